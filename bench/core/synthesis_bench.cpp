@@ -1,0 +1,69 @@
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "platform/surface.h"
+#include "source/lightsourceroutines.h"
+
+namespace {
+
+// Takes the plot's calls and draws nothing, so only the synthesis and the
+// plot's own loop are timed.
+class NullSurface : public DrawingSurface {
+public:
+    void Scale(float, float, float, float) override {}
+    void ScaleMode(int) override {}
+    void Cls() override {}
+    void Line(float, float, float, float, std::optional<Colour>, bool) override {}
+    void DrawWidth(int) override {}
+    void DrawMode(int) override {}
+};
+
+WaveSettings largestUsualTable(const std::string& terms)
+{
+    WaveSettings settings;
+    settings.timeStepsText = "1000";
+    settings.optionChecked[0] = true;
+    settings.optionChecked[1] = true;
+    settings.superposText = terms;
+    return settings;
+}
+
+// One rebuild as a keystroke in the Wave Generator makes it: 1000 samples,
+// a Gaussian and 30 superposed terms.
+void BM_Synthesis1000Samples30Terms(benchmark::State& state)
+{
+    const WaveSettings settings = largestUsualTable("30");
+    readPulseSettings(settings);
+    for (auto _ : state) {
+        generateSourceWaveform(settings, nullptr);
+        benchmark::DoNotOptimize(sourceSamples.data());
+    }
+}
+BENCHMARK(BM_Synthesis1000Samples30Terms)->Unit(benchmark::kMicrosecond);
+
+void BM_Synthesis1000Samples30TermsWithPlot(benchmark::State& state)
+{
+    const WaveSettings settings = largestUsualTable("30");
+    readPulseSettings(settings);
+    NullSurface plot;
+    for (auto _ : state) {
+        generateSourceWaveform(settings, &plot);
+        benchmark::DoNotOptimize(sourceSamples.data());
+    }
+}
+BENCHMARK(BM_Synthesis1000Samples30TermsWithPlot)->Unit(benchmark::kMicrosecond);
+
+// The most a keystroke can cost: the number of terms at its cap.
+void BM_Synthesis1000SamplesMostTerms(benchmark::State& state)
+{
+    const WaveSettings settings = largestUsualTable("1e9");
+    readPulseSettings(settings);
+    for (auto _ : state) {
+        generateSourceWaveform(settings, nullptr);
+        benchmark::DoNotOptimize(sourceSamples.data());
+    }
+}
+BENCHMARK(BM_Synthesis1000SamplesMostTerms)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,213 @@
+#include "source/lightsourceroutines.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include "engine/initroutines.h"
+#include "platform/conversions.h"
+
+std::vector<double> sourceSamples;
+std::int32_t sampleCount = 0;
+double timeStepSeconds = 0;
+float timeStepInUnit = 0;
+
+namespace {
+
+// The rounded value of pi the synthesis has always used; the full value would
+// move every sample in its last bits.
+constexpr double pi = 3.1415926;
+constexpr double halfPi = pi / 2;
+
+constexpr std::int32_t fewestSamples = 1;
+constexpr std::int32_t mostSamples = 1000;
+
+// Each keystroke in the terms box rebuilds the table: 1000 terms of 1000
+// samples cost about one frame, a million would freeze the window for seconds.
+constexpr double mostSuperposedTerms = 1000;
+
+// Far beyond any sensible source, yet so far below the double range that the
+// field update, which adds and scales neighbours, never overflows from it,
+// and within the float range the plot passes its coordinates in.
+constexpr double largestSample = 1e30;
+
+bool ticked(const WaveSettings& settings, int k) { return settings.optionChecked[k]; }
+
+// The number of samples the plot and the injection may use: the table's own
+// length, and no more than sampleCount.
+std::int32_t usableSamples()
+{
+    if (sourceSamples.size() < 2) return 0;
+    const auto length = static_cast<std::int32_t>(sourceSamples.size() - 1);
+    return std::min(sampleCount, length);
+}
+
+struct TimeUnit {
+    const char* caption;
+    double factor;
+};
+
+// Positions 4 to 6 carry the factors of their captions' units, so that the
+// seconds shown agree with the unit the slider names.
+constexpr TimeUnit timeUnits[6] = {
+    {"sec", 1},
+    {"ms", 1e-3},
+    {"\xC2\xB5s", 1e-6},
+    {"ps", 1e-12},
+    {"fs", 1e-15},
+    {"as", 1e-18},
+};
+
+}  // namespace
+
+void readPulseSettings(const WaveSettings& settings)
+{
+    sampleCount = roundToInt32(Val(settings.timeStepsText));
+}
+
+void generateSourceWaveform(const WaveSettings& settings, DrawingSurface* plot)
+{
+    // The window keeps the count in range; a direct call outside it still gets
+    // a table of at least one sample, and the count follows the table.
+    sampleCount = std::clamp(sampleCount, fewestSamples, mostSamples);
+    const std::int32_t N = sampleCount;
+    const double c = N / 2.0;
+
+    // 1. Element 0 is never used: samples are numbered from 1.
+    sourceSamples.assign(static_cast<std::size_t>(N) + 1, 0.0);
+    std::vector<double>& s = sourceSamples;
+
+    // 2. Before any shape, so that even an empty table counts as built.
+    sourceReady = flagTrue;
+
+    // 3.
+    if (ticked(settings, 0)) {
+        const double a0 = Val(settings.magnText[0]);
+        const double sigma = Val(settings.sigmaText);
+        // A width of 0 never comes from the window; its limit is r infinite,
+        // a flat line at a0.
+        const double r = sigma != 0 ? c / sigma : HUGE_VAL;
+        const double twoRSquared = 2 * (r * r);
+        for (std::int32_t i = 1; i <= N; ++i) {
+            const double negSquare = -((i - c) * (i - c));
+            // A width so large that r squared underflows to 0 leaves only the
+            // centre standing, at the peak a0; the quotient would be 0/0 there.
+            double exponent;
+            if (twoRSquared != 0)
+                exponent = negSquare / twoRSquared;
+            else
+                exponent = negSquare == 0 ? 0.0 : -HUGE_VAL;
+            s[i] = std::exp(exponent) * a0 + s[i];
+        }
+    }
+
+    // 4.
+    if (ticked(settings, 1)) {
+        const double a1 = Val(settings.magnText[1]);
+        const double M = std::min(Val(settings.superposText), mostSuperposedTerms);
+        for (std::int32_t i = 1; i <= N; ++i) {
+            for (double n = 1; n <= M; n += 1)
+                s[i] = std::sin(((-n * pi) * (i - c)) / N + halfPi) + s[i];
+            // No terms while the box is empty or 0 (it is read at every
+            // keystroke): the other shapes then stay as they are.
+            if (M != 0) s[i] = a1 * s[i] / M;
+        }
+    }
+
+    // 5. After the scaling of step 4, so the constant is not scaled.
+    if (ticked(settings, 3)) {
+        const double a3 = Val(settings.magnText[3]);
+        for (std::int32_t i = 1; i <= N; ++i) s[i] = a3 + s[i];
+    }
+
+    // Extreme magnitudes can overflow a sum or a product; no infinity or NaN
+    // may reach the fields.
+    for (std::int32_t i = 1; i <= N; ++i) {
+        if (std::isnan(s[i]))
+            s[i] = 0;
+        else
+            s[i] = std::clamp(s[i], -largestSample, largestSample);
+    }
+
+    // 6.
+    if (plot) plotSourceWaveform(*plot);
+}
+
+void plotSourceWaveform(DrawingSurface& plot)
+{
+    // 1.
+    plot.Cls();
+    // The table's own length, which every synthesis makes sampleCount.
+    const std::int32_t N = usableSamples();
+    if (N < 1) return;
+    const std::vector<double>& s = sourceSamples;
+    // Every coordinate goes to the surface in single precision.
+    const auto single = [](double value) { return coordinateToSingle(value); };
+
+    // 2.
+    plot.Scale(single(-0.1 * N), 1.1f, single(N + 0.1 * N), -0.1f);
+    // 3.
+    plot.DrawWidth(1);
+    // 4.
+    plot.Line(0, 0, single(N), 0);
+    // 5. y is summed as a double: the rounding of the sums gives ten lines.
+    for (double y = 0.1; y <= 1; y += 0.1) plot.Line(0, single(y), single(N), single(y), RGB(200, 200, 0));
+    // 6.
+    plot.Line(single(N / 2.0), 0, single(N / 2.0), 1);
+    // 7.
+    plot.DrawWidth(4);
+    // 8.
+    for (std::int32_t i = 2; i <= N; ++i) plot.Line(single(i - 1), single(s[i - 1]), single(i), single(s[i]));
+}
+
+void injectSource(std::int16_t sourceType)
+{
+    // 1.
+    if (sourceType != 0) return;
+
+    const std::int32_t count = usableSamples();
+    if (count < 1) return;
+    if (!grid.exists() || sourceCell.x < 0 || sourceCell.x > grid.highestX() || sourceCell.y < 0 ||
+        sourceCell.y > grid.highestY() || sourceCell.z < 0 || sourceCell.z > grid.highestZ())
+        return;
+
+    // A table rebuilt shorter than the index (or an index never set) starts
+    // again from its first sample, as the wrap-around would have done.
+    if (sourceIndex < 1 || sourceIndex > count) sourceIndex = 1;
+
+    // 2. A hard source: the sample replaces the field.
+    grid(sourceCell.x, sourceCell.y, sourceCell.z).ex = sourceSamples[sourceIndex];
+
+    // 3. count is at most the table's 1000, so the sum fits 16 bits.
+    std::int32_t next = sourceIndex + 1;
+    if (next > count) next = 1;
+    sourceIndex = static_cast<std::int16_t>(next);
+}
+
+TimeScaleCaptions updateTimeScale(const WaveSettings& settings)
+{
+    // 1.
+    const int p = std::clamp(settings.timeSliderPosition, 1, 6);
+    // 2.
+    const TimeUnit& unit = timeUnits[p - 1];
+    TimeScaleCaptions captions;
+    captions.timeUnitLabel = unit.caption;
+
+    const double T = Val(settings.realTimeText);
+    const std::int32_t N = sampleCount;
+    // Without a number of steps there is no step to show: both values read
+    // 0, as before the first load.
+    const double perStep = N >= 1 ? T / N : 0.0;
+
+    // 3.
+    timeStepSeconds = perStep * unit.factor;
+    // 4. Saturated beyond the float range: an infinity would come back from
+    // the label's text round trip as 0.
+    timeStepInUnit = coordinateToSingle(perStep);
+    // 5.
+    captions.timeStepLabel =
+        Trim(Str(Val(Format(timeStepInUnit, "#.#####e-##")))) + " " + captions.timeUnitLabel;
+    // 6.
+    captions.label8 = "(" + Format(timeStepSeconds, "#.###e-## sec)");
+    return captions;
+}

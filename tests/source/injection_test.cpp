@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/initroutines.h"
+#include "source/lightsourceroutines.h"
+#include "support/programstate.h"
+
+namespace {
+
+bool sameCell(const GridCell& a, const GridCell& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+std::vector<GridCell> snapshot()
+{
+    std::vector<GridCell> cells;
+    for (int k = 0; k <= grid.highestZ(); ++k) cells.push_back(grid(0, 0, k));
+    return cells;
+}
+
+class Injection : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetProgramState();
+        initializeProblem();
+    }
+
+    // A table whose sample i is 1000 + i, so every read names its sample.
+    static void numberedTable(int count)
+    {
+        sampleCount = count;
+        sourceSamples.assign(count + 1, 0.0);
+        for (int i = 1; i <= count; ++i) sourceSamples[i] = 1000 + i;
+    }
+    static double sourceField() { return grid(0, 0, 1).ex; }
+};
+
+TEST_F(Injection, OtherSourceTypesChangeNothing)
+{
+    numberedTable(150);
+    sourceIndex = 17;
+    grid(0, 0, 1).ex = 0.25;
+    const std::vector<GridCell> before = snapshot();
+    for (std::int16_t type : {1, 2, -1, 3}) {
+        SCOPED_TRACE(type);
+        injectSource(type);
+        EXPECT_EQ(sourceIndex, 17);
+        EXPECT_EQ(grid(0, 0, 1).ex, 0.25);
+    }
+    const std::vector<GridCell> after = snapshot();
+    for (size_t k = 0; k < after.size(); ++k) ASSERT_TRUE(sameCell(before[k], after[k])) << "cell " << k;
+}
+
+TEST_F(Injection, SamplesRepeatWithThePeriodOfTheTable)
+{
+    for (int count : {150, 1, 7, 1000}) {
+        SCOPED_TRACE(count);
+        numberedTable(count);
+        sourceIndex = 1;
+        for (int k = 1; k <= 2 * count + 1; ++k) {
+            injectSource(0);
+            ASSERT_EQ(sourceField(), 1000 + ((k - 1) % count) + 1) << "injection " << k;
+            ASSERT_EQ(sourceIndex, (k % count) + 1) << "injection " << k;
+        }
+    }
+}
+
+TEST_F(Injection, WritesTheExactSampleIntoTheSourceCellOnly)
+{
+    WaveSettings settings;
+    readPulseSettings(settings);
+    generateSourceWaveform(settings, nullptr);
+    for (int k = 0; k <= 3000; ++k) {
+        grid(0, 0, k).ex = 0.5 * k;
+        grid(0, 0, k).hy = -0.25 * k;
+    }
+    grid(0, 0, 1).dielectricConstant = 4;
+    sourceIndex = 40;
+    const std::vector<GridCell> before = snapshot();
+
+    injectSource(0);
+
+    EXPECT_EQ(sourceField(), sourceSamples[40]);
+    EXPECT_EQ(sourceIndex, 41);
+    const std::vector<GridCell> after = snapshot();
+    GridCell expectedSource = before[1];
+    expectedSource.ex = sourceSamples[40];
+    EXPECT_TRUE(sameCell(after[1], expectedSource)) << "only ex of the source cell may change";
+    for (size_t k = 0; k < after.size(); ++k) {
+        if (k != 1) {
+            ASSERT_TRUE(sameCell(before[k], after[k])) << "cell " << k;
+        }
+    }
+}
+
+// An index the table no longer reaches, or never reached, restarts the table.
+TEST_F(Injection, IndexOutsideTheTableStartsItAgain)
+{
+    const struct {
+        const char* name;
+        int table;
+        std::int16_t index;
+        double written;
+        std::int16_t next;
+    } rows[] = {
+        {"ShrunkenBelowTheIndex", 100, 120, 1001, 2},
+        {"ShrunkenToJustTheIndex", 100, 100, 1100, 1},
+        {"ShrunkenToOne", 1, 500, 1001, 1},
+        {"IndexZero", 50, 0, 1001, 2},
+        {"IndexNegative", 50, -7, 1001, 2},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        numberedTable(row.table);
+        sourceIndex = row.index;
+        injectSource(0);
+        EXPECT_EQ(sourceField(), row.written);
+        EXPECT_EQ(sourceIndex, row.next);
+    }
+}
+
+TEST_F(Injection, ACountBeyondTheTableWrapsAtTheTable)
+{
+    numberedTable(150);
+    readPulseSettings(WaveSettings{"500"});  // the count changed, the table not yet rebuilt
+    ASSERT_EQ(sampleCount, 500);
+    sourceIndex = 150;
+    injectSource(0);
+    EXPECT_EQ(sourceField(), 1150);
+    EXPECT_EQ(sourceIndex, 1);
+}
+
+TEST_F(Injection, WithoutATableOrAGridNothingHappens)
+{
+    ASSERT_TRUE(sourceSamples.empty());
+    grid(0, 0, 1).ex = 3;
+    injectSource(0);
+    EXPECT_EQ(sourceField(), 3);
+    EXPECT_EQ(sourceIndex, 1);
+
+    resetProgramState();
+    numberedTable(10);
+    sourceIndex = 4;
+    injectSource(0);
+    EXPECT_EQ(sourceIndex, 4) << "no grid to write into: the index does not move";
+
+    initializeProblem();
+    sourceCell = CellIndex{0, 0, 3001};
+    injectSource(0);
+    sourceCell = CellIndex{1, 0, 1};
+    injectSource(0);
+    EXPECT_EQ(sourceIndex, 1) << "a source cell off the grid is not written";
+}
+
+}  // namespace

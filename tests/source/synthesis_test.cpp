@@ -1,0 +1,387 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/initroutines.h"
+#include "platform/recordingsurface.h"
+#include "source/lightsourceroutines.h"
+#include "support/programstate.h"
+
+namespace {
+
+// The rounded pi of the synthesis. Its half, 1.5707963, lies 2.7e-8 under the
+// true one, so its shifted sines differ from the cosines written here by at
+// most that: the tolerance of the rows with terms.
+constexpr double roundedPi = 3.1415926;
+constexpr double termTolerance = 1e-7;
+constexpr double exactTolerance = 1e-12;
+
+class Synthesis : public ::testing::Test {
+protected:
+    void SetUp() override { resetProgramState(); }
+
+    // What the window's Load does for the table: read the count, build.
+    std::vector<double> build(DrawingSurface* plot = nullptr)
+    {
+        readPulseSettings(settings);
+        generateSourceWaveform(settings, plot);
+        return sourceSamples;
+    }
+
+    WaveSettings settings;
+};
+
+double gaussian(int i, int N, double sigma, double a0)
+{
+    const double c = N / 2.0;
+    const double r = c / sigma;
+    return a0 * std::exp(-(i - c) * (i - c) / (2 * r * r));
+}
+
+// The sum of the first `terms` cosines of the wave packet at sample i.
+double cosineSum(int i, int N, int terms)
+{
+    double sum = 0;
+    for (int n = 1; n <= terms; ++n) sum += std::cos(n * roundedPi * (i - N / 2.0) / N);
+    return sum;
+}
+
+TEST_F(Synthesis, DefaultGaussianHasItsDescribedValues)
+{
+    const std::vector<double> s = build();
+
+    EXPECT_EQ(sampleCount, 150);
+    ASSERT_EQ(s.size(), 151u) << "samples 1 to 150 and the unused element 0";
+    EXPECT_EQ(sourceReady, flagTrue);
+    EXPECT_EQ(s[75], 1.0);
+    EXPECT_EQ(s[50], std::exp(-0.5));
+    EXPECT_EQ(s[100], std::exp(-0.5));
+    EXPECT_EQ(s[1], std::exp(-(74.0 * 74.0) / 1250.0));
+    EXPECT_EQ(s[150], std::exp(-4.5));
+    for (int k = 1; k < 75; ++k) EXPECT_EQ(s[75 - k], s[75 + k]) << "k = " << k;
+}
+
+// One row: what the settings change, and the expected sample i of a table of
+// N = 150 from the defaults with those changes.
+struct ShapeCase {
+    const char* name;
+    std::function<void(WaveSettings&)> change;
+    std::function<double(int i)> expected;
+    double tolerance = exactTolerance;
+};
+
+const int N = 150;
+
+const std::vector<ShapeCase> shapeCases = {
+    {"NothingTickedIsZero", [](WaveSettings& w) { w.optionChecked[0] = false; }, [](int) { return 0.0; }},
+    {"ConstantTwo",
+     [](WaveSettings& w) {
+         w.optionChecked[0] = false;
+         w.optionChecked[3] = true;
+         w.magnText[3] = "2";
+     },
+     [](int) { return 2.0; }},
+    {"GaussianPlusConstantIsNotScaled",
+     [](WaveSettings& w) {
+         w.optionChecked[3] = true;
+         w.magnText[3] = "-1";
+     },
+     [](int i) { return gaussian(i, N, 3, 1) - 1; }},
+    {"GaussianAndThirtyTermsIsTheMean",
+     [](WaveSettings& w) { w.optionChecked[1] = true; },
+     [](int i) { return (gaussian(i, N, 3, 1) + cosineSum(i, N, 30)) / 30; },
+     termTolerance},
+    {"MagnitudeScalesTheGaussianToo",
+     [](WaveSettings& w) {
+         w.optionChecked[1] = true;
+         w.magnText[1] = "3";
+         w.superposText = "4";
+     },
+     [](int i) { return 3 * (gaussian(i, N, 3, 1) + cosineSum(i, N, 4)) / 4; },
+     termTolerance},
+    {"FractionalTermsAddTwoAndDivideByTwoAndAHalf",
+     [](WaveSettings& w) {
+         w.optionChecked[1] = true;
+         w.superposText = "2.5";
+     },
+     [](int i) { return (gaussian(i, N, 3, 1) + cosineSum(i, N, 2)) / 2.5; },
+     termTolerance},
+    {"ConstantComesAfterTheScaling",
+     [](WaveSettings& w) {
+         w.optionChecked[1] = true;
+         w.superposText = "2";
+         w.optionChecked[3] = true;
+         w.magnText[3] = "0.5";
+     },
+     [](int i) { return (gaussian(i, N, 3, 1) + cosineSum(i, N, 2)) / 2 + 0.5; },
+     termTolerance},
+    {"HalfATermAddsNoneAndDoubles",
+     [](WaveSettings& w) {
+         w.optionChecked[1] = true;
+         w.superposText = "0.5";
+     },
+     [](int i) { return gaussian(i, N, 3, 1) / 0.5; }},
+    {"NegativeTermsAddNoneAndScaleByTheirInverse",
+     [](WaveSettings& w) {
+         w.optionChecked[1] = true;
+         w.superposText = "-2";
+         w.magnText[1] = "3";
+     },
+     [](int i) { return gaussian(i, N, 3, 1) * 3 / -2; }},
+    {"ZeroTermsLeaveTheOtherShapesUnscaled",
+     [](WaveSettings& w) {
+         w.optionChecked[1] = true;
+         w.optionChecked[3] = true;
+         w.superposText = "";
+         w.magnText[1] = "5";
+         w.magnText[3] = "0.25";
+     },
+     [](int i) { return gaussian(i, N, 3, 1) + 0.25; }},
+    {"EmptySuperpositionMagnitudeZeroesTheGaussian",
+     [](WaveSettings& w) {
+         w.optionChecked[1] = true;
+         w.magnText[1] = "";
+     },
+     [](int) { return 0.0; }},
+    {"RowsTwoAndFourAreReadByNothing",
+     [](WaveSettings& w) {
+         w.optionChecked[2] = true;
+         w.optionChecked[4] = true;
+         w.magnText[2] = "7";
+         w.magnText[4] = "9";
+     },
+     [](int i) { return gaussian(i, N, 3, 1); }},
+    {"WiderSigmaOfOneAndMagnitudeTwo",
+     [](WaveSettings& w) {
+         w.sigmaText = "1";
+         w.magnText[0] = "2";
+     },
+     [](int i) { return gaussian(i, N, 1, 2); }},
+};
+
+TEST_F(Synthesis, ShapesCombineAsDescribed)
+{
+    for (const ShapeCase& row : shapeCases) {
+        SCOPED_TRACE(row.name);
+        resetProgramState();
+        settings = WaveSettings{};
+        row.change(settings);
+        const std::vector<double> s = build();
+        ASSERT_EQ(s.size(), static_cast<size_t>(N + 1));
+        EXPECT_EQ(sourceReady, flagTrue);
+        int wrong = 0;
+        for (int i = 1; i <= N; ++i) {
+            const double want = row.expected(i);
+            if (std::fabs(s[i] - want) > row.tolerance * (1 + std::fabs(want))) {
+                if (wrong++ < 3) ADD_FAILURE() << "s(" << i << ") = " << s[i] << ", expected " << want;
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+TEST_F(Synthesis, WholeTermsAloneMakeAPacketPeakingAtTheMagnitude)
+{
+    settings.optionChecked[0] = false;
+    settings.optionChecked[1] = true;
+    settings.magnText[1] = "2";
+    const std::vector<double> s = build();
+    EXPECT_NEAR(s[75], 2.0, 1e-12);
+    for (int i = 1; i <= N; ++i) EXPECT_LE(std::fabs(s[i]), 2.0 + 1e-12) << "i = " << i;
+}
+
+TEST_F(Synthesis, TermsBeyondTheCapBuildTheTableOfTheCap)
+{
+    settings.optionChecked[1] = true;
+    settings.superposText = "1000";
+    const std::vector<double> capped = build();
+    settings.superposText = "1e12";
+    EXPECT_EQ(build(), capped) << "a trillion terms must neither freeze the window nor differ from the cap";
+}
+
+TEST_F(Synthesis, OneSampleIsTheGaussianAtHalfASampleFromTheCentre)
+{
+    settings.timeStepsText = "1";
+    const std::vector<double> s = build();
+    ASSERT_EQ(s.size(), 2u);
+    EXPECT_NEAR(s[1], std::exp(-4.5), 1e-15);
+}
+
+TEST_F(Synthesis, TheTableIsSymmetricAboutHalfItsCount)
+{
+    // The centre is N / 2, so sample i mirrors sample N - i; for an odd N the
+    // two middle samples share the peak.
+    for (const char* count : {"151", "150", "7", "999"}) {
+        SCOPED_TRACE(count);
+        settings.timeStepsText = count;
+        const std::vector<double> s = build();
+        const int n = sampleCount;
+        for (int i = 1; i < n; ++i) ASSERT_EQ(s[i], s[n - i]) << "i = " << i;
+        EXPECT_LT(s[1], s[n / 2]);
+        if (n % 2 == 1) {
+            EXPECT_EQ(s[n / 2], s[n / 2 + 1]);
+        }
+    }
+}
+
+TEST_F(Synthesis, CountsOutsideTheWindowsRangeStillGiveATable)
+{
+    const struct {
+        const char* text;
+        int samples;
+    } rows[] = {{"0", 1}, {"-5", 1}, {"", 1}, {"1000", 1000}, {"5000", 1000}, {"1e20", 1000}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.text);
+        settings.timeStepsText = row.text;
+        const std::vector<double> s = build();
+        EXPECT_EQ(sampleCount, row.samples);
+        EXPECT_EQ(s.size(), static_cast<size_t>(row.samples + 1));
+    }
+}
+
+// Settings far beyond what a user means must still leave a finite table.
+TEST_F(Synthesis, ExtremeSettingsLeaveOnlyFiniteSamples)
+{
+    const struct {
+        const char* name;
+        std::function<void(WaveSettings&)> change;
+        std::function<void(const std::vector<double>&)> check;
+    } rows[] = {
+        {"HugeSigmaKeepsOnlyThePeak", [](WaveSettings& w) { w.sigmaText = "1e200"; },
+         [](const std::vector<double>& s) {
+             EXPECT_EQ(s[75], 1.0);
+             EXPECT_EQ(s[74], 0.0);
+             EXPECT_EQ(s[76], 0.0);
+         }},
+        {"TinySigmaIsFlat", [](WaveSettings& w) { w.sigmaText = "1e-300"; },
+         [](const std::vector<double>& s) {
+             EXPECT_EQ(s[1], 1.0);
+             EXPECT_EQ(s[150], 1.0);
+         }},
+        {"ZeroSigmaIsFlat", [](WaveSettings& w) { w.sigmaText = "0"; },
+         [](const std::vector<double>& s) { EXPECT_EQ(s[1], 1.0); }},
+        {"OverflowingSumSaturates",
+         [](WaveSettings& w) {
+             w.magnText[0] = "1e308";
+             w.optionChecked[3] = true;
+             w.magnText[3] = "1e308";
+         },
+         [](const std::vector<double>& s) { EXPECT_EQ(s[75], 1e30); }},
+        {"HugeMagnitudesOfBothSigns",
+         [](WaveSettings& w) {
+             w.magnText[0] = "-1e999";
+             w.optionChecked[1] = true;
+             w.magnText[1] = "1e999";
+             w.superposText = "1e-300";
+         },
+         [](const std::vector<double>& s) { EXPECT_EQ(s[75], -1e30); }},
+        {"TinyNegativeTermsOfAHugeTable",
+         [](WaveSettings& w) {
+             w.optionChecked[1] = true;
+             w.superposText = "-1e-320";
+             w.optionChecked[3] = true;
+             w.magnText[3] = "-1e308";
+         },
+         [](const std::vector<double>& s) { EXPECT_EQ(s[1], -1e30); }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        settings = WaveSettings{};
+        row.change(settings);
+        const std::vector<double> s = build();
+        for (int i = 1; i <= sampleCount; ++i)
+            ASSERT_TRUE(std::isfinite(s[i]) && std::fabs(s[i]) <= 1e30) << "s(" << i << ") = " << s[i];
+        row.check(s);
+    }
+}
+
+TEST_F(Synthesis, ReplacesTheWholeTableAndLeavesTheSourceIndex)
+{
+    sourceIndex = 120;
+    build();
+    settings.timeStepsText = "20";
+    settings.optionChecked[0] = false;
+    const std::vector<double> s = build();
+    EXPECT_EQ(s, std::vector<double>(21, 0.0));
+    EXPECT_EQ(sourceIndex, 120);
+}
+
+// A surface that notes whether the table counted as built when the plot began.
+class ReadinessAtPlot : public RecordingSurface {
+public:
+    void Cls() override
+    {
+        readyAtCls = sourceReady;
+        RecordingSurface::Cls();
+    }
+    Flag readyAtCls = flagFalse;
+};
+
+TEST_F(Synthesis, SourceReadyIsSetBeforeThePlot)
+{
+    settings.optionChecked[0] = false;
+    ReadinessAtPlot plot;
+    build(&plot);
+    EXPECT_EQ(plot.readyAtCls, flagTrue);
+}
+
+TEST_F(Synthesis, PlotsTheDefaultTable)
+{
+    RecordingSurface plot;
+    const std::vector<double> s = build(&plot);
+    const std::vector<RecordingSurface::Call>& calls = plot.calls;
+
+    ASSERT_EQ(calls.size(), 16u + 149u);
+    EXPECT_EQ(calls[0].text(), "Cls");
+    EXPECT_EQ(calls[1].text(), "Scale (-15,1.1)-(165,-0.1)");
+    EXPECT_EQ(calls[2].text(), "DrawWidth 1");
+    EXPECT_EQ(calls[3].text(), "Line (0,0)-(150,0)");
+    for (int k = 0; k < 10; ++k) {
+        const RecordingSurface::Call& grid = calls[4 + k];
+        SCOPED_TRACE(k);
+        EXPECT_EQ(grid.op, "Line");
+        ASSERT_TRUE(grid.colour.has_value());
+        EXPECT_EQ(*grid.colour, RGB(200, 200, 0));
+        EXPECT_EQ(grid.x1, 0.0f);
+        EXPECT_EQ(grid.x2, 150.0f);
+        EXPECT_EQ(grid.y1, grid.y2);
+        EXPECT_NEAR(grid.y1, 0.1f * (k + 1), 1e-6f);
+    }
+    EXPECT_EQ(calls[13].y1, 1.0f) << "the tenth line lies just under 1 as a double, at 1 as a float";
+    EXPECT_EQ(calls[14].text(), "Line (75,0)-(75,1)");
+    EXPECT_EQ(calls[15].text(), "DrawWidth 4");
+    for (int i = 2; i <= 150; ++i) {
+        const RecordingSurface::Call& segment = calls[16 + i - 2];
+        ASSERT_EQ(segment.op, "Line");
+        EXPECT_FALSE(segment.colour.has_value());
+        EXPECT_FALSE(segment.box);
+        EXPECT_EQ(segment.x1, static_cast<float>(i - 1));
+        EXPECT_EQ(segment.y1, static_cast<float>(s[i - 1]));
+        EXPECT_EQ(segment.x2, static_cast<float>(i));
+        EXPECT_EQ(segment.y2, static_cast<float>(s[i]));
+    }
+}
+
+TEST_F(Synthesis, PlotsOneSampleWithoutASegment)
+{
+    settings.timeStepsText = "1";
+    RecordingSurface plot;
+    build(&plot);
+    ASSERT_EQ(plot.calls.size(), 16u);
+    EXPECT_EQ(plot.calls[1].text(), "Scale (-0.1,1.1)-(1.1,-0.1)");
+    EXPECT_EQ(plot.calls[3].text(), "Line (0,0)-(1,0)");
+    EXPECT_EQ(plot.calls[14].text(), "Line (0.5,0)-(0.5,1)");
+    EXPECT_EQ(plot.calls.back().text(), "DrawWidth 4");
+}
+
+TEST_F(Synthesis, PlotWithoutATableOnlyClears)
+{
+    RecordingSurface plot;
+    plotSourceWaveform(plot);
+    EXPECT_EQ(plot.text(), "Cls\n");
+}
+
+}  // namespace

@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/conversions.h"
+#include "source/lightsourceroutines.h"
+#include "support/programstate.h"
+
+namespace {
+
+class TimeScale : public ::testing::Test {
+protected:
+    void SetUp() override { resetProgramState(); }
+
+    TimeScaleCaptions update(int position)
+    {
+        settings.timeSliderPosition = position;
+        readPulseSettings(settings);
+        return updateTimeScale(settings);
+    }
+
+    // The number in front of the unit in timeStepLabel.
+    static std::string numberOf(const TimeScaleCaptions& captions)
+    {
+        return captions.timeStepLabel.substr(0, captions.timeStepLabel.find(' '));
+    }
+
+    WaveSettings settings;
+};
+
+// Positions 4 to 6 use the factors of the units they name (ps, fs, as), not
+// a continued ladder of thousandths that would put nanoseconds under "ps".
+TEST_F(TimeScale, EachPositionShowsItsUnitAndTheSecondsOfIt)
+{
+    const struct {
+        int position;
+        const char* unit;
+        double factor;
+        const char* label8;
+    } rows[] = {
+        {1, "sec", 1, "(6.667e-3 sec)"},     {2, "ms", 1e-3, "(6.667e-6 sec)"},
+        {3, "\xC2\xB5s", 1e-6, "(6.667e-9 sec)"}, {4, "ps", 1e-12, "(6.667e-15 sec)"},
+        {5, "fs", 1e-15, "(6.667e-18 sec)"}, {6, "as", 1e-18, "(6.667e-21 sec)"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.position);
+        const TimeScaleCaptions captions = update(row.position);
+        EXPECT_EQ(captions.timeUnitLabel, row.unit);
+        EXPECT_EQ(captions.label8, row.label8);
+        EXPECT_EQ(timeStepSeconds, (1.0 / 150) * row.factor);
+        EXPECT_EQ(timeStepInUnit, static_cast<float>(1.0 / 150));
+        EXPECT_EQ(captions.timeStepLabel, numberOf(captions) + " " + row.unit);
+        EXPECT_NEAR(Val(numberOf(captions)), 1.0 / 150, 5e-9) << "five decimals of mantissa";
+    }
+}
+
+TEST_F(TimeScale, MovingTheSliderChangesTheUnitNotTheNumber)
+{
+    const TimeScaleCaptions seconds = update(1);
+    const TimeScaleCaptions milliseconds = update(2);
+    EXPECT_EQ(seconds.timeUnitLabel, "sec");
+    EXPECT_EQ(milliseconds.timeUnitLabel, "ms");
+    EXPECT_EQ(numberOf(milliseconds), numberOf(seconds));
+    EXPECT_EQ(seconds.timeStepLabel.substr(seconds.timeStepLabel.size() - 4), " sec");
+    EXPECT_EQ(milliseconds.timeStepLabel.substr(milliseconds.timeStepLabel.size() - 3), " ms");
+    EXPECT_EQ(seconds.label8, "(6.667e-3 sec)");
+    EXPECT_EQ(milliseconds.label8, "(6.667e-6 sec)");
+}
+
+TEST_F(TimeScale, TwiceTheStepsHalveBothValues)
+{
+    update(1);
+    const double seconds150 = timeStepSeconds;
+    const float inUnit150 = timeStepInUnit;
+    settings.timeStepsText = "300";
+    const TimeScaleCaptions captions = update(1);
+    EXPECT_EQ(timeStepSeconds, seconds150 / 2);
+    EXPECT_EQ(timeStepInUnit, inUnit150 / 2);
+    EXPECT_EQ(captions.label8, "(3.333e-3 sec)");
+    EXPECT_NEAR(Val(numberOf(captions)), 1.0 / 300, 5e-9);
+}
+
+TEST_F(TimeScale, RealTimeWithoutANumberGivesZero)
+{
+    settings.realTimeText = "abc";
+    const TimeScaleCaptions captions = update(3);
+    EXPECT_EQ(timeStepSeconds, 0.0);
+    EXPECT_EQ(timeStepInUnit, 0.0f);
+    EXPECT_EQ(captions.timeStepLabel, "0 \xC2\xB5s");
+}
+
+TEST_F(TimeScale, SettingsTheWindowNeverPassesStaySafe)
+{
+    const struct {
+        const char* name;
+        const char* steps;
+        const char* realTime;
+        int position;
+        const char* unit;
+        double seconds;
+        float inUnit;
+    } rows[] = {
+        {"NoStepsShowsZero", "0", "1", 1, "sec", 0, 0},
+        {"PositionBelowTheSliderIsTheFirst", "150", "1", 0, "sec", 1.0 / 150, static_cast<float>(1.0 / 150)},
+        {"PositionAboveTheSliderIsTheLast", "150", "1", 9, "as", 1.0 / 150 * 1e-18,
+         static_cast<float>(1.0 / 150)},
+        {"StepBeyondTheFloatRangeSaturates", "1", "1e300", 1, "sec", 1e300, 3.4028234663852886e38f},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        settings.timeStepsText = row.steps;
+        settings.realTimeText = row.realTime;
+        const TimeScaleCaptions captions = update(row.position);
+        EXPECT_EQ(captions.timeUnitLabel, row.unit);
+        EXPECT_EQ(timeStepSeconds, row.seconds);
+        EXPECT_EQ(timeStepInUnit, row.inUnit);
+    }
+}
+
+}  // namespace
