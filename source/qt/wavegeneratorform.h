@@ -1,6 +1,87 @@
 #pragma once
 
-class WaveGeneratorForm;
+#include <QWidget>
+#include <cstdint>
+
+#include "source/lightsourceroutines.h"
+
+class PictureBox;
+class QCheckBox;
+class QCloseEvent;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QSlider;
+
+// The Wave Generator window: the source's settings, the plot of its table,
+// the time scale and the choice of source type. The members and their
+// objectNames are the control names; a member k of a control array is named
+// "magnText(k)", "optionCheck(k)" or "sourceOption(k)".
+class WaveGeneratorForm : public QWidget {
+    Q_OBJECT
+public:
+    WaveGeneratorForm();
+    ~WaveGeneratorForm() override;
+
+    // The settings as the controls hold them at this moment.
+    WaveSettings settings() const;
+    // True once the frame's close control has unloaded the window; it then
+    // waits, hidden, to be replaced at the next show.
+    bool unloaded() const { return isUnloaded; }
+
+    void waveGeneratorFormLoad();
+
+    PictureBox* wgPlot;
+    QLabel* Label12;
+    QLabel* Label1;
+    QLineEdit* timeStepsText;
+    QLabel* Label5;
+    QLineEdit* realTimeText;
+    QLabel* timeUnitLabel;
+    QLabel* cooLabel;
+    QLabel* Label6;
+    QLabel* Label7;
+    QLabel* timeStepLabel;
+    QSlider* timeSlider;
+    QLabel* Label8;
+    QGroupBox* Frame1;
+    QRadioButton* sourceOption[3];
+    QLineEdit* magnText[5];
+    QCheckBox* optionCheck[5];
+    QLineEdit* sigmaText;
+    QLabel* Label13;
+    QLabel* sigmaLabel;
+    QLineEdit* superposText;
+    QLabel* Label2;
+    QLabel* Label10;
+    QLineEdit* pulseRateText;
+    QLabel* Label9;
+    QLineEdit* pulseNoText;
+    QPushButton* acceptCommand;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void acceptCommandClick();
+    void magnTextChange(int index);
+    void optionCheckClick(int index);
+    void superposTextChange();
+    void sigmaTextChange();
+    void timeStepsTextChange();
+    void realTimeTextChange();
+    void timeSliderChange();
+    void sourceOptionClick(int index);
+    void wgPlotMouseMove(int button, int shift, float x, float y);
+
+    void synthesise();
+    void showTimeScale();
+
+    int selectedSource = 0;
+    bool isUnloaded = false;
+};
 
 // The Wave Generator window: created and loaded at its first show, hidden by
 // Close, destroyed by its frame's close control and so built afresh at the

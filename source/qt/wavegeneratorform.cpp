@@ -1,0 +1,328 @@
+#include "source/qt/wavegeneratorform.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <string>
+
+#include "platform/conversions.h"
+#include "platform/qt/picturebox.h"
+#include "platform/qt/twips.h"
+
+namespace {
+WaveGeneratorForm* theForm = nullptr;
+
+QString indexedName(const char* name, int index)
+{
+    return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
+}
+
+QLabel* makeLabel(QWidget* parent, const char* name, const QString& text)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+QLineEdit* makeText(QWidget* parent, const QString& name, const QString& text)
+{
+    auto* box = new QLineEdit(text, parent);
+    box->setObjectName(name);
+    return box;
+}
+
+void makeBold(QWidget* widget)
+{
+    QFont font = widget->font();
+    font.setBold(true);
+    widget->setFont(font);
+}
+
+QString toQt(const std::string& text) { return QString::fromStdString(text); }
+std::string fromQt(const QString& text) { return text.toStdString(); }
+}  // namespace
+
+WaveGeneratorForm::WaveGeneratorForm()
+{
+    setObjectName(QStringLiteral("waveGeneratorForm"));
+    setWindowTitle(QStringLiteral("Wave Generator"));
+    // A secondary window: closing it must never end the program.
+    setAttribute(Qt::WA_QuitOnClose, false);
+    resizeClientTwips(this, 8280, 8190);
+
+    wgPlot = new PictureBox(this);
+    wgPlot->setObjectName(QStringLiteral("wgPlot"));
+    wgPlot->setBackColour(RGB(0, 0, 0));
+    wgPlot->setForeColour(RGB(255, 255, 0));
+    wgPlot->setCursor(Qt::CrossCursor);
+    wgPlot->setMouseTracking(true);
+    placeTwips(wgPlot, 0, 0, 8295, 3975);
+
+    Label12 = makeLabel(this, "Label12", QStringLiteral("Sigma="));
+    placeTwips(Label12, 0, 0, 735, 255);
+    Label12->stackUnder(wgPlot);
+
+    Label1 = makeLabel(this, "Label1", QStringLiteral("Time steps: "));
+    placeTwips(Label1, 0, 3960, 1095, 255);
+
+    timeStepsText = makeText(this, QStringLiteral("timeStepsText"), QStringLiteral("150"));
+    placeTwips(timeStepsText, 840, 3960, 855, 285);
+
+    Label5 = makeLabel(this, "Label5", QStringLiteral("Real Time="));
+    Label5->setToolTip(QStringLiteral("Total pulse duration in current scale."));
+    placeTwips(Label5, 1800, 3960, 975, 255);
+
+    realTimeText = makeText(this, QStringLiteral("realTimeText"), QStringLiteral("1"));
+    realTimeText->setToolTip(QStringLiteral("Input of Total pulse duration in current scale."));
+    placeTwips(realTimeText, 2640, 3960, 1215, 285);
+
+    timeUnitLabel = makeLabel(this, "timeUnitLabel", QStringLiteral("fs"));
+    placeTwips(timeUnitLabel, 3960, 3960, 375, 255);
+
+    cooLabel = makeLabel(this, "cooLabel", QString());
+    cooLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    placeTwips(cooLabel, 5880, 3960, 2295, 255);
+
+    // One blank, "sec", six blanks, "ms", then seven blanks before each unit:
+    // the strip lines the units up under the slider's six positions.
+    Label6 = makeLabel(this, "Label6",
+                       QString::fromUtf8(" sec      ms       \u00B5s       ps       fs       as"));
+    placeTwips(Label6, 0, 4320, 2775, 255);
+
+    Label7 = makeLabel(this, "Label7", QStringLiteral("Time step="));
+    placeTwips(Label7, 2760, 4320, 975, 255);
+
+    timeStepLabel = makeLabel(this, "timeStepLabel", QStringLiteral("0"));
+    makeBold(timeStepLabel);
+    placeTwips(timeStepLabel, 3720, 4320, 1695, 255);
+
+    timeSlider = new QSlider(Qt::Horizontal, this);
+    timeSlider->setObjectName(QStringLiteral("timeSlider"));
+    timeSlider->setRange(1, 6);
+    timeSlider->setValue(5);
+    timeSlider->setSingleStep(1);
+    // A click on the groove moves one position, not to an end.
+    timeSlider->setPageStep(1);
+    timeSlider->setTickPosition(QSlider::TicksBelow);
+    timeSlider->setTickInterval(1);
+    placeTwips(timeSlider, 0, 4560, 2775, 615);
+
+    Label8 = makeLabel(this, "Label8", QStringLiteral("Label8"));
+    placeTwips(Label8, 3720, 4560, 1815, 255);
+
+    Frame1 = new QGroupBox(QStringLiteral("Source type"), this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    placeTwips(Frame1, 5880, 5040, 2295, 1335);
+
+    const char* sourceCaptions[3] = {"Contineous source", "Pulsed source", "Loaded from file"};
+    for (int k = 0; k < 3; ++k) {
+        sourceOption[k] = new QRadioButton(QString::fromLatin1(sourceCaptions[k]), Frame1);
+        sourceOption[k]->setObjectName(indexedName("sourceOption", k));
+        placeTwips(sourceOption[k], 120, 240 + 360 * k, 2055, 255);
+    }
+    sourceOption[0]->setChecked(true);
+
+    const char* shapeCaptions[5] = {"Gaussian", "Sinusoidal/wavepacket", "Gaussian wavepacket", "Simple square",
+                                    "Fourier square"};
+    const int shapeWidths[5] = {2055, 2415, 2415, 2055, 2055};
+    for (int k = 0; k < 5; ++k) {
+        const int top = 5280 + 360 * k;
+        magnText[k] = makeText(this, indexedName("magnText", k), QStringLiteral("1"));
+        magnText[k]->setAlignment(Qt::AlignCenter);
+        placeTwips(magnText[k], 0, top, 735, 285);
+
+        optionCheck[k] = new QCheckBox(QString::fromLatin1(shapeCaptions[k]), this);
+        optionCheck[k]->setObjectName(indexedName("optionCheck", k));
+        makeBold(optionCheck[k]);
+        placeTwips(optionCheck[k], 840, top, shapeWidths[k], 375);
+    }
+    optionCheck[0]->setChecked(true);
+
+    sigmaText = makeText(this, QStringLiteral("sigmaText"), QStringLiteral("3"));
+    placeTwips(sigmaText, 3240, 5280, 615, 285);
+
+    Label13 = makeLabel(this, "Label13", QStringLiteral("sigma, with sigma="));
+    placeTwips(Label13, 3960, 5280, 1455, 255);
+
+    sigmaLabel = makeLabel(this, "sigmaLabel", QStringLiteral("0"));
+    makeBold(sigmaLabel);
+    placeTwips(sigmaLabel, 5280, 5280, 255, 255);
+
+    superposText = makeText(this, QStringLiteral("superposText"), QStringLiteral("30"));
+    placeTwips(superposText, 3240, 5640, 615, 285);
+
+    Label2 = makeLabel(this, "Label2", QStringLiteral("superpositions"));
+    placeTwips(Label2, 3960, 5640, 1095, 255);
+
+    Label10 = makeLabel(this, "Label10", QStringLiteral("Pulse rate="));
+    placeTwips(Label10, 5880, 6480, 1575, 255);
+
+    pulseRateText = makeText(this, QStringLiteral("pulseRateText"), QStringLiteral("500"));
+    placeTwips(pulseRateText, 7320, 6480, 855, 285);
+
+    Label9 = makeLabel(this, "Label9", QStringLiteral("Number of pulses="));
+    Label9->setVisible(false);
+    placeTwips(Label9, 5880, 6840, 1455, 255);
+
+    pulseNoText = makeText(this, QStringLiteral("pulseNoText"), QStringLiteral("1"));
+    pulseNoText->setVisible(false);
+    placeTwips(pulseNoText, 7320, 6840, 855, 285);
+
+    acceptCommand = new QPushButton(QStringLiteral("Close"), this);
+    acceptCommand->setObjectName(QStringLiteral("acceptCommand"));
+    placeTwips(acceptCommand, 5760, 7560, 2415, 495);
+
+    // Connected only now, so that building the controls raises no event.
+    // textChanged, unlike textEdited, is raised by the program's own setText
+    // too, and at once: the nested Change the handlers rely on.
+    connect(acceptCommand, &QPushButton::clicked, this, &WaveGeneratorForm::acceptCommandClick);
+    for (int k = 0; k < 5; ++k) {
+        connect(magnText[k], &QLineEdit::textChanged, this, [this, k] { magnTextChange(k); });
+        // toggled, not clicked: a tick set by the program counts as a click,
+        // and connecting both would count a user's click twice.
+        connect(optionCheck[k], &QCheckBox::toggled, this, [this, k] { optionCheckClick(k); });
+    }
+    connect(superposText, &QLineEdit::textChanged, this, &WaveGeneratorForm::superposTextChange);
+    connect(sigmaText, &QLineEdit::textChanged, this, &WaveGeneratorForm::sigmaTextChange);
+    connect(timeStepsText, &QLineEdit::textChanged, this, &WaveGeneratorForm::timeStepsTextChange);
+    connect(realTimeText, &QLineEdit::textChanged, this, &WaveGeneratorForm::realTimeTextChange);
+    // The slider's Click and Change both only redo the time scale; a click
+    // that leaves the position where it was would redo it to the same text.
+    connect(timeSlider, &QSlider::valueChanged, this, &WaveGeneratorForm::timeSliderChange);
+    for (int k = 0; k < 3; ++k)
+        connect(sourceOption[k], &QRadioButton::clicked, this, [this, k] { sourceOptionClick(k); });
+    connect(wgPlot, &PictureBox::mouseMove, this, &WaveGeneratorForm::wgPlotMouseMove);
+}
+
+WaveGeneratorForm::~WaveGeneratorForm()
+{
+    // The controls outlive this part of the object while QWidget deletes
+    // them; none of their last signals may reach a handler.
+    for (QObject* child : findChildren<QObject*>()) child->disconnect(this);
+    if (theForm == this) theForm = nullptr;
+}
+
+WaveSettings WaveGeneratorForm::settings() const
+{
+    WaveSettings s;
+    s.timeStepsText = fromQt(timeStepsText->text());
+    s.realTimeText = fromQt(realTimeText->text());
+    s.timeSliderPosition = timeSlider->value();
+    for (int k = 0; k < 5; ++k) {
+        s.optionChecked[k] = optionCheck[k]->isChecked();
+        s.magnText[k] = fromQt(magnText[k]->text());
+    }
+    s.sigmaText = fromQt(sigmaText->text());
+    s.superposText = fromQt(superposText->text());
+    return s;
+}
+
+void WaveGeneratorForm::synthesise() { generateSourceWaveform(settings(), wgPlot); }
+
+void WaveGeneratorForm::showTimeScale()
+{
+    const TimeScaleCaptions captions = updateTimeScale(settings());
+    timeUnitLabel->setText(toQt(captions.timeUnitLabel));
+    timeStepLabel->setText(toQt(captions.timeStepLabel));
+    Label8->setText(toQt(captions.label8));
+}
+
+void WaveGeneratorForm::waveGeneratorFormLoad()
+{
+    readPulseSettings(settings());
+    showTimeScale();
+    synthesise();
+}
+
+void WaveGeneratorForm::acceptCommandClick() { hide(); }
+
+void WaveGeneratorForm::magnTextChange(int) { synthesise(); }
+
+void WaveGeneratorForm::optionCheckClick(int) { synthesise(); }
+
+void WaveGeneratorForm::superposTextChange() { synthesise(); }
+
+void WaveGeneratorForm::sigmaTextChange()
+{
+    // The nested Change raised here synthesises with "1"; this one then
+    // synthesises once more.
+    if (Val(fromQt(sigmaText->text())) <= 0) sigmaText->setText(QStringLiteral("1"));
+    synthesise();
+}
+
+void WaveGeneratorForm::timeStepsTextChange()
+{
+    // Each setText raises a nested Change that runs to its end before this
+    // handler goes on; setting the text it already holds raises none.
+    sampleCount = roundToInt32(Val(fromQt(timeStepsText->text())));
+    if (sampleCount <= 1) {
+        sampleCount = 1;
+        timeStepsText->setText(QStringLiteral("1"));
+    }
+    if (sampleCount > 1000) {
+        sampleCount = 1000;
+        timeStepsText->setText(QStringLiteral("1000"));
+    }
+    readPulseSettings(settings());
+    showTimeScale();
+    synthesise();
+}
+
+void WaveGeneratorForm::realTimeTextChange()
+{
+    readPulseSettings(settings());
+    showTimeScale();
+}
+
+void WaveGeneratorForm::timeSliderChange() { showTimeScale(); }
+
+void WaveGeneratorForm::sourceOptionClick(int index)
+{
+    // A click on the option already selected selects nothing, so it is no
+    // Click: the continuous source injects only when the user picks it.
+    if (index == selectedSource) return;
+    selectedSource = index;
+    injectSource(static_cast<std::int16_t>(index));
+    const bool showPulses = index != 0 && index != 2;
+    Label9->setVisible(showPulses);
+    pulseNoText->setVisible(showPulses);
+}
+
+void WaveGeneratorForm::wgPlotMouseMove(int, int, float x, float y)
+{
+    const std::string caption = "(" + Trim(Str(Int(x))) + ", " + Trim(Format(y, "#.#")) + ")";
+    cooLabel->setText(toQt(caption));
+}
+
+void WaveGeneratorForm::closeEvent(QCloseEvent* event)
+{
+    // The frame's close control unloads the window. Deleting it here would
+    // pull it from under Qt's own close handling, and a deleteLater posted
+    // inside the run loop's yield is never served, so it is hidden now and
+    // replaced by a fresh one at the next show.
+    isUnloaded = true;
+    event->accept();
+}
+
+void showWaveGeneratorForm()
+{
+    if (theForm && theForm->unloaded()) {
+        delete theForm;
+        theForm = nullptr;
+    }
+    if (!theForm) {
+        theForm = new WaveGeneratorForm;
+        theForm->waveGeneratorFormLoad();
+    }
+    theForm->show();
+    theForm->raise();
+    theForm->activateWindow();
+}
+
+WaveGeneratorForm* waveGeneratorForm() { return theForm && !theForm->unloaded() ? theForm : nullptr; }
