@@ -34,7 +34,7 @@ void RecordingSurface::Scale(float x1, float y1, float x2, float y2)
 
 void RecordingSurface::ScaleMode(int mode) { calls.push_back({"ScaleMode", 0, 0, 0, 0, std::nullopt, false, mode}); }
 
-void RecordingSurface::Cls() { calls.push_back({"Cls"}); }
+void RecordingSurface::Cls() { calls.push_back({"Cls", 0, 0, 0, 0, std::nullopt, false, 0}); }
 
 void RecordingSurface::Line(float x1, float y1, float x2, float y2, std::optional<Colour> colour, bool box)
 {
