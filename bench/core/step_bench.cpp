@@ -1,0 +1,290 @@
+// One time step of the 3000-cell line against two plain loops doing the
+// same arithmetic: one over the same 56-byte records, one over separate
+// arrays. The step's target is 1.1 times the record loop; the ratios are
+// counters of the step's benchmark and of the summary that runs last.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "engine/calculations.h"
+#include "engine/initroutines.h"
+#include "engine/mainroutines.h"
+#include "platform/windowsystem.h"
+#include "source/lightsourceroutines.h"
+#include "views/mainformport.h"
+
+namespace {
+
+constexpr int period = 150;
+
+// A headless main window that still takes the label's text, as the real one
+// would, so its cost stays in the step.
+class LabelOnlyForm : public MainFormPort {
+public:
+    void setTimeLabel(const std::string& caption) override { label = caption; }
+    std::string label;
+};
+LabelOnlyForm form;
+
+// The program's state after a start and a Gaussian of the default shape.
+void startLine()
+{
+    installMainForm(&form);
+    initializeProblem();
+    leftHistory = rightHistory = BoundaryHistory{0, 0};
+    sampleCount = period;
+    sourceSamples.assign(period + 1, 0.0);
+    for (int i = 1; i <= period; ++i)
+        sourceSamples[i] = std::exp(-(i - period / 2.0) * (i - period / 2.0) / (2.0 * 25 * 25));
+    sourceReady = flagTrue;
+}
+
+// The cost of a step depends on the fields: while the first pulses spread
+// over a line of zeros their fronts hold subnormal numbers, which are slow.
+// Every benchmark therefore starts from the same line, filled with pulses.
+struct Snapshot {
+    std::vector<GridCell> cells;
+    BoundaryHistory left{0, 0}, right{0, 0};
+    std::int16_t index = 1;
+    std::int32_t steps = 0;
+};
+
+const Snapshot& filledLine()
+{
+    static const Snapshot snapshot = [] {
+        startLine();
+        for (int n = 0; n < 20000; ++n) timeStep();
+        Snapshot s;
+        for (int k = 0; k <= cellCount; ++k) s.cells.push_back(grid(0, 0, k));
+        s.left = leftHistory;
+        s.right = rightHistory;
+        s.index = sourceIndex;
+        s.steps = stepCount;
+        return s;
+    }();
+    return snapshot;
+}
+
+// The program's state put back to the filled line.
+void restoreLine()
+{
+    const Snapshot& s = filledLine();
+    startLine();
+    for (int k = 0; k <= cellCount; ++k) grid(0, 0, k) = s.cells[k];
+    leftHistory = s.left;
+    rightHistory = s.right;
+    sourceIndex = s.index;
+    stepCount = s.steps;
+}
+
+inline double finite(double value)
+{
+    constexpr double largest = std::numeric_limits<double>::max();
+    return std::min(std::max(value, -largest), largest);
+}
+
+// The step's arithmetic without the program around it: a local copy of the
+// line, its own source index and histories, no label.
+struct PlainRecords {
+    std::vector<GridCell> cells;
+    int index = 1;
+    BoundaryHistory left{0, 0}, right{0, 0};
+
+    explicit PlainRecords(const Snapshot& s) : cells(s.cells), index(s.index), left(s.left), right(s.right) {}
+
+    void step()
+    {
+        GridCell* c = cells.data();
+        const int n = static_cast<int>(cells.size()) - 1;
+        const double cf = 0.5f;
+        for (int k = 1; k <= n - 1; ++k)
+            c[k].ex = finite(c[k].ex + (cf / static_cast<double>(c[k].dielectricConstant)) * (c[k - 1].hy - c[k].hy));
+        c[1].ex = sourceSamples[index];
+        if (++index > sampleCount) index = 1;
+        c[0].ex = left.older;
+        left.older = left.newer;
+        left.newer = c[1].ex;
+        c[n - 1].ex = right.older;
+        right.older = right.newer;
+        right.newer = c[n - 2].ex;
+        for (int k = 0; k <= n - 2; ++k) c[k].hy = finite(c[k].hy + cf * (c[k].ex - c[k + 1].ex));
+    }
+};
+
+struct PlainArrays {
+    std::vector<double> ex, hy;
+    std::vector<float> dc;
+    int index = 1;
+    BoundaryHistory left{0, 0}, right{0, 0};
+
+    explicit PlainArrays(const Snapshot& s) : index(s.index), left(s.left), right(s.right)
+    {
+        for (const GridCell& c : s.cells) {
+            ex.push_back(c.ex);
+            hy.push_back(c.hy);
+            dc.push_back(c.dielectricConstant);
+        }
+    }
+
+    void step()
+    {
+        double* e = ex.data();
+        double* h = hy.data();
+        const float* d = dc.data();
+        const int n = static_cast<int>(ex.size()) - 1;
+        const double cf = 0.5f;
+        for (int k = 1; k <= n - 1; ++k)
+            e[k] = finite(e[k] + (cf / static_cast<double>(d[k])) * (h[k - 1] - h[k]));
+        e[1] = sourceSamples[index];
+        if (++index > sampleCount) index = 1;
+        e[0] = left.older;
+        left.older = left.newer;
+        left.newer = e[1];
+        e[n - 1] = right.older;
+        right.older = right.newer;
+        right.newer = e[n - 2];
+        for (int k = 0; k <= n - 2; ++k) h[k] = finite(h[k] + cf * (e[k] - e[k + 1]));
+    }
+};
+
+// Nanoseconds per step of the last run of each benchmark.
+double recordsNs = 0, arraysNs = 0, stepNs = 0;
+
+template <class Body>
+double timed(benchmark::State& state, Body body)
+{
+    const auto begin = std::chrono::steady_clock::now();
+    for (auto _ : state) body();
+    const auto end = std::chrono::steady_clock::now();
+    return std::chrono::duration<double, std::nano>(end - begin).count() / static_cast<double>(state.iterations());
+}
+
+void BM_PlainRecordLoop(benchmark::State& state)
+{
+    restoreLine();
+    PlainRecords line(filledLine());
+    recordsNs = timed(state, [&] {
+        line.step();
+        benchmark::DoNotOptimize(line.cells.data());
+    });
+}
+
+void BM_PlainArrayLoop(benchmark::State& state)
+{
+    restoreLine();
+    PlainArrays line(filledLine());
+    arraysNs = timed(state, [&] {
+        line.step();
+        benchmark::DoNotOptimize(line.ex.data());
+    });
+}
+
+void BM_TimeStep(benchmark::State& state)
+{
+    restoreLine();
+    stepNs = timed(state, [] { timeStep(); });
+    if (recordsNs > 0) state.counters["vs_record_loop"] = stepNs / recordsNs;
+    if (arraysNs > 0) state.counters["vs_array_loop"] = stepNs / arraysNs;
+}
+
+void BM_TimeLabelText(benchmark::State& state)
+{
+    startLine();
+    stepCount = 12345;
+    elapsedLength = stepCount * 2.99792458e17;
+    elapsedSeconds = stepCount / 2.99792458e17;
+    for (auto _ : state) benchmark::DoNotOptimize(timeLabelText());
+}
+
+// The step as timeStep takes it but for the label: what the label costs.
+void BM_TimeStepWithoutLabel(benchmark::State& state)
+{
+    restoreLine();
+    for (auto _ : state) {
+        stepCount = stepCount + 1;
+        elapsedSeconds = static_cast<double>(stepCount) / 2.99792458e17;
+        elapsedLength = static_cast<double>(stepCount) * 2.99792458e17;
+        updateElectricField();
+        injectSource(0);
+        applyAbsorbingBoundaries();
+        updateMagneticField();
+        benchmark::DoNotOptimize(elapsedLength);
+    }
+}
+
+BENCHMARK(BM_PlainRecordLoop);
+BENCHMARK(BM_PlainArrayLoop);
+BENCHMARK(BM_TimeStep);
+BENCHMARK(BM_TimeLabelText);
+BENCHMARK(BM_TimeStepWithoutLabel);
+
+// The three side by side in short alternating blocks, keeping each one's
+// fastest block: on a shared machine the ratio of these minimums is steadier
+// than that of three separate runs. They start from the same line, so they
+// must end on the same fields bit for bit, or the comparison means nothing.
+struct Paired {
+    double stepNs, recordsNs, arraysNs;
+    bool same;
+};
+
+Paired pairedMinimums()
+{
+    restoreLine();
+    PlainRecords records(filledLine());
+    PlainArrays arrays(filledLine());
+    constexpr int blocks = 400, steps = 25;
+    using Clock = std::chrono::steady_clock;
+    double best[3] = {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(),
+                      std::numeric_limits<double>::infinity()};
+    for (int block = 0; block < blocks; ++block) {
+        const auto t0 = Clock::now();
+        for (int n = 0; n < steps; ++n) timeStep();
+        const auto t1 = Clock::now();
+        for (int n = 0; n < steps; ++n) records.step();
+        const auto t2 = Clock::now();
+        for (int n = 0; n < steps; ++n) arrays.step();
+        const auto t3 = Clock::now();
+        best[0] = std::min(best[0], std::chrono::duration<double, std::nano>(t1 - t0).count() / steps);
+        best[1] = std::min(best[1], std::chrono::duration<double, std::nano>(t2 - t1).count() / steps);
+        best[2] = std::min(best[2], std::chrono::duration<double, std::nano>(t3 - t2).count() / steps);
+        benchmark::DoNotOptimize(records.cells.data());
+        benchmark::DoNotOptimize(arrays.ex.data());
+    }
+    bool same = true;
+    for (int k = 0; k <= cellCount; ++k) {
+        const GridCell& c = grid(0, 0, k);
+        if (std::memcmp(&c.ex, &records.cells[k].ex, sizeof(double)) != 0 ||
+            std::memcmp(&c.hy, &records.cells[k].hy, sizeof(double)) != 0 ||
+            std::memcmp(&c.ex, &arrays.ex[k], sizeof(double)) != 0 ||
+            std::memcmp(&c.hy, &arrays.hy[k], sizeof(double)) != 0)
+            same = false;
+    }
+    return {best[0], best[1], best[2], same};
+}
+
+// Last: the paired ratios, whether the loops agree, and the label of step 1,
+// shown in the benchmark's label column.
+void BM_StepSummary(benchmark::State& state)
+{
+    Paired paired{};
+    for (auto _ : state) paired = pairedMinimums();
+    startLine();
+    timeStep();
+    state.counters["step_ns"] = paired.stepNs;
+    state.counters["record_loop_ns"] = paired.recordsNs;
+    state.counters["array_loop_ns"] = paired.arraysNs;
+    state.counters["step_vs_record_loop"] = paired.stepNs / paired.recordsNs;
+    state.counters["step_vs_array_loop"] = paired.stepNs / paired.arraysNs;
+    state.counters["same_results"] = paired.same ? 1 : 0;
+    state.SetLabel("step 1: \"" + timeLabelText() + "\"");
+}
+BENCHMARK(BM_StepSummary)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,264 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "engine/calculations.h"
+#include "engine/initroutines.h"
+#include "engine/mainroutines.h"
+#include "source/lightsourceroutines.h"
+#include "support/programstate.h"
+#include "support/scriptedwindowsystem.h"
+
+namespace {
+
+GridCell& cell(int k) { return grid(0, 0, k); }
+
+class FreshLine : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetProgramState();
+        windows.install();
+        initializeProblem();
+        last = cellCount - 1;
+    }
+
+    ScriptedWindowSystem windows{1000};
+    int last = 0; // the right end cell, cellCount - 1
+};
+
+using FieldUpdate = FreshLine;
+
+TEST_F(FieldUpdate, ZeroFieldsStayZero)
+{
+    updateElectricField();
+    updateMagneticField();
+    int nonZero = 0;
+    for (int k = 0; k <= cellCount; ++k)
+        if (cell(k).ex != 0 || cell(k).hy != 0) ++nonZero;
+    EXPECT_EQ(nonZero, 0);
+}
+
+// One unit of ex spreads into the two hy around it, then back into three ex:
+// the leapfrog stencil with the Courant factor 0.5 in vacuum.
+TEST_F(FieldUpdate, SpreadsOneCellAsTheStencilSays)
+{
+    for (int k0 : {2, 1500, cellCount - 2}) {
+        SCOPED_TRACE(k0);
+        initializeProblem();
+        cell(k0).ex = 1;
+
+        updateMagneticField();
+        for (int k = 0; k <= cellCount; ++k) {
+            const double expected = k == k0 - 1 ? -0.5 : k == k0 ? 0.5 : 0.0;
+            ASSERT_EQ(cell(k).hy, expected) << "hy(" << k << ")";
+        }
+
+        updateElectricField();
+        for (int k = 0; k <= cellCount; ++k) {
+            const double expected = k == k0 - 1 || k == k0 + 1 ? 0.25 : k == k0 ? 0.5 : 0.0;
+            ASSERT_EQ(cell(k).ex, expected) << "ex(" << k << ")";
+        }
+    }
+}
+
+TEST_F(FieldUpdate, ElectricCoefficientIsTheDoubleQuotient)
+{
+    struct Row {
+        float dielectricConstant;
+        double coefficient;
+    };
+    // 0.5 / 15 has no exact single: rounding the quotient to float would show.
+    ASSERT_NE(0.5 / 15, static_cast<double>(static_cast<float>(0.5 / 15)));
+    const Row rows[] = {{1, 0.5}, {4, 0.125}, {15, 0.5 / 15}, {2.5f, 0.2}};
+    const int k = 800;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.dielectricConstant);
+        initializeProblem();
+        cell(k).dielectricConstant = row.dielectricConstant;
+        cell(k - 1).hy = 1; // hy(k - 1) - hy(k) = 1 in cell k, -1 in cell k - 1
+
+        updateElectricField();
+
+        EXPECT_EQ(cell(k).ex, row.coefficient);
+        EXPECT_EQ(cell(k - 1).ex, -0.5);
+    }
+}
+
+TEST_F(FieldUpdate, ConstantChangedBetweenStepsActsAtTheNextStep)
+{
+    cell(100).hy = 1;
+    updateElectricField();
+    EXPECT_EQ(cell(101).ex, 0.5);
+    cell(101).dielectricConstant = 4;
+    updateElectricField();
+    EXPECT_EQ(cell(101).ex, 0.625);
+}
+
+TEST_F(FieldUpdate, MagneticUpdateHasNoMaterialCoefficient)
+{
+    cell(900).dielectricConstant = 4;
+    cell(901).dielectricConstant = 4;
+    cell(901).ex = 1;
+    updateMagneticField();
+    EXPECT_EQ(cell(900).hy, -0.5);
+    EXPECT_EQ(cell(901).hy, 0.5);
+}
+
+TEST_F(FieldUpdate, WritesOnlyItsRanges)
+{
+    cell(0).ex = 0.7;
+    cell(0).hy = 3;
+    cell(cellCount).ex = 0.3;
+    cell(last - 1).hy = 1;
+    updateElectricField();
+    EXPECT_EQ(cell(0).ex, 0.7) << "ex(0) is the boundaries' to write";
+    EXPECT_EQ(cell(1).ex, 1.5) << "ex(1) is the first updated";
+    EXPECT_EQ(cell(last).ex, 0.5) << "ex(cellCount - 1) is the last updated";
+    EXPECT_EQ(cell(cellCount).ex, 0.3);
+
+    initializeProblem();
+    cell(last).hy = 0.2;
+    cell(last).ex = 5;
+    cell(cellCount).ex = 7;
+    cell(cellCount).hy = 0.4;
+    updateMagneticField();
+    EXPECT_EQ(cell(last).hy, 0.2) << "hy(cellCount - 1) is never written";
+    EXPECT_EQ(cell(last - 1).hy, -2.5) << "hy(cellCount - 2) is the last updated";
+    EXPECT_EQ(cell(cellCount).hy, 0.4);
+}
+
+TEST_F(FieldUpdate, OverflowSaturatesInsteadOfBecomingInfinite)
+{
+    constexpr double largest = std::numeric_limits<double>::max();
+    cell(10).hy = largest;
+    cell(11).hy = -largest;
+    cell(11).ex = largest;
+    cell(21).hy = -largest;
+    cell(22).hy = largest;
+    cell(22).ex = -largest;
+    updateElectricField();
+    EXPECT_EQ(cell(11).ex, largest);
+    EXPECT_EQ(cell(22).ex, -largest);
+
+    initializeProblem();
+    cell(30).hy = largest;
+    cell(30).ex = largest;
+    cell(31).ex = -largest;
+    updateMagneticField();
+    EXPECT_EQ(cell(30).hy, largest);
+}
+
+TEST(EngineWithoutGrid, StepsBeforeTheFirstInitialisationTouchNothing)
+{
+    resetProgramState();
+    cellCount = 3000;
+    courantFactor = 0.5f;
+    absorbLeft = absorbRight = flagTrue;
+    leftHistory = {1, 2};
+    updateElectricField();
+    updateMagneticField();
+    applyAbsorbingBoundaries();
+    EXPECT_FALSE(grid.exists());
+    EXPECT_EQ(leftHistory.newer, 1.0);
+    EXPECT_EQ(leftHistory.older, 2.0);
+}
+
+using Boundaries = FreshLine;
+
+// The neighbour values offered at each call, and the end value each call
+// must leave: the neighbour's value two calls of that end earlier.
+TEST_F(Boundaries, EachEndFollowsItsNeighbourTwoCallsLate)
+{
+    struct Call {
+        bool leftOn, rightOn;
+        double leftEnd, rightEnd; // expected ex(0), ex(cellCount - 1) after the call
+    };
+    auto left = [](int n) { return 10.0 + n; };
+    auto right = [](int n) { return -20.0 - n; };
+    const double untouched = 0.9;
+    // Calls 1..8: both on for 1 to 3; the left end off for 4 and 5, then on
+    // again and fed its two stale values; the right end off for 7.
+    const Call calls[] = {
+        {true, true, 0, 0},
+        {true, true, 0, 0},
+        {true, true, left(1), right(1)},
+        {false, true, untouched, right(2)},
+        {false, true, untouched, right(3)},
+        {true, true, left(2), right(4)},
+        {true, false, left(3), untouched},
+        {true, true, left(6), right(5)},
+    };
+    int n = 0;
+    for (const Call& call : calls) {
+        ++n;
+        SCOPED_TRACE(n);
+        absorbLeft = call.leftOn ? flagTrue : flagFalse;
+        absorbRight = call.rightOn ? flagTrue : flagFalse;
+        cell(0).ex = untouched;
+        cell(last).ex = untouched;
+        cell(1).ex = left(n);
+        cell(last - 1).ex = right(n);
+        cell(cellCount).ex = 0.5;
+        const BoundaryHistory leftBefore = leftHistory, rightBefore = rightHistory;
+
+        applyAbsorbingBoundaries();
+
+        EXPECT_EQ(cell(0).ex, call.leftEnd);
+        EXPECT_EQ(cell(last).ex, call.rightEnd);
+        EXPECT_EQ(cell(cellCount).ex, 0.5) << "cell cellCount lies outside the line";
+        EXPECT_EQ(cell(1).ex, left(n));
+        EXPECT_EQ(cell(last - 1).ex, right(n));
+        if (call.leftOn) {
+            EXPECT_EQ(leftHistory.newer, left(n));
+            EXPECT_EQ(leftHistory.older, leftBefore.newer);
+        } else {
+            EXPECT_EQ(leftHistory.newer, leftBefore.newer);
+            EXPECT_EQ(leftHistory.older, leftBefore.older);
+        }
+        if (call.rightOn) {
+            EXPECT_EQ(rightHistory.newer, right(n));
+            EXPECT_EQ(rightHistory.older, rightBefore.newer);
+        } else {
+            EXPECT_EQ(rightHistory.newer, rightBefore.newer);
+            EXPECT_EQ(rightHistory.older, rightBefore.older);
+        }
+    }
+}
+
+TEST_F(Boundaries, BothOffChangeNothingAtAll)
+{
+    for (int k = 0; k <= cellCount; ++k) cell(k).ex = 0.001 * k;
+    leftHistory = {1, 2};
+    rightHistory = {3, 4};
+    absorbLeft = absorbRight = flagFalse;
+
+    applyAbsorbingBoundaries();
+
+    int changed = 0;
+    for (int k = 0; k <= cellCount; ++k)
+        if (cell(k).ex != 0.001 * k) ++changed;
+    EXPECT_EQ(changed, 0);
+    EXPECT_EQ(leftHistory.newer, 1.0);
+    EXPECT_EQ(leftHistory.older, 2.0);
+    EXPECT_EQ(rightHistory.newer, 3.0);
+    EXPECT_EQ(rightHistory.older, 4.0);
+}
+
+// In a real step the left end takes what the source wrote into cell 1 two
+// steps before, after two steps of the (program-start) zero history.
+TEST_F(Boundaries, LeftEndReceivesTheSampleOfTwoStepsBefore)
+{
+    sampleCount = 5;
+    sourceSamples = {0, 0.5, 0.25, 0.125, 0.0625, 0.03125};
+    for (int n = 1; n <= 8; ++n) {
+        timeStep();
+        const double expected = n <= 2 ? 0.0 : sourceSamples[(n - 3) % 5 + 1];
+        EXPECT_EQ(cell(0).ex, expected) << "after step " << n;
+        EXPECT_EQ(cell(1).ex, sourceSamples[(n - 1) % 5 + 1]) << "after step " << n;
+    }
+}
+
+}  // namespace
