@@ -1,0 +1,252 @@
+#include "materials/qt/materialdesignform.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <algorithm>
+#include <vector>
+
+#include "engine/initroutines.h"
+#include "materials/materialdesign.h"
+#include "platform/qt/picturebox.h"
+#include "platform/qt/twips.h"
+
+namespace {
+
+// periodicFrame's design place, which also sets the window's height at load.
+constexpr double periodicFrameTop = 2280;
+constexpr double periodicFrameHeight = 2055;
+
+MaterialDesignForm* current = nullptr;
+// Windows closed by the user. Deleting one while a handler of it is still on
+// the stack (Accept yields) would pull the window from under that handler,
+// and deleteLater never runs inside the run loop's yields; so each is deleted
+// at a later show once nothing of it runs, or when the application goes.
+std::vector<MaterialDesignForm*> closedWindows;
+
+void deleteIdleClosedWindows()
+{
+    auto idle = std::stable_partition(closedWindows.begin(), closedWindows.end(),
+                                      [](MaterialDesignForm* w) { return w->handlerRunning(); });
+    std::vector<MaterialDesignForm*> doomed(idle, closedWindows.end());
+    closedWindows.erase(idle, closedWindows.end());
+    for (MaterialDesignForm* w : doomed) delete w;
+}
+
+void deleteAllWindows()
+{
+    for (MaterialDesignForm* w : closedWindows) delete w;
+    closedWindows.clear();
+    delete current;
+    current = nullptr;
+}
+
+QLabel* label(QWidget* parent, const char* name, const char* caption)
+{
+    auto* l = new QLabel(QString::fromUtf8(caption), parent);
+    l->setObjectName(QString::fromLatin1(name));
+    return l;
+}
+
+QLineEdit* textBox(QWidget* parent, const char* name, const char* text)
+{
+    auto* t = new QLineEdit(QString::fromUtf8(text), parent);
+    t->setObjectName(QString::fromLatin1(name));
+    return t;
+}
+
+}  // namespace
+
+struct MaterialDesignForm::HandlerScope {
+    explicit HandlerScope(MaterialDesignForm& form) : form(form) { ++form.handlersRunning; }
+    ~HandlerScope() { --form.handlersRunning; }
+    HandlerScope(const HandlerScope&) = delete;
+    HandlerScope& operator=(const HandlerScope&) = delete;
+    MaterialDesignForm& form;
+};
+
+MaterialDesignForm::MaterialDesignForm()
+{
+    setObjectName(QStringLiteral("materialDesign"));
+    setWindowTitle(QStringLiteral("Materials Design"));
+    resizeClientTwips(this, 5220, 4440);
+
+    materialMap = new PictureBox(this);
+    materialMap->setObjectName(QStringLiteral("materialMap"));
+    placeTwips(materialMap, 120, 0, 4695, 1215);
+    materialMap->setForeColour(RGB(255, 255, 0));
+    // Moves without a button update the readout too.
+    materialMap->setMouseTracking(true);
+
+    pointerDC = label(this, "pointerDC", "DC at pointer");
+    placeTwips(pointerDC, 120, 1560, 1815, 255);
+    inputDC = textBox(this, "inputDC", "12");
+    placeTwips(inputDC, 0, 1920, 1815, 285);
+    acceptCommand = new QPushButton(QStringLiteral("Accept"), this);
+    acceptCommand->setObjectName(QStringLiteral("acceptCommand"));
+    placeTwips(acceptCommand, 2640, 2880, 2175, 375);
+    periodicFrame = new QGroupBox(QStringLiteral("Periodic dielectric"), this);
+    periodicFrame->setObjectName(QStringLiteral("periodicFrame"));
+    placeTwips(periodicFrame, 0, periodicFrameTop, 2535, periodicFrameHeight);
+
+    periodicCheck = new QCheckBox(QStringLiteral("Enabled"), periodicFrame);
+    periodicCheck->setObjectName(QStringLiteral("periodicCheck"));
+    placeTwips(periodicCheck, 120, 240, 2175, 255);
+    Label1 = label(periodicFrame, "Label1", "Empty:");
+    placeTwips(Label1, 120, 600, 735, 255);
+    emptyText = textBox(periodicFrame, "emptyText", "30");
+    placeTwips(emptyText, 840, 600, 1575, 285);
+    Label2 = label(periodicFrame, "Label2", "Filled:");
+    placeTwips(Label2, 120, 960, 615, 255);
+    filledText = textBox(periodicFrame, "filledText", "5");
+    placeTwips(filledText, 840, 960, 1575, 285);
+    Label3 = label(periodicFrame, "Label3", "Start:");
+    placeTwips(Label3, 120, 1320, 495, 255);
+    startText = textBox(periodicFrame, "startText", "0");
+    placeTwips(startText, 840, 1320, 1575, 285);
+    Label4 = label(periodicFrame, "Label4", "Number:");
+    placeTwips(Label4, 120, 1680, 735, 255);
+    numberText = textBox(periodicFrame, "numberText", "3");
+    placeTwips(numberText, 840, 1680, 1575, 285);
+
+    connect(materialMap, &PictureBox::mouseDown, this, &MaterialDesignForm::materialMapMouseDown);
+    connect(materialMap, &PictureBox::mouseMove, this, &MaterialDesignForm::materialMapMouseMove);
+    connect(materialMap, &PictureBox::mouseUp, this, &MaterialDesignForm::materialMapMouseUp);
+    // textChanged, not textEdited: the program's own changes raise Change too.
+    connect(inputDC, &QLineEdit::textChanged, this, &MaterialDesignForm::inputDCChange);
+    // Losing the focus is the FocusOut event, which comes before the clicked
+    // button's clicked, so Accept reads a limited value.
+    inputDC->installEventFilter(this);
+    connect(acceptCommand, &QPushButton::clicked, this, &MaterialDesignForm::acceptCommandClick);
+}
+
+MaterialDesignForm::~MaterialDesignForm()
+{
+    // QWidget's destructor deletes the children after this one has run: a
+    // focus change while they go must not reach this window's handlers.
+    inputDC->removeEventFilter(this);
+    disconnect(inputDC, nullptr, this, nullptr);
+}
+
+void MaterialDesignForm::materialDesignLoad()
+{
+    HandlerScope scope(*this);
+    // 1.
+    stopRequested = flagTrue;
+    // 2.
+    const float mapWidth = materialMapWidthTwips(twipsPerPixelX());
+    const float mapHeight = materialMapHeightTwips(twipsPerPixelY());
+    placeTwips(materialMap, 0, 0, mapWidth, mapHeight);
+    prepareMaterialMap(*materialMap);
+    // 3. The window's outer size is its client area here: the frame belongs
+    // to the window manager.
+    move(twipsToPixelsX(100), twipsToPixelsY(100));
+    resizeClientTwips(this, mapWidth + 10.0f, periodicFrameHeight + periodicFrameTop + 500);
+    // 4.
+    placeTwips(acceptCommand, 2640, mapHeight + 10.0f, 2175, 375);
+    // 5.
+    drawProfileCurve(*materialMap);
+    // 6.
+    startText->setText(QString::fromStdString(startTextAtLoad()));
+}
+
+void MaterialDesignForm::materialMapMouseDown(int button, int shift, float x, float y)
+{
+    HandlerScope scope(*this);
+    ::materialMapMouseDown(*materialMap, button, shift, x, y);
+}
+
+void MaterialDesignForm::materialMapMouseMove(int button, int shift, float x, float y)
+{
+    HandlerScope scope(*this);
+    pointerDC->setText(QString::fromStdString(pointerReadout(x, y)));
+    ::materialMapMouseMove(*materialMap, button, shift, x, y);
+}
+
+void MaterialDesignForm::materialMapMouseUp(int button, int shift, float x, float y)
+{
+    HandlerScope scope(*this);
+    ::materialMapMouseUp(*materialMap, button, shift, x, y);
+}
+
+void MaterialDesignForm::inputDCChange()
+{
+    HandlerScope scope(*this);
+    const std::string text = inputDC->text().toStdString();
+    const std::string limited = inputDCUpperLimit(text);
+    // setText raises this handler once more, at once, which finds "15".
+    if (limited != text) inputDC->setText(QString::fromStdString(limited));
+}
+
+void MaterialDesignForm::inputDCLostFocus()
+{
+    HandlerScope scope(*this);
+    std::string text = inputDC->text().toStdString();
+    std::string limited = inputDCLowerLimit(text);
+    if (limited != text) inputDC->setText(QString::fromStdString(limited));
+    text = inputDC->text().toStdString();
+    limited = inputDCUpperLimit(text);
+    if (limited != text) inputDC->setText(QString::fromStdString(limited));
+}
+
+void MaterialDesignForm::acceptCommandClick()
+{
+    HandlerScope scope(*this);
+    MaterialDesignInputs inputs;
+    inputs.inputDC = inputDC->text().toStdString();
+    inputs.periodicEnabled = periodicCheck->checkState() != Qt::Unchecked;
+    inputs.emptyText = emptyText->text().toStdString();
+    inputs.filledText = filledText->text().toStdString();
+    inputs.startText = startText->text().toStdString();
+    inputs.numberText = numberText->text().toStdString();
+    // The main strip's redraw yields: any handler may run there, this
+    // window's own close and a new window's show included. The scope keeps
+    // this window alive until its Accept is over.
+    acceptAssignment(inputs, *materialMap);
+    hide();
+}
+
+bool MaterialDesignForm::eventFilter(QObject* watched, QEvent* event)
+{
+    // A context menu opened on the box takes the focus only for a moment:
+    // the user is still editing there.
+    if (watched == inputDC && event->type() == QEvent::FocusOut &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+        inputDCLostFocus();
+    return QWidget::eventFilter(watched, event);
+}
+
+void MaterialDesignForm::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+    if (closed) return;
+    closed = true;
+    if (current == this) current = nullptr;
+    closedWindows.push_back(this);
+}
+
+void showMaterialDesign()
+{
+    static const bool cleanupRegistered = [] {
+        qAddPostRoutine(deleteAllWindows);
+        return true;
+    }();
+    (void)cleanupRegistered;
+
+    deleteIdleClosedWindows();
+    if (!current) {
+        current = new MaterialDesignForm;
+        current->materialDesignLoad();
+    }
+    // A window shown anew comes up on top; one already shown is brought there.
+    if (current->isVisible()) current->raise();
+    current->show();
+    current->activateWindow();
+}
+
+MaterialDesignForm* materialDesign() { return current; }

@@ -1,0 +1,197 @@
+#include "parameters/qt/paramform.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <algorithm>
+#include <vector>
+
+#include "engine/initroutines.h"
+#include "platform/qt/twips.h"
+
+namespace {
+
+ParamForm* current = nullptr;
+// Windows closed by the user, deleted at a later show once none of their
+// handlers is on the stack (Accept yields inside initializeProblem), or when
+// the application goes: deleteLater never runs inside the run loop's yields.
+std::vector<ParamForm*> closedWindows;
+
+void deleteIdleClosedWindows()
+{
+    auto idle = std::stable_partition(closedWindows.begin(), closedWindows.end(),
+                                      [](ParamForm* w) { return w->handlerRunning(); });
+    std::vector<ParamForm*> doomed(idle, closedWindows.end());
+    closedWindows.erase(idle, closedWindows.end());
+    for (ParamForm* w : doomed) delete w;
+}
+
+void deleteAllWindows()
+{
+    for (ParamForm* w : closedWindows) delete w;
+    closedWindows.clear();
+    delete current;
+    current = nullptr;
+}
+
+QGroupBox* frame(QWidget* parent, const char* name, const char* caption)
+{
+    auto* f = new QGroupBox(QString::fromUtf8(caption), parent);
+    f->setObjectName(QString::fromLatin1(name));
+    // Only the caption is bold: the controls inside keep the window's font.
+    QFont bold = parent->font();
+    bold.setBold(true);
+    bold.setPointSizeF(8.25);
+    f->setFont(bold);
+    return f;
+}
+
+template <class Control>
+Control* control(QGroupBox* frame, const char* name, const char* caption)
+{
+    auto* c = new Control(QString::fromUtf8(caption), frame);
+    c->setObjectName(QString::fromLatin1(name));
+    // Set explicitly, or the controls would inherit the frame's bold caption font.
+    QFont plain = frame->parentWidget()->font();
+    plain.setBold(false);
+    plain.setPointSizeF(plain.pointSizeF());
+    c->setFont(plain);
+    return c;
+}
+
+}  // namespace
+
+struct ParamForm::HandlerScope {
+    explicit HandlerScope(ParamForm& form) : form(form) { ++form.handlersRunning; }
+    ~HandlerScope() { --form.handlersRunning; }
+    HandlerScope(const HandlerScope&) = delete;
+    HandlerScope& operator=(const HandlerScope&) = delete;
+    ParamForm& form;
+};
+
+ParamForm::ParamForm()
+{
+    setObjectName(QStringLiteral("paramForm"));
+    setWindowTitle(QStringLiteral("Form1"));
+    resizeClientTwips(this, 8160, 8100);
+
+    problemDimensions = frame(this, "problemDimensions", "Dimensions of the problem");
+    placeTwips(problemDimensions, 0, 0, 3015, 1095);
+    oneDimOption = control<QRadioButton>(problemDimensions, "oneDimOption", "One dimensional (1D)");
+    placeTwips(oneDimOption, 120, 240, 2295, 255);
+    oneDimOption->setChecked(true);
+    twoDimOption = control<QRadioButton>(problemDimensions, "twoDimOption", "Two dimensional (2D)");
+    placeTwips(twoDimOption, 120, 480, 2175, 255);
+    threeDimOption = control<QRadioButton>(problemDimensions, "threeDimOption", "Three dimensional (3D)");
+    placeTwips(threeDimOption, 120, 720, 2175, 255);
+
+    absorbingBC = frame(this, "absorbingBC", "Absorbing Boundary Conditions");
+    placeTwips(absorbingBC, 0, 1200, 3015, 1215);
+    applyBCleft = control<QCheckBox>(absorbingBC, "applyBCleft", "Apply to the left of the grid");
+    placeTwips(applyBCleft, 120, 240, 2415, 255);
+    applyBCright = control<QCheckBox>(absorbingBC, "applyBCright", "Apply to the right of the grid");
+    placeTwips(applyBCright, 120, 480, 2415, 255);
+    applyBCall = control<QCheckBox>(absorbingBC, "applyBCall", "Apply to all sides");
+    placeTwips(applyBCall, 120, 840, 2415, 255);
+
+    pulseSourceFrame = frame(this, "pulseSourceFrame", "Source type and parameters");
+    placeTwips(pulseSourceFrame, 3240, 1320, 3855, 3135);
+    sourceOption[0] = control<QRadioButton>(pulseSourceFrame, "sourceOption", "Gaussian pulse");
+    sourceOption[0]->setProperty("index", 0);
+    placeTwips(sourceOption[0], 240, 360, 2655, 255);
+    sourceOption2 = control<QRadioButton>(pulseSourceFrame, "sourceOption2", "Sinusoidal pulse");
+    placeTwips(sourceOption2, 240, 720, 2295, 255);
+    sourceOption4 = control<QRadioButton>(pulseSourceFrame, "sourceOption4", "Square pulse");
+    placeTwips(sourceOption4, 120, 1440, 2415, 375);
+
+    okCommand = new QPushButton(QStringLiteral("Accept"), this);
+    okCommand->setObjectName(QStringLiteral("okCommand"));
+    placeTwips(okCommand, 4800, 5520, 2535, 855);
+
+    // toggled, not clicked: a box changed by the program raises its Click
+    // too, and only when its state really changes.
+    connect(applyBCall, &QCheckBox::toggled, this, &ParamForm::applyBCallClick);
+    connect(applyBCleft, &QCheckBox::toggled, this, &ParamForm::applyBCleftClick);
+    connect(applyBCright, &QCheckBox::toggled, this, &ParamForm::applyBCrightClick);
+    connect(oneDimOption, &QRadioButton::clicked, this, &ParamForm::oneDimOptionClick);
+    connect(twoDimOption, &QRadioButton::clicked, this, &ParamForm::twoDimOptionClick);
+    connect(threeDimOption, &QRadioButton::clicked, this, &ParamForm::threeDimOptionClick);
+    connect(okCommand, &QPushButton::clicked, this, &ParamForm::okCommandClick);
+}
+
+void ParamForm::applyBCallClick()
+{
+    HandlerScope scope(*this);
+    const bool ticked = applyBCall->isChecked();
+    applyBCleft->setChecked(ticked);
+    applyBCright->setChecked(ticked);
+}
+
+void ParamForm::applyBCleftClick()
+{
+    HandlerScope scope(*this);
+    absorbLeft = applyBCleft->isChecked() ? flagTrue : flagFalse;
+}
+
+void ParamForm::applyBCrightClick()
+{
+    HandlerScope scope(*this);
+    absorbRight = applyBCright->isChecked() ? flagTrue : flagFalse;
+}
+
+void ParamForm::oneDimOptionClick()
+{
+    HandlerScope scope(*this);
+    problemDimension = "1D";
+}
+
+void ParamForm::twoDimOptionClick()
+{
+    HandlerScope scope(*this);
+    problemDimension = "2D";
+}
+
+void ParamForm::threeDimOptionClick()
+{
+    HandlerScope scope(*this);
+    problemDimension = "3D";
+}
+
+void ParamForm::okCommandClick()
+{
+    HandlerScope scope(*this);
+    hide();
+    // Yields inside the layout: a run loop stepping outside this handler
+    // takes up the fresh grid when the yield that called us returns.
+    initializeProblem();
+}
+
+void ParamForm::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+    if (closed) return;
+    closed = true;
+    if (current == this) current = nullptr;
+    closedWindows.push_back(this);
+}
+
+void showParamForm()
+{
+    static const bool cleanupRegistered = [] {
+        qAddPostRoutine(deleteAllWindows);
+        return true;
+    }();
+    (void)cleanupRegistered;
+
+    deleteIdleClosedWindows();
+    if (!current) current = new ParamForm;
+    // A window shown anew comes up on top; one already shown is brought there.
+    if (current->isVisible()) current->raise();
+    current->show();
+    current->activateWindow();
+}
+
+ParamForm* paramForm() { return current; }

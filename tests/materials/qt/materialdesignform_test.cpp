@@ -1,0 +1,378 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <algorithm>
+#include <string>
+
+#include "engine/initroutines.h"
+#include "materials/materialdesign.h"
+#include "materials/qt/materialdesignform.h"
+#include "platform/qt/picturebox.h"
+#include "platform/qt/twips.h"
+#include "platform/recordingsurface.h"
+#include "support/programstate.h"
+#include "support/scriptedwindowsystem.h"
+#include "views/mainformport.h"
+
+namespace {
+
+constexpr Colour black = RGB(0, 0, 0);
+constexpr Colour yellow = RGB(255, 255, 0);
+constexpr Colour cyan = RGB(0, 255, 255);
+
+float& dc(int cell) { return grid(0, 0, cell).dielectricConstant; }
+
+// A main window whose dielectric strip is a recorder: Accept's redraw of it
+// shows as a clear followed by the 901 segments of the view.
+class StripMainForm : public MainFormPort {
+public:
+    DrawingSurface* materialsPlot() override { return &strip; }
+    int redraws() const
+    {
+        return static_cast<int>(std::count_if(strip.calls.begin(), strip.calls.end(),
+                                              [](const RecordingSurface::Call& c) { return c.op == "Cls"; }));
+    }
+    RecordingSurface strip;
+};
+
+class MaterialDesignWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // Whatever an earlier test left open is destroyed, as by its close control.
+        if (MaterialDesignForm* old = materialDesign()) old->close();
+        resetProgramState();
+        installMainForm(&main);
+        initializeProblem();
+    }
+    void TearDown() override
+    {
+        if (MaterialDesignForm* old = materialDesign()) old->close();
+        installMainForm(nullptr);
+        installWindowSystem(nullptr);
+    }
+
+    MaterialDesignForm& open()
+    {
+        showMaterialDesign();
+        MaterialDesignForm* window = materialDesign();
+        EXPECT_NE(window, nullptr);
+        // The focus moves, and FocusOut arrives, only in the active window.
+        QApplication::setActiveWindow(window);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+        return *window;
+    }
+
+    // The pixel where the strip shows the user point (x, y).
+    static QPoint at(PictureBox* map, float x, float y)
+    {
+        const QPointF p = map->toPixel(QPointF(x, y));
+        return QPoint(static_cast<int>(p.x()), static_cast<int>(p.y()));
+    }
+
+    static void drag(PictureBox* map, float fromX, float toX, float y = 7)
+    {
+        QTest::mousePress(map, Qt::LeftButton, {}, at(map, fromX, y));
+        QTest::mouseMove(map, at(map, (fromX + toX) / 2, y));
+        QTest::mouseMove(map, at(map, toX, y));
+        QTest::mouseRelease(map, Qt::LeftButton, {}, at(map, toX, y));
+    }
+
+    static void type(QLineEdit* box, const QString& text)
+    {
+        box->setFocus(Qt::MouseFocusReason);
+        box->selectAll();
+        QTest::keyClicks(box, text);
+    }
+
+    static void accept(MaterialDesignForm& window)
+    {
+        QTest::mouseClick(window.acceptCommand, Qt::LeftButton, {}, window.acceptCommand->rect().center());
+    }
+
+    StripMainForm main;
+};
+
+TEST_F(MaterialDesignWindow, LoadStopsTheRunLaysOutAndDrawsTheProfileInCopyMode)
+{
+    for (int i = 1000; i <= 1100; ++i) dc(i) = 8;
+    ASSERT_EQ(stopRequested, flagFalse);
+    MaterialDesignForm& w = open();
+
+    EXPECT_EQ(stopRequested, flagTrue);
+    EXPECT_EQ(w.windowTitle(), "Materials Design");
+    EXPECT_EQ(w.objectName(), "materialDesign");
+    for (const char* name : {"materialMap", "pointerDC", "inputDC", "acceptCommand", "periodicFrame", "periodicCheck",
+                             "Label1", "emptyText", "Label2", "filledText", "Label3", "startText", "Label4",
+                             "numberText"})
+        EXPECT_NE(w.findChild<QWidget*>(name), nullptr) << name;
+    EXPECT_EQ(w.inputDC->text(), "12");
+    EXPECT_EQ(w.emptyText->text(), "30");
+    EXPECT_EQ(w.filledText->text(), "5");
+    EXPECT_EQ(w.startText->text(), " 600");
+    EXPECT_EQ(w.numberText->text(), "3");
+    EXPECT_EQ(w.pointerDC->text(), "DC at pointer");
+    EXPECT_EQ(w.periodicFrame->title(), "Periodic dielectric");
+    EXPECT_EQ(w.periodicCheck->checkState(), Qt::Unchecked);
+
+    // The strip is one pixel a cell and 100 high; the window 10 twips wider,
+    // and as high as the frame's bottom plus 500 twips.
+    const float tppX = twipsPerPixelX(), tppY = twipsPerPixelY();
+    EXPECT_EQ(w.materialMap->geometry(), QRect(0, 0, 3000, 100));
+    EXPECT_EQ(w.size(), QSize(twipsToPixelsX(3000 * tppX + 10), twipsToPixelsY(2055 + 2280 + 500)));
+    EXPECT_EQ(w.acceptCommand->geometry(),
+              QRect(twipsToPixelsX(2640), twipsToPixelsY(100 * tppY + 10), twipsToPixelsX(2175), twipsToPixelsY(375)));
+    EXPECT_EQ(w.periodicFrame->geometry().topLeft(), QPoint(twipsToPixelsX(0), twipsToPixelsY(2280)));
+    EXPECT_EQ(w.startText->geometry().topLeft(), QPoint(twipsToPixelsX(840), twipsToPixelsY(1320)));
+
+    EXPECT_NE(w.materialMap->drawMode(), drawModeXorPen);
+    const QPoint flat = at(w.materialMap, 500.5f, 1);
+    const QPoint layer = at(w.materialMap, 1050.5f, 8);
+    EXPECT_EQ(w.materialMap->pixel(flat.x(), flat.y()), yellow);
+    EXPECT_EQ(w.materialMap->pixel(layer.x(), layer.y()), yellow);
+    EXPECT_EQ(w.materialMap->pixel(layer.x(), flat.y()), black);
+    EXPECT_EQ(w.materialMap->pixel(flat.x(), layer.y()), black);
+}
+
+TEST_F(MaterialDesignWindow, LeftDragSelectsTheCellsUnderItAndAcceptWritesThem)
+{
+    MaterialDesignForm& w = open();
+    drag(w.materialMap, 300, 320);
+    EXPECT_EQ(selectionStart, 300);
+    EXPECT_EQ(selectionEnd, 320);
+    EXPECT_EQ(w.materialMap->drawMode(), drawModeXorPen);
+    type(w.inputDC, "4");
+    const int redrawsBefore = main.redraws();
+    accept(w);
+
+    for (int i = 295; i <= 325; ++i) EXPECT_EQ(dc(i), (i >= 300 && i <= 320) ? 4.0f : 1.0f) << i;
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(main.redraws(), redrawsBefore + 1);
+    EXPECT_EQ(main.strip.lines().size(), 901u);
+}
+
+TEST_F(MaterialDesignWindow, OtherButtonsOnlyMoveTheReadout)
+{
+    MaterialDesignForm& w = open();
+    selectionStart = 3;
+    selectionEnd = 4;
+    const QImage before = w.materialMap->image().copy();
+    QTest::mousePress(w.materialMap, Qt::RightButton, {}, at(w.materialMap, 300, 7));
+    QTest::mouseMove(w.materialMap, at(w.materialMap, 600, 7));
+    QTest::mouseRelease(w.materialMap, Qt::RightButton, {}, at(w.materialMap, 600, 7));
+    EXPECT_EQ(w.pointerDC->text(), "(600,007)=01.00");
+    EXPECT_EQ(selectionStart, 3);
+    EXPECT_EQ(selectionEnd, 4);
+    EXPECT_NE(w.materialMap->drawMode(), drawModeXorPen);
+    EXPECT_TRUE(w.materialMap->image() == before);
+}
+
+TEST_F(MaterialDesignWindow, EachMoveErasesTheBoxBeforeExactly)
+{
+    MaterialDesignForm& w = open();
+    PictureBox* map = w.materialMap;
+    QTest::mousePress(map, Qt::LeftButton, {}, at(map, 100, 3));
+    // The press line is a zero-width box over the whole height.
+    EXPECT_EQ(map->pixel(100, 0), cyan);
+    QTest::mouseMove(map, at(map, 200, 10));
+    const QImage first = map->image().copy();
+    const QPoint corner = at(map, 200, 10);
+    EXPECT_EQ(map->pixel(corner.x(), corner.y() + 5), cyan);
+
+    QTest::mouseMove(map, at(map, 260, 5));
+    EXPECT_FALSE(map->image() == first);
+    EXPECT_NE(map->pixel(corner.x(), corner.y() + 5), cyan);
+    // Back to the first box: drawn over the exclusive-or pen, the erase of
+    // the second box restores every pixel of the first image.
+    QTest::mouseMove(map, at(map, 200, 10));
+    EXPECT_TRUE(map->image() == first);
+
+    QTest::mouseRelease(map, Qt::LeftButton, {}, at(map, 200, 10));
+    // The release clears the box and draws the profile alone.
+    for (int y = 0; y < 100; ++y) EXPECT_NE(map->pixel(corner.x(), y), cyan) << y;
+    const QPoint flat = at(map, 150.5f, 1);
+    EXPECT_EQ(map->pixel(flat.x(), flat.y()), yellow);
+}
+
+TEST_F(MaterialDesignWindow, ReadoutFollowsThePointerWithoutAButton)
+{
+    dc(5) = 12;
+    MaterialDesignForm& w = open();
+    QTest::mouseMove(w.materialMap, at(w.materialMap, 600, 7));
+    EXPECT_EQ(w.pointerDC->text(), "(600,007)=01.00");
+    QTest::mouseMove(w.materialMap, at(w.materialMap, 5, 12));
+    EXPECT_EQ(w.pointerDC->text(), "(005,012)=12.00");
+}
+
+TEST_F(MaterialDesignWindow, ADragBeyondTheStripStaysOnTheLine)
+{
+    dc(3000) = 9;
+    MaterialDesignForm& w = open();
+    PictureBox* map = w.materialMap;
+    QTest::mousePress(map, Qt::LeftButton, {}, at(map, 2990, 7));
+    QTest::mouseMove(map, QPoint(3060, 20));
+    EXPECT_EQ(selectionEnd, 3000);
+    EXPECT_EQ(w.pointerDC->text().right(6), "=09.00");
+    QTest::mouseRelease(map, Qt::LeftButton, {}, QPoint(3060, 20));
+    EXPECT_EQ(selectionEnd, 3000);
+    accept(w);
+    EXPECT_EQ(dc(2989), 1.0f);
+    for (int i = 2990; i <= 3000; ++i) EXPECT_EQ(dc(i), 12.0f) << i;
+}
+
+TEST_F(MaterialDesignWindow, InputIsKeptBetweenOneAndFifteen)
+{
+    struct Row {
+        const char* typed;
+        const char* whileTyping;
+        const char* afterFocusLoss;
+    };
+    const Row rows[] = {
+        {"16", "15", "15"}, {"15.5", "15", "15"}, {"0", "0", "1"},    {"abc", "abc", "1"},
+        {"1", "1", "1"},    {"15", "15", "15"},   {"-2", "-2", "1"},  {"7.25", "7.25", "7.25"},
+    };
+    MaterialDesignForm& w = open();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.typed);
+        type(w.inputDC, row.typed);
+        EXPECT_EQ(w.inputDC->text(), row.whileTyping);
+        w.emptyText->setFocus(Qt::TabFocusReason);
+        EXPECT_EQ(w.inputDC->text(), row.afterFocusLoss);
+    }
+    // A context menu's moment of focus is no loss of focus.
+    type(w.inputDC, "0");
+    QFocusEvent popup(QEvent::FocusOut, Qt::PopupFocusReason);
+    QCoreApplication::sendEvent(w.inputDC, &popup);
+    EXPECT_EQ(w.inputDC->text(), "0");
+    QFocusEvent tab(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(w.inputDC, &tab);
+    EXPECT_EQ(w.inputDC->text(), "1");
+    // A text the program sets raises Change too.
+    w.inputDC->setText("99");
+    EXPECT_EQ(w.inputDC->text(), "15");
+}
+
+TEST_F(MaterialDesignWindow, TheFocusLeavesTheInputBeforeAcceptReadsIt)
+{
+    MaterialDesignForm& w = open();
+    drag(w.materialMap, 40, 42);
+    type(w.inputDC, "0");
+    ASSERT_EQ(w.inputDC->text(), "0");
+    accept(w);
+    EXPECT_EQ(w.inputDC->text(), "1");
+    EXPECT_EQ(dc(41), 1.0f);
+    dc(41) = 5;
+    open();
+    type(w.inputDC, "abc");
+    accept(w);
+    EXPECT_EQ(dc(41), 1.0f);
+}
+
+TEST_F(MaterialDesignWindow, ADragToTheLeftAssignsNothingButStillRedrawsAndHides)
+{
+    MaterialDesignForm& w = open();
+    drag(w.materialMap, 500, 400);
+    EXPECT_EQ(selectionStart, 500);
+    EXPECT_EQ(selectionEnd, 400);
+    const int redrawsBefore = main.redraws();
+    accept(w);
+    for (int i = 0; i <= 3000; ++i) ASSERT_EQ(dc(i), 1.0f) << i;
+    EXPECT_EQ(main.redraws(), redrawsBefore + 1);
+    EXPECT_FALSE(w.isVisible());
+}
+
+TEST_F(MaterialDesignWindow, PeriodicDefaultsWriteThreeLayersOfSixCells)
+{
+    MaterialDesignForm& w = open();
+    drag(w.materialMap, 10, 20);
+    QTest::mouseClick(w.periodicCheck, Qt::LeftButton, {}, QPoint(6, w.periodicCheck->height() / 2));
+    ASSERT_EQ(w.periodicCheck->checkState(), Qt::Checked);
+    accept(w);
+    std::string written;
+    for (int i = 0; i <= 3000; ++i)
+        if (dc(i) != 1.0f) written += std::to_string(i) + (dc(i) == 12.0f ? " " : "? ");
+    EXPECT_EQ(written, "600 601 602 603 604 605 635 636 637 638 639 640 670 671 672 673 674 675 ");
+    // The strip shows the tops of the layers only.
+    const QPoint top = at(w.materialMap, 602.5f, 12);
+    const QPoint base = at(w.materialMap, 300.5f, 1);
+    EXPECT_EQ(w.materialMap->pixel(top.x(), top.y()), yellow);
+    EXPECT_EQ(w.materialMap->pixel(base.x(), base.y()), black);
+}
+
+TEST_F(MaterialDesignWindow, ReopeningAfterAcceptKeepsEverythingAndRunsNoLoad)
+{
+    MaterialDesignForm& w = open();
+    drag(w.materialMap, 70, 90);
+    type(w.inputDC, "3");
+    type(w.startText, "100");
+    type(w.emptyText, "40");
+    accept(w);
+    const QImage image = w.materialMap->image().copy();
+    stopRequested = flagFalse;
+
+    showMaterialDesign();
+    EXPECT_EQ(materialDesign(), &w);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(stopRequested, flagFalse);
+    EXPECT_EQ(w.inputDC->text(), "3");
+    EXPECT_EQ(w.startText->text(), "100");
+    EXPECT_EQ(w.emptyText->text(), "40");
+    EXPECT_EQ(w.materialMap->drawMode(), drawModeXorPen);
+    EXPECT_TRUE(w.materialMap->image() == image);
+    // A second Accept repeats the same assignment.
+    dc(80) = 1;
+    accept(w);
+    EXPECT_EQ(dc(80), 3.0f);
+}
+
+TEST_F(MaterialDesignWindow, TheCloseControlDestroysTheWindowAndTheNextShowLoadsAFreshOne)
+{
+    MaterialDesignForm& w = open();
+    drag(w.materialMap, 70, 90);
+    type(w.inputDC, "3");
+    w.close();
+    EXPECT_EQ(materialDesign(), nullptr);
+    stopRequested = flagFalse;
+
+    MaterialDesignForm& fresh = open();
+    EXPECT_EQ(stopRequested, flagTrue);
+    EXPECT_EQ(fresh.inputDC->text(), "12");
+    EXPECT_EQ(fresh.startText->text(), " 600");
+    EXPECT_NE(fresh.materialMap->drawMode(), drawModeXorPen);
+    // The selection belongs to the program, not to the window.
+    EXPECT_EQ(selectionStart, 70);
+    EXPECT_EQ(selectionEnd, 90);
+}
+
+TEST_F(MaterialDesignWindow, AcceptSurvivesItsWindowClosedAndReopenedInsideTheRedrawsYield)
+{
+    MaterialDesignForm& old = open();
+    drag(old.materialMap, 200, 210);
+    ScriptedWindowSystem system;
+    system.install();
+    MaterialDesignForm* reopened = nullptr;
+    system.at(1, [&] {
+        old.close();
+        showMaterialDesign();
+        reopened = materialDesign();
+    });
+    accept(old);
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_NE(reopened, &old);
+    EXPECT_EQ(materialDesign(), reopened);
+    // Accept hid the window it belongs to, not the one opened meanwhile.
+    EXPECT_TRUE(reopened->isVisible());
+    EXPECT_EQ(dc(205), 12.0f);
+    // The next show may now let the closed window go.
+    showMaterialDesign();
+    EXPECT_EQ(materialDesign(), reopened);
+}
+
+}  // namespace

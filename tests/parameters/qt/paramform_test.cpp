@@ -1,0 +1,305 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <algorithm>
+
+#include "engine/initroutines.h"
+#include "engine/mainroutines.h"
+#include "parameters/qt/paramform.h"
+#include "platform/qt/twips.h"
+#include "platform/recordingsurface.h"
+#include "source/lightsourceroutines.h"
+#include "support/programstate.h"
+#include "support/scriptedwindowsystem.h"
+#include "platform/windowsystem.h"
+#include "views/mainformport.h"
+
+namespace {
+
+float& dc(int cell) { return grid(0, 0, cell).dielectricConstant; }
+
+// A main window that counts the redraws of its dielectric strip and the
+// layouts that re-initialisation asks of it.
+class CountingMainForm : public MainFormPort {
+public:
+    void layOut() override
+    {
+        ++layOuts;
+        windowSystem().yield();
+    }
+    DrawingSurface* fieldMap() override { return &field; }
+    DrawingSurface* materialsPlot() override { return &strip; }
+    int stripRedraws() const
+    {
+        return static_cast<int>(std::count_if(strip.calls.begin(), strip.calls.end(),
+                                              [](const RecordingSurface::Call& c) { return c.op == "Cls"; }));
+    }
+    int layOuts = 0;
+    RecordingSurface field;
+    RecordingSurface strip;
+};
+
+class ParamWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (ParamForm* old = paramForm()) old->close();
+        resetProgramState();
+        installMainForm(&main);
+        initializeProblem();
+    }
+    void TearDown() override
+    {
+        if (ParamForm* old = paramForm()) old->close();
+        installMainForm(nullptr);
+        installWindowSystem(nullptr);
+    }
+
+    ParamForm& open()
+    {
+        showParamForm();
+        ParamForm* window = paramForm();
+        EXPECT_NE(window, nullptr);
+        return *window;
+    }
+
+    // A click on the box's indicator, as the user makes it.
+    static void click(QAbstractButton* button)
+    {
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
+    }
+
+    static void accept(ParamForm& w)
+    {
+        QTest::mouseClick(w.okCommand, Qt::LeftButton, {}, w.okCommand->rect().center());
+    }
+
+    CountingMainForm main;
+};
+
+TEST_F(ParamWindow, EveryCreationShowsTheDesignStates)
+{
+    absorbLeft = flagFalse;
+    problemDimension = "3D";
+    ParamForm& w = open();
+    EXPECT_EQ(w.windowTitle(), "Form1");
+    EXPECT_EQ(w.objectName(), "paramForm");
+    EXPECT_EQ(w.size(), QSize(twipsToPixelsX(8160), twipsToPixelsY(8100)));
+    for (const char* name : {"problemDimensions", "oneDimOption", "twoDimOption", "threeDimOption", "absorbingBC",
+                             "applyBCleft", "applyBCright", "applyBCall", "pulseSourceFrame", "sourceOption",
+                             "sourceOption2", "sourceOption4", "okCommand"})
+        EXPECT_NE(w.findChild<QWidget*>(name), nullptr) << name;
+
+    // The window reads no flag at creation.
+    EXPECT_TRUE(w.oneDimOption->isChecked());
+    EXPECT_FALSE(w.twoDimOption->isChecked());
+    EXPECT_FALSE(w.threeDimOption->isChecked());
+    EXPECT_FALSE(w.applyBCleft->isChecked());
+    EXPECT_FALSE(w.applyBCright->isChecked());
+    EXPECT_FALSE(w.applyBCall->isChecked());
+    EXPECT_EQ(absorbLeft, flagFalse);
+    EXPECT_EQ(problemDimension, "3D");
+    EXPECT_EQ(w.okCommand->text(), "Accept");
+    EXPECT_EQ(w.okCommand->geometry(),
+              QRect(twipsToPixelsX(4800), twipsToPixelsY(5520), twipsToPixelsX(2535), twipsToPixelsY(855)));
+    EXPECT_EQ(w.applyBCall->geometry().topLeft(), QPoint(twipsToPixelsX(120), twipsToPixelsY(840)));
+
+    for (QGroupBox* frame : {w.problemDimensions, w.absorbingBC, w.pulseSourceFrame}) {
+        SCOPED_TRACE(frame->title().toStdString());
+        EXPECT_TRUE(frame->font().bold());
+        EXPECT_DOUBLE_EQ(frame->font().pointSizeF(), 8.25);
+    }
+    EXPECT_FALSE(w.applyBCleft->font().bold());
+    EXPECT_FALSE(w.sourceOption[0]->font().bold());
+    EXPECT_EQ(w.problemDimensions->title(), "Dimensions of the problem");
+    EXPECT_EQ(w.absorbingBC->title(), "Absorbing Boundary Conditions");
+    EXPECT_EQ(w.pulseSourceFrame->title(), "Source type and parameters");
+}
+
+TEST_F(ParamWindow, ApplyToAllSidesCarriesItsStateIntoBothSides)
+{
+    ParamForm& w = open();
+    absorbLeft = absorbRight = flagFalse;
+    click(w.applyBCall);
+    EXPECT_TRUE(w.applyBCleft->isChecked());
+    EXPECT_TRUE(w.applyBCright->isChecked());
+    EXPECT_EQ(absorbLeft, flagTrue);
+    EXPECT_EQ(absorbRight, flagTrue);
+
+    click(w.applyBCall);
+    EXPECT_FALSE(w.applyBCleft->isChecked());
+    EXPECT_FALSE(w.applyBCright->isChecked());
+    EXPECT_EQ(absorbLeft, flagFalse);
+    EXPECT_EQ(absorbRight, flagFalse);
+}
+
+TEST_F(ParamWindow, AfterAcceptUntickingAllTouchesNoSideThatIsAlreadyUnticked)
+{
+    ParamForm& w = open();
+    click(w.applyBCall);
+    click(w.applyBCleft);
+    click(w.applyBCright);
+    ASSERT_TRUE(w.applyBCall->isChecked());
+    ASSERT_EQ(absorbLeft, flagFalse);
+    accept(w);
+    ASSERT_EQ(absorbLeft, flagTrue);
+    ASSERT_EQ(absorbRight, flagTrue);
+
+    open();
+    click(w.applyBCall);
+    EXPECT_FALSE(w.applyBCall->isChecked());
+    EXPECT_FALSE(w.applyBCleft->isChecked());
+    EXPECT_FALSE(w.applyBCright->isChecked());
+    // No side changed, so no side's Click ran: both ends still absorb.
+    EXPECT_EQ(absorbLeft, flagTrue);
+    EXPECT_EQ(absorbRight, flagTrue);
+}
+
+TEST_F(ParamWindow, EachSideSwitchesItsOwnEndOnly)
+{
+    ParamForm& w = open();
+    click(w.applyBCleft);
+    EXPECT_EQ(absorbLeft, flagTrue);
+    click(w.applyBCleft);
+    EXPECT_EQ(absorbLeft, flagFalse);
+    EXPECT_EQ(absorbRight, flagTrue);
+
+    click(w.applyBCright);
+    click(w.applyBCright);
+    EXPECT_EQ(absorbRight, flagFalse);
+    EXPECT_EQ(absorbLeft, flagFalse);
+    // The programmatic change raises the box's Click too.
+    w.applyBCright->setChecked(true);
+    EXPECT_EQ(absorbRight, flagTrue);
+}
+
+TEST_F(ParamWindow, AcceptTurnsBothEndsOnAndKeepsTheBoxesAsLeft)
+{
+    ParamForm& w = open();
+    click(w.applyBCleft);
+    click(w.applyBCleft);
+    click(w.applyBCleft);
+    absorbRight = flagFalse;
+    accept(w);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(absorbLeft, flagTrue);
+    EXPECT_EQ(absorbRight, flagTrue);
+
+    open();
+    EXPECT_EQ(paramForm(), &w);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(w.applyBCleft->isChecked());
+    EXPECT_FALSE(w.applyBCright->isChecked());
+}
+
+TEST_F(ParamWindow, DimensionOptionsWriteTheDimensionThatAcceptSetsBack)
+{
+    ParamForm& w = open();
+    struct Row {
+        QRadioButton* option;
+        const char* dimension;
+    };
+    for (const Row row : {Row{w.threeDimOption, "3D"}, Row{w.oneDimOption, "1D"}, Row{w.twoDimOption, "2D"}}) {
+        click(row.option);
+        EXPECT_EQ(problemDimension, row.dimension);
+    }
+    // The source options act on nothing.
+    click(w.sourceOption4);
+    EXPECT_EQ(problemDimension, "2D");
+    accept(w);
+    EXPECT_EQ(problemDimension, "1D");
+    EXPECT_TRUE(w.twoDimOption->isChecked());
+    EXPECT_FALSE(w.oneDimOption->isChecked());
+}
+
+TEST_F(ParamWindow, AcceptReinitialisesTheProblem)
+{
+    for (int i = 100; i <= 200; ++i) dc(i) = 7;
+    grid(0, 0, 50).ex = 0.5;
+    stepCount = 1234;
+    stopRequested = flagTrue;
+    ParamForm& w = open();
+    const int layOutsBefore = main.layOuts;
+    accept(w);
+    for (int i = 0; i <= 3000; ++i) ASSERT_EQ(dc(i), 1.0f) << i;
+    EXPECT_EQ(grid(0, 0, 50).ex, 0.0);
+    EXPECT_EQ(stepCount, 0);
+    EXPECT_EQ(stopRequested, flagFalse);
+    EXPECT_EQ(main.layOuts, layOutsBefore + 1);
+}
+
+TEST_F(ParamWindow, TheCloseControlLeavesTheFlagsAndTheNextShowIsFresh)
+{
+    ParamForm& w = open();
+    click(w.applyBCall);
+    click(w.applyBCright);
+    click(w.threeDimOption);
+    w.close();
+    EXPECT_EQ(paramForm(), nullptr);
+    EXPECT_EQ(absorbLeft, flagTrue);
+    EXPECT_EQ(absorbRight, flagFalse);
+    EXPECT_EQ(problemDimension, "3D");
+
+    ParamForm& fresh = open();
+    EXPECT_FALSE(fresh.applyBCall->isChecked());
+    EXPECT_FALSE(fresh.applyBCleft->isChecked());
+    EXPECT_FALSE(fresh.applyBCright->isChecked());
+    EXPECT_TRUE(fresh.oneDimOption->isChecked());
+    EXPECT_EQ(absorbRight, flagFalse);
+}
+
+TEST_F(ParamWindow, AcceptDuringASteppingRunGoesOnAtStepOneOnTheClearedGrid)
+{
+    sampleCount = 150;
+    sourceSamples.assign(sampleCount + 1, 0.25);
+    sourceReady = flagTrue;
+    for (int i = 400; i <= 500; ++i) dc(i) = 4;
+    ParamForm& w = open();
+
+    ScriptedWindowSystem system(200);
+    system.install();
+    int stepAtAccept = 0;
+    int stripRedrawsAtAccept = 0;
+    double fieldAtAccept = 0;
+    bool accepted = false;
+    int stepAfter = -1;
+    float dcAfter = 0;
+    double fieldAfter = -1;
+    // Yield 1 draws the profile at the start; yields 2, 3, 4 follow steps
+    // 10, 20 and 30.
+    system.at(4, [&] {
+        stepAtAccept = stepCount;
+        stripRedrawsAtAccept = main.stripRedraws();
+        fieldAtAccept = grid(0, 0, 20).ex;
+        accepted = true;
+        accept(w);
+    });
+    // The first redraw after the re-initialisation (its layout yields too,
+    // before any step).
+    system.everyYield = [&](int) {
+        if (!accepted || stepCount == 0 || stepAfter >= 0) return;
+        stepAfter = stepCount;
+        dcAfter = dc(450);
+        fieldAfter = grid(0, 0, 20).ex;
+        exitCommandClick();
+    };
+    runSimulation();
+
+    EXPECT_FALSE(system.watchdogFired);
+    EXPECT_EQ(stepAtAccept, 30);
+    EXPECT_EQ(stepAfter, 10);
+    EXPECT_EQ(dcAfter, 1.0f);
+    // A step carries a disturbance one cell at most: after ten steps from
+    // the cleared grid nothing has reached cell 20, which the old run had.
+    EXPECT_NE(fieldAtAccept, 0.0);
+    EXPECT_EQ(fieldAfter, 0.0);
+    EXPECT_EQ(main.stripRedraws(), stripRedrawsAtAccept);
+    EXPECT_FALSE(w.isVisible());
+}
+
+}  // namespace
