@@ -2,12 +2,25 @@
 
 #include <QImage>
 #include <QWidget>
+#include <cstdint>
+#include <vector>
 
+#include "platform/coordinatemap.h"
 #include "platform/surface.h"
 
 // A picture box: a widget that owns a persistent image, draws into the image
 // in user coordinates and repaints only from it. Black back colour and cross
 // pointer unless changed.
+//
+// Pixels: user coordinates map to pixel positions through the scale, and a
+// position falls in the pixel it lies in (pixel k covers [k, k + 1)), so the
+// user coordinate at the right or bottom edge lies just outside the image.
+// A segment of pen width 1 lights the pixels of its Bresenham path except its
+// first one: the segments of a polyline then share no pixel, so a profile
+// drawn under the exclusive-or pen stays visible, and a bar drawn upward from
+// the bottom edge reaches the top row. A segment that starts and ends in one
+// pixel lights that pixel. A box lights each pixel of its outline once, so a
+// box of zero width is a single visible line.
 class PictureBox : public QWidget, public DrawingSurface {
     Q_OBJECT
 public:
@@ -26,10 +39,12 @@ public:
     void DrawWidth(int pixels) override;
     void DrawMode(int mode) override;
     int drawMode() const;
+    int drawWidth() const;
 
     // The persistent image, sized to the widget.
     const QImage& image() const;
-    // The colour of one pixel of the image, in the program's colour order.
+    // The colour of one pixel of the image, in the program's colour order;
+    // -1 outside the image.
     Colour pixel(int x, int y) const;
 
     // A pixel position in the widget to user coordinates, and back.
@@ -51,4 +66,57 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    // Sizes the image to the widget, keeping what fits of the old one, and
+    // makes it writable. A hidden widget gets no resize event, so every
+    // drawing and every read starts here.
+    void prepareImage() const;
+    void remakeImage() const;
+    void repaintLater();
+    void thinLine(double x1, double y1, double x2, double y2, std::uint32_t rgb);
+    void holdBar(int x, int from, int to, std::uint32_t rgb);
+    void thinSegment(int x1, int y1, int x2, int y2, std::uint32_t rgb);
+    void thinBox(double x1, double y1, double x2, double y2, std::uint32_t rgb);
+    void widePen(double x1, double y1, double x2, double y2, std::uint32_t rgb, bool box);
+    void emitMouse(void (PictureBox::*signal)(int, int, float, float), int button, const QMouseEvent* event);
+    // Carries out the clearing and writes the bars held back, before
+    // anything else draws or reads.
+    void settle() const;
+
+    // One-pixel bars side by side with the same rows, in the copy pen, held
+    // back and written a row at a time: written a column at a time, each
+    // pixel costs a cache line. The field view's 901 bars form one run.
+    struct BarRun {
+        int left = 0;
+        int top = 0;
+        int bottom = -1;
+        int count = 0;
+        std::vector<std::uint32_t> colours; // as many as the image is wide
+    };
+
+    mutable QImage canvas;
+    mutable QSize preparedSize;
+    // image() gave out a reference that may have been copied: the next
+    // drawing must make the pixels its own again.
+    mutable bool handedOut = false;
+    mutable BarRun bars;
+    // A Cls not yet carried out, and its colour.
+    mutable bool clearPending = false;
+    mutable std::uint32_t clearColour = 0;
+    mutable CoordinateMap map;
+    mutable std::uint32_t* bits = nullptr;
+    mutable std::ptrdiff_t stride = 0; // pixels per image line
+    mutable int imageWidth = 0;
+    mutable int imageHeight = 0;
+    // The area within which line ends need no clipping before rounding.
+    struct NearArea {
+        double centreX, centreY, halfWidth, halfHeight;
+    };
+    mutable NearArea nearArea{0, 0, 0, 0};
+    Colour back = RGB(0, 0, 0);
+    Colour fore = RGB(0, 0, 0);
+    int penWidth = 1;
+    int penMode = drawModeCopyPen;
+    bool repaintPending = false;
 };

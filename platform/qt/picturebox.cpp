@@ -1,0 +1,521 @@
+#include "platform/qt/picturebox.h"
+
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QResizeEvent>
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+
+#include "platform/qt/vectorstate.h"
+
+namespace {
+
+std::uint32_t toQRgb(Colour colour)
+{
+    return 0xFF000000u | (std::uint32_t(redOf(colour)) << 16) | (std::uint32_t(greenOf(colour)) << 8) |
+           std::uint32_t(blueOf(colour));
+}
+
+Colour fromQRgb(std::uint32_t rgb) { return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
+
+// Coordinates beyond this many pixels outside the image are moved in along
+// their segment before rounding, so every conversion to int is in range.
+constexpr double farMargin = 1 << 20;
+// Larger magnitudes, infinities included, are first brought to this, which
+// keeps the clipping arithmetic finite.
+constexpr double hugeCoordinate = 1e18;
+
+double tame(double v) { return std::clamp(v, -hugeCoordinate, hugeCoordinate); }
+
+// Liang-Barsky: cuts the segment to the rectangle; false when nothing of it
+// lies inside. An end inside the rectangle keeps its exact value.
+bool clipSegment(double& x1, double& y1, double& x2, double& y2, double xMin, double yMin, double xMax,
+                 double yMax)
+{
+    const double dx = x2 - x1;
+    const double dy = y2 - y1;
+    double t0 = 0;
+    double t1 = 1;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {x1 - xMin, xMax - x1, y1 - yMin, yMax - y1};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0) return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+    }
+    if (t0 > t1) return false;
+    const double startX = x1;
+    const double startY = y1;
+    if (t0 > 0) {
+        x1 = startX + t0 * dx;
+        y1 = startY + t0 * dy;
+    }
+    if (t1 < 1) {
+        x2 = startX + t1 * dx;
+        y2 = startY + t1 * dy;
+    }
+    return true;
+}
+
+// The pixel a position lies in: its floor, without the library call (3600
+// calls a redraw). Only called with positions already brought within a few
+// million pixels, so the truncation is in range.
+int pixelOf(double position)
+{
+    const int truncated = static_cast<int>(position);
+    return truncated > position ? truncated - 1 : truncated;
+}
+
+std::int64_t floorDiv(std::int64_t a, std::int64_t b)
+{
+    std::int64_t q = a / b;
+    if ((a % b != 0) && (a < 0)) --q;
+    return q;
+}
+
+std::int32_t floorDiv32(std::int32_t a, std::int32_t b)
+{
+    std::int32_t q = a / b;
+    if ((a % b != 0) && (a < 0)) --q;
+    return q;
+}
+
+struct CopyPen {
+    std::uint32_t value;
+    void operator()(std::uint32_t& pixel) const { pixel = value; }
+};
+
+// Alpha stays opaque: only the colour bits are combined.
+struct XorPen {
+    std::uint32_t value;
+    void operator()(std::uint32_t& pixel) const { pixel ^= value; }
+};
+
+struct Raster {
+    std::uint32_t* bits;
+    std::ptrdiff_t stride;
+    int width;
+    int height;
+
+    bool inside(int x, int y) const { return x >= 0 && x < width && y >= 0 && y < height; }
+    std::uint32_t& at(int x, int y) const { return bits[y * stride + x]; }
+
+    // Column x, rows from..to inclusive in either order, clipped.
+    template <class Pen> void column(int x, int from, int to, Pen pen) const
+    {
+        if (x < 0 || x >= width) return;
+        const int lo = std::max(std::min(from, to), 0);
+        const int hi = std::min(std::max(from, to), height - 1);
+        std::uint32_t* p = bits + lo * stride + x;
+        for (int y = lo; y <= hi; ++y, p += stride) pen(*p);
+    }
+
+    template <class Pen> void row(int y, int from, int to, Pen pen) const
+    {
+        if (y < 0 || y >= height) return;
+        const int lo = std::max(std::min(from, to), 0);
+        const int hi = std::min(std::max(from, to), width - 1);
+        std::uint32_t* p = bits + y * stride;
+        for (int x = lo; x <= hi; ++x) pen(p[x]);
+    }
+
+    // The Bresenham path from (x1, y1) to (x2, y2) without its first pixel;
+    // the minor coordinate of step k is rounded from k * delta / steps, a
+    // half upward. Only the steps whose major coordinate is inside the image
+    // are walked.
+    template <class Pen> void segment(int x1, int y1, int x2, int y2, Pen pen) const
+    {
+        const int dx = x2 - x1;
+        const int dy = y2 - y1;
+        if (dx == 0 && dy == 0) {
+            if (inside(x1, y1)) pen(at(x1, y1));
+            return;
+        }
+        if (dx == 0) {
+            column(x1, dy > 0 ? y1 + 1 : y1 - 1, y2, pen);
+            return;
+        }
+        if (dy == 0) {
+            row(y1, dx > 0 ? x1 + 1 : x1 - 1, x2, pen);
+            return;
+        }
+        const bool xMajor = std::abs(dx) >= std::abs(dy);
+        const int majorStart = xMajor ? x1 : y1;
+        const int minorStart = xMajor ? y1 : x1;
+        const int majorDelta = xMajor ? dx : dy;
+        const int minorDelta = xMajor ? dy : dx;
+        const int majorLimit = xMajor ? width : height;
+        const int minorLimit = xMajor ? height : width;
+        const std::int64_t steps = std::abs(majorDelta);
+        const int direction = majorDelta > 0 ? 1 : -1;
+
+        std::int64_t kFirst = 1;
+        std::int64_t kLast = steps;
+        if (direction > 0) {
+            kFirst = std::max<std::int64_t>(kFirst, -std::int64_t{majorStart});
+            kLast = std::min<std::int64_t>(kLast, std::int64_t{majorLimit} - 1 - majorStart);
+        } else {
+            kFirst = std::max<std::int64_t>(kFirst, std::int64_t{majorStart} - (majorLimit - 1));
+            kLast = std::min<std::int64_t>(kLast, majorStart);
+        }
+        if (kFirst > kLast) return;
+
+        const std::int64_t twiceSteps = 2 * steps;
+        const std::int64_t numerator = 2 * kFirst * minorDelta + steps;
+        // A 32-bit division where it cannot overflow: the usual short segment.
+        std::int64_t quotient = steps < (1 << 14) ? floorDiv32(static_cast<std::int32_t>(numerator),
+                                                               static_cast<std::int32_t>(twiceSteps))
+                                                  : floorDiv(numerator, twiceSteps);
+        std::int64_t remainder = numerator - quotient * twiceSteps;
+        const std::int64_t increment = 2 * std::int64_t{minorDelta};
+        for (std::int64_t k = kFirst; k <= kLast; ++k) {
+            const int major = majorStart + static_cast<int>(direction * k);
+            const std::int64_t minor = minorStart + quotient;
+            if (minor >= 0 && minor < minorLimit) {
+                const int m = static_cast<int>(minor);
+                pen(xMajor ? at(major, m) : at(m, major));
+            }
+            remainder += increment;
+            if (remainder >= twiceSteps) {
+                remainder -= twiceSteps;
+                ++quotient;
+            } else if (remainder < 0) {
+                remainder += twiceSteps;
+                --quotient;
+            }
+        }
+    }
+
+    // Each pixel of the outline once.
+    template <class Pen> void box(int x1, int y1, int x2, int y2, Pen pen) const
+    {
+        const int left = std::min(x1, x2), right = std::max(x1, x2);
+        const int top = std::min(y1, y2), bottom = std::max(y1, y2);
+        row(top, left, right, pen);
+        if (bottom != top) row(bottom, left, right, pen);
+        if (bottom - top >= 2) {
+            column(left, top + 1, bottom - 1, pen);
+            if (right != left) column(right, top + 1, bottom - 1, pen);
+        }
+    }
+};
+
+int buttonValue(Qt::MouseButtons buttons)
+{
+    int value = 0;
+    if (buttons & Qt::LeftButton) value |= 1;
+    if (buttons & Qt::RightButton) value |= 2;
+    if (buttons & Qt::MiddleButton) value |= 4;
+    return value;
+}
+
+int shiftValue(Qt::KeyboardModifiers modifiers)
+{
+    int value = 0;
+    if (modifiers & Qt::ShiftModifier) value |= 1;
+    if (modifiers & Qt::ControlModifier) value |= 2;
+    if (modifiers & Qt::AltModifier) value |= 4;
+    return value;
+}
+
+// A user coordinate beyond the single range (a scale of enormous extent) is
+// held at its limit rather than converted out of range.
+float single(double v)
+{
+    if (std::isnan(v)) return static_cast<float>(v);
+    return static_cast<float>(std::clamp(v, double{-FLT_MAX}, double{FLT_MAX}));
+}
+
+} // namespace
+
+PictureBox::PictureBox(QWidget* parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+    setCursor(Qt::CrossCursor);
+}
+
+void PictureBox::setBackColour(Colour colour) { back = colour; }
+void PictureBox::setForeColour(Colour colour) { fore = colour; }
+Colour PictureBox::backColour() const { return back; }
+Colour PictureBox::foreColour() const { return fore; }
+
+void PictureBox::Scale(float x1, float y1, float x2, float y2) { map.setScale(x1, y1, x2, y2); }
+
+// Pixels are the only unit the program sets; any other mode keeps the
+// current mapping.
+void PictureBox::ScaleMode(int mode)
+{
+    if (mode == scaleModePixels) map.setPixelMode();
+}
+
+void PictureBox::DrawWidth(int pixels) { penWidth = std::clamp(pixels, 1, 32767); }
+void PictureBox::DrawMode(int mode) { penMode = mode; }
+int PictureBox::drawMode() const { return penMode; }
+int PictureBox::drawWidth() const { return penWidth; }
+
+void PictureBox::prepareImage() const
+{
+    if (size() == preparedSize && !handedOut) return;
+    remakeImage();
+}
+
+void PictureBox::remakeImage() const
+{
+    const QSize wanted(std::max(width(), 0), std::max(height(), 0));
+    if (canvas.size() != wanted) {
+        settle();
+        QImage next(wanted, QImage::Format_RGB32);
+        next.fill(toQRgb(back));
+        const int rows = std::min(canvas.height(), next.height());
+        const int bytes = std::min(canvas.width(), next.width()) * 4;
+        for (int y = 0; y < rows && bytes > 0; ++y)
+            std::memcpy(next.scanLine(y), canvas.constScanLine(y), bytes);
+        canvas = std::move(next);
+    }
+    // bits() detaches from any copy handed out through image(), so drawing
+    // never reaches into one.
+    bits = canvas.isNull() ? nullptr : reinterpret_cast<std::uint32_t*>(canvas.bits());
+    stride = canvas.isNull() ? 0 : canvas.bytesPerLine() / 4;
+    imageWidth = canvas.width();
+    imageHeight = canvas.height();
+    map.setSize(imageWidth, imageHeight);
+    nearArea = {imageWidth / 2.0, imageHeight / 2.0, imageWidth / 2.0 + farMargin,
+                imageHeight / 2.0 + farMargin};
+    bars.colours.resize(std::size_t(imageWidth));
+    preparedSize = size();
+    handedOut = false;
+}
+
+void PictureBox::settle() const
+{
+    const int count = bars.count;
+    if (clearPending) {
+        clearPending = false;
+        if (count == imageWidth && count > 0) {
+            // The bars cover whole rows: only the rows beyond them are cleared.
+            for (int y = 0; y < imageHeight; ++y)
+                if (y < bars.top || y > bars.bottom) std::fill_n(bits + y * stride, imageWidth, clearColour);
+        } else if (!canvas.isNull()) {
+            canvas.fill(clearColour);
+            clearUpperVectorHalves();
+        }
+    }
+    if (count == 0) return;
+    for (int y = bars.top; y <= bars.bottom; ++y)
+        std::memcpy(bits + y * stride + bars.left, bars.colours.data(), count * sizeof(std::uint32_t));
+    bars.count = 0;
+}
+
+void PictureBox::repaintLater()
+{
+    // update() is dear next to a one-pixel line; one per paint is enough.
+    if (repaintPending) return;
+    repaintPending = true;
+    update();
+}
+
+void PictureBox::Cls()
+{
+    prepareImage();
+    // Left to the next drawing or reading, which may cover whole rows anyway.
+    bars.count = 0;
+    clearPending = true;
+    clearColour = toQRgb(back);
+    repaintLater();
+}
+
+void PictureBox::Line(float x1, float y1, float x2, float y2, std::optional<Colour> colour, bool box)
+{
+    prepareImage();
+    if (!bits) return;
+    const double px1 = map.toPixelX(x1), py1 = map.toPixelY(y1);
+    const double px2 = map.toPixelX(x2), py2 = map.toPixelY(y2);
+    if (std::isnan(px1) || std::isnan(py1) || std::isnan(px2) || std::isnan(py2)) return;
+    const std::uint32_t rgb = toQRgb(colour ? *colour : fore);
+    if (penWidth == 1 && !box) {
+        thinLine(px1, py1, px2, py2, rgb);
+    } else {
+        settle();
+        if (penWidth > 1)
+            widePen(px1, py1, px2, py2, rgb, box);
+        else
+            thinBox(px1, py1, px2, py2, rgb);
+    }
+    repaintLater();
+}
+
+inline void PictureBox::thinLine(double x1, double y1, double x2, double y2, std::uint32_t rgb)
+{
+    auto nearX = [this](double x) { return std::fabs(x - nearArea.centreX) <= nearArea.halfWidth; };
+    auto nearY = [this](double y) { return std::fabs(y - nearArea.centreY) <= nearArea.halfHeight; };
+    if (!(nearX(x1) && nearX(x2) && nearY(y1) && nearY(y2))) {
+        x1 = tame(x1), y1 = tame(y1), x2 = tame(x2), y2 = tame(y2);
+        if (!clipSegment(x1, y1, x2, y2, -farMargin, -farMargin, imageWidth + farMargin,
+                         imageHeight + farMargin))
+            return;
+    }
+    const int ix1 = pixelOf(x1), iy1 = pixelOf(y1), ix2 = pixelOf(x2), iy2 = pixelOf(y2);
+    if (ix1 == ix2 && iy1 != iy2 && penMode != drawModeXorPen)
+        holdBar(ix1, iy2 > iy1 ? iy1 + 1 : iy1 - 1, iy2, rgb);
+    else
+        thinSegment(ix1, iy1, ix2, iy2, rgb);
+}
+
+void PictureBox::thinSegment(int x1, int y1, int x2, int y2, std::uint32_t rgb)
+{
+    if (clearPending || bars.count) settle();
+    const Raster raster{bits, stride, imageWidth, imageHeight};
+    if (penMode == drawModeXorPen)
+        raster.segment(x1, y1, x2, y2, XorPen{rgb & 0x00FFFFFFu});
+    else
+        raster.segment(x1, y1, x2, y2, CopyPen{rgb});
+}
+
+inline void PictureBox::holdBar(int x, int from, int to, std::uint32_t rgb)
+{
+    const int top = std::max(std::min(from, to), 0);
+    const int bottom = std::min(std::max(from, to), imageHeight - 1);
+    if (x < 0 || x >= imageWidth || top > bottom) return;
+    if (bars.count == 0 || x != bars.left + bars.count || top != bars.top || bottom != bars.bottom) {
+        // A pending clear waits for the run: it may not need doing at all.
+        if (bars.count > 0) settle();
+        bars.left = x;
+        bars.top = top;
+        bars.bottom = bottom;
+    }
+    // Within the buffer: the run starts inside the image and ends at x.
+    bars.colours[bars.count++] = rgb;
+}
+
+void PictureBox::thinBox(double x1, double y1, double x2, double y2, std::uint32_t rgb)
+{
+    const Raster raster{bits, stride, imageWidth, imageHeight};
+    // A side beyond an edge is invisible however far beyond it lies.
+    auto hold = [](double v, int size) { return pixelOf(std::clamp(v, -1.0, double(size))); };
+    const int ix1 = hold(x1, raster.width), ix2 = hold(x2, raster.width);
+    const int iy1 = hold(y1, raster.height), iy2 = hold(y2, raster.height);
+    if (penMode == drawModeXorPen)
+        raster.box(ix1, iy1, ix2, iy2, XorPen{rgb & 0x00FFFFFFu});
+    else
+        raster.box(ix1, iy1, ix2, iy2, CopyPen{rgb});
+}
+
+void PictureBox::widePen(double x1, double y1, double x2, double y2, std::uint32_t rgb, bool box)
+{
+    const double margin = 2.0 * penWidth;
+    const double w = canvas.width(), h = canvas.height();
+    x1 = tame(x1), y1 = tame(y1), x2 = tame(x2), y2 = tame(y2);
+    if (box) {
+        auto hold = [margin](double v, double size) { return std::clamp(v, -margin, size + margin); };
+        x1 = hold(x1, w), x2 = hold(x2, w), y1 = hold(y1, h), y2 = hold(y2, h);
+    } else if (!clipSegment(x1, y1, x2, y2, -margin, -margin, w + margin, h + margin)) {
+        return;
+    }
+    // Whole pixels, the pen centred on them; no antialiasing, so every
+    // machine draws the same pixels.
+    const QPointF a(std::floor(x1) + 0.5, std::floor(y1) + 0.5);
+    const QPointF b(std::floor(x2) + 0.5, std::floor(y2) + 0.5);
+    {
+        QPainter painter(&canvas);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        if (penMode == drawModeXorPen) painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+        const QColor colour = QColor::fromRgb(penMode == drawModeXorPen ? (rgb & 0x00FFFFFFu) : rgb);
+        painter.setPen(QPen(colour, penWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.setBrush(Qt::NoBrush);
+        if (box)
+            painter.drawRect(QRectF(a, b).normalized());
+        else
+            painter.drawLine(a, b);
+    }
+    prepareImage();
+    clearUpperVectorHalves();
+}
+
+const QImage& PictureBox::image() const
+{
+    prepareImage();
+    settle();
+    handedOut = true;
+    return canvas;
+}
+
+Colour PictureBox::pixel(int x, int y) const
+{
+    prepareImage();
+    settle();
+    if (x < 0 || y < 0 || x >= canvas.width() || y >= canvas.height()) return -1;
+    return fromQRgb(bits[y * stride + x]);
+}
+
+QPointF PictureBox::toUser(QPointF pixel) const
+{
+    prepareImage();
+    return {map.toUserX(pixel.x()), map.toUserY(pixel.y())};
+}
+
+QPointF PictureBox::toPixel(QPointF user) const
+{
+    prepareImage();
+    return {map.toPixelX(user.x()), map.toPixelY(user.y())};
+}
+
+void PictureBox::paintEvent(QPaintEvent* event)
+{
+    repaintPending = false;
+    prepareImage();
+    settle();
+    {
+        QPainter painter(this);
+        painter.drawImage(event->rect(), canvas, event->rect());
+    }
+    clearUpperVectorHalves();
+}
+
+void PictureBox::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    prepareImage();
+    // Qt repaints a resized widget itself; later drawings schedule anew.
+    repaintPending = false;
+}
+
+void PictureBox::emitMouse(void (PictureBox::*signal)(int, int, float, float), int button,
+                           const QMouseEvent* event)
+{
+    const QPointF user = toUser(event->position());
+    emit(this->*signal)(button, shiftValue(event->modifiers()), single(user.x()), single(user.y()));
+}
+
+void PictureBox::mousePressEvent(QMouseEvent* event)
+{
+    const int button = buttonValue(event->button());
+    if (button) emitMouse(&PictureBox::mouseDown, button, event);
+}
+
+void PictureBox::mouseMoveEvent(QMouseEvent* event)
+{
+    emitMouse(&PictureBox::mouseMove, buttonValue(event->buttons()), event);
+}
+
+void PictureBox::mouseReleaseEvent(QMouseEvent* event)
+{
+    const int button = buttonValue(event->button());
+    if (button) emitMouse(&PictureBox::mouseUp, button, event);
+}
+
+// The second press of a double click arrives as this event instead; only the
+// left button's double click is one.
+void PictureBox::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) emit dblClick();
+}

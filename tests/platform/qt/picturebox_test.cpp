@@ -1,0 +1,427 @@
+#include <QImage>
+#include <QMouseEvent>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWindow>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <limits>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/qt/picturebox.h"
+#include "support/programstate.h"
+
+namespace {
+
+constexpr Colour black = RGB(0, 0, 0);
+constexpr Colour yellow = RGB(255, 255, 0);
+constexpr Colour cyan = RGB(0, 255, 255);
+
+using Pixel = std::pair<int, int>;
+
+std::set<Pixel> pixelsNot(const PictureBox& box, Colour background)
+{
+    std::set<Pixel> lit;
+    for (int y = 0; y < box.image().height(); ++y)
+        for (int x = 0; x < box.image().width(); ++x)
+            if (box.pixel(x, y) != background) lit.insert({x, y});
+    return lit;
+}
+
+int litInColumn(const PictureBox& box, int x, Colour background)
+{
+    int count = 0;
+    for (int y = 0; y < box.image().height(); ++y) count += box.pixel(x, y) != background;
+    return count;
+}
+
+std::string describe(const std::set<Pixel>& pixels)
+{
+    std::string text;
+    for (const auto& [x, y] : pixels) text += "(" + std::to_string(x) + "," + std::to_string(y) + ")";
+    return text;
+}
+
+bool allOpaque(const QImage& image)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(line[x]) != 255) return false;
+    }
+    return true;
+}
+
+class PictureBoxTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetProgramState();
+        // Never shown: the image must follow the geometry all the same.
+        box.setGeometry(0, 0, 900, 100);
+    }
+
+    // Something under the figures for the exclusive-or pen to combine with:
+    // bars of the field view's colours and a curve across them.
+    void paintBackground()
+    {
+        box.Scale(0, 2, 900, -2);
+        box.Cls();
+        for (int i = 0; i <= 900; ++i) box.Line(float(i), -2, float(i), 2, RGB(i % 256, 0, 255 - i % 256));
+        for (int i = 1; i <= 900; ++i)
+            box.Line(float(i - 1), float(std::sin((i - 1) / 40.0)), float(i), float(std::sin(i / 40.0)),
+                     yellow);
+    }
+
+    PictureBox box;
+};
+
+struct Figure {
+    const char* name;
+    int width;
+    bool box;
+    float x1, y1, x2, y2;
+};
+
+// In pixel coordinates on the 900 x 100 surface.
+const Figure figures[] = {
+    {"box", 1, true, 100, 10, 300, 80},
+    {"zero-width box", 1, true, 450, 0, 450, 100},
+    {"zero-height box", 1, true, 10, 50, 890, 50},
+    {"box of one pixel", 1, true, 5, 5, 5, 5},
+    {"box over the edges", 1, true, -50, -20, 950, 40},
+    {"shallow segment", 1, false, 0, 3, 899, 97},
+    {"steep segment", 1, false, 400, 99, 405, 0},
+    {"segment of one pixel", 1, false, 7.2f, 7.9f, 7.6f, 7.1f},
+    {"segment leaving the surface", 1, false, 450, 50, 5000, -3000},
+    {"wide segment", 4, false, 20, 20, 700, 60},
+    {"wide box", 4, true, 30, 30, 200, 70},
+};
+
+TEST_F(PictureBoxTest, ExclusiveOrFigureDrawnTwiceRestoresEveryPixel)
+{
+    for (const Figure& f : figures) {
+        SCOPED_TRACE(f.name);
+        paintBackground();
+        box.ScaleMode(scaleModePixels);
+        const QImage before = box.image().copy();
+
+        box.DrawMode(drawModeXorPen);
+        box.DrawWidth(f.width);
+        box.Line(f.x1, f.y1, f.x2, f.y2, cyan, f.box);
+        EXPECT_NE(box.image(), before) << "the figure must show";
+        EXPECT_TRUE(allOpaque(box.image()));
+        box.Line(f.x1, f.y1, f.x2, f.y2, cyan, f.box);
+        EXPECT_EQ(box.image(), before);
+        box.DrawMode(drawModeCopyPen);
+        box.DrawWidth(1);
+    }
+}
+
+struct RuleCase {
+    const char* name;
+    bool box;
+    float x1, y1, x2, y2;
+    std::set<Pixel> lit;
+};
+
+// The end-pixel rule on a 10 x 10 surface in pixel coordinates.
+// clang-format off
+const RuleCase ruleCases[] = {
+    {"a segment leaves out its first pixel", false, 2, 3, 7, 3, {{3, 3}, {4, 3}, {5, 3}, {6, 3}, {7, 3}}},
+    {"drawn backwards it leaves out the other end", false, 7, 3, 2, 3, {{2, 3}, {3, 3}, {4, 3}, {5, 3}, {6, 3}}},
+    {"upward bar keeps its top", false, 4, 9, 4, 2, {{4, 2}, {4, 3}, {4, 4}, {4, 5}, {4, 6}, {4, 7}, {4, 8}}},
+    {"diagonal", false, 0, 0, 3, 3, {{1, 1}, {2, 2}, {3, 3}}},
+    {"slope of one half rounds up at the ties", false, 0, 0, 4, 2, {{1, 1}, {2, 1}, {3, 2}, {4, 2}}},
+    {"a point is its pixel", false, 5.5f, 5.5f, 5.5f, 5.5f, {{5, 5}}},
+    {"positions fall in the pixel they lie in", false, 1.9f, 1.0f, 2.99f, 1.99f, {{2, 1}}},
+    {"box outline, both corners", true, 1, 1, 3, 4,
+     {{1, 1}, {2, 1}, {3, 1}, {1, 2}, {3, 2}, {1, 3}, {3, 3}, {1, 4}, {2, 4}, {3, 4}}},
+    {"zero-width box is one line", true, 6, 8, 6, 5, {{6, 5}, {6, 6}, {6, 7}, {6, 8}}},
+    {"the right and bottom edges lie outside", false, 10, 0, 10, 9, {}},
+};
+// clang-format on
+
+TEST_F(PictureBoxTest, OnePixelLinesFollowTheEndPixelRule)
+{
+    box.setGeometry(0, 0, 10, 10);
+    box.ScaleMode(scaleModePixels);
+    for (const RuleCase& c : ruleCases) {
+        SCOPED_TRACE(c.name);
+        box.Cls();
+        box.Line(c.x1, c.y1, c.x2, c.y2, yellow, c.box);
+        EXPECT_EQ(describe(pixelsNot(box, black)), describe(c.lit));
+    }
+}
+
+// The Materials Design strip redraws its profile under the exclusive-or pen:
+// 3000 segments of one cell each must not cancel at their shared ends.
+TEST_F(PictureBoxTest, ExclusiveOrProfileOfOneCellSegmentsStaysVisible)
+{
+    box.setGeometry(0, 0, 3000, 100);
+    box.setForeColour(yellow);
+    box.Cls();
+    box.Scale(0, 15, 3000, 0);
+    box.DrawMode(drawModeXorPen);
+    auto value = [](int i) { return i >= 1000 && i < 1500 ? 4.0f : i == 2000 ? 15.0f : 1.0f; };
+    for (int i = 1; i <= 3000; ++i) box.Line(float(i - 1), value(i - 1), float(i), value(i));
+
+    // Column 0 holds only the first point, the first pixel of its segment.
+    for (int x = 1; x < 3000; ++x) ASSERT_GE(litInColumn(box, x, black), 1) << "column " << x;
+    // A flat run lights one row, each pixel exactly once.
+    const int flatRow = 93; // 14/15 of the way down
+    EXPECT_EQ(box.pixel(10, flatRow), yellow);
+    EXPECT_EQ(box.pixel(1200, 73), yellow); // 11/15 of the way down
+    EXPECT_EQ(box.pixel(2000, 0), yellow);  // the spike reaches the top row
+}
+
+TEST_F(PictureBoxTest, ZeroWidthBoxAndFieldBarsSpanTheWholeHeight)
+{
+    box.Scale(1, 2, 901, -2);
+    box.Cls();
+    for (int i = 1; i <= 901; ++i) box.Line(float(i), -2, float(i), 2, RGB(255, 0, 0));
+    EXPECT_TRUE(pixelsNot(box, RGB(255, 0, 0)).empty()) << "every pixel under a bar";
+
+    box.Cls();
+    box.Scale(0, 15, 900, 0);
+    box.DrawMode(drawModeXorPen);
+    box.Line(300, 0, 300, 15, cyan, true);
+    EXPECT_EQ(litInColumn(box, 300, black), 100);
+    EXPECT_EQ(pixelsNot(box, black).size(), 100u);
+}
+
+TEST_F(PictureBoxTest, ColoursKeepRedInTheLowestByte)
+{
+    const struct {
+        Colour colour;
+        QRgb qt;
+    } rows[] = {
+        {RGB(255, 0, 0), qRgb(255, 0, 0)},
+        {RGB(0, 0, 255), qRgb(0, 0, 255)},
+        {RGB(64, 64, 0), qRgb(64, 64, 0)},
+        {RGB(1, 2, 3), qRgb(1, 2, 3)},
+    };
+    box.ScaleMode(scaleModePixels);
+    for (const auto& row : rows) {
+        box.setBackColour(row.colour);
+        box.Cls();
+        EXPECT_EQ(box.image().pixel(0, 0), row.qt);
+        box.setBackColour(black);
+        box.Cls();
+        box.Line(0, 5, 20, 5, row.colour);
+        EXPECT_EQ(box.pixel(3, 5), row.colour);
+        EXPECT_EQ(box.image().pixel(3, 5), row.qt);
+        box.setForeColour(row.colour);
+        box.Line(0, 8, 20, 8);
+        EXPECT_EQ(box.pixel(3, 8), row.colour) << "no colour given: the fore colour";
+    }
+}
+
+TEST_F(PictureBoxTest, MappingFollowsScaleAndInvertsExactly)
+{
+    const struct {
+        const char* name;
+        float x1, y1, x2, y2;
+    } scales[] = {
+        {"field view", 1, 2, 901, -2},
+        {"dielectric view", 2100, 15, 3000, 0},
+        {"wave plot of 150 samples", -15, 1.1f, 165, -0.1f},
+        {"mirrored", 10, -5, -10, 5},
+    };
+    for (const auto& s : scales) {
+        SCOPED_TRACE(s.name);
+        box.Scale(s.x1, s.y1, s.x2, s.y2);
+        const QPointF topLeft = box.toUser({0, 0});
+        const QPointF bottomRight = box.toUser({900, 100});
+        EXPECT_FLOAT_EQ(topLeft.x(), s.x1);
+        EXPECT_FLOAT_EQ(topLeft.y(), s.y1);
+        EXPECT_FLOAT_EQ(bottomRight.x(), s.x2);
+        EXPECT_FLOAT_EQ(bottomRight.y(), s.y2);
+        for (QPointF p : {QPointF(0, 0), QPointF(17.25, 3.5), QPointF(450, 50), QPointF(899.5, 99.75)}) {
+            const QPointF back = box.toPixel(box.toUser(p));
+            EXPECT_NEAR(back.x(), p.x(), 1e-9);
+            EXPECT_NEAR(back.y(), p.y(), 1e-9);
+        }
+        // A point drawn where the mapping says lands in that pixel.
+        box.Cls();
+        const QPointF at = box.toUser({123.5, 45.5});
+        box.Line(float(at.x()), float(at.y()), float(at.x()), float(at.y()), yellow);
+        EXPECT_EQ(describe(pixelsNot(box, black)), describe({{123, 45}}));
+    }
+    // Pixel mode follows the size.
+    box.ScaleMode(scaleModePixels);
+    box.resize(300, 40);
+    EXPECT_EQ(box.toUser({300, 40}), QPointF(300, 40));
+}
+
+TEST_F(PictureBoxTest, HostileCoordinatesAreClippedOrIgnored)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const float big = std::numeric_limits<float>::max();
+    box.Scale(0, 2, 900, -2);
+
+    box.Cls();
+    box.Line(nan, 0, 10, 0, yellow);
+    box.Line(10, 0, 20, nan, yellow, true);
+    EXPECT_TRUE(pixelsNot(box, black).empty()) << "a NaN draws nothing";
+
+    const struct {
+        const char* name;
+        float x1, y1, x2, y2;
+        bool box;
+        int width;
+        int column;
+    } rows[] = {
+        {"vertical to infinity", 450, -inf, 450, inf, false, 1, 450},
+        {"vertical across the single range", 450, -big, 450, big, false, 1, 450},
+        {"vertical of 1e30", 450, -1e30f, 450, 1e30f, false, 1, 450},
+        {"box of 1e30", 450, -1e30f, 450, 1e30f, true, 1, 450},
+        {"wide vertical of 1e30", 450, -1e30f, 450, 1e30f, false, 4, 450},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        box.Cls();
+        box.DrawWidth(r.width);
+        box.Line(r.x1, r.y1, r.x2, r.y2, yellow, r.box);
+        EXPECT_EQ(litInColumn(box, r.column, black), 100);
+    }
+    box.DrawWidth(1);
+
+    // Far ends on a slope are defined too; the endless horizontal through
+    // the middle still passes its centre.
+    box.Cls();
+    box.Line(-1e30f, -1e30f, 1e30f, 1e30f, yellow);
+    box.Line(-inf, 0, inf, 0, yellow);
+    EXPECT_EQ(box.pixel(450, 50), yellow);
+    EXPECT_EQ(box.pixel(450, 49), black);
+
+    // A scale that cannot be inverted is refused: the mapping stays.
+    box.Scale(5, 5, 5, 5);
+    box.Scale(nan, 0, 1, 1);
+    EXPECT_FLOAT_EQ(box.toUser({900, 100}).x(), 900);
+    EXPECT_FLOAT_EQ(box.toUser({900, 100}).y(), -2);
+}
+
+TEST_F(PictureBoxTest, HiddenBoxSizesItsImageOnDrawingAndKeepsItWhenResized)
+{
+    PictureBox hidden;
+    hidden.setGeometry(0, 0, 50, 20);
+    hidden.ScaleMode(scaleModePixels);
+    hidden.setBackColour(RGB(0, 0, 64));
+    hidden.Cls();
+    hidden.Line(0, 5, 49, 5, yellow);
+    ASSERT_FALSE(hidden.isVisible());
+    EXPECT_EQ(hidden.image().size(), QSize(50, 20));
+
+    hidden.setGeometry(0, 0, 80, 30);
+    EXPECT_EQ(hidden.image().size(), QSize(80, 30));
+    EXPECT_EQ(hidden.pixel(10, 5), yellow) << "old drawing kept";
+    EXPECT_EQ(hidden.pixel(70, 25), RGB(0, 0, 64)) << "new part in the back colour";
+
+    // A copy handed out earlier is not drawn into.
+    const QImage copy = hidden.image();
+    hidden.Line(0, 25, 79, 25, yellow);
+    EXPECT_EQ(QColor(copy.pixel(10, 25)), QColor(0, 0, 64));
+    EXPECT_EQ(hidden.pixel(10, 25), yellow);
+}
+
+class PictureBoxMouseTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetProgramState();
+        box.setGeometry(0, 0, 900, 100);
+        box.Scale(1, 2, 901, -2);
+        box.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+    }
+
+    void send(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held,
+              Qt::KeyboardModifiers modifiers)
+    {
+        QMouseEvent event(type, at, box.mapToGlobal(at), button, held, modifiers);
+        QApplication::sendEvent(&box, &event);
+    }
+
+    PictureBox box;
+};
+
+TEST_F(PictureBoxMouseTest, EventsCarryButtonShiftAndUserCoordinates)
+{
+    EXPECT_TRUE(box.hasMouseTracking());
+    EXPECT_EQ(box.cursor().shape(), Qt::CrossCursor);
+    QSignalSpy downs(&box, &PictureBox::mouseDown);
+    QSignalSpy moves(&box, &PictureBox::mouseMove);
+    QSignalSpy ups(&box, &PictureBox::mouseUp);
+
+    const struct {
+        Qt::MouseButton button;
+        Qt::KeyboardModifiers modifiers;
+        int buttonValue, shiftValue;
+    } rows[] = {
+        {Qt::LeftButton, Qt::NoModifier, 1, 0},
+        {Qt::RightButton, Qt::ShiftModifier, 2, 1},
+        {Qt::MiddleButton, Qt::ControlModifier, 4, 2},
+        {Qt::LeftButton, Qt::AltModifier | Qt::ShiftModifier, 1, 5},
+    };
+    for (const auto& r : rows) {
+        downs.clear();
+        ups.clear();
+        send(QEvent::MouseButtonPress, {450, 25}, r.button, r.button, r.modifiers);
+        send(QEvent::MouseButtonRelease, {450, 75}, r.button, Qt::NoButton, r.modifiers);
+        ASSERT_EQ(downs.size(), 1);
+        ASSERT_EQ(ups.size(), 1);
+        EXPECT_EQ(downs[0][0].toInt(), r.buttonValue);
+        EXPECT_EQ(downs[0][1].toInt(), r.shiftValue);
+        EXPECT_FLOAT_EQ(downs[0][2].toFloat(), 451);
+        EXPECT_FLOAT_EQ(downs[0][3].toFloat(), 1);
+        EXPECT_EQ(ups[0][0].toInt(), r.buttonValue);
+        EXPECT_FLOAT_EQ(ups[0][3].toFloat(), -1);
+    }
+
+    // A move reports the set of buttons held, none included.
+    send(QEvent::MouseMove, {0, 0}, Qt::NoButton, Qt::LeftButton | Qt::MiddleButton, Qt::NoModifier);
+    send(QEvent::MouseMove, {900, 100}, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    ASSERT_EQ(moves.size(), 2);
+    EXPECT_EQ(moves[0][0].toInt(), 5);
+    EXPECT_FLOAT_EQ(moves[0][2].toFloat(), 1);
+    EXPECT_FLOAT_EQ(moves[0][3].toFloat(), 2);
+    EXPECT_EQ(moves[1][0].toInt(), 0);
+    EXPECT_FLOAT_EQ(moves[1][2].toFloat(), 901);
+    EXPECT_FLOAT_EQ(moves[1][3].toFloat(), -2);
+}
+
+TEST_F(PictureBoxMouseTest, DoubleClickThroughTheWindowSystemRaisesDblClickOnce)
+{
+    QSignalSpy doubles(&box, &PictureBox::dblClick);
+    QSignalSpy downs(&box, &PictureBox::mouseDown);
+    QWindow* window = box.windowHandle();
+    ASSERT_NE(window, nullptr);
+
+    QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier, QPoint(300, 50));
+    EXPECT_EQ(doubles.size(), 1);
+    EXPECT_EQ(downs.size(), 1) << "the second press is the double click";
+
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, QPoint(300, 50));
+    EXPECT_EQ(doubles.size(), 1) << "a later single click is no double click";
+
+    QTest::mouseDClick(window, Qt::RightButton, Qt::NoModifier, QPoint(300, 50));
+    EXPECT_EQ(doubles.size(), 1) << "only the left button double-clicks";
+}
+
+TEST_F(PictureBoxMouseTest, ShownBoxRepaintsFromItsImage)
+{
+    box.ScaleMode(scaleModePixels);
+    box.Cls();
+    box.Line(0, 50, 899, 50, yellow);
+    QCoreApplication::processEvents();
+    const QImage shown = box.grab().toImage();
+    EXPECT_EQ(QColor(shown.pixel(400, 50)), QColor(255, 255, 0));
+    EXPECT_EQ(QColor(shown.pixel(400, 10)), QColor(0, 0, 0));
+}
+
+} // namespace

@@ -1,0 +1,500 @@
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/initroutines.h"
+#include "materials/qt/materialdesignform.h"
+#include "parameters/qt/paramform.h"
+#include "platform/qt/qtwindowsystem.h"
+#include "platform/qt/twips.h"
+#include "source/lightsourceroutines.h"
+#include "source/qt/wavegeneratorform.h"
+#include "support/programstate.h"
+#include "views/graphics.h"
+#include "views/qt/mainform.h"
+
+namespace {
+
+constexpr Colour yellow = RGB(255, 255, 0);
+
+// The real Qt window system, except that ending the process hands control
+// back to the test, the screen is 1024 pixels wide at 15 twips per pixel,
+// and a script runs its next action inside the first yield whose condition
+// holds. A run that outlasts its budget of yields or of time is ended and
+// reported, so no test hangs.
+class RunWindowSystem : public QtWindowSystem {
+public:
+    struct Step {
+        std::function<bool()> when;
+        std::function<void()> action;
+    };
+
+    RunWindowSystem() : QtWindowSystem(false) {}
+
+    void yield() override
+    {
+        steps.push_back(stepCount);
+        play();
+        QtWindowSystem::yield();
+        guard();
+    }
+    void waitForEvents() override
+    {
+        ++waits;
+        play();
+        // A heartbeat, so that a script waiting for the stopped loop to go
+        // round a few times never sleeps.
+        if (!processEnded()) QTimer::singleShot(1, qApp, [] {});
+        QtWindowSystem::waitForEvents();
+        guard();
+    }
+    ScreenMetrics screen() const override { return metrics; }
+
+    void script(std::vector<Step> next)
+    {
+        plan = std::move(next);
+        position = 0;
+    }
+    bool scriptDone() const { return position == plan.size(); }
+
+    // The stepCount at each yield of the run loop and the layout.
+    std::vector<int> steps;
+    int waits = 0;
+    bool overran = false;
+    ScreenMetrics metrics{1024 * 15, 15, 15};
+
+private:
+    // The action goes through the event queue, so it runs in this very yield
+    // as a queued click would.
+    void play()
+    {
+        if (position < plan.size() && plan[position].when())
+            QTimer::singleShot(0, qApp, plan[position++].action);
+    }
+    void guard()
+    {
+        if (!processEnded() && steps.size() + waits > 5000) {
+            overran = true;
+            endProcess();
+        }
+    }
+
+    std::vector<Step> plan;
+    std::size_t position = 0;
+};
+
+// Keeps every caption the run loop writes into the time label.
+class RecordingMainForm : public MainForm {
+public:
+    void setTimeLabel(const std::string& caption) override
+    {
+        if (captions.size() < 20) captions.push_back(caption);
+        MainForm::setTimeLabel(caption);
+    }
+    std::vector<std::string> captions;
+};
+
+QRect pixels(float left, float top, float width, float height)
+{
+    return {twipsToPixelsX(left), twipsToPixelsY(top), twipsToPixelsX(width), twipsToPixelsY(height)};
+}
+
+void closeOtherWindows()
+{
+    if (auto* w = waveGeneratorForm()) w->close();
+    if (auto* w = materialDesign()) w->close();
+    if (auto* w = paramForm()) w->close();
+}
+
+class MainFormTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetProgramState();
+        installWindowSystem(&system);
+        form = std::make_unique<RecordingMainForm>();
+    }
+
+    void TearDown() override
+    {
+        closeOtherWindows();
+        form.reset();
+        installWindowSystem(nullptr);
+    }
+
+    void loadAndShow()
+    {
+        form->load();
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    }
+
+    // Clicks Start, which runs the loop until the script or the watchdog
+    // ends the process.
+    void run(std::vector<RunWindowSystem::Step> steps)
+    {
+        system.script(std::move(steps));
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        QObject::connect(&watchdog, &QTimer::timeout, [this] {
+            watchdogFired = true;
+            system.endProcess();
+        });
+        watchdog.start(60000);
+        QTest::mouseClick(form->startCommand, Qt::LeftButton);
+        EXPECT_FALSE(watchdogFired) << "the run did not end in time";
+        EXPECT_FALSE(system.overran) << "the run did not end within its yields";
+        EXPECT_TRUE(system.scriptDone());
+    }
+
+    // The yields of the run, without the layout's at loading.
+    std::vector<int> runYields() const { return {system.steps.begin() + 1, system.steps.end()}; }
+
+    RunWindowSystem system;
+    std::unique_ptr<RecordingMainForm> form;
+    bool watchdogFired = false;
+};
+
+using Step = RunWindowSystem::Step;
+
+auto atStep(int n)
+{
+    return [n] { return stepCount >= n; };
+}
+
+struct ControlRow {
+    const char* name;
+    const char* className;
+    const char* caption;
+    bool coloured;
+    Colour back, text;
+    bool designPlace;
+    float left, top, width, height;
+};
+
+// clang-format off
+const ControlRow controls[] = {
+    {"timeLabel", "QLabel", "time", true, RGB(64, 64, 0), RGB(255, 255, 0), false, 0, 0, 0, 0},
+    {"fieldMap", "PictureBox", nullptr, false, 0, 0, false, 0, 0, 0, 0},
+    {"materialsPlot", "PictureBox", nullptr, false, 0, 0, false, 0, 0, 0, 0},
+    {"propagationHScroll", "QScrollBar", nullptr, false, 0, 0, false, 0, 0, 0, 0},
+    {"sizeLabel", "QLabel", "size", true, RGB(0, 0, 0), RGB(255, 255, 0), false, 0, 0, 0, 0},
+    {"startCommand", "QPushButton", "Start", false, 0, 0, false, 0, 0, 0, 0},
+    {"stopCommand", "QPushButton", "Stop", false, 0, 0, false, 0, 0, 0, 0},
+    {"waveCommand", "QPushButton", "Wave Generator", false, 0, 0, true, 240, 4080, 2175, 495},
+    {"exitCommand", "QPushButton", "EXIT", false, 0, 0, true, 2820, 4080, 1215, 495},
+    {"Label1", "QLabel", "Label1", false, 0, 0, true, 1080, 4800, 1935, 495},
+    {"parametersCmd", "QPushButton", "Problem parameters", false, 0, 0, true, 1200, 5880, 1935, 375},
+};
+// clang-format on
+
+QColor qColour(Colour c) { return QColor(redOf(c), greenOf(c), blueOf(c)); }
+
+TEST_F(MainFormTest, ControlsAsBuilt)
+{
+    EXPECT_EQ(form->windowTitle(), "Tamsevo");
+    EXPECT_EQ(form->objectName(), "mainForm");
+    EXPECT_EQ(form->palette().color(QPalette::Window), QColor(0, 0, 0));
+    for (const ControlRow& row : controls) {
+        SCOPED_TRACE(row.name);
+        auto* control = form->findChild<QWidget*>(row.name);
+        ASSERT_NE(control, nullptr);
+        EXPECT_TRUE(control->inherits(row.className));
+        if (row.caption) {
+            const auto* label = qobject_cast<QLabel*>(control);
+            const auto* button = qobject_cast<QPushButton*>(control);
+            EXPECT_EQ(label ? label->text() : button->text(), row.caption);
+        }
+        if (row.coloured) {
+            EXPECT_EQ(control->palette().color(QPalette::Window), qColour(row.back));
+            EXPECT_EQ(control->palette().color(QPalette::WindowText), qColour(row.text));
+            EXPECT_TRUE(control->autoFillBackground());
+        }
+        if (row.designPlace) {
+            EXPECT_EQ(control->geometry(), pixels(row.left, row.top, row.width, row.height));
+        }
+    }
+    // Label1 keeps the platform's colours rather than the window's black.
+    EXPECT_EQ(form->Label1->palette().color(QPalette::Window),
+              QApplication::palette(form->Label1).color(QPalette::Window));
+    EXPECT_EQ(form->propagationHScroll->orientation(), Qt::Horizontal);
+    for (PictureBox* view : {form->fieldMap(), form->materialsPlot()}) {
+        EXPECT_EQ(view->backColour(), RGB(0, 0, 0));
+        EXPECT_EQ(view->cursor().shape(), Qt::CrossCursor);
+        EXPECT_TRUE(view->hasMouseTracking());
+    }
+    EXPECT_NE(&mainForm(), form.get()) << "only loading installs the window";
+}
+
+TEST_F(MainFormTest, LoadLaysTheWindowOutToA1024PixelScreen)
+{
+    form->propagationHScroll->setValue(700);
+    loadAndShow();
+    EXPECT_EQ(&mainForm(), form.get());
+    EXPECT_EQ(form->sizeLabel->text(), "Size=3000 units");
+    EXPECT_EQ(system.steps.size(), 1u) << "the layout ends with one yield";
+
+    EXPECT_EQ(form->pos(), QPoint(0, 0));
+    EXPECT_EQ(form->size(), QSize(1024, 341));
+    // clang-format off
+    const struct {
+        QWidget* control;
+        QRect at;
+    } rows[] = {
+        {form->timeLabel, {0, 0, 900, 17}},
+        {form->fieldMap(), {0, 17, 900, 100}},
+        {form->materialsPlot(), {0, 117, 900, 100}},
+        {form->propagationHScroll, {0, 217, 900, 17}},
+        {form->sizeLabel, {0, 234, 137, 17}},
+        {form->startCommand, {900, 17, 81, 25}},
+        {form->stopCommand, {900, 42, 81, 25}},
+        {form->waveCommand, {16, 272, 145, 33}},
+        {form->exitCommand, {188, 272, 81, 33}},
+        {form->Label1, {72, 320, 129, 33}},
+        {form->parametersCmd, {80, 392, 129, 25}},
+    };
+    // clang-format on
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.control->objectName().toStdString());
+        EXPECT_EQ(row.control->geometry(), row.at);
+    }
+    EXPECT_FLOAT_EQ(form->places().stopCommand.top, 255 + 375);
+    EXPECT_EQ(form->propagationHScroll->minimum(), 1);
+    EXPECT_EQ(form->propagationHScroll->maximum(), 3000);
+    EXPECT_EQ(form->propagationHScroll->value(), 1);
+    EXPECT_EQ(form->scrollValue(), 1);
+    EXPECT_EQ(form->fieldMap()->image().size(), QSize(900, 100));
+
+    // Every initialisation lays out again and puts the scroll bar back.
+    form->propagationHScroll->setValue(2500);
+    system.metrics = ScreenMetrics{800 * 15, 15, 15};
+    initializeProblem();
+    EXPECT_EQ(form->propagationHScroll->value(), 1);
+    EXPECT_EQ(form->size(), QSize(800, 267));
+    EXPECT_EQ(form->fieldMap()->geometry(), QRect(0, 17, 900, 100));
+}
+
+// Start with no source: the Wave Generator opens and builds the table, the
+// dielectric view is drawn, step 1 labels the time, step 10 draws the field.
+TEST_F(MainFormTest, RoadOfOneStart)
+{
+    loadAndShow();
+    std::string labelAtFirstRedraw;
+    bool generatorShown = false;
+    int samplesAtFirstRedraw = 0;
+    run({
+        {atStep(1),
+         [&] {
+             labelAtFirstRedraw = form->timeLabel->text().toStdString();
+             generatorShown = waveGeneratorForm() && waveGeneratorForm()->isVisible();
+             samplesAtFirstRedraw = sampleCount;
+         }},
+        {atStep(20), [&] { QTest::mouseClick(form->exitCommand, Qt::LeftButton); }},
+    });
+    EXPECT_TRUE(system.processEnded());
+    EXPECT_TRUE(generatorShown);
+    EXPECT_EQ(samplesAtFirstRedraw, 150);
+    EXPECT_EQ(sourceReady, flagTrue);
+    ASSERT_GE(form->captions.size(), 10u);
+    EXPECT_EQ(form->captions[0], "3.00E17 nm / 3.34E-18 sec");
+    EXPECT_EQ(form->captions[9], "3.00E18 nm / 3.34E-17 sec");
+    EXPECT_EQ(labelAtFirstRedraw, "3.00E18 nm / 3.34E-17 sec");
+    EXPECT_EQ(runYields(), (std::vector<int>{0, 10, 20}))
+        << "the dielectric view's yield, then every 10 steps";
+    EXPECT_EQ(stepCount, 20);
+
+    // The dielectric view of a cleared grid: a flat line 1/15 above the
+    // bottom, across the whole view.
+    const PictureBox& strip = *form->materialsPlot();
+    for (int x = 0; x < 900; ++x) {
+        ASSERT_EQ(strip.pixel(x, 93), yellow) << "column " << x;
+        ASSERT_EQ(strip.pixel(x, 92), RGB(0, 0, 0)) << "column " << x;
+    }
+}
+
+// At a redraw the field view shows the grid of that moment: each column the
+// colour of its cell's ex, except where the yellow hy curve passes, and the
+// curve's pixel of each cell on its own column.
+void expectFieldViewShowsGrid(const PictureBox& view, int start, int& columnsLit)
+{
+    ASSERT_EQ(view.image().size(), QSize(900, 100));
+    columnsLit = 0;
+    for (int column = 0; column < 900; ++column) {
+        const GridCell& cell = grid(0, 0, start + column);
+        const Colour bar = fieldColour(cell.ex, fieldScale);
+        const double row = (double(float(cell.hy)) - 2.0) * 100 / -4.0;
+        if (row >= 0 && row < 100) {
+            ASSERT_EQ(view.pixel(column, int(row)), yellow) << "curve at column " << column;
+        }
+        for (int y = 0; y < 100; ++y) {
+            const Colour c = view.pixel(column, y);
+            ASSERT_TRUE(c == bar || c == yellow) << "column " << column << " row " << y;
+        }
+        if (bar != RGB(0, 0, 0)) ++columnsLit;
+        // Red for a positive field, blue for a negative one (a field too
+        // small for one step of the ramp is black).
+        ASSERT_TRUE(cell.ex <= 0 || blueOf(bar) == 0) << "column " << column;
+        ASSERT_TRUE(cell.ex >= 0 || redOf(bar) == 0) << "column " << column;
+        ASSERT_TRUE(cell.ex <= 1e-2 || redOf(bar) > 0) << "column " << column;
+        ASSERT_TRUE(cell.ex >= -1e-2 || blueOf(bar) > 0) << "column " << column;
+    }
+}
+
+TEST_F(MainFormTest, FieldViewShowsTheGridAtItsRedrawsAndFollowsTheScrollBar)
+{
+    loadAndShow();
+    int litAt300 = -1, litAt310 = -1;
+    run({
+        {atStep(300),
+         [&] {
+             expectFieldViewShowsGrid(*form->fieldMap(), 1, litAt300);
+             form->propagationHScroll->setValue(40);
+         }},
+        {atStep(310), [&] { expectFieldViewShowsGrid(*form->fieldMap(), 40, litAt310); }},
+        {atStep(320), [&] { QTest::mouseClick(form->exitCommand, Qt::LeftButton); }},
+    });
+    // Two pulses of the 150-sample table are on their way by step 300.
+    EXPECT_GT(litAt300, 100);
+    EXPECT_GT(litAt310, 100);
+}
+
+TEST_F(MainFormTest, StopHoldsAfterTheRedrawAndStartResumesTenStepsLater)
+{
+    loadAndShow();
+    int stoppedAt = -1;
+    int waitsAtStop = 0;
+    std::string labelWhileStopped;
+    run({
+        {atStep(30),
+         [&] {
+             QTest::mouseClick(form->stopCommand, Qt::LeftButton);
+             stoppedAt = stepCount;
+             waitsAtStop = system.waits;
+         }},
+        {[&] { return system.waits >= waitsAtStop + 5; },
+         [&] {
+             labelWhileStopped = form->timeLabel->text().toStdString();
+             EXPECT_EQ(stepCount, stoppedAt) << "no step while stopped";
+             QTest::mouseClick(form->startCommand, Qt::LeftButton);
+         }},
+        {atStep(60), [&] { QTest::mouseClick(form->exitCommand, Qt::LeftButton); }},
+    });
+    EXPECT_EQ(stoppedAt % 10, 0);
+    EXPECT_EQ(labelWhileStopped, "8.99E18 nm / 1.00E-16 sec") << "the label of step 30";
+    // Run start, the redraws up to the stop, Start's dielectric view, then
+    // redraws every 10 steps from the step it stopped at.
+    EXPECT_EQ(runYields(), (std::vector<int>{0, 10, 20, 30, 30, 40, 50, 60}));
+}
+
+TEST_F(MainFormTest, StartWhileRunningRedrawsTheStripAndGoesOnWithoutAJump)
+{
+    loadAndShow();
+    bool generatorHidden = false;
+    run({
+        {atStep(20),
+         [&] {
+             waveGeneratorForm()->hide();
+             QTest::mouseClick(form->startCommand, Qt::LeftButton);
+             generatorHidden = !waveGeneratorForm()->isVisible();
+         }},
+        {atStep(40), [&] { QTest::mouseClick(form->exitCommand, Qt::LeftButton); }},
+    });
+    EXPECT_TRUE(generatorHidden) << "a built source does not open the Wave Generator again";
+    EXPECT_EQ(runYields(), (std::vector<int>{0, 10, 20, 20, 30, 40}));
+    EXPECT_EQ(stepCount, 40);
+}
+
+TEST_F(MainFormTest, ExitEndsTheRunAndTheIdleProgram)
+{
+    loadAndShow();
+    run({{atStep(10), [&] { QTest::mouseClick(form->exitCommand, Qt::LeftButton); }}});
+    EXPECT_TRUE(system.processEnded());
+    EXPECT_EQ(exitRequested, flagTrue);
+    EXPECT_EQ(stopRequested, flagTrue);
+    EXPECT_EQ(stepCount, 10) << "nothing runs after the end";
+
+    RunWindowSystem idle;
+    installWindowSystem(&idle);
+    QTest::mouseClick(form->exitCommand, Qt::LeftButton);
+    EXPECT_TRUE(idle.processEnded());
+    installWindowSystem(&system);
+}
+
+TEST_F(MainFormTest, ClosingTheWindowEndsTheRunAndTheIdleProgram)
+{
+    loadAndShow();
+    run({{atStep(10), [&] { form->close(); }}});
+    EXPECT_TRUE(system.processEnded());
+    EXPECT_EQ(stepCount, 10);
+
+    RunWindowSystem idle;
+    installWindowSystem(&idle);
+    form->show();
+    form->close();
+    EXPECT_TRUE(idle.processEnded());
+    installWindowSystem(&system);
+}
+
+// A double click on the strip, through Qt's own double-click detection,
+// stops the stepping and opens the Materials Design window; Start resumes.
+// The window is loaded and hidden beforehand, so its own loading cannot be
+// what stops the run.
+TEST_F(MainFormTest, DoubleClickOnTheStripStopsAndOpensMaterialsDesign)
+{
+    loadAndShow();
+    showMaterialDesign();
+    ASSERT_NE(materialDesign(), nullptr);
+    materialDesign()->hide();
+    int stoppedAt = -1;
+    int waitsAtStop = 0;
+    bool designShown = false;
+    QWindow* window = form->windowHandle();
+    ASSERT_NE(window, nullptr);
+    const QPoint onStrip = form->materialsPlot()->geometry().center();
+    run({
+        {atStep(20),
+         [&] {
+             QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier, onStrip);
+             stoppedAt = stepCount;
+             waitsAtStop = system.waits;
+             designShown = materialDesign() && materialDesign()->isVisible();
+         }},
+        {[&] { return system.waits >= waitsAtStop + 3; },
+         [&] { QTest::mouseClick(form->startCommand, Qt::LeftButton); }},
+        {[&] { return stepCount >= stoppedAt + 10; },
+         [&] { QTest::mouseClick(form->exitCommand, Qt::LeftButton); }},
+    });
+    EXPECT_EQ(stoppedAt, 20);
+    EXPECT_TRUE(designShown);
+    EXPECT_EQ(stepCount, 30);
+}
+
+TEST_F(MainFormTest, OpeningTheOtherWindowsDuringARunDoesNotStopIt)
+{
+    loadAndShow();
+    bool parametersShown = false, generatorShown = false;
+    run({
+        {atStep(10),
+         [&] {
+             waveGeneratorForm()->hide();
+             QTest::mouseClick(form->parametersCmd, Qt::LeftButton);
+             QTest::mouseClick(form->waveCommand, Qt::LeftButton);
+             parametersShown = paramForm() && paramForm()->isVisible();
+             generatorShown = waveGeneratorForm()->isVisible();
+         }},
+        {atStep(30), [&] { QTest::mouseClick(form->exitCommand, Qt::LeftButton); }},
+    });
+    EXPECT_TRUE(parametersShown);
+    EXPECT_TRUE(generatorShown);
+    EXPECT_EQ(runYields(), (std::vector<int>{0, 10, 20, 30}));
+}
+
+} // namespace

@@ -1,0 +1,119 @@
+#!/usr/bin/env bash
+# A user's first session on a private X server: the main window "Tamsevo"
+# opens, Start opens the Wave Generator and the field view fills with the
+# coloured bars of the pulse, Stop freezes the view, and EXIT ends the
+# program with status 0.
+#
+# Usage: start_stop_exit.sh path-to-tamsevo
+set -euo pipefail
+
+program=${1:?usage: start_stop_exit.sh path-to-tamsevo}
+# The first convert on PATH may be a stand-in; ImageMagick's is this one.
+convert=/usr/bin/convert
+compare=/usr/bin/compare
+for tool in Xvfb xdotool import "$convert" "$compare"; do
+    command -v "$tool" >/dev/null || { echo "FAIL: missing $tool" >&2; exit 1; }
+done
+[ -x "$program" ] || { echo "FAIL: no program at $program" >&2; exit 1; }
+
+work=$(mktemp -d)
+xvfb_pid=
+app_pid=
+passed=false
+cleanup() {
+    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    wait 2>/dev/null || true
+    if $passed; then rm -rf "$work"; else echo "screenshots and logs kept in $work" >&2; fi
+}
+trap cleanup EXIT
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# Places in the main window at 15 twips a pixel (Xvfb's 96 dpi): the time
+# label is 17 pixels high, the 900 x 100 field view lies under it, Start and
+# Stop right of it, EXIT at (188, 272) with its design size 81 x 33.
+field_top=17
+field_size=900x100
+start_button=(940 29)
+stop_button=(940 54)
+exit_button=(228 288)
+
+# Xvfb picks a free display itself and writes its number.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || fail "Xvfb did not start"
+export DISPLAY=":$(head -n1 "$work/display")"
+unset QT_QPA_PLATFORM
+
+# Waits until a window with exactly this title is shown, and prints its id.
+window_named() {
+    local id
+    for _ in $(seq 100); do
+        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1 || true)
+        [ -n "$id" ] && { echo "$id"; return 0; }
+        sleep 0.1
+    done
+    return 1
+}
+
+click_at() {
+    xdotool mousemove --sync "$1" "$2" click 1
+}
+
+# The field view of a screenshot, cut out.
+field_view() {
+    import -window root "png:$work/$1.png"
+    "$convert" "$work/$1.png" -crop "${field_size}+$((main_x))+$((main_y + field_top))" +repage "png:$work/$1-field.png"
+}
+
+# The share of the field view's pixels that are bars of a positive field:
+# red without green, so the yellow curve does not count.
+red_bar_share() {
+    "$convert" "$work/$1-field.png" -fx 'r > 0.2 && g < 0.1' -format '%[fx:mean]' info:
+}
+
+"$program" >"$work/program.log" 2>&1 &
+app_pid=$!
+
+main=$(window_named Tamsevo) || fail "the main window did not appear"
+eval "$(xdotool getwindowgeometry --shell "$main")"
+main_x=$X
+main_y=$Y
+[ "$WIDTH" -eq 1280 ] || fail "the main window is $WIDTH pixels wide, not the screen's 1280"
+
+field_view idle
+idle_share=$(red_bar_share idle)
+awk -v s="$idle_share" 'BEGIN { exit !(s == 0) }' || fail "the field view shows bars before Start ($idle_share)"
+
+click_at $((main_x + start_button[0])) $((main_y + start_button[1]))
+generator=$(window_named "Wave Generator") || fail "Start did not open the Wave Generator"
+# With no window manager it opened over the main window: move it away.
+xdotool windowmove --sync "$generator" 0 560
+sleep 1
+
+field_view running
+running_share=$(red_bar_share running)
+awk -v s="$running_share" 'BEGIN { exit !(s > 0.05) }' ||
+    fail "the field view shows too few red bars while running ($running_share)"
+
+click_at $((main_x + stop_button[0])) $((main_y + stop_button[1]))
+sleep 0.5
+field_view stopped
+sleep 0.5
+field_view still
+changed=$("$compare" -metric AE "$work/stopped-field.png" "$work/still-field.png" null: 2>&1 || true)
+[ "$changed" = "0" ] || fail "the field view still changes after Stop ($changed pixels)"
+kill -0 "$app_pid" 2>/dev/null || fail "the program ended at Stop"
+
+click_at $((main_x + exit_button[0])) $((main_y + exit_button[1]))
+for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$app_pid" 2>/dev/null && fail "EXIT did not end the program"
+status=0
+wait "$app_pid" || status=$?
+app_pid=
+[ "$status" -eq 0 ] || fail "the program ended with status $status"
+
+passed=true
+echo "PASS: Start opened the Wave Generator, the field view showed $running_share red bars, Stop froze it, EXIT ended with 0"

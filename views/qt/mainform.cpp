@@ -1,0 +1,197 @@
+#include "views/qt/mainform.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <algorithm>
+#include <limits>
+
+#include "engine/initroutines.h"
+#include "engine/mainroutines.h"
+#include "materials/qt/materialdesignform.h"
+#include "parameters/qt/paramform.h"
+#include "platform/qt/twips.h"
+#include "platform/windowsystem.h"
+#include "source/qt/wavegeneratorform.h"
+
+namespace {
+
+QColor toQColor(Colour colour) { return QColor(redOf(colour), greenOf(colour), blueOf(colour)); }
+
+void setColours(QWidget* widget, Colour backColour, Colour textColour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, toQColor(backColour));
+    palette.setColor(QPalette::WindowText, toQColor(textColour));
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+QLabel* makeLabel(QWidget* parent, const char* name, const char* caption)
+{
+    auto* label = new QLabel(QString::fromLatin1(caption), parent);
+    label->setObjectName(QLatin1String(name));
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return label;
+}
+
+QPushButton* makeButton(QWidget* parent, const char* name, const char* caption)
+{
+    auto* button = new QPushButton(QString::fromLatin1(caption), parent);
+    button->setObjectName(QLatin1String(name));
+    return button;
+}
+
+PictureBox* makePicture(QWidget* parent, const char* name)
+{
+    auto* picture = new PictureBox(parent);
+    picture->setObjectName(QLatin1String(name));
+    picture->setBackColour(RGB(0, 0, 0));
+    picture->setCursor(Qt::CrossCursor);
+    return picture;
+}
+
+// The platform's own colours, not the black that the window would pass down:
+// each role is set, since roles left unset are inherited from the parent.
+void keepPlatformColours(QWidget* widget)
+{
+    const QPalette platform = QApplication::palette(widget);
+    QPalette own;
+    for (int group = 0; group < QPalette::NColorGroups; ++group)
+        for (int role = 0; role < QPalette::NColorRoles; ++role) {
+            const auto g = static_cast<QPalette::ColorGroup>(group);
+            const auto r = static_cast<QPalette::ColorRole>(role);
+            if (r == QPalette::NoRole) continue;
+            own.setBrush(g, r, platform.brush(g, r));
+        }
+    widget->setPalette(own);
+    widget->setAutoFillBackground(true);
+}
+
+void place(QWidget* widget, const TwipsPlace& at)
+{
+    placeTwips(widget, at.left, at.top, at.width, at.height);
+}
+
+} // namespace
+
+MainForm::MainForm() : layout(mainDesignLayout())
+{
+    setObjectName(QStringLiteral("mainForm"));
+    setWindowTitle(QStringLiteral("Tamsevo"));
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, Qt::black);
+    setPalette(palette);
+    setAutoFillBackground(true);
+
+    timeLabel = makeLabel(this, "timeLabel", "time");
+    setColours(timeLabel, RGB(64, 64, 0), RGB(255, 255, 0));
+    fieldMapControl = makePicture(this, "fieldMap");
+    materialsPlotControl = makePicture(this, "materialsPlot");
+    propagationHScroll = new QScrollBar(Qt::Horizontal, this);
+    propagationHScroll->setObjectName(QStringLiteral("propagationHScroll"));
+    keepPlatformColours(propagationHScroll);
+    sizeLabel = makeLabel(this, "sizeLabel", "size");
+    setColours(sizeLabel, RGB(0, 0, 0), RGB(255, 255, 0));
+    startCommand = makeButton(this, "startCommand", "Start");
+    stopCommand = makeButton(this, "stopCommand", "Stop");
+    waveCommand = makeButton(this, "waveCommand", "Wave Generator");
+    placeTwips(waveCommand, 240, 4080, 2175, 495);
+    exitCommand = makeButton(this, "exitCommand", "EXIT");
+    placeTwips(exitCommand, 2820, 4080, 1215, 495);
+    Label1 = makeLabel(this, "Label1", "Label1");
+    keepPlatformColours(Label1);
+    placeTwips(Label1, 1080, 4800, 1935, 495);
+    parametersCmd = makeButton(this, "parametersCmd", "Problem parameters");
+    placeTwips(parametersCmd, 1200, 5880, 1935, 375);
+
+    // Arrows move ten cells, a page one window of cells; the handle shows
+    // the part of the line in view.
+    propagationHScroll->setSingleStep(10);
+    applyLayout();
+
+    connect(startCommand, &QPushButton::clicked, this, [] { startCommandClick(); });
+    connect(stopCommand, &QPushButton::clicked, this, [] { stopCommandClick(); });
+    connect(exitCommand, &QPushButton::clicked, this, [] { exitCommandClick(); });
+    connect(waveCommand, &QPushButton::clicked, this, &MainForm::waveCommandClick);
+    connect(parametersCmd, &QPushButton::clicked, this, &MainForm::parametersCmdClick);
+    connect(materialsPlotControl, &PictureBox::dblClick, this, &MainForm::materialsPlotDblClick);
+}
+
+MainForm::~MainForm()
+{
+    if (&mainForm() == this) installMainForm(nullptr);
+}
+
+void MainForm::load()
+{
+    installMainForm(this);
+    mainFormLoad();
+}
+
+void MainForm::setSizeLabel(const std::string& caption)
+{
+    sizeLabel->setText(QString::fromStdString(caption));
+}
+
+void MainForm::setTimeLabel(const std::string& caption)
+{
+    timeLabel->setText(QString::fromStdString(caption));
+}
+
+std::int16_t MainForm::scrollValue() const
+{
+    const int value = std::clamp<int>(propagationHScroll->value(), std::numeric_limits<std::int16_t>::min(),
+                                      std::numeric_limits<std::int16_t>::max());
+    return static_cast<std::int16_t>(value);
+}
+
+void MainForm::layOut()
+{
+    layOutMainWindow(layout, windowSystem().screen(), viewWidth, cellCount);
+    // 3. and 7.: pixels until the views set their own scales.
+    fieldMapControl->ScaleMode(scaleModePixels);
+    materialsPlotControl->ScaleMode(scaleModePixels);
+    applyLayout();
+    // 12.
+    windowSystem().yield();
+}
+
+void MainForm::applyLayout()
+{
+    // A window's Left and Top place its frame; its size is the client's.
+    move(twipsToPixelsX(layout.mainForm.left), twipsToPixelsY(layout.mainForm.top));
+    resizeClientTwips(this, layout.mainForm.width, layout.mainForm.height);
+    place(timeLabel, layout.timeLabel);
+    place(fieldMapControl, layout.fieldMap);
+    place(materialsPlotControl, layout.materialsPlot);
+    place(propagationHScroll, layout.propagationHScroll);
+    propagationHScroll->setRange(layout.scrollMin, layout.scrollMax);
+    propagationHScroll->setValue(layout.scrollValue);
+    propagationHScroll->setPageStep(std::max<int>(viewWidth, 1));
+    place(sizeLabel, layout.sizeLabel);
+    place(startCommand, layout.startCommand);
+    place(stopCommand, layout.stopCommand);
+}
+
+void MainForm::showWaveGenerator() { showWaveGeneratorForm(); }
+
+void MainForm::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+    mainFormUnload();
+}
+
+// Stops the stepping first, so the profile being edited holds still.
+void MainForm::materialsPlotDblClick()
+{
+    stopRequested = flagTrue;
+    showMaterialDesign();
+}
+
+void MainForm::parametersCmdClick() { showParamForm(); }
+
+void MainForm::waveCommandClick() { showWaveGeneratorForm(); }
