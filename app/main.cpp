@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QFont>
 #include <QIcon>
 
 #include "platform/qt/qtwindowsystem.h"
@@ -11,6 +12,11 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Tamsevo"));
     QApplication::setDesktopFileName(QStringLiteral("tamsevo"));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("tamsevo")));
+    // The controls are placed and sized in twips for captions of the classic
+    // 8.25-point dialog font; the larger desktop default would clip them.
+    QFont font = QApplication::font();
+    font.setPointSizeF(8.25);
+    QApplication::setFont(font);
 
     QtWindowSystem windowSystem;
     installWindowSystem(&windowSystem);
