@@ -13,7 +13,7 @@
 
 #include "engine/initroutines.h"
 #include "materials/materialdesign.h"
-#include "platform/qt/picturebox.h"
+#include "platform/qt/controls.h"
 #include "platform/qt/twips.h"
 
 namespace {
@@ -46,20 +46,6 @@ void deleteAllWindows()
     current = nullptr;
 }
 
-QLabel* label(QWidget* parent, const char* name, const char* caption)
-{
-    auto* l = new QLabel(QString::fromUtf8(caption), parent);
-    l->setObjectName(QString::fromLatin1(name));
-    return l;
-}
-
-QLineEdit* textBox(QWidget* parent, const char* name, const char* text)
-{
-    auto* t = new QLineEdit(QString::fromUtf8(text), parent);
-    t->setObjectName(QString::fromLatin1(name));
-    return t;
-}
-
 }  // namespace
 
 struct MaterialDesignForm::HandlerScope {
@@ -76,42 +62,38 @@ MaterialDesignForm::MaterialDesignForm()
     setWindowTitle(QStringLiteral("Materials Design"));
     resizeClientTwips(this, 5220, 4440);
 
-    materialMap = new PictureBox(this);
-    materialMap->setObjectName(QStringLiteral("materialMap"));
+    materialMap = makePicture(this, "materialMap");
     placeTwips(materialMap, 120, 0, 4695, 1215);
     materialMap->setForeColour(RGB(255, 255, 0));
     // Moves without a button update the readout too.
     materialMap->setMouseTracking(true);
 
-    pointerDC = label(this, "pointerDC", "DC at pointer");
+    pointerDC = makeControl<QLabel>(this, "pointerDC", "DC at pointer");
     placeTwips(pointerDC, 120, 1560, 1815, 255);
-    inputDC = textBox(this, "inputDC", "12");
+    inputDC = makeControl<QLineEdit>(this, "inputDC", "12");
     placeTwips(inputDC, 0, 1920, 1815, 285);
-    acceptCommand = new QPushButton(QStringLiteral("Accept"), this);
-    acceptCommand->setObjectName(QStringLiteral("acceptCommand"));
+    acceptCommand = makeControl<QPushButton>(this, "acceptCommand", "Accept");
     placeTwips(acceptCommand, 2640, 2880, 2175, 375);
-    periodicFrame = new QGroupBox(QStringLiteral("Periodic dielectric"), this);
-    periodicFrame->setObjectName(QStringLiteral("periodicFrame"));
+    periodicFrame = makeControl<QGroupBox>(this, "periodicFrame", "Periodic dielectric");
     placeTwips(periodicFrame, 0, periodicFrameTop, 2535, periodicFrameHeight);
 
-    periodicCheck = new QCheckBox(QStringLiteral("Enabled"), periodicFrame);
-    periodicCheck->setObjectName(QStringLiteral("periodicCheck"));
+    periodicCheck = makeControl<QCheckBox>(periodicFrame, "periodicCheck", "Enabled");
     placeTwips(periodicCheck, 120, 240, 2175, 255);
-    Label1 = label(periodicFrame, "Label1", "Empty:");
+    Label1 = makeControl<QLabel>(periodicFrame, "Label1", "Empty:");
     placeTwips(Label1, 120, 600, 735, 255);
-    emptyText = textBox(periodicFrame, "emptyText", "30");
+    emptyText = makeControl<QLineEdit>(periodicFrame, "emptyText", "30");
     placeTwips(emptyText, 840, 600, 1575, 285);
-    Label2 = label(periodicFrame, "Label2", "Filled:");
+    Label2 = makeControl<QLabel>(periodicFrame, "Label2", "Filled:");
     placeTwips(Label2, 120, 960, 615, 255);
-    filledText = textBox(periodicFrame, "filledText", "5");
+    filledText = makeControl<QLineEdit>(periodicFrame, "filledText", "5");
     placeTwips(filledText, 840, 960, 1575, 285);
-    Label3 = label(periodicFrame, "Label3", "Start:");
+    Label3 = makeControl<QLabel>(periodicFrame, "Label3", "Start:");
     placeTwips(Label3, 120, 1320, 495, 255);
-    startText = textBox(periodicFrame, "startText", "0");
+    startText = makeControl<QLineEdit>(periodicFrame, "startText", "0");
     placeTwips(startText, 840, 1320, 1575, 285);
-    Label4 = label(periodicFrame, "Label4", "Number:");
+    Label4 = makeControl<QLabel>(periodicFrame, "Label4", "Number:");
     placeTwips(Label4, 120, 1680, 735, 255);
-    numberText = textBox(periodicFrame, "numberText", "3");
+    numberText = makeControl<QLineEdit>(periodicFrame, "numberText", "3");
     placeTwips(numberText, 840, 1680, 1575, 285);
 
     connect(materialMap, &PictureBox::mouseDown, this, &MaterialDesignForm::materialMapMouseDown);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/initroutines.h"
+#include "platform/qt/controls.h"
 #include "platform/qt/twips.h"
 
 namespace {
@@ -37,31 +38,6 @@ void deleteAllWindows()
     current = nullptr;
 }
 
-QGroupBox* frame(QWidget* parent, const char* name, const char* caption)
-{
-    auto* f = new QGroupBox(QString::fromUtf8(caption), parent);
-    f->setObjectName(QString::fromLatin1(name));
-    // Only the caption is bold: the controls inside keep the window's font.
-    QFont bold = parent->font();
-    bold.setBold(true);
-    bold.setPointSizeF(8.25);
-    f->setFont(bold);
-    return f;
-}
-
-template <class Control>
-Control* control(QGroupBox* frame, const char* name, const char* caption)
-{
-    auto* c = new Control(QString::fromUtf8(caption), frame);
-    c->setObjectName(QString::fromLatin1(name));
-    // Set explicitly, or the controls would inherit the frame's bold caption font.
-    QFont plain = frame->parentWidget()->font();
-    plain.setBold(false);
-    plain.setPointSizeF(plain.pointSizeF());
-    c->setFont(plain);
-    return c;
-}
-
 }  // namespace
 
 struct ParamForm::HandlerScope {
@@ -78,37 +54,38 @@ ParamForm::ParamForm()
     setWindowTitle(QStringLiteral("Form1"));
     resizeClientTwips(this, 8160, 8100);
 
-    problemDimensions = frame(this, "problemDimensions", "Dimensions of the problem");
+    problemDimensions = makeBoldFrame(this, "problemDimensions", "Dimensions of the problem");
     placeTwips(problemDimensions, 0, 0, 3015, 1095);
-    oneDimOption = control<QRadioButton>(problemDimensions, "oneDimOption", "One dimensional (1D)");
+    oneDimOption = makeFramedControl<QRadioButton>(problemDimensions, "oneDimOption", "One dimensional (1D)");
     placeTwips(oneDimOption, 120, 240, 2295, 255);
     oneDimOption->setChecked(true);
-    twoDimOption = control<QRadioButton>(problemDimensions, "twoDimOption", "Two dimensional (2D)");
+    twoDimOption = makeFramedControl<QRadioButton>(problemDimensions, "twoDimOption", "Two dimensional (2D)");
     placeTwips(twoDimOption, 120, 480, 2175, 255);
-    threeDimOption = control<QRadioButton>(problemDimensions, "threeDimOption", "Three dimensional (3D)");
+    threeDimOption = makeFramedControl<QRadioButton>(problemDimensions, "threeDimOption",
+                                                     "Three dimensional (3D)");
     placeTwips(threeDimOption, 120, 720, 2175, 255);
 
-    absorbingBC = frame(this, "absorbingBC", "Absorbing Boundary Conditions");
+    absorbingBC = makeBoldFrame(this, "absorbingBC", "Absorbing Boundary Conditions");
     placeTwips(absorbingBC, 0, 1200, 3015, 1215);
-    applyBCleft = control<QCheckBox>(absorbingBC, "applyBCleft", "Apply to the left of the grid");
+    applyBCleft = makeFramedControl<QCheckBox>(absorbingBC, "applyBCleft", "Apply to the left of the grid");
     placeTwips(applyBCleft, 120, 240, 2415, 255);
-    applyBCright = control<QCheckBox>(absorbingBC, "applyBCright", "Apply to the right of the grid");
+    applyBCright = makeFramedControl<QCheckBox>(absorbingBC, "applyBCright",
+                                                "Apply to the right of the grid");
     placeTwips(applyBCright, 120, 480, 2415, 255);
-    applyBCall = control<QCheckBox>(absorbingBC, "applyBCall", "Apply to all sides");
+    applyBCall = makeFramedControl<QCheckBox>(absorbingBC, "applyBCall", "Apply to all sides");
     placeTwips(applyBCall, 120, 840, 2415, 255);
 
-    pulseSourceFrame = frame(this, "pulseSourceFrame", "Source type and parameters");
+    pulseSourceFrame = makeBoldFrame(this, "pulseSourceFrame", "Source type and parameters");
     placeTwips(pulseSourceFrame, 3240, 1320, 3855, 3135);
-    sourceOption[0] = control<QRadioButton>(pulseSourceFrame, "sourceOption", "Gaussian pulse");
+    sourceOption[0] = makeFramedControl<QRadioButton>(pulseSourceFrame, "sourceOption", "Gaussian pulse");
     sourceOption[0]->setProperty("index", 0);
     placeTwips(sourceOption[0], 240, 360, 2655, 255);
-    sourceOption2 = control<QRadioButton>(pulseSourceFrame, "sourceOption2", "Sinusoidal pulse");
+    sourceOption2 = makeFramedControl<QRadioButton>(pulseSourceFrame, "sourceOption2", "Sinusoidal pulse");
     placeTwips(sourceOption2, 240, 720, 2295, 255);
-    sourceOption4 = control<QRadioButton>(pulseSourceFrame, "sourceOption4", "Square pulse");
+    sourceOption4 = makeFramedControl<QRadioButton>(pulseSourceFrame, "sourceOption4", "Square pulse");
     placeTwips(sourceOption4, 120, 1440, 2415, 375);
 
-    okCommand = new QPushButton(QStringLiteral("Accept"), this);
-    okCommand->setObjectName(QStringLiteral("okCommand"));
+    okCommand = makeControl<QPushButton>(this, "okCommand", "Accept");
     placeTwips(okCommand, 4800, 5520, 2535, 855);
 
     // toggled, not clicked: a box changed by the program raises its Click

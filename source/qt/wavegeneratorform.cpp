@@ -11,38 +11,11 @@
 #include <string>
 
 #include "platform/conversions.h"
-#include "platform/qt/picturebox.h"
+#include "platform/qt/controls.h"
 #include "platform/qt/twips.h"
 
 namespace {
 WaveGeneratorForm* theForm = nullptr;
-
-QString indexedName(const char* name, int index)
-{
-    return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
-}
-
-QLabel* makeLabel(QWidget* parent, const char* name, const QString& text)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QLatin1String(name));
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
-QLineEdit* makeText(QWidget* parent, const QString& name, const QString& text)
-{
-    auto* box = new QLineEdit(text, parent);
-    box->setObjectName(name);
-    return box;
-}
-
-void makeBold(QWidget* widget)
-{
-    QFont font = widget->font();
-    font.setBold(true);
-    widget->setFont(font);
-}
 
 QString toQt(const std::string& text) { return QString::fromStdString(text); }
 std::string fromQt(const QString& text) { return text.toStdString(); }
@@ -56,49 +29,46 @@ WaveGeneratorForm::WaveGeneratorForm()
     setAttribute(Qt::WA_QuitOnClose, false);
     resizeClientTwips(this, 8280, 8190);
 
-    wgPlot = new PictureBox(this);
-    wgPlot->setObjectName(QStringLiteral("wgPlot"));
-    wgPlot->setBackColour(RGB(0, 0, 0));
+    wgPlot = makePicture(this, "wgPlot");
     wgPlot->setForeColour(RGB(255, 255, 0));
-    wgPlot->setCursor(Qt::CrossCursor);
     wgPlot->setMouseTracking(true);
     placeTwips(wgPlot, 0, 0, 8295, 3975);
 
-    Label12 = makeLabel(this, "Label12", QStringLiteral("Sigma="));
+    Label12 = makeControl<QLabel>(this, "Label12", "Sigma=");
     placeTwips(Label12, 0, 0, 735, 255);
     Label12->stackUnder(wgPlot);
 
-    Label1 = makeLabel(this, "Label1", QStringLiteral("Time steps: "));
+    Label1 = makeControl<QLabel>(this, "Label1", "Time steps: ");
     placeTwips(Label1, 0, 3960, 1095, 255);
 
-    timeStepsText = makeText(this, QStringLiteral("timeStepsText"), QStringLiteral("150"));
+    timeStepsText = makeControl<QLineEdit>(this, "timeStepsText", "150");
     placeTwips(timeStepsText, 840, 3960, 855, 285);
 
-    Label5 = makeLabel(this, "Label5", QStringLiteral("Real Time="));
+    Label5 = makeControl<QLabel>(this, "Label5", "Real Time=");
     Label5->setToolTip(QStringLiteral("Total pulse duration in current scale."));
     placeTwips(Label5, 1800, 3960, 975, 255);
 
-    realTimeText = makeText(this, QStringLiteral("realTimeText"), QStringLiteral("1"));
+    realTimeText = makeControl<QLineEdit>(this, "realTimeText", "1");
     realTimeText->setToolTip(QStringLiteral("Input of Total pulse duration in current scale."));
     placeTwips(realTimeText, 2640, 3960, 1215, 285);
 
-    timeUnitLabel = makeLabel(this, "timeUnitLabel", QStringLiteral("fs"));
+    timeUnitLabel = makeControl<QLabel>(this, "timeUnitLabel", "fs");
     placeTwips(timeUnitLabel, 3960, 3960, 375, 255);
 
-    cooLabel = makeLabel(this, "cooLabel", QString());
+    cooLabel = makeControl<QLabel>(this, "cooLabel", QString());
     cooLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     placeTwips(cooLabel, 5880, 3960, 2295, 255);
 
     // One blank, "sec", six blanks, "ms", then seven blanks before each unit:
     // the strip lines the units up under the slider's six positions.
-    Label6 = makeLabel(this, "Label6",
-                       QString::fromUtf8(" sec      ms       \u00B5s       ps       fs       as"));
+    Label6 = makeControl<QLabel>(this, "Label6",
+                                 QString::fromUtf8(" sec      ms       \u00B5s       ps       fs       as"));
     placeTwips(Label6, 0, 4320, 2775, 255);
 
-    Label7 = makeLabel(this, "Label7", QStringLiteral("Time step="));
+    Label7 = makeControl<QLabel>(this, "Label7", "Time step=");
     placeTwips(Label7, 2760, 4320, 975, 255);
 
-    timeStepLabel = makeLabel(this, "timeStepLabel", QStringLiteral("0"));
+    timeStepLabel = makeControl<QLabel>(this, "timeStepLabel", "0");
     makeBold(timeStepLabel);
     placeTwips(timeStepLabel, 3720, 4320, 1695, 255);
 
@@ -113,17 +83,16 @@ WaveGeneratorForm::WaveGeneratorForm()
     timeSlider->setTickInterval(1);
     placeTwips(timeSlider, 0, 4560, 2775, 615);
 
-    Label8 = makeLabel(this, "Label8", QStringLiteral("Label8"));
+    Label8 = makeControl<QLabel>(this, "Label8", "Label8");
     placeTwips(Label8, 3720, 4560, 1815, 255);
 
-    Frame1 = new QGroupBox(QStringLiteral("Source type"), this);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Frame1 = makeControl<QGroupBox>(this, "Frame1", "Source type");
     placeTwips(Frame1, 5880, 5040, 2295, 1335);
 
     const char* sourceCaptions[3] = {"Contineous source", "Pulsed source", "Loaded from file"};
     for (int k = 0; k < 3; ++k) {
-        sourceOption[k] = new QRadioButton(QString::fromLatin1(sourceCaptions[k]), Frame1);
-        sourceOption[k]->setObjectName(indexedName("sourceOption", k));
+        sourceOption[k] =
+            makeControl<QRadioButton>(Frame1, indexedName("sourceOption", k), sourceCaptions[k]);
         placeTwips(sourceOption[k], 120, 240 + 360 * k, 2055, 255);
     }
     sourceOption[0]->setChecked(true);
@@ -133,49 +102,47 @@ WaveGeneratorForm::WaveGeneratorForm()
     const int shapeWidths[5] = {2055, 2415, 2415, 2055, 2055};
     for (int k = 0; k < 5; ++k) {
         const int top = 5280 + 360 * k;
-        magnText[k] = makeText(this, indexedName("magnText", k), QStringLiteral("1"));
+        magnText[k] = makeControl<QLineEdit>(this, indexedName("magnText", k), "1");
         magnText[k]->setAlignment(Qt::AlignCenter);
         placeTwips(magnText[k], 0, top, 735, 285);
 
-        optionCheck[k] = new QCheckBox(QString::fromLatin1(shapeCaptions[k]), this);
-        optionCheck[k]->setObjectName(indexedName("optionCheck", k));
+        optionCheck[k] = makeControl<QCheckBox>(this, indexedName("optionCheck", k), shapeCaptions[k]);
         makeBold(optionCheck[k]);
         placeTwips(optionCheck[k], 840, top, shapeWidths[k], 375);
     }
     optionCheck[0]->setChecked(true);
 
-    sigmaText = makeText(this, QStringLiteral("sigmaText"), QStringLiteral("3"));
+    sigmaText = makeControl<QLineEdit>(this, "sigmaText", "3");
     placeTwips(sigmaText, 3240, 5280, 615, 285);
 
-    Label13 = makeLabel(this, "Label13", QStringLiteral("sigma, with sigma="));
+    Label13 = makeControl<QLabel>(this, "Label13", "sigma, with sigma=");
     placeTwips(Label13, 3960, 5280, 1455, 255);
 
-    sigmaLabel = makeLabel(this, "sigmaLabel", QStringLiteral("0"));
+    sigmaLabel = makeControl<QLabel>(this, "sigmaLabel", "0");
     makeBold(sigmaLabel);
     placeTwips(sigmaLabel, 5280, 5280, 255, 255);
 
-    superposText = makeText(this, QStringLiteral("superposText"), QStringLiteral("30"));
+    superposText = makeControl<QLineEdit>(this, "superposText", "30");
     placeTwips(superposText, 3240, 5640, 615, 285);
 
-    Label2 = makeLabel(this, "Label2", QStringLiteral("superpositions"));
+    Label2 = makeControl<QLabel>(this, "Label2", "superpositions");
     placeTwips(Label2, 3960, 5640, 1095, 255);
 
-    Label10 = makeLabel(this, "Label10", QStringLiteral("Pulse rate="));
+    Label10 = makeControl<QLabel>(this, "Label10", "Pulse rate=");
     placeTwips(Label10, 5880, 6480, 1575, 255);
 
-    pulseRateText = makeText(this, QStringLiteral("pulseRateText"), QStringLiteral("500"));
+    pulseRateText = makeControl<QLineEdit>(this, "pulseRateText", "500");
     placeTwips(pulseRateText, 7320, 6480, 855, 285);
 
-    Label9 = makeLabel(this, "Label9", QStringLiteral("Number of pulses="));
+    Label9 = makeControl<QLabel>(this, "Label9", "Number of pulses=");
     Label9->setVisible(false);
     placeTwips(Label9, 5880, 6840, 1455, 255);
 
-    pulseNoText = makeText(this, QStringLiteral("pulseNoText"), QStringLiteral("1"));
+    pulseNoText = makeControl<QLineEdit>(this, "pulseNoText", "1");
     pulseNoText->setVisible(false);
     placeTwips(pulseNoText, 7320, 6840, 855, 285);
 
-    acceptCommand = new QPushButton(QStringLiteral("Close"), this);
-    acceptCommand->setObjectName(QStringLiteral("acceptCommand"));
+    acceptCommand = makeControl<QPushButton>(this, "acceptCommand", "Close");
     placeTwips(acceptCommand, 5760, 7560, 2415, 495);
 
     // Connected only now, so that building the controls raises no event.

@@ -10,25 +10,10 @@
 set -euo pipefail
 
 program=${1:?usage: materials_reflection.sh path-to-tamsevo}
-# The first convert on PATH may be a stand-in; ImageMagick's is this one.
-convert=/usr/bin/convert
-for tool in Xvfb xdotool import "$convert"; do
-    command -v "$tool" >/dev/null || { echo "missing $tool" >&2; exit 1; }
-done
-
-work=$(mktemp -d)
-xvfb_pid=
-app_pid=
-passed=false
-cleanup() {
-    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-    wait 2>/dev/null || true
-    if $passed; then rm -rf "$work"; else echo "screenshots kept in $work" >&2; fi
-}
-trap cleanup EXIT
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
+# shellcheck source=common.bash
+source "$(dirname "${BASH_SOURCE[0]}")/common.bash"
+require Xvfb xdotool import "$convert"
+start_xvfb
 
 # The places below follow from the twips of the windows at 15 twips a pixel,
 # which Xvfb's 96 dpi gives: the time label is 17 pixels high, the field view
@@ -42,50 +27,23 @@ strip_row_dc4=$((strip_top + 73)) # y = 4
 start_button=(940 29)
 exit_button=(228 288)
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$work/display")"
-unset QT_QPA_PLATFORM
-
-# Waits until a window with exactly this title is shown, and prints its id.
-window_named() {
-    local id
-    for _ in $(seq 100); do
-        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1 || true)
-        [ -n "$id" ] && { echo "$id"; return 0; }
-        sleep 0.1
-    done
-    return 1
-}
-window_gone() {
-    for _ in $(seq 100); do
-        xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
-        sleep 0.1
-    done
-    return 1
-}
-click() { xdotool mousemove --sync "$1" "$2" click 1; }
-shot() { import -window root "png:$work/$1.png"; }
 pixel() { "$convert" "$work/$1.png" -format "%[hex:p{$2,$3}]" info:; }
 # Columns of one row, from x for width pixels, that are strongly blue and
 # carry no red: the colour of a negative field.
 blue_columns() {
-    "$convert" "$work/$1.png" -crop "${4}x1+${2}+${3}" +repage -depth 8 txt:- |
+    crop "$1" "${4}x1+${2}+${3}" -depth 8 txt:- |
         sed -n 's/^[0-9]*,[0-9]*: *(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \3/p' |
         awk '$1 == 0 && $2 >= 40 { n++ } END { print n + 0 }'
 }
 
-"$program" >"$work/program.log" 2>&1 &
-app_pid=$!
+start_program
 main=$(window_named Tamsevo) || fail "no main window"
 eval "$(xdotool getwindowgeometry --shell "$main")"
 [ "$X,$Y" = "0,0" ] || fail "main window at $X,$Y"
 
 # Start: with no source built the Wave Generator opens, at (0, 0) over the
 # views; it goes out of the way.
-click "${start_button[@]}"
+click_at "${start_button[@]}"
 wave=$(window_named "Wave Generator") || fail "Start opened no Wave Generator"
 xdotool windowmove "$wave" 700 460
 sleep 1
@@ -93,7 +51,7 @@ sleep 1
 # shot of it may show a negative field.
 for i in 1 2 3; do
     sleep 0.2
-    shot before
+    screenshot before
     [ "$(blue_columns before 0 $field_row 296)" = 0 ] || fail "negative field before any layer"
 done
 [ "$(pixel before 200 $strip_row_dc1)" = FFFF00 ] || fail "no flat profile before the design"
@@ -109,12 +67,12 @@ my=$Y
 xdotool mousemove --sync $((mx + 300)) $((my + 50)) mousedown 1 \
     mousemove --sync $((mx + 400)) $((my + 52)) mousemove --sync $((mx + 500)) $((my + 54)) mouseup 1
 # inputDC at (0, 1920) twips, Accept at (2640, 1510) once loaded.
-click $((mx + 60)) $((my + 137))
+click_at $((mx + 60)) $((my + 137))
 xdotool key ctrl+a type --delay 40 4
-click $((mx + 248)) $((my + 113))
+click_at $((mx + 248)) $((my + 113))
 window_gone "Materials Design" || fail "Accept did not hide Materials Design"
 
-click "${start_button[@]}"
+click_at "${start_button[@]}"
 sleep 1
 [ -z "$(xdotool search --onlyvisible --name '^Materials Design$' 2>/dev/null || true)" ] ||
     fail "Materials Design shown again"
@@ -124,7 +82,7 @@ sleep 1
 reflected=0
 for i in $(seq 10); do
     sleep 0.2
-    shot after
+    screenshot after
     reflected=$(blue_columns after 0 $field_row 296)
     [ "$reflected" -ge 20 ] && break
 done
@@ -134,7 +92,7 @@ done
 [ "$(pixel after 399 $strip_row_dc1)" = 000000 ] || fail "the layer's cells still drawn at 1"
 [ "$(pixel after 600 $strip_row_dc1)" = FFFF00 ] || fail "profile right of the layer not at 1"
 
-click "${exit_button[@]}"
+click_at "${exit_button[@]}"
 # Exited once it is gone or a zombie waiting for this script to reap it.
 exited() { case "$(ps -o stat= -p "$app_pid" 2>/dev/null || true)" in "" | Z*) return 0 ;; esac; return 1; }
 for _ in $(seq 100); do exited && break; sleep 0.1; done

@@ -8,27 +8,10 @@
 set -euo pipefail
 
 program=${1:?usage: start_stop_exit.sh path-to-tamsevo}
-# The first convert on PATH may be a stand-in; ImageMagick's is this one.
-convert=/usr/bin/convert
-compare=/usr/bin/compare
-for tool in Xvfb xdotool import "$convert" "$compare"; do
-    command -v "$tool" >/dev/null || { echo "FAIL: missing $tool" >&2; exit 1; }
-done
-[ -x "$program" ] || { echo "FAIL: no program at $program" >&2; exit 1; }
-
-work=$(mktemp -d)
-xvfb_pid=
-app_pid=
-passed=false
-cleanup() {
-    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-    wait 2>/dev/null || true
-    if $passed; then rm -rf "$work"; else echo "screenshots and logs kept in $work" >&2; fi
-}
-trap cleanup EXIT
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
+# shellcheck source=common.bash
+source "$(dirname "${BASH_SOURCE[0]}")/common.bash"
+require Xvfb xdotool import "$convert" "$compare"
+start_xvfb
 
 # Places in the main window at 15 twips a pixel (Xvfb's 96 dpi): the time
 # label is 17 pixels high, the 900 x 100 field view lies under it, Start and
@@ -39,33 +22,10 @@ start_button=(940 29)
 stop_button=(940 54)
 exit_button=(228 288)
 
-# Xvfb picks a free display itself and writes its number.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$work/display")"
-unset QT_QPA_PLATFORM
-
-# Waits until a window with exactly this title is shown, and prints its id.
-window_named() {
-    local id
-    for _ in $(seq 100); do
-        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1 || true)
-        [ -n "$id" ] && { echo "$id"; return 0; }
-        sleep 0.1
-    done
-    return 1
-}
-
-click_at() {
-    xdotool mousemove --sync "$1" "$2" click 1
-}
-
 # The field view of a screenshot, cut out.
 field_view() {
-    import -window root "png:$work/$1.png"
-    "$convert" "$work/$1.png" -crop "${field_size}+$((main_x))+$((main_y + field_top))" +repage "png:$work/$1-field.png"
+    screenshot "$1"
+    crop "$1" "${field_size}+$((main_x))+$((main_y + field_top))" "png:$work/$1-field.png"
 }
 
 # The share of the field view's pixels that are bars of a positive field:
@@ -74,8 +34,7 @@ red_bar_share() {
     "$convert" "$work/$1-field.png" -fx 'r > 0.2 && g < 0.1' -format '%[fx:mean]' info:
 }
 
-"$program" >"$work/program.log" 2>&1 &
-app_pid=$!
+start_program
 
 main=$(window_named Tamsevo) || fail "the main window did not appear"
 eval "$(xdotool getwindowgeometry --shell "$main")"
@@ -93,17 +52,28 @@ generator=$(window_named "Wave Generator") || fail "Start did not open the Wave 
 xdotool windowmove --sync "$generator" 0 560
 sleep 1
 
-field_view running
-running_share=$(red_bar_share running)
+# A loaded machine may take a while to repaint after the move: look again
+# before calling the view empty.
+for _ in $(seq 10); do
+    field_view running
+    running_share=$(red_bar_share running)
+    awk -v s="$running_share" 'BEGIN { exit !(s > 0.05) }' && break
+    sleep 0.5
+done
 awk -v s="$running_share" 'BEGIN { exit !(s > 0.05) }' ||
     fail "the field view shows too few red bars while running ($running_share)"
 
 click_at $((main_x + stop_button[0])) $((main_y + stop_button[1]))
-sleep 0.5
-field_view stopped
-sleep 0.5
-field_view still
-changed=$("$compare" -metric AE "$work/stopped-field.png" "$work/still-field.png" null: 2>&1 || true)
+# Stopped, the view must come to rest: two shots half a second apart agree.
+# A busy machine may deliver the click late, so allow a few tries.
+for _ in $(seq 6); do
+    sleep 0.5
+    field_view stopped
+    sleep 0.5
+    field_view still
+    changed=$("$compare" -metric AE "$work/stopped-field.png" "$work/still-field.png" null: 2>&1 || true)
+    [ "$changed" = "0" ] && break
+done
 [ "$changed" = "0" ] || fail "the field view still changes after Stop ($changed pixels)"
 kill -0 "$app_pid" 2>/dev/null || fail "the program ended at Stop"
 

@@ -12,6 +12,7 @@
 #include "engine/mainroutines.h"
 #include "materials/qt/materialdesignform.h"
 #include "parameters/qt/paramform.h"
+#include "platform/qt/controls.h"
 #include "platform/qt/twips.h"
 #include "platform/windowsystem.h"
 #include "source/qt/wavegeneratorform.h"
@@ -27,31 +28,6 @@ void setColours(QWidget* widget, Colour backColour, Colour textColour)
     palette.setColor(QPalette::WindowText, toQColor(textColour));
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
-}
-
-QLabel* makeLabel(QWidget* parent, const char* name, const char* caption)
-{
-    auto* label = new QLabel(QString::fromLatin1(caption), parent);
-    label->setObjectName(QLatin1String(name));
-    label->setTextFormat(Qt::PlainText);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    return label;
-}
-
-QPushButton* makeButton(QWidget* parent, const char* name, const char* caption)
-{
-    auto* button = new QPushButton(QString::fromLatin1(caption), parent);
-    button->setObjectName(QLatin1String(name));
-    return button;
-}
-
-PictureBox* makePicture(QWidget* parent, const char* name)
-{
-    auto* picture = new PictureBox(parent);
-    picture->setObjectName(QLatin1String(name));
-    picture->setBackColour(RGB(0, 0, 0));
-    picture->setCursor(Qt::CrossCursor);
-    return picture;
 }
 
 // The platform's own colours, not the black that the window would pass down:
@@ -87,27 +63,29 @@ MainForm::MainForm() : layout(mainDesignLayout())
     setPalette(palette);
     setAutoFillBackground(true);
 
-    timeLabel = makeLabel(this, "timeLabel", "time");
+    timeLabel = makeControl<QLabel>(this, "timeLabel", "time");
+    timeLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setColours(timeLabel, RGB(64, 64, 0), RGB(255, 255, 0));
     fieldMapControl = makePicture(this, "fieldMap");
     materialsPlotControl = makePicture(this, "materialsPlot");
     propagationHScroll = new QScrollBar(Qt::Horizontal, this);
     propagationHScroll->setObjectName(QStringLiteral("propagationHScroll"));
     keepPlatformColours(propagationHScroll);
-    sizeLabel = makeLabel(this, "sizeLabel", "size");
+    sizeLabel = makeControl<QLabel>(this, "sizeLabel", "size");
+    sizeLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setColours(sizeLabel, RGB(0, 0, 0), RGB(255, 255, 0));
-    startCommand = makeButton(this, "startCommand", "Start");
-    stopCommand = makeButton(this, "stopCommand", "Stop");
-    waveCommand = makeButton(this, "waveCommand", "Wave Generator");
+    startCommand = makeControl<QPushButton>(this, "startCommand", "Start");
+    stopCommand = makeControl<QPushButton>(this, "stopCommand", "Stop");
+    waveCommand = makeControl<QPushButton>(this, "waveCommand", "Wave Generator");
     placeTwips(waveCommand, 240, 4080, 2175, 495);
-    exitCommand = makeButton(this, "exitCommand", "EXIT");
+    exitCommand = makeControl<QPushButton>(this, "exitCommand", "EXIT");
     placeTwips(exitCommand, 2820, 4080, 1215, 495);
-    Label1 = makeLabel(this, "Label1", "Label1");
+    Label1 = makeControl<QLabel>(this, "Label1", "Label1");
+    Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     keepPlatformColours(Label1);
     placeTwips(Label1, 1080, 4800, 1935, 495);
-    parametersCmd = makeButton(this, "parametersCmd", "Problem parameters");
+    parametersCmd = makeControl<QPushButton>(this, "parametersCmd", "Problem parameters");
     placeTwips(parametersCmd, 1200, 5880, 1935, 375);
-
     // Arrows move ten cells, a page one window of cells; the handle shows
     // the part of the line in view.
     propagationHScroll->setSingleStep(10);

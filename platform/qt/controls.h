@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QAnyStringView>
+#include <QFont>
+#include <QGroupBox>
+#include <QLabel>
+#include <QString>
+#include <QWidget>
+#include <type_traits>
+
+#include "platform/qt/picturebox.h"
+
+// A control with its caption (a text box's text), named so that a test finds
+// it. A label shows its caption as written: a "<" in it is never markup.
+template <class Control> Control* makeControl(QWidget* parent, QAnyStringView name, QAnyStringView caption)
+{
+    auto* control = new Control(caption.toString(), parent);
+    control->setObjectName(name.toString());
+    if constexpr (std::is_base_of_v<QLabel, Control>) control->setTextFormat(Qt::PlainText);
+    return control;
+}
+
+// A picture box with the program's black background and cross pointer.
+PictureBox* makePicture(QWidget* parent, QAnyStringView name);
+
+// The name of one control of an indexed array: "name(index)".
+QString indexedName(const char* name, int index);
+
+void makeBold(QWidget* widget);
+
+// A frame whose caption alone is bold, at 8.25 points.
+QGroupBox* makeBoldFrame(QWidget* parent, QAnyStringView name, QAnyStringView caption);
+
+// The font of the window a bold frame stands in, not bold.
+QFont plainFontIn(const QGroupBox* frame);
+
+// A control inside a bold frame, in the window's plain font.
+template <class Control>
+Control* makeFramedControl(QGroupBox* frame, QAnyStringView name, QAnyStringView caption)
+{
+    auto* control = makeControl<Control>(frame, name, caption);
+    control->setFont(plainFontIn(frame));
+    return control;
+}

@@ -1,0 +1,76 @@
+# What the tests of this folder share: each drives the real program on an X
+# server of its own. Sourced after set -euo pipefail, once program is set.
+# Named .bash so that the folder's glob of *.sh tests does not run it alone.
+# shellcheck disable=SC2034,SC2154 # program comes from, and compare goes to, the test
+
+# The first convert on PATH may be a stand-in; ImageMagick's is this one.
+convert=/usr/bin/convert
+compare=/usr/bin/compare
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# Every tool named must be on PATH, and the program must be there to run.
+require() {
+    local tool
+    for tool; do command -v "$tool" >/dev/null || fail "missing $tool"; done
+    [ -x "$program" ] || fail "no program at $program"
+}
+
+# Ends what the test started; its screenshots and logs stay when it failed.
+cleanup() {
+    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    wait 2>/dev/null || true
+    if $passed; then rm -rf "$work"; else echo "screenshots and logs kept in $work" >&2; fi
+}
+
+# A work folder and a private X server; the test sets passed=true at its end.
+start_xvfb() {
+    work=$(mktemp -d)
+    xvfb_pid=
+    app_pid=
+    passed=false
+    trap cleanup EXIT
+    # Xvfb picks a free display itself and writes its number.
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+    xvfb_pid=$!
+    for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+    [ -s "$work/display" ] || fail "Xvfb did not start"
+    export DISPLAY=":$(head -n1 "$work/display")"
+    unset QT_QPA_PLATFORM
+}
+
+# Runs the program in the background, its output kept in the work folder.
+start_program() {
+    "$program" >"$work/program.log" 2>&1 &
+    app_pid=$!
+}
+
+# Waits until a window with exactly this title is shown, and prints its id.
+window_named() {
+    local id
+    for _ in $(seq 100); do
+        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1 || true)
+        [ -n "$id" ] && { echo "$id"; return 0; }
+        sleep 0.1
+    done
+    return 1
+}
+
+# Waits until no window with exactly this title is shown.
+window_gone() {
+    for _ in $(seq 100); do
+        xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+click_at() { xdotool mousemove --sync "$1" "$2" click 1; }
+
+# The whole screen, kept as NAME.png in the work folder.
+screenshot() { import -window root "png:$work/$1.png"; }
+
+# Cuts GEOMETRY (WxH+X+Y) out of screenshot NAME and writes it with the
+# convert arguments that follow: crop NAME GEOMETRY ARGS...
+crop() { "$convert" "$work/$1.png" -crop "$2" +repage "${@:3}"; }
