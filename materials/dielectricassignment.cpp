@@ -12,14 +12,6 @@ float dragY = 0;
 
 namespace {
 
-// The last cell that may be read or written: cellCount, or less if the grid
-// is shorter; -1 when there is no grid.
-int lastCell()
-{
-    if (!grid.exists()) return -1;
-    return std::min<int>(cellCount, grid.highestZ());
-}
-
 // The window keeps the value from 1 to 15; a direct call beyond the float
 // range saturates rather than converting undefinedly.
 float dielectricValue(double v)
@@ -34,7 +26,7 @@ float& dielectricConstantOf(int cell) { return grid(0, 0, cell).dielectricConsta
 
 void assignSelectedRange(double v)
 {
-    const int last = lastCell();
+    const int last = lastMaterialCell();
     // A selection reaching past either end of the line covers the line up to
     // that end; a drag to the left still selects nothing.
     const int first = std::max<int>(selectionStart, 0);
@@ -57,7 +49,7 @@ void assignPeriodicLayers(double v, double e, double f, double s, double m, Draw
     double L = m - 1;
     if (L > r - 1) L = r - 1;
 
-    const int last = lastCell();
+    const int last = lastMaterialCell();
     // A negative f gives layers of no cell; so does a line without cells.
     if (last < 0 || !(f >= 0)) return;
     const float value = dielectricValue(v);

@@ -10,19 +10,17 @@ namespace {
 
 constexpr Colour selectionColour = RGB(0, 255, 255);
 
-// The last cell the window may touch: cellCount, or less if the grid is
-// shorter (never the case once the problem is initialised).
-int lastCell()
+}  // namespace
+
+int lastMaterialCell()
 {
     if (!grid.exists()) return -1;
     return std::min<int>(cellCount, grid.highestZ());
 }
 
-}  // namespace
-
 float dielectricConstantNear(std::int32_t i)
 {
-    const int last = lastCell();
+    const int last = lastMaterialCell();
     if (last < 0) return 0;
     return grid(0, 0, std::clamp<std::int32_t>(i, 0, last)).dielectricConstant;
 }

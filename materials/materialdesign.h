@@ -23,6 +23,10 @@ void assignPeriodicLayers(double v, double e, double f, double s, double m,
 // The Materials Design window's own logic, on any surface, so that it runs
 // headless against a recorder as well as on the window's strip.
 
+// The last cell the window and Accept may touch: cellCount, or less if the
+// grid is shorter; -1 when there is no grid.
+int lastMaterialCell();
+
 // The dielectric constant of cell i for the window's drawing and readout: the
 // nearest cell of the line when i names none, 0 when there is no grid.
 float dielectricConstantNear(std::int32_t i);
