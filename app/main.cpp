@@ -13,9 +13,11 @@ int main(int argc, char** argv)
     QApplication::setDesktopFileName(QStringLiteral("tamsevo"));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("tamsevo")));
     // The controls are placed and sized in twips for captions of the classic
-    // 8.25-point dialog font; the larger desktop default would clip them.
+    // 8.25-point dialog font, narrower than today's desktop sans: its size,
+    // a little condensed, keeps the captions whole.
     QFont font = QApplication::font();
     font.setPointSizeF(8.25);
+    font.setStretch(QFont::SemiCondensed);
     QApplication::setFont(font);
 
     QtWindowSystem windowSystem;
