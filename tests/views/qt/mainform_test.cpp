@@ -1,4 +1,5 @@
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -495,6 +496,39 @@ TEST_F(MainFormTest, OpeningTheOtherWindowsDuringARunDoesNotStopIt)
     EXPECT_TRUE(parametersShown);
     EXPECT_TRUE(generatorShown);
     EXPECT_EQ(runYields(), (std::vector<int>{0, 10, 20, 30}));
+}
+
+// Typing into the Wave Generator during a run rebuilds the table at every key
+// between two steps; the run takes the new table at its next injection, with
+// the index beyond the shorter table brought back to its first sample.
+TEST_F(MainFormTest, TypingIntoTheWaveGeneratorDuringARunTakesEffectAtTheNextStep)
+{
+    loadAndShow();
+    int indexBeforeTyping = 0;
+    double cellOneAt140 = 0;
+    run({
+        {atStep(130),
+         [&] {
+             indexBeforeTyping = sourceIndex;
+             QLineEdit* steps = waveGeneratorForm()->timeStepsText;
+             steps->selectAll();
+             QTest::keyClicks(steps, "100");
+         }},
+        {atStep(140),
+         [&] {
+             cellOneAt140 = grid(0, 0, 1).ex;
+             QTest::mouseClick(form->exitCommand, Qt::LeftButton);
+         }},
+    });
+    EXPECT_EQ(indexBeforeTyping, 131);
+    EXPECT_EQ(sampleCount, 100);
+    ASSERT_EQ(sourceSamples.size(), 101u);
+    EXPECT_DOUBLE_EQ(sourceSamples[50], 1.0) << "the new Gaussian peaks at its centre";
+    // Steps 131 to 140 wrote samples 1 to 10 of the new table.
+    EXPECT_EQ(cellOneAt140, sourceSamples[10]);
+    EXPECT_EQ(sourceIndex, 11);
+    EXPECT_EQ(runYields(), (std::vector<int>{0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120, 130, 140}))
+        << "the run went on without a break";
 }
 
 } // namespace
