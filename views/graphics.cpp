@@ -8,8 +8,8 @@
 namespace {
 
 // Rounded half to even as a 16-bit integer, then kept to a channel's 0..255:
-// the clamp matters only for levels of 0 or below and for values a hair above
-// the level, never for the described inputs.
+// the clamp matters only for levels of 0 or below, which the field view never
+// passes.
 int channel(double intensity) { return std::clamp<int>(roundToInt16(intensity), 0, 255); }
 
 // Green beyond the level: (|v| - L) x 255 / |v|, in that order. For an

@@ -181,7 +181,7 @@ TEST_F(DielectricAssignment, WithoutLayersOnlyTheStripIsCleared)
     EXPECT_TRUE(changedCells().empty());
 }
 
-TEST_F(DielectricAssignment, TheLastOfSixtyEightLayersBeginsWhereDescribed)
+TEST_F(DielectricAssignment, TheLastOfSixtyEightLayersBeginsSixtySevenPeriodsOn)
 {
     assignPeriodicLayers(12, 30, 5, 600, 100, materialMap);
     EXPECT_EQ(constantOf(600 + 67 * 35), 12.0f);

@@ -49,7 +49,7 @@ double cosineSum(int i, int N, int terms)
     return sum;
 }
 
-TEST_F(Synthesis, DefaultGaussianHasItsDescribedValues)
+TEST_F(Synthesis, DefaultGaussianPeaksAtTheCentreOfTheTable)
 {
     const std::vector<double> s = build();
 
@@ -162,7 +162,7 @@ const std::vector<ShapeCase> shapeCases = {
      [](int i) { return gaussian(i, N, 1, 2); }},
 };
 
-TEST_F(Synthesis, ShapesCombineAsDescribed)
+TEST_F(Synthesis, ShapesCombineInTheirOrder)
 {
     for (const ShapeCase& row : shapeCases) {
         SCOPED_TRACE(row.name);

@@ -174,7 +174,7 @@ const ControlRow controlTable[] = {
     {"acceptCommand", "Close", 5760, 7560, 2415, 495},
 };
 
-TEST_F(WaveGeneratorWindow, FirstShowBuildsTheDescribedControls)
+TEST_F(WaveGeneratorWindow, FirstShowBuildsEveryControlAsDesigned)
 {
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(form->windowTitle(), "Wave Generator");
