@@ -1,18 +1,15 @@
 #include "materials/qt/materialdesignform.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
-#include <QCoreApplication>
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <algorithm>
-#include <vector>
 
 #include "engine/initroutines.h"
 #include "materials/materialdesign.h"
+#include "platform/qt/childwindow.h"
 #include "platform/qt/controls.h"
 #include "platform/qt/twips.h"
 
@@ -22,39 +19,9 @@ namespace {
 constexpr double periodicFrameTop = 2280;
 constexpr double periodicFrameHeight = 2055;
 
-MaterialDesignForm* current = nullptr;
-// Windows closed by the user. Deleting one while a handler of it is still on
-// the stack (Accept yields) would pull the window from under that handler,
-// and deleteLater never runs inside the run loop's yields; so each is deleted
-// at a later show once nothing of it runs, or when the application goes.
-std::vector<MaterialDesignForm*> closedWindows;
-
-void deleteIdleClosedWindows()
-{
-    auto idle = std::stable_partition(closedWindows.begin(), closedWindows.end(),
-                                      [](MaterialDesignForm* w) { return w->handlerRunning(); });
-    std::vector<MaterialDesignForm*> doomed(idle, closedWindows.end());
-    closedWindows.erase(idle, closedWindows.end());
-    for (MaterialDesignForm* w : doomed) delete w;
-}
-
-void deleteAllWindows()
-{
-    for (MaterialDesignForm* w : closedWindows) delete w;
-    closedWindows.clear();
-    delete current;
-    current = nullptr;
-}
+ChildWindowSlot window;
 
 }  // namespace
-
-struct MaterialDesignForm::HandlerScope {
-    explicit HandlerScope(MaterialDesignForm& form) : form(form) { ++form.handlersRunning; }
-    ~HandlerScope() { --form.handlersRunning; }
-    HandlerScope(const HandlerScope&) = delete;
-    HandlerScope& operator=(const HandlerScope&) = delete;
-    MaterialDesignForm& form;
-};
 
 MaterialDesignForm::MaterialDesignForm()
 {
@@ -203,32 +170,13 @@ bool MaterialDesignForm::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void MaterialDesignForm::closeEvent(QCloseEvent* event)
-{
-    event->accept();
-    if (closed) return;
-    closed = true;
-    if (current == this) current = nullptr;
-    closedWindows.push_back(this);
-}
-
 void showMaterialDesign()
 {
-    static const bool cleanupRegistered = [] {
-        qAddPostRoutine(deleteAllWindows);
-        return true;
-    }();
-    (void)cleanupRegistered;
-
-    deleteIdleClosedWindows();
-    if (!current) {
-        current = new MaterialDesignForm;
-        current->materialDesignLoad();
-    }
-    // A window shown anew comes up on top; one already shown is brought there.
-    if (current->isVisible()) current->raise();
-    current->show();
-    current->activateWindow();
+    window.show([] {
+        auto* form = new MaterialDesignForm;
+        form->materialDesignLoad();
+        return form;
+    });
 }
 
-MaterialDesignForm* materialDesign() { return current; }
+MaterialDesignForm* materialDesign() { return static_cast<MaterialDesignForm*>(window.current()); }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QWidget>
+#include "platform/qt/childwindow.h"
 
 class MaterialDesignForm;
 
@@ -16,7 +16,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class MaterialDesignForm : public QWidget {
+class MaterialDesignForm : public ChildWindow {
     Q_OBJECT
 public:
     MaterialDesignForm();
@@ -24,12 +24,6 @@ public:
 
     // Runs once, before the first show of each window created.
     void materialDesignLoad();
-
-    // True after the frame's close control: the window counts as destroyed
-    // and the next show builds another one.
-    bool closedByUser() const { return closed; }
-    // Handlers of this window still on the stack (Accept yields inside).
-    bool handlerRunning() const { return handlersRunning > 0; }
 
     PictureBox* materialMap;
     QLabel* pointerDC;
@@ -48,18 +42,12 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
 
 private:
-    struct HandlerScope;
-
     void materialMapMouseDown(int button, int shift, float x, float y);
     void materialMapMouseMove(int button, int shift, float x, float y);
     void materialMapMouseUp(int button, int shift, float x, float y);
     void inputDCChange();
     void inputDCLostFocus();
     void acceptCommandClick();
-
-    bool closed = false;
-    int handlersRunning = 0;
 };

@@ -1,52 +1,20 @@
 #include "parameters/qt/paramform.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
-#include <QCoreApplication>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
-#include <algorithm>
-#include <vector>
 
 #include "engine/initroutines.h"
+#include "platform/qt/childwindow.h"
 #include "platform/qt/controls.h"
 #include "platform/qt/twips.h"
 
 namespace {
 
-ParamForm* current = nullptr;
-// Windows closed by the user, deleted at a later show once none of their
-// handlers is on the stack (Accept yields inside initializeProblem), or when
-// the application goes: deleteLater never runs inside the run loop's yields.
-std::vector<ParamForm*> closedWindows;
-
-void deleteIdleClosedWindows()
-{
-    auto idle = std::stable_partition(closedWindows.begin(), closedWindows.end(),
-                                      [](ParamForm* w) { return w->handlerRunning(); });
-    std::vector<ParamForm*> doomed(idle, closedWindows.end());
-    closedWindows.erase(idle, closedWindows.end());
-    for (ParamForm* w : doomed) delete w;
-}
-
-void deleteAllWindows()
-{
-    for (ParamForm* w : closedWindows) delete w;
-    closedWindows.clear();
-    delete current;
-    current = nullptr;
-}
+ChildWindowSlot window;
 
 }  // namespace
-
-struct ParamForm::HandlerScope {
-    explicit HandlerScope(ParamForm& form) : form(form) { ++form.handlersRunning; }
-    ~HandlerScope() { --form.handlersRunning; }
-    HandlerScope(const HandlerScope&) = delete;
-    HandlerScope& operator=(const HandlerScope&) = delete;
-    ParamForm& form;
-};
 
 ParamForm::ParamForm()
 {
@@ -146,29 +114,9 @@ void ParamForm::okCommandClick()
     initializeProblem();
 }
 
-void ParamForm::closeEvent(QCloseEvent* event)
-{
-    event->accept();
-    if (closed) return;
-    closed = true;
-    if (current == this) current = nullptr;
-    closedWindows.push_back(this);
-}
-
 void showParamForm()
 {
-    static const bool cleanupRegistered = [] {
-        qAddPostRoutine(deleteAllWindows);
-        return true;
-    }();
-    (void)cleanupRegistered;
-
-    deleteIdleClosedWindows();
-    if (!current) current = new ParamForm;
-    // A window shown anew comes up on top; one already shown is brought there.
-    if (current->isVisible()) current->raise();
-    current->show();
-    current->activateWindow();
+    window.show([] { return new ParamForm; });
 }
 
-ParamForm* paramForm() { return current; }
+ParamForm* paramForm() { return static_cast<ParamForm*>(window.current()); }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QWidget>
+#include "platform/qt/childwindow.h"
 
 class ParamForm;
 
@@ -14,16 +14,10 @@ class QGroupBox;
 class QPushButton;
 class QRadioButton;
 
-class ParamForm : public QWidget {
+class ParamForm : public ChildWindow {
     Q_OBJECT
 public:
     ParamForm();
-
-    // True after the frame's close control: the window counts as destroyed
-    // and the next show builds another one.
-    bool closedByUser() const { return closed; }
-    // Handlers of this window still on the stack (Accept yields inside).
-    bool handlerRunning() const { return handlersRunning > 0; }
 
     QGroupBox* problemDimensions;
     QRadioButton* oneDimOption;
@@ -39,12 +33,7 @@ public:
     QRadioButton* sourceOption4;
     QPushButton* okCommand;
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-
 private:
-    struct HandlerScope;
-
     void applyBCallClick();
     void applyBCleftClick();
     void applyBCrightClick();
@@ -52,7 +41,4 @@ private:
     void twoDimOptionClick();
     void threeDimOptionClick();
     void okCommandClick();
-
-    bool closed = false;
-    int handlersRunning = 0;
 };

@@ -1,7 +1,6 @@
 #include "source/qt/wavegeneratorform.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,11 +10,12 @@
 #include <string>
 
 #include "platform/conversions.h"
+#include "platform/qt/childwindow.h"
 #include "platform/qt/controls.h"
 #include "platform/qt/twips.h"
 
 namespace {
-WaveGeneratorForm* theForm = nullptr;
+ChildWindowSlot window;
 
 QString toQt(const std::string& text) { return QString::fromStdString(text); }
 std::string fromQt(const QString& text) { return text.toStdString(); }
@@ -172,7 +172,6 @@ WaveGeneratorForm::~WaveGeneratorForm()
     // The controls outlive this part of the object while QWidget deletes
     // them; none of their last signals may reach a handler.
     for (QObject* child : findChildren<QObject*>()) child->disconnect(this);
-    if (theForm == this) theForm = nullptr;
 }
 
 WaveSettings WaveGeneratorForm::settings() const
@@ -267,29 +266,13 @@ void WaveGeneratorForm::wgPlotMouseMove(int, int, float x, float y)
     cooLabel->setText(toQt(caption));
 }
 
-void WaveGeneratorForm::closeEvent(QCloseEvent* event)
-{
-    // The frame's close control unloads the window. Deleting it here would
-    // pull it from under Qt's own close handling, and a deleteLater posted
-    // inside the run loop's yield is never served, so it is hidden now and
-    // replaced by a fresh one at the next show.
-    isUnloaded = true;
-    event->accept();
-}
-
 void showWaveGeneratorForm()
 {
-    if (theForm && theForm->unloaded()) {
-        delete theForm;
-        theForm = nullptr;
-    }
-    if (!theForm) {
-        theForm = new WaveGeneratorForm;
-        theForm->waveGeneratorFormLoad();
-    }
-    theForm->show();
-    theForm->raise();
-    theForm->activateWindow();
+    window.show([] {
+        auto* form = new WaveGeneratorForm;
+        form->waveGeneratorFormLoad();
+        return form;
+    });
 }
 
-WaveGeneratorForm* waveGeneratorForm() { return theForm && !theForm->unloaded() ? theForm : nullptr; }
+WaveGeneratorForm* waveGeneratorForm() { return static_cast<WaveGeneratorForm*>(window.current()); }

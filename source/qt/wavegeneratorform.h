@@ -1,13 +1,12 @@
 #pragma once
 
-#include <QWidget>
 #include <cstdint>
 
+#include "platform/qt/childwindow.h"
 #include "source/lightsourceroutines.h"
 
 class PictureBox;
 class QCheckBox;
-class QCloseEvent;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -19,7 +18,7 @@ class QSlider;
 // the time scale and the choice of source type. The members and their
 // objectNames are the control names; a member k of a control array is named
 // "magnText(k)", "optionCheck(k)" or "sourceOption(k)".
-class WaveGeneratorForm : public QWidget {
+class WaveGeneratorForm : public ChildWindow {
     Q_OBJECT
 public:
     WaveGeneratorForm();
@@ -27,9 +26,6 @@ public:
 
     // The settings as the controls hold them at this moment.
     WaveSettings settings() const;
-    // True once the frame's close control has unloaded the window; it then
-    // waits, hidden, to be replaced at the next show.
-    bool unloaded() const { return isUnloaded; }
 
     void waveGeneratorFormLoad();
 
@@ -61,9 +57,6 @@ public:
     QLineEdit* pulseNoText;
     QPushButton* acceptCommand;
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-
 private:
     void acceptCommandClick();
     void magnTextChange(int index);
@@ -80,7 +73,6 @@ private:
     void showTimeScale();
 
     int selectedSource = 0;
-    bool isUnloaded = false;
 };
 
 // The Wave Generator window: created and loaded at its first show, hidden by
