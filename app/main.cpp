@@ -3,7 +3,7 @@
 #include <QIcon>
 
 #include "platform/qt/qtwindowsystem.h"
-#include "platform/windowsystem.h"
+#include "run/simulation.h"
 #include "views/qt/mainform.h"
 
 int main(int argc, char** argv)
@@ -21,9 +21,8 @@ int main(int argc, char** argv)
     QApplication::setFont(font);
 
     QtWindowSystem windowSystem;
-    installWindowSystem(&windowSystem);
-
-    MainForm form;
+    Simulation simulation;
+    MainForm form(simulation, windowSystem);
     form.load();
     form.show();
     return app.exec();

@@ -1,8 +1,9 @@
 #pragma once
 
-// The few services the run loop and the handlers need of the window system.
-// The Qt program installs its own; tests install one that runs scripted
-// clicks inside the yields and turns "end the process" into a return.
+// The few services the run loop and the handlers need of the window system,
+// handed to them by reference. The Qt program passes its own; tests pass one
+// that runs scripted clicks inside the yields and turns "end the process"
+// into a return. A plain WindowSystem is headless and handles nothing.
 
 struct ScreenMetrics {
     float widthTwips = 1024 * 15;
@@ -28,9 +29,3 @@ public:
 protected:
     bool ended = false;
 };
-
-// The installed window system; a headless one that does nothing until a
-// window system is installed.
-WindowSystem& windowSystem();
-// nullptr reinstalls the headless default. The caller keeps ownership.
-void installWindowSystem(WindowSystem* system);

@@ -6,7 +6,8 @@
 #include "platform/surface.h"
 
 // What the core needs of the main window and of the windows it opens. The Qt
-// main window installs itself; without it the core runs headless.
+// main window is one; a plain MainFormPort is a headless main window that
+// shows nothing, for tests and for runs without a screen.
 class MainFormPort {
 public:
     virtual ~MainFormPort() = default;
@@ -23,7 +24,3 @@ public:
     // its Load, which builds the source table.
     virtual void showWaveGenerator() {}
 };
-
-MainFormPort& mainForm();
-// nullptr reinstalls the headless default. The caller keeps ownership.
-void installMainForm(MainFormPort* form);

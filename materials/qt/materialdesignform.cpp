@@ -7,8 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "engine/initroutines.h"
-#include "materials/materialdesign.h"
+#include "materials/strip.h"
 #include "platform/qt/childwindow.h"
 #include "platform/qt/controls.h"
 #include "platform/qt/twips.h"
@@ -19,11 +18,9 @@ namespace {
 constexpr double periodicFrameTop = 2280;
 constexpr double periodicFrameHeight = 2055;
 
-ChildWindowSlot window;
-
 }  // namespace
 
-MaterialDesignForm::MaterialDesignForm()
+MaterialDesignForm::MaterialDesignForm(RunLoop& run) : run(run), sim(run.simulation())
 {
     setObjectName(QStringLiteral("materialDesign"));
     setWindowTitle(QStringLiteral("Materials Design"));
@@ -85,42 +82,39 @@ MaterialDesignForm::~MaterialDesignForm()
 void MaterialDesignForm::materialDesignLoad()
 {
     HandlerScope scope(*this);
-    // 1.
-    stopRequested = flagTrue;
-    // 2.
-    const float mapWidth = materialMapWidthTwips(twipsPerPixelX());
+    // The profile being edited holds still.
+    sim.run.stopRequested = flagTrue;
+    const float mapWidth = materialMapWidthTwips(sim.line, twipsPerPixelX());
     const float mapHeight = materialMapHeightTwips(twipsPerPixelY());
     placeTwips(materialMap, 0, 0, mapWidth, mapHeight);
-    prepareMaterialMap(*materialMap);
+    prepareMaterialMap(sim.line, *materialMap);
     // 3. The window's outer size is its client area here: the frame belongs
     // to the window manager.
     move(twipsToPixelsX(100), twipsToPixelsY(100));
     resizeClientTwips(this, mapWidth + 10.0f, periodicFrameHeight + periodicFrameTop + 500);
     // 4.
     placeTwips(acceptCommand, 2640, mapHeight + 10.0f, 2175, 375);
-    // 5.
-    drawProfileCurve(*materialMap);
-    // 6.
-    startText->setText(QString::fromStdString(startTextAtLoad()));
+    drawProfileCurve(sim.line, *materialMap);
+    startText->setText(QString::fromStdString(startTextAtLoad(sim.line)));
 }
 
 void MaterialDesignForm::materialMapMouseDown(int button, int shift, float x, float y)
 {
     HandlerScope scope(*this);
-    ::materialMapMouseDown(*materialMap, button, shift, x, y);
+    ::materialMapMouseDown(sim.line, sim.selection, *materialMap, button, shift, x, y);
 }
 
 void MaterialDesignForm::materialMapMouseMove(int button, int shift, float x, float y)
 {
     HandlerScope scope(*this);
-    pointerDC->setText(QString::fromStdString(pointerReadout(x, y)));
-    ::materialMapMouseMove(*materialMap, button, shift, x, y);
+    pointerDC->setText(QString::fromStdString(pointerReadout(sim.line, x, y)));
+    ::materialMapMouseMove(sim.line, sim.selection, *materialMap, button, shift, x, y);
 }
 
 void MaterialDesignForm::materialMapMouseUp(int button, int shift, float x, float y)
 {
     HandlerScope scope(*this);
-    ::materialMapMouseUp(*materialMap, button, shift, x, y);
+    ::materialMapMouseUp(sim.line, sim.selection, *materialMap, button, shift, x, y);
 }
 
 void MaterialDesignForm::inputDCChange()
@@ -156,7 +150,8 @@ void MaterialDesignForm::acceptCommandClick()
     // The main strip's redraw yields: any handler may run there, this
     // window's own close and a new window's show included. The scope keeps
     // this window alive until its Accept is over.
-    acceptAssignment(inputs, *materialMap);
+    acceptAssignment(sim.line, sim.selection, inputs, *materialMap);
+    run.drawMaterialsView("1D");
     hide();
 }
 
@@ -169,14 +164,3 @@ bool MaterialDesignForm::eventFilter(QObject* watched, QEvent* event)
         inputDCLostFocus();
     return QWidget::eventFilter(watched, event);
 }
-
-void showMaterialDesign()
-{
-    window.show([] {
-        auto* form = new MaterialDesignForm;
-        form->materialDesignLoad();
-        return form;
-    });
-}
-
-MaterialDesignForm* materialDesign() { return static_cast<MaterialDesignForm*>(window.current()); }

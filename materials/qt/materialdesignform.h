@@ -1,13 +1,7 @@
 #pragma once
 
 #include "platform/qt/childwindow.h"
-
-class MaterialDesignForm;
-
-// The Materials Design window: created and loaded at its first show, hidden
-// by Accept, destroyed by its frame's close control.
-void showMaterialDesign();
-MaterialDesignForm* materialDesign();
+#include "run/runloop.h"
 
 class PictureBox;
 class QCheckBox;
@@ -16,10 +10,13 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
+// The Materials Design window: the profile of the line, a range dragged on it
+// or a train of layers, and the value Accept gives them.
 class MaterialDesignForm : public ChildWindow {
     Q_OBJECT
 public:
-    MaterialDesignForm();
+    // Edits the line of run's simulation and redraws run's main strip.
+    explicit MaterialDesignForm(RunLoop& run);
     ~MaterialDesignForm() override;
 
     // Runs once, before the first show of each window created.
@@ -50,4 +47,7 @@ private:
     void inputDCChange();
     void inputDCLostFocus();
     void acceptCommandClick();
+
+    RunLoop& run;
+    Simulation& sim;
 };

@@ -5,18 +5,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "engine/initroutines.h"
 #include "platform/qt/childwindow.h"
 #include "platform/qt/controls.h"
 #include "platform/qt/twips.h"
 
-namespace {
-
-ChildWindowSlot window;
-
-}  // namespace
-
-ParamForm::ParamForm()
+ParamForm::ParamForm(RunLoop& run) : run(run), sim(run.simulation())
 {
     setObjectName(QStringLiteral("paramForm"));
     setWindowTitle(QStringLiteral("Form1"));
@@ -78,31 +71,31 @@ void ParamForm::applyBCallClick()
 void ParamForm::applyBCleftClick()
 {
     HandlerScope scope(*this);
-    absorbLeft = applyBCleft->isChecked() ? flagTrue : flagFalse;
+    sim.ends.absorbLeft = applyBCleft->isChecked() ? flagTrue : flagFalse;
 }
 
 void ParamForm::applyBCrightClick()
 {
     HandlerScope scope(*this);
-    absorbRight = applyBCright->isChecked() ? flagTrue : flagFalse;
+    sim.ends.absorbRight = applyBCright->isChecked() ? flagTrue : flagFalse;
 }
 
 void ParamForm::oneDimOptionClick()
 {
     HandlerScope scope(*this);
-    problemDimension = "1D";
+    sim.problemDimension = "1D";
 }
 
 void ParamForm::twoDimOptionClick()
 {
     HandlerScope scope(*this);
-    problemDimension = "2D";
+    sim.problemDimension = "2D";
 }
 
 void ParamForm::threeDimOptionClick()
 {
     HandlerScope scope(*this);
-    problemDimension = "3D";
+    sim.problemDimension = "3D";
 }
 
 void ParamForm::okCommandClick()
@@ -111,12 +104,5 @@ void ParamForm::okCommandClick()
     hide();
     // Yields inside the layout: a run loop stepping outside this handler
     // takes up the fresh grid when the yield that called us returns.
-    initializeProblem();
+    run.initializeProblem();
 }
-
-void showParamForm()
-{
-    window.show([] { return new ParamForm; });
-}
-
-ParamForm* paramForm() { return static_cast<ParamForm*>(window.current()); }

@@ -1,23 +1,20 @@
 #pragma once
 
 #include "platform/qt/childwindow.h"
-
-class ParamForm;
-
-// The Problem parameters window: created at its first show, hidden by
-// Accept, destroyed by its frame's close control.
-void showParamForm();
-ParamForm* paramForm();
+#include "run/runloop.h"
 
 class QCheckBox;
 class QGroupBox;
 class QPushButton;
 class QRadioButton;
 
+// The Problem parameters window: the absorbing ends, the dimension, and the
+// Accept that re-initialises the problem.
 class ParamForm : public ChildWindow {
     Q_OBJECT
 public:
-    ParamForm();
+    // Switches the ends of run's simulation and re-initialises it.
+    explicit ParamForm(RunLoop& run);
 
     QGroupBox* problemDimensions;
     QRadioButton* oneDimOption;
@@ -41,4 +38,7 @@ private:
     void twoDimOptionClick();
     void threeDimOptionClick();
     void okCommandClick();
+
+    RunLoop& run;
+    Simulation& sim;
 };

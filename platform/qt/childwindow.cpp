@@ -1,17 +1,7 @@
 #include "platform/qt/childwindow.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <algorithm>
-
-namespace {
-// Every slot that has shown a window, for the deletion at the end.
-std::vector<ChildWindowSlot*>& shownSlots()
-{
-    static std::vector<ChildWindowSlot*> all;
-    return all;
-}
-} // namespace
 
 ChildWindow::~ChildWindow()
 {
@@ -40,15 +30,6 @@ void ChildWindowSlot::forget(ChildWindow* window)
 
 void ChildWindowSlot::show(const std::function<ChildWindow*()>& create)
 {
-    if (!cleanupRegistered) {
-        cleanupRegistered = true;
-        if (shownSlots().empty())
-            qAddPostRoutine([] {
-                for (ChildWindowSlot* slot : shownSlots()) slot->deleteAll();
-            });
-        shownSlots().push_back(this);
-    }
-
     const auto idle = std::stable_partition(closedWindows.begin(), closedWindows.end(),
                                             [](const ChildWindow* w) { return w->handlerRunning(); });
     const std::vector<ChildWindow*> doomed(idle, closedWindows.end());
@@ -73,4 +54,5 @@ void ChildWindowSlot::deleteAll()
     // Each deletion takes its window out of the slot.
     while (!closedWindows.empty()) delete closedWindows.back();
     delete live;
+    live = nullptr;
 }

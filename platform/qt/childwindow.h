@@ -43,22 +43,27 @@ private:
 
 // The one live window of a kind, and the closed ones not yet deleted.
 // deleteLater never runs inside the run loop's yields, so closed windows are
-// deleted at a later show, once idle, or when the application goes.
+// deleted at a later show, once idle, or with the slot.
 class ChildWindowSlot {
 public:
+    ChildWindowSlot() = default;
+    ChildWindowSlot(const ChildWindowSlot&) = delete;
+    ChildWindowSlot& operator=(const ChildWindowSlot&) = delete;
+    ~ChildWindowSlot() { deleteAll(); }
+
     // The live window, or nullptr.
     ChildWindow* current() const { return live; }
     // Deletes the idle closed windows; builds a window with create when none
     // is live (create also runs its Load); then shows it on top.
     void show(const std::function<ChildWindow*()>& create);
+    // Deletes every window of the slot, live or closed.
+    void deleteAll();
 
 private:
     friend class ChildWindow;
     void closed(ChildWindow* window);
     void forget(ChildWindow* window);
-    void deleteAll();
 
     ChildWindow* live = nullptr;
     std::vector<ChildWindow*> closedWindows;
-    bool cleanupRegistered = false;
 };

@@ -13,15 +13,15 @@
 #include "platform/qt/childwindow.h"
 #include "platform/qt/controls.h"
 #include "platform/qt/twips.h"
+#include "source/injection.h"
+#include "source/timescale.h"
 
 namespace {
-ChildWindowSlot window;
-
 QString toQt(const std::string& text) { return QString::fromStdString(text); }
 std::string fromQt(const QString& text) { return text.toStdString(); }
 }  // namespace
 
-WaveGeneratorForm::WaveGeneratorForm()
+WaveGeneratorForm::WaveGeneratorForm(Simulation& sim) : sim(sim)
 {
     setObjectName(QStringLiteral("waveGeneratorForm"));
     setWindowTitle(QStringLiteral("Wave Generator"));
@@ -189,11 +189,11 @@ WaveSettings WaveGeneratorForm::settings() const
     return s;
 }
 
-void WaveGeneratorForm::synthesise() { generateSourceWaveform(settings(), wgPlot); }
+void WaveGeneratorForm::synthesise() { generateSourceWaveform(sim.source, settings(), wgPlot); }
 
 void WaveGeneratorForm::showTimeScale()
 {
-    const TimeScaleCaptions captions = updateTimeScale(settings());
+    const TimeScaleCaptions captions = updateTimeScale(sim.timeScale, sim.source.sampleCount, settings());
     timeUnitLabel->setText(toQt(captions.timeUnitLabel));
     timeStepLabel->setText(toQt(captions.timeStepLabel));
     Label8->setText(toQt(captions.label8));
@@ -201,7 +201,7 @@ void WaveGeneratorForm::showTimeScale()
 
 void WaveGeneratorForm::waveGeneratorFormLoad()
 {
-    readPulseSettings(settings());
+    readPulseSettings(sim.source, settings());
     showTimeScale();
     synthesise();
 }
@@ -226,6 +226,7 @@ void WaveGeneratorForm::timeStepsTextChange()
 {
     // Each setText raises a nested Change that runs to its end before this
     // handler goes on; setting the text it already holds raises none.
+    std::int32_t& sampleCount = sim.source.sampleCount;
     sampleCount = roundToInt32(Val(fromQt(timeStepsText->text())));
     if (sampleCount <= 1) {
         sampleCount = 1;
@@ -235,14 +236,14 @@ void WaveGeneratorForm::timeStepsTextChange()
         sampleCount = 1000;
         timeStepsText->setText(QStringLiteral("1000"));
     }
-    readPulseSettings(settings());
+    readPulseSettings(sim.source, settings());
     showTimeScale();
     synthesise();
 }
 
 void WaveGeneratorForm::realTimeTextChange()
 {
-    readPulseSettings(settings());
+    readPulseSettings(sim.source, settings());
     showTimeScale();
 }
 
@@ -254,7 +255,7 @@ void WaveGeneratorForm::sourceOptionClick(int index)
     // Click: the continuous source injects only when the user picks it.
     if (index == selectedSource) return;
     selectedSource = index;
-    injectSource(static_cast<std::int16_t>(index));
+    injectSource(sim.source, sim.line, static_cast<std::int16_t>(index));
     const bool showPulses = index != 0 && index != 2;
     Label9->setVisible(showPulses);
     pulseNoText->setVisible(showPulses);
@@ -265,14 +266,3 @@ void WaveGeneratorForm::wgPlotMouseMove(int, int, float x, float y)
     const std::string caption = "(" + Trim(Str(Int(x))) + ", " + Trim(Format(y, "#.#")) + ")";
     cooLabel->setText(toQt(caption));
 }
-
-void showWaveGeneratorForm()
-{
-    window.show([] {
-        auto* form = new WaveGeneratorForm;
-        form->waveGeneratorFormLoad();
-        return form;
-    });
-}
-
-WaveGeneratorForm* waveGeneratorForm() { return static_cast<WaveGeneratorForm*>(window.current()); }

@@ -3,7 +3,8 @@
 #include <cstdint>
 
 #include "platform/qt/childwindow.h"
-#include "source/lightsourceroutines.h"
+#include "run/simulation.h"
+#include "source/synthesis.h"
 
 class PictureBox;
 class QCheckBox;
@@ -21,7 +22,8 @@ class QSlider;
 class WaveGeneratorForm : public ChildWindow {
     Q_OBJECT
 public:
-    WaveGeneratorForm();
+    // Edits the source of sim, and injects into its line.
+    explicit WaveGeneratorForm(Simulation& sim);
     ~WaveGeneratorForm() override;
 
     // The settings as the controls hold them at this moment.
@@ -72,12 +74,6 @@ private:
     void synthesise();
     void showTimeScale();
 
+    Simulation& sim;
     int selectedSource = 0;
 };
-
-// The Wave Generator window: created and loaded at its first show, hidden by
-// Close, destroyed by its frame's close control and so built afresh at the
-// next show.
-void showWaveGeneratorForm();
-// The window as it exists now, or nullptr.
-WaveGeneratorForm* waveGeneratorForm();

@@ -11,10 +11,7 @@
 class ScriptedWindowSystem : public WindowSystem {
 public:
     explicit ScriptedWindowSystem(int maxYields = 100000) : maxYields(maxYields) {}
-    ~ScriptedWindowSystem() override { installWindowSystem(nullptr); }
 
-    // Installs this one as the program's window system.
-    ScriptedWindowSystem& install() { installWindowSystem(this); return *this; }
     // Runs action inside the yieldNumber-th yield (counted from 1).
     void at(int yieldNumber, std::function<void()> action) { script[yieldNumber] = std::move(action); }
     // Runs inside every yield, after the scripted action of that yield.

@@ -8,13 +8,10 @@
 #include <algorithm>
 #include <limits>
 
-#include "engine/initroutines.h"
-#include "engine/mainroutines.h"
 #include "materials/qt/materialdesignform.h"
 #include "parameters/qt/paramform.h"
 #include "platform/qt/controls.h"
 #include "platform/qt/twips.h"
-#include "platform/windowsystem.h"
 #include "source/qt/wavegeneratorform.h"
 
 namespace {
@@ -54,7 +51,8 @@ void place(QWidget* widget, const TwipsPlace& at)
 
 } // namespace
 
-MainForm::MainForm() : layout(mainDesignLayout())
+MainForm::MainForm(Simulation& sim, WindowSystem& system)
+    : sim(sim), system(system), run(sim, *this, system), layout(mainDesignLayout())
 {
     setObjectName(QStringLiteral("mainForm"));
     setWindowTitle(QStringLiteral("Tamsevo"));
@@ -91,24 +89,23 @@ MainForm::MainForm() : layout(mainDesignLayout())
     propagationHScroll->setSingleStep(10);
     applyLayout();
 
-    connect(startCommand, &QPushButton::clicked, this, [] { startCommandClick(); });
-    connect(stopCommand, &QPushButton::clicked, this, [] { stopCommandClick(); });
-    connect(exitCommand, &QPushButton::clicked, this, [] { exitCommandClick(); });
+    connect(startCommand, &QPushButton::clicked, this, [this] { run.startCommandClick(); });
+    connect(stopCommand, &QPushButton::clicked, this, [this] { run.stopCommandClick(); });
+    connect(exitCommand, &QPushButton::clicked, this, [this] { run.exitCommandClick(); });
     connect(waveCommand, &QPushButton::clicked, this, &MainForm::waveCommandClick);
     connect(parametersCmd, &QPushButton::clicked, this, &MainForm::parametersCmdClick);
     connect(materialsPlotControl, &PictureBox::dblClick, this, &MainForm::materialsPlotDblClick);
 }
 
+// The child windows go first: they refer to this window's simulation.
 MainForm::~MainForm()
 {
-    if (&mainForm() == this) installMainForm(nullptr);
+    waveGeneratorSlot.deleteAll();
+    materialDesignSlot.deleteAll();
+    paramFormSlot.deleteAll();
 }
 
-void MainForm::load()
-{
-    installMainForm(this);
-    mainFormLoad();
-}
+void MainForm::load() { run.mainFormLoad(); }
 
 void MainForm::setSizeLabel(const std::string& caption)
 {
@@ -129,13 +126,12 @@ std::int16_t MainForm::scrollValue() const
 
 void MainForm::layOut()
 {
-    layOutMainWindow(layout, windowSystem().screen(), viewWidth, cellCount);
-    // 3. and 7.: pixels until the views set their own scales.
+    layOutMainWindow(layout, system.screen(), sim.view.viewWidth, sim.line.cellCount);
+    // Pixels until the views set their own scales.
     fieldMapControl->ScaleMode(scaleModePixels);
     materialsPlotControl->ScaleMode(scaleModePixels);
     applyLayout();
-    // 12.
-    windowSystem().yield();
+    system.yield();
 }
 
 void MainForm::applyLayout()
@@ -149,7 +145,7 @@ void MainForm::applyLayout()
     place(propagationHScroll, layout.propagationHScroll);
     propagationHScroll->setRange(layout.scrollMin, layout.scrollMax);
     propagationHScroll->setValue(layout.scrollValue);
-    propagationHScroll->setPageStep(std::max<int>(viewWidth, 1));
+    propagationHScroll->setPageStep(std::max<int>(sim.view.viewWidth, 1));
     place(sizeLabel, layout.sizeLabel);
     place(startCommand, layout.startCommand);
     place(stopCommand, layout.stopCommand);
@@ -160,16 +156,51 @@ void MainForm::showWaveGenerator() { showWaveGeneratorForm(); }
 void MainForm::closeEvent(QCloseEvent* event)
 {
     event->accept();
-    mainFormUnload();
+    run.mainFormUnload();
 }
 
 // Stops the stepping first, so the profile being edited holds still.
 void MainForm::materialsPlotDblClick()
 {
-    stopRequested = flagTrue;
+    sim.run.stopRequested = flagTrue;
     showMaterialDesign();
 }
 
 void MainForm::parametersCmdClick() { showParamForm(); }
 
 void MainForm::waveCommandClick() { showWaveGeneratorForm(); }
+
+void MainForm::showWaveGeneratorForm()
+{
+    waveGeneratorSlot.show([this] {
+        auto* form = new WaveGeneratorForm(sim);
+        form->waveGeneratorFormLoad();
+        return form;
+    });
+}
+
+void MainForm::showMaterialDesign()
+{
+    materialDesignSlot.show([this] {
+        auto* form = new MaterialDesignForm(run);
+        form->materialDesignLoad();
+        return form;
+    });
+}
+
+void MainForm::showParamForm()
+{
+    paramFormSlot.show([this] { return new ParamForm(run); });
+}
+
+WaveGeneratorForm* MainForm::waveGeneratorForm() const
+{
+    return static_cast<WaveGeneratorForm*>(waveGeneratorSlot.current());
+}
+
+MaterialDesignForm* MainForm::materialDesign() const
+{
+    return static_cast<MaterialDesignForm*>(materialDesignSlot.current());
+}
+
+ParamForm* MainForm::paramForm() const { return static_cast<ParamForm*>(paramFormSlot.current()); }

@@ -2,7 +2,11 @@
 
 #include <QWidget>
 
+#include "platform/qt/childwindow.h"
 #include "platform/qt/picturebox.h"
+#include "platform/windowsystem.h"
+#include "run/runloop.h"
+#include "run/simulation.h"
 #include "views/mainformport.h"
 #include "views/mainlayout.h"
 
@@ -10,21 +14,40 @@ class QCloseEvent;
 class QLabel;
 class QPushButton;
 class QScrollBar;
+class MaterialDesignForm;
+class ParamForm;
+class WaveGeneratorForm;
 
 // The main window "Tamsevo": the field view over the dielectric strip, the
 // scroll bar choosing the cells shown, the time and size labels, and the
-// commands of the run and of the other windows. It is the core's port to the
-// main window once loaded. Members and objectNames are the control names;
-// the two picture boxes are reached through fieldMap() and materialsPlot().
+// commands of the run and of the other windows. It shows one simulation, owns
+// the run loop that steps it and the child windows that edit it, and is the
+// core's port to the main window. Members and objectNames are the control
+// names; the two picture boxes are reached through fieldMap() and
+// materialsPlot().
 class MainForm : public QWidget, public MainFormPort {
     Q_OBJECT
 public:
-    MainForm();
+    MainForm(Simulation& sim, WindowSystem& system);
     ~MainForm() override;
 
-    // The window's Load: installs it as the core's main window and
-    // initialises the problem, which lays it out. Show it afterwards.
+    // The window's Load: initialises the problem, which lays it out. Show it
+    // afterwards.
     void load();
+
+    Simulation& simulation() { return sim; }
+    RunLoop& runLoop() { return run; }
+
+    // The child windows: each created and loaded at its first show, hidden by
+    // its Close or Accept, destroyed by its frame's close control and so built
+    // afresh at the next show.
+    void showWaveGeneratorForm();
+    void showMaterialDesign();
+    void showParamForm();
+    // Each window as it exists now, or nullptr.
+    WaveGeneratorForm* waveGeneratorForm() const;
+    MaterialDesignForm* materialDesign() const;
+    ParamForm* paramForm() const;
 
     void setSizeLabel(const std::string& caption) override;
     void setTimeLabel(const std::string& caption) override;
@@ -57,7 +80,13 @@ private:
     void waveCommandClick();
     void applyLayout();
 
+    Simulation& sim;
+    WindowSystem& system;
+    RunLoop run;
     PictureBox* fieldMapControl;
     PictureBox* materialsPlotControl;
     MainLayout layout;
+    ChildWindowSlot waveGeneratorSlot;
+    ChildWindowSlot materialDesignSlot;
+    ChildWindowSlot paramFormSlot;
 };

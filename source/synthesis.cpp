@@ -1,16 +1,10 @@
-#include "source/lightsourceroutines.h"
+#include "source/synthesis.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 
-#include "engine/initroutines.h"
 #include "platform/conversions.h"
-
-std::vector<double> sourceSamples;
-std::int32_t sampleCount = 0;
-double timeStepSeconds = 0;
-float timeStepInUnit = 0;
 
 namespace {
 
@@ -33,40 +27,16 @@ constexpr double largestSample = 1e30;
 
 bool ticked(const WaveSettings& settings, int k) { return settings.optionChecked[k]; }
 
-// The number of samples the plot and the injection may use: the table's own
-// length, and no more than sampleCount.
-std::int32_t usableSamples()
-{
-    if (sourceSamples.size() < 2) return 0;
-    const auto length = static_cast<std::int32_t>(sourceSamples.size() - 1);
-    return std::min(sampleCount, length);
-}
-
-struct TimeUnit {
-    const char* caption;
-    double factor;
-};
-
-// Positions 4 to 6 carry the factors of their captions' units, so that the
-// seconds shown agree with the unit the slider names.
-constexpr TimeUnit timeUnits[6] = {
-    {"sec", 1},
-    {"ms", 1e-3},
-    {"\xC2\xB5s", 1e-6},
-    {"ps", 1e-12},
-    {"fs", 1e-15},
-    {"as", 1e-18},
-};
-
 }  // namespace
 
-void readPulseSettings(const WaveSettings& settings)
+void readPulseSettings(SourceTable& source, const WaveSettings& settings)
 {
-    sampleCount = roundToInt32(Val(settings.timeStepsText));
+    source.sampleCount = roundToInt32(Val(settings.timeStepsText));
 }
 
-void generateSourceWaveform(const WaveSettings& settings, DrawingSurface* plot)
+void generateSourceWaveform(SourceTable& source, const WaveSettings& settings, DrawingSurface* plot)
 {
+    std::int32_t& sampleCount = source.sampleCount;
     // The window keeps the count in range; a direct call outside it still gets
     // a table of at least one sample, and the count follows the table.
     sampleCount = std::clamp(sampleCount, fewestSamples, mostSamples);
@@ -74,11 +44,11 @@ void generateSourceWaveform(const WaveSettings& settings, DrawingSurface* plot)
     const double c = N / 2.0;
 
     // 1. Element 0 is never used: samples are numbered from 1.
-    sourceSamples.assign(static_cast<std::size_t>(N) + 1, 0.0);
-    std::vector<double>& s = sourceSamples;
+    source.sourceSamples.assign(static_cast<std::size_t>(N) + 1, 0.0);
+    std::vector<double>& s = source.sourceSamples;
 
     // 2. Before any shape, so that even an empty table counts as built.
-    sourceReady = flagTrue;
+    source.sourceReady = flagTrue;
 
     // 3.
     if (ticked(settings, 0)) {
@@ -130,17 +100,17 @@ void generateSourceWaveform(const WaveSettings& settings, DrawingSurface* plot)
     }
 
     // 6.
-    if (plot) plotSourceWaveform(*plot);
+    if (plot) plotSourceWaveform(source, *plot);
 }
 
-void plotSourceWaveform(DrawingSurface& plot)
+void plotSourceWaveform(const SourceTable& source, DrawingSurface& plot)
 {
     // 1.
     plot.Cls();
     // The table's own length, which every synthesis makes sampleCount.
-    const std::int32_t N = usableSamples();
+    const std::int32_t N = source.usableSamples();
     if (N < 1) return;
-    const std::vector<double>& s = sourceSamples;
+    const std::vector<double>& s = source.sourceSamples;
     // Every coordinate goes to the surface in single precision.
     const auto single = [](double value) { return coordinateToSingle(value); };
 
@@ -158,56 +128,4 @@ void plotSourceWaveform(DrawingSurface& plot)
     plot.DrawWidth(4);
     // 8.
     for (std::int32_t i = 2; i <= N; ++i) plot.Line(single(i - 1), single(s[i - 1]), single(i), single(s[i]));
-}
-
-void injectSource(std::int16_t sourceType)
-{
-    // 1.
-    if (sourceType != 0) return;
-
-    const std::int32_t count = usableSamples();
-    if (count < 1) return;
-    if (!grid.exists() || sourceCell.x < 0 || sourceCell.x > grid.highestX() || sourceCell.y < 0 ||
-        sourceCell.y > grid.highestY() || sourceCell.z < 0 || sourceCell.z > grid.highestZ())
-        return;
-
-    // A table rebuilt shorter than the index (or an index never set) starts
-    // again from its first sample, as the wrap-around would have done.
-    if (sourceIndex < 1 || sourceIndex > count) sourceIndex = 1;
-
-    // 2. A hard source: the sample replaces the field.
-    grid(sourceCell.x, sourceCell.y, sourceCell.z).ex = sourceSamples[sourceIndex];
-
-    // 3. count is at most the table's 1000, so the sum fits 16 bits.
-    std::int32_t next = sourceIndex + 1;
-    if (next > count) next = 1;
-    sourceIndex = static_cast<std::int16_t>(next);
-}
-
-TimeScaleCaptions updateTimeScale(const WaveSettings& settings)
-{
-    // 1.
-    const int p = std::clamp(settings.timeSliderPosition, 1, 6);
-    // 2.
-    const TimeUnit& unit = timeUnits[p - 1];
-    TimeScaleCaptions captions;
-    captions.timeUnitLabel = unit.caption;
-
-    const double T = Val(settings.realTimeText);
-    const std::int32_t N = sampleCount;
-    // Without a number of steps there is no step to show: both values read
-    // 0, as before the first load.
-    const double perStep = N >= 1 ? T / N : 0.0;
-
-    // 3.
-    timeStepSeconds = perStep * unit.factor;
-    // 4. Saturated beyond the float range: an infinity would come back from
-    // the label's text round trip as 0.
-    timeStepInUnit = coordinateToSingle(perStep);
-    // 5.
-    captions.timeStepLabel =
-        Trim(Str(Val(Format(timeStepInUnit, "#.#####e-##")))) + " " + captions.timeUnitLabel;
-    // 6.
-    captions.label8 = "(" + Format(timeStepSeconds, "#.###e-## sec)");
-    return captions;
 }

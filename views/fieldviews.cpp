@@ -1,12 +1,9 @@
-#include "views/ethergraphics.h"
+#include "views/fieldviews.h"
 
 #include <algorithm>
 
-#include "engine/initroutines.h"
 #include "platform/conversions.h"
-#include "platform/windowsystem.h"
-#include "views/graphics.h"
-#include "views/mainformport.h"
+#include "views/colourmap.h"
 
 namespace {
 
@@ -14,27 +11,32 @@ constexpr Colour yellow = RGB(255, 255, 0);
 
 // The last cell a window ending at end may read: never past cellCount nor
 // past the grid, whatever values viewWidth and cellCount hold.
-int lastReadableCell(int end) { return std::min({end, int{cellCount}, grid.highestZ()}); }
+int lastReadableCell(const Line& line, int end) { return std::min({end, int{line.cellCount}, line.grid.highestZ()}); }
 
 }  // namespace
 
-std::int16_t viewStart(std::int16_t scrollValue)
+std::int16_t viewStart(const Line& line, const ViewState& view, std::int16_t scrollValue)
 {
+    const int cellCount = line.cellCount;
     // Worked in int: the values the program holds give the 16-bit results,
     // and a wild scroll value cannot overflow the difference.
     int start = scrollValue;
-    const int width = std::max<int>(viewWidth, 0);
+    const int width = std::max<int>(view.viewWidth, 0);
     if (cellCount - start < width) start = cellCount - width;
     // The curves begin at cell start - 1, so the window never starts before
     // cell 1, even on a line shorter than the width.
-    start = std::clamp(start, 1, std::max<int>(cellCount, 1));
+    start = std::clamp(start, 1, std::max(cellCount, 1));
     return static_cast<std::int16_t>(start);
 }
 
-void paintFieldView(DrawingSurface& fieldMap, std::int16_t scrollValue)
+void paintFieldView(DrawingSurface& fieldMap, const Line& line, const ViewState& view,
+                    std::int16_t scrollValue)
 {
+    const Grid& grid = line.grid;
+    const float fieldScale = view.fieldScale;
+    const int viewWidth = view.viewWidth;
     // 1.
-    const int start = viewStart(scrollValue);
+    const int start = viewStart(line, view, scrollValue);
     const int end = start + viewWidth;
     // Without cells or without a width there is no coordinate system to set:
     // the view is left cleared.
@@ -48,7 +50,7 @@ void paintFieldView(DrawingSurface& fieldMap, std::int16_t scrollValue)
     fieldMap.Cls();
     // Cell k of the line is the k-th cell of the grid's storage; the window
     // reads cells start - 1 to last, all within 0..cellCount.
-    const int last = lastReadableCell(end);
+    const int last = lastReadableCell(line, end);
     if (last < start) return;
     const GridCell* cell = &grid(0, 0, 0);
     // 4. The bar ends are fixed at -2 and 2, not taken from fieldScale.
@@ -64,10 +66,13 @@ void paintFieldView(DrawingSurface& fieldMap, std::int16_t scrollValue)
     }
 }
 
-void paintMaterialsView(DrawingSurface& materialsPlot, std::int16_t scrollValue)
+void paintMaterialsView(DrawingSurface& materialsPlot, const Line& line, const ViewState& view,
+                        std::int16_t scrollValue)
 {
+    const Grid& grid = line.grid;
+    const int viewWidth = view.viewWidth;
     // 1.
-    const int start = viewStart(scrollValue);
+    const int start = viewStart(line, view, scrollValue);
     const int end = start + viewWidth;
     if (!grid.exists() || viewWidth < 1) {
         materialsPlot.Cls();
@@ -78,7 +83,7 @@ void paintMaterialsView(DrawingSurface& materialsPlot, std::int16_t scrollValue)
     // 3.
     materialsPlot.Cls();
     // 4.
-    const int last = lastReadableCell(end);
+    const int last = lastReadableCell(line, end);
     if (last < start) return;
     const GridCell* cell = &grid(0, 0, 0);
     float previous = coordinateToSingle(cell[start - 1].dielectricConstant);
@@ -89,20 +94,21 @@ void paintMaterialsView(DrawingSurface& materialsPlot, std::int16_t scrollValue)
     }
 }
 
-void drawFieldView(const std::string& dimension)
+void drawFieldView(const Line& line, const ViewState& view, MainFormPort& form, WindowSystem& system,
+                   const std::string& dimension)
 {
-    if (dimension == "1D" && grid.exists())
-        if (DrawingSurface* fieldMap = mainForm().fieldMap()) paintFieldView(*fieldMap, mainForm().scrollValue());
-    // 6. Queued clicks run here, and may re-initialise the grid: nothing read
+    if (dimension == "1D" && line.grid.exists())
+        if (DrawingSurface* fieldMap = form.fieldMap()) paintFieldView(*fieldMap, line, view, form.scrollValue());
+    // Queued clicks run here, and may re-initialise the grid: nothing read
     // above is kept past this point.
-    windowSystem().yield();
+    system.yield();
 }
 
-void drawMaterialsView(const std::string& dimension)
+void drawMaterialsView(const Line& line, const ViewState& view, MainFormPort& form, WindowSystem& system,
+                       const std::string& dimension)
 {
-    if (dimension == "1D" && grid.exists())
-        if (DrawingSurface* materialsPlot = mainForm().materialsPlot())
-            paintMaterialsView(*materialsPlot, mainForm().scrollValue());
-    // 5.
-    windowSystem().yield();
+    if (dimension == "1D" && line.grid.exists())
+        if (DrawingSurface* materialsPlot = form.materialsPlot())
+            paintMaterialsView(*materialsPlot, line, view, form.scrollValue());
+    system.yield();
 }

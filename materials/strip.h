@@ -1,60 +1,46 @@
 #pragma once
 
 #include <cstdint>
-
-#include "platform/surface.h"
-
-// The range last dragged on the Materials Design strip. It belongs to the
-// program, not to the window: it survives closing the window and
-// re-initialisation.
-extern std::int16_t selectionStart; // cell of the last left-button press
-extern std::int16_t selectionEnd;   // cell of the last press, drag move or release
-extern float dragY;                 // y of the far corner of the last box drawn
-
-// Accept, range branch: v into cells selectionStart..selectionEnd.
-void assignSelectedRange(double v);
-// Accept, layers branch: clears the strip and writes layers of f + 1 cells
-// every e + f cells from s, at most m of them, drawing each layer's segments.
-void assignPeriodicLayers(double v, double e, double f, double s, double m,
-                          DrawingSurface& materialMap);
-
 #include <string>
+
+#include "engine/grid.h"
+#include "materials/assignment.h"
+#include "platform/surface.h"
 
 // The Materials Design window's own logic, on any surface, so that it runs
 // headless against a recorder as well as on the window's strip.
 
-// The last cell the window and Accept may touch: cellCount, or less if the
-// grid is shorter; -1 when there is no grid.
-int lastMaterialCell();
-
 // The dielectric constant of cell i for the window's drawing and readout: the
 // nearest cell of the line when i names none, 0 when there is no grid.
-float dielectricConstantNear(std::int32_t i);
+float dielectricConstantNear(const Line& line, std::int32_t i);
 
 // For i = 1 .. cellCount: Line (i - 1, dc of i - 1)-(i, dc of i), fore colour.
-void drawProfileCurve(DrawingSurface& materialMap);
+void drawProfileCurve(const Line& line, DrawingSurface& materialMap);
 
 // The strip's size at load, in twips: cellCount pixels by 100, the products
 // formed in single precision.
-float materialMapWidthTwips(float twipsPerPixelX);
+float materialMapWidthTwips(const Line& line, float twipsPerPixelX);
 float materialMapHeightTwips(float twipsPerPixelY);
 // Load's drawing before the window is sized: pixel mode, clear, then user
 // coordinates 0 .. cellCount across and 15 .. 0 down.
-void prepareMaterialMap(DrawingSurface& materialMap);
+void prepareMaterialMap(const Line& line, DrawingSurface& materialMap);
 // The text Load puts into startText: Str(Int(cellCount / 5)), " 600" for 3000.
-std::string startTextAtLoad();
+std::string startTextAtLoad(const Line& line);
 
 // A selection end for an x that may lie beyond the line while a drag has left
 // the strip: x rounded to 16 bits, limited to 0 .. cellCount.
-std::int16_t selectionCellAt(float x);
+std::int16_t selectionCellAt(const Line& line, float x);
 
 // The mouse on the strip. button: 1 left; in a move the buttons held.
-void materialMapMouseDown(DrawingSurface& materialMap, int button, int shift, float x, float y);
-void materialMapMouseMove(DrawingSurface& materialMap, int button, int shift, float x, float y);
-void materialMapMouseUp(DrawingSurface& materialMap, int button, int shift, float x, float y);
+void materialMapMouseDown(const Line& line, Selection& selection, DrawingSurface& materialMap, int button,
+                          int shift, float x, float y);
+void materialMapMouseMove(const Line& line, Selection& selection, DrawingSurface& materialMap, int button,
+                          int shift, float x, float y);
+void materialMapMouseUp(const Line& line, Selection& selection, DrawingSurface& materialMap, int button,
+                        int shift, float x, float y);
 // The caption of pointerDC for a pointer at (x, y): "(600,007)=01.00". Beyond
 // the line it shows the pointer's own position and the nearest end cell's value.
-std::string pointerReadout(float x, float y);
+std::string pointerReadout(const Line& line, float x, float y);
 
 // The limits of inputDC. Each returns the text the box must take, or the same
 // text when the limit has nothing to do. Change applies the upper one; losing
@@ -68,6 +54,7 @@ struct MaterialDesignInputs {
     bool periodicEnabled = false; // any state of periodicCheck but unticked
     std::string emptyText, filledText, startText, numberText;
 };
-// Accept before the window hides: the range or the layers get Val(inputDC),
-// then the main window's dielectric strip is redrawn (which yields).
-void acceptAssignment(const MaterialDesignInputs& inputs, DrawingSurface& materialMap);
+// Accept's assignment: the range or the layers get Val(inputDC). The window
+// then redraws the main window's strip.
+void acceptAssignment(Line& line, const Selection& selection, const MaterialDesignInputs& inputs,
+                      DrawingSurface& materialMap);

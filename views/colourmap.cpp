@@ -1,4 +1,4 @@
-#include "views/graphics.h"
+#include "views/colourmap.h"
 
 #include <algorithm>
 #include <cmath>

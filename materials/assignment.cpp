@@ -1,14 +1,10 @@
+#include "materials/assignment.h"
+
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
 
-#include "engine/initroutines.h"
-#include "materials/materialdesign.h"
 #include "platform/conversions.h"
-
-std::int16_t selectionStart = 0;
-std::int16_t selectionEnd = 0;
-float dragY = 0;
 
 namespace {
 
@@ -20,22 +16,29 @@ float dielectricValue(double v)
     return static_cast<float>(std::clamp(v, -static_cast<double>(FLT_MAX), static_cast<double>(FLT_MAX)));
 }
 
-float& dielectricConstantOf(int cell) { return grid(0, 0, cell).dielectricConstant; }
+float& dielectricConstantOf(Line& line, int cell) { return line.grid(0, 0, cell).dielectricConstant; }
 
 }  // namespace
 
-void assignSelectedRange(double v)
+int lastMaterialCell(const Line& line)
 {
-    const int last = lastMaterialCell();
-    // A selection reaching past either end of the line covers the line up to
-    // that end; a drag to the left still selects nothing.
-    const int first = std::max<int>(selectionStart, 0);
-    const int end = std::min<int>(selectionEnd, last);
-    const float value = dielectricValue(v);
-    for (int i = first; i <= end; ++i) dielectricConstantOf(i) = value;
+    if (!line.grid.exists()) return -1;
+    return std::min<int>(line.cellCount, line.grid.highestZ());
 }
 
-void assignPeriodicLayers(double v, double e, double f, double s, double m, DrawingSurface& materialMap)
+void assignSelectedRange(Line& line, const Selection& selection, double v)
+{
+    const int last = lastMaterialCell(line);
+    // A selection reaching past either end of the line covers the line up to
+    // that end; a drag to the left still selects nothing.
+    const int first = std::max<int>(selection.selectionStart, 0);
+    const int end = std::min<int>(selection.selectionEnd, last);
+    const float value = dielectricValue(v);
+    for (int i = first; i <= end; ++i) dielectricConstantOf(line, i) = value;
+}
+
+void assignPeriodicLayers(Line& line, double v, double e, double f, double s, double m,
+                          DrawingSurface& materialMap)
 {
     // 1.
     materialMap.Cls();
@@ -43,13 +46,13 @@ void assignPeriodicLayers(double v, double e, double f, double s, double m, Draw
     // 2.-3. A period of no cells would divide by zero: no layers then.
     const double period = e + f;
     if (period == 0) return;
-    const double r = (cellCount - s) / period;
+    const double r = (line.cellCount - s) / period;
 
     // 4.
     double L = m - 1;
     if (L > r - 1) L = r - 1;
 
-    const int last = lastMaterialCell();
+    const int last = lastMaterialCell(line);
     // A negative f gives layers of no cell; so does a line without cells.
     if (last < 0 || !(f >= 0)) return;
     const float value = dielectricValue(v);
@@ -88,13 +91,13 @@ void assignPeriodicLayers(double v, double e, double f, double s, double m, Draw
             if (c > last) break;
             if (--budget < 0) return;
             if (c < 0) continue;
-            dielectricConstantOf(c) = value;
+            dielectricConstantOf(line, c) = value;
             // 5.2.2. A segment is drawn only when both its cells are on the
             // line: the one rising from the cell before cell 0 is skipped.
             const std::int32_t before = roundToInt32(k - 1);
             if (before < 0) continue;
-            materialMap.Line(static_cast<float>(k - 1), dielectricConstantOf(before), static_cast<float>(k),
-                             dielectricConstantOf(c));
+            materialMap.Line(static_cast<float>(k - 1), dielectricConstantOf(line, before), static_cast<float>(k),
+                             dielectricConstantOf(line, c));
         }
     }
 }

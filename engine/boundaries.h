@@ -1,0 +1,22 @@
+#pragma once
+
+#include "engine/grid.h"
+
+struct BoundaryHistory {
+    double newer; // the neighbour's ex at the last call
+    double older; // the neighbour's ex at the call before it
+};
+
+// The two absorbing ends: whether each is on, and what each remembers of its
+// neighbour. The histories survive re-initialisation and keep their values
+// while their end is off.
+struct AbsorbingEnds {
+    Flag absorbLeft = flagFalse;             // the left end absorbs
+    Flag absorbRight = flagFalse;            // the right end absorbs
+    BoundaryHistory leftHistory = {0, 0};    // ex(1) at the last two calls
+    BoundaryHistory rightHistory = {0, 0};   // ex(cellCount - 2) at the last two calls
+};
+
+// Left end then right end: each end cell takes its neighbour's ex of two
+// calls before.
+void applyAbsorbingBoundaries(Line& line, AbsorbingEnds& ends);

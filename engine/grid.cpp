@@ -1,0 +1,49 @@
+#include "engine/grid.h"
+
+#include <algorithm>
+#include <cstddef>
+
+void Grid::create(int highestX, int highestY, int highestZ)
+{
+    // A negative highest index leaves no cell along that axis: an empty grid.
+    countX = std::max(highestX + 1, 0);
+    countY = std::max(highestY + 1, 0);
+    countZ = std::max(highestZ + 1, 0);
+    if (countX == 0 || countY == 0 || countZ == 0) countX = countY = countZ = 0;
+    // Assigning a fresh vector discards the old cells and their profile; a
+    // failed allocation ends the program through std::bad_alloc.
+    cells.assign(static_cast<std::size_t>(countX) * countY * countZ, GridCell{});
+}
+
+GridCell* Line::cells()
+{
+    if (cellCount < 2 || !grid.exists() || grid.highestZ() < cellCount - 1) return nullptr;
+    return &grid(0, 0, 0);
+}
+
+const GridCell* Line::cells() const { return const_cast<Line*>(this)->cells(); }
+
+void clearGrid(Line& line)
+{
+    // Bounded by the grid as well, so sizes written after its creation can
+    // never reach outside it.
+    Grid& grid = line.grid;
+    const int lastX = std::min<int>(line.sizeX, grid.highestX());
+    for (int x = 0; x <= lastX; ++x) {
+        const int lastY = std::min<int>(line.sizeY, grid.highestY());
+        for (int y = 0; y <= lastY; ++y) {
+            const int lastZ = std::min<int>(line.sizeZ, grid.highestZ());
+            for (int z = 0; z <= lastZ; ++z) {
+                GridCell& cell = grid(x, y, z);
+                cell.ex = 0;
+                cell.ey = 0;
+                cell.ez = 0;
+                cell.hx = 0;
+                cell.hy = 0;
+                cell.hz = 0;
+                cell.dielectricConstant = 1;
+                cell.spare = 0;
+            }
+        }
+    }
+}

@@ -1,0 +1,135 @@
+#include "run/runloop.h"
+
+#include <cstdint>
+#include <limits>
+
+#include "engine/timestep.h"
+#include "platform/conversions.h"
+#include "run/initialize.h"
+#include "source/injection.h"
+#include "views/fieldviews.h"
+
+namespace {
+
+constexpr double speedOfLightNm = 2.99792458e17; // nanometres per second
+
+// An interval of 0 or less would never reach its redraw, and the loop would
+// then never yield again: it counts as 1.
+std::int32_t redrawCountdownStart(const RunState& run) { return run.redrawInterval > 0 ? run.redrawInterval : 1; }
+
+// runLoopActive() for as long as runSimulation is on the stack, also when a
+// test's window system lets it return.
+class ActiveLoop {
+public:
+    explicit ActiveLoop(bool& active) : active(active) { active = true; }
+    ~ActiveLoop() { active = false; }
+    ActiveLoop(const ActiveLoop&) = delete;
+    ActiveLoop& operator=(const ActiveLoop&) = delete;
+
+private:
+    bool& active;
+};
+
+// Into a text kept by the caller, so the step can reuse one buffer.
+void composeTimeLabel(const RunState& run, std::string& text)
+{
+    text = Format(run.elapsedLength, "0.00E-00 nm");
+    text += " / ";
+    text += Format(run.elapsedSeconds, "0.00E-00");
+    text += " sec";
+}
+
+}  // namespace
+
+std::string RunLoop::timeLabelText() const
+{
+    std::string text;
+    composeTimeLabel(sim.run, text);
+    return text;
+}
+
+void RunLoop::timeStep()
+{
+    RunState& run = sim.run;
+    // The count stops at the largest 32-bit value while stepping goes on:
+    // the label then stays at that step instead of wrapping negative.
+    if (run.stepCount < std::numeric_limits<std::int32_t>::max()) run.stepCount = run.stepCount + 1;
+    run.elapsedSeconds = static_cast<double>(run.stepCount) / speedOfLightNm;
+    run.elapsedLength = static_cast<double>(run.stepCount) * speedOfLightNm;
+    composeTimeLabel(run, labelText);
+    form.setTimeLabel(labelText);
+    advanceLine(sim.line, sim.ends, [this](Line& line) { injectSource(sim.source, line, 0); });
+}
+
+void RunLoop::runSimulation()
+{
+    ActiveLoop active(loopActive);
+    drawMaterialsView("1D");
+    if (system.processEnded()) return;
+
+    // The loop yields only at the end of each field redraw and, while
+    // stopped, in waitForEvents (and once above, in the dielectric view).
+    // Every handler of every window runs inside those yields and may replace
+    // the grid, reset the state, rewrite the profile or the source table, so
+    // nothing is held across a yield: each step takes its cell pointers anew
+    // and every value is read again, and after each yield the countdown
+    // restarts from redrawInterval, which is what a Start during a run asks.
+    for (;;) {
+        if (sim.run.exitRequested) {
+            system.endProcess();
+            return;
+        }
+        std::int32_t countdown = redrawCountdownStart(sim.run);
+        while (!sim.run.stopRequested) {
+            timeStep();
+            countdown = countdown - 1;
+            if (countdown == 0) {
+                drawFieldView("1D");
+                if (system.processEnded()) return;
+                countdown = redrawCountdownStart(sim.run);
+            }
+        }
+        // Stopped: waiting, rather than spinning, for the next event.
+        system.waitForEvents();
+        if (system.processEnded()) return;
+    }
+}
+
+void RunLoop::mainFormLoad() { initializeProblem(); }
+
+void RunLoop::mainFormUnload() { system.endProcess(); }
+
+void RunLoop::startCommandClick()
+{
+    sim.run.stopRequested = flagFalse;
+    if (!sim.source.sourceReady) form.showWaveGenerator();
+    if (system.processEnded()) return;
+    // Start inside a yield of the active loop draws the profile and returns to
+    // that yield; the loop then restarts its countdown, as after every yield.
+    if (runLoopActive()) {
+        drawMaterialsView("1D");
+        return;
+    }
+    runSimulation();
+}
+
+void RunLoop::stopCommandClick() { sim.run.stopRequested = flagTrue; }
+
+void RunLoop::exitCommandClick()
+{
+    sim.run.stopRequested = flagTrue;
+    sim.run.exitRequested = flagTrue;
+    system.endProcess();
+}
+
+void RunLoop::initializeProblem() { ::initializeProblem(sim, form, system); }
+
+void RunLoop::drawFieldView(const std::string& dimension)
+{
+    ::drawFieldView(sim.line, sim.view, form, system, dimension);
+}
+
+void RunLoop::drawMaterialsView(const std::string& dimension)
+{
+    ::drawMaterialsView(sim.line, sim.view, form, system, dimension);
+}

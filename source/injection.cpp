@@ -1,0 +1,28 @@
+#include "source/injection.h"
+
+void injectSource(SourceTable& source, Line& line, std::int16_t sourceType)
+{
+    // 1.
+    if (sourceType != 0) return;
+
+    const std::int32_t count = source.usableSamples();
+    if (count < 1) return;
+    const Grid& grid = line.grid;
+    const CellIndex& sourceCell = source.sourceCell;
+    if (!grid.exists() || sourceCell.x < 0 || sourceCell.x > grid.highestX() || sourceCell.y < 0 ||
+        sourceCell.y > grid.highestY() || sourceCell.z < 0 || sourceCell.z > grid.highestZ())
+        return;
+    std::int16_t& sourceIndex = source.sourceIndex;
+
+    // A table rebuilt shorter than the index (or an index never set) starts
+    // again from its first sample, as the wrap-around would have done.
+    if (sourceIndex < 1 || sourceIndex > count) sourceIndex = 1;
+
+    // 2. A hard source: the sample replaces the field.
+    line.grid(sourceCell.x, sourceCell.y, sourceCell.z).ex = source.sourceSamples[sourceIndex];
+
+    // 3. count is at most the table's 1000, so the sum fits 16 bits.
+    std::int32_t next = sourceIndex + 1;
+    if (next > count) next = 1;
+    sourceIndex = static_cast<std::int16_t>(next);
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/grid.h"
+
+// The source: its table of samples and where and from which sample it is
+// written next. A synthesis replaces the table whole; initialisation resets
+// the index, the cell and the ready flag but keeps the table.
+struct SourceTable {
+    std::vector<double> sourceSamples; // samples 1..sampleCount; element 0 unused; empty before the first synthesis
+    std::int32_t sampleCount = 0;      // 0 before the Wave Generator first loads, then 1 to 1000
+    Flag sourceReady = flagFalse;      // the samples have been built since the last initialisation
+    std::int16_t sourceIndex = 0;      // number of the next sample to write
+    CellIndex sourceCell = {0, 0, 0};  // the cell the source is written into
+
+    // The number of samples the plot and the injection may use: the table's
+    // own length, and no more than sampleCount.
+    std::int32_t usableSamples() const;
+};
