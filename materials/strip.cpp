@@ -53,11 +53,10 @@ void materialMapMouseDown(const Line& line, Selection& selection, DrawingSurface
 {
     (void)shift;
     if (button != 1) return;
-    // 1.
     selection.selectionStart = selectionCellAt(line, x);
     selection.selectionEnd = selection.selectionStart;
     selection.dragY = y;
-    // 2. From here on the pen stays exclusive-or for the window's life.
+    // From here on the pen stays exclusive-or for the window's life.
     materialMap.DrawMode(drawModeXorPen);
     // The upper end is 15, not dragY: the first move's erase misses the
     // part above the press, which stays until the release clears the strip.
@@ -69,13 +68,12 @@ void materialMapMouseMove(const Line& line, Selection& selection, DrawingSurface
 {
     (void)shift;
     if (button != 1) return;
-    // 2. Drawing the last box again erases it under the exclusive-or pen.
+    // Drawing the last box again erases it under the exclusive-or pen.
     materialMap.Line(selection.selectionStart, 0, selection.selectionEnd, selection.dragY, selectionColour, true);
-    // 3. Beyond the line the box stops at the line's end, where the next
+    // Beyond the line the box stops at the line's end, where the next
     // erase, drawn at the limited selectionEnd, finds it again.
     const float boxX = std::clamp(x, 0.0f, static_cast<float>(std::max<std::int16_t>(line.cellCount, 0)));
     materialMap.Line(selection.selectionStart, 0, boxX, y, selectionColour, true);
-    // 4.
     selection.selectionEnd = selectionCellAt(line, x);
     selection.dragY = y;
 }

@@ -2,7 +2,6 @@
 
 void injectSource(SourceTable& source, Line& line, std::int16_t sourceType)
 {
-    // 1.
     if (sourceType != 0) return;
 
     const std::int32_t count = source.usableSamples();
@@ -18,10 +17,10 @@ void injectSource(SourceTable& source, Line& line, std::int16_t sourceType)
     // again from its first sample, as the wrap-around would have done.
     if (sourceIndex < 1 || sourceIndex > count) sourceIndex = 1;
 
-    // 2. A hard source: the sample replaces the field.
+    // A hard source: the sample replaces the field.
     line.grid(sourceCell.x, sourceCell.y, sourceCell.z).ex = source.sourceSamples[sourceIndex];
 
-    // 3. count is at most the table's 1000, so the sum fits 16 bits.
+    // count is at most the table's 1000, so the sum fits 16 bits.
     std::int32_t next = sourceIndex + 1;
     if (next > count) next = 1;
     sourceIndex = static_cast<std::int16_t>(next);

@@ -7,7 +7,7 @@
 namespace {
 
 struct TimeUnit {
-    const char* caption;
+    char caption[4]; // held in the array itself, so the table needs no relocation
     double factor;
 };
 
@@ -26,9 +26,7 @@ constexpr TimeUnit timeUnits[6] = {
 
 TimeScaleCaptions updateTimeScale(TimeScale& scale, std::int32_t sampleCount, const WaveSettings& settings)
 {
-    // 1.
     const int p = std::clamp(settings.timeSliderPosition, 1, 6);
-    // 2.
     const TimeUnit& unit = timeUnits[p - 1];
     TimeScaleCaptions captions;
     captions.timeUnitLabel = unit.caption;
@@ -39,15 +37,12 @@ TimeScaleCaptions updateTimeScale(TimeScale& scale, std::int32_t sampleCount, co
     // 0, as before the first load.
     const double perStep = N >= 1 ? T / N : 0.0;
 
-    // 3.
     scale.timeStepSeconds = perStep * unit.factor;
-    // 4. Saturated beyond the float range: an infinity would come back from
+    // Saturated beyond the float range: an infinity would come back from
     // the label's text round trip as 0.
     scale.timeStepInUnit = coordinateToSingle(perStep);
-    // 5.
     captions.timeStepLabel =
         Trim(Str(Val(Format(scale.timeStepInUnit, "#.#####e-##")))) + " " + captions.timeUnitLabel;
-    // 6.
     captions.label8 = "(" + Format(scale.timeStepSeconds, "#.###e-## sec)");
     return captions;
 }

@@ -35,7 +35,6 @@ void paintFieldView(DrawingSurface& fieldMap, const Line& line, const ViewState&
     const Grid& grid = line.grid;
     const float fieldScale = view.fieldScale;
     const int viewWidth = view.viewWidth;
-    // 1.
     const int start = viewStart(line, view, scrollValue);
     const int end = start + viewWidth;
     // Without cells or without a width there is no coordinate system to set:
@@ -44,19 +43,17 @@ void paintFieldView(DrawingSurface& fieldMap, const Line& line, const ViewState&
         fieldMap.Cls();
         return;
     }
-    // 2.
     fieldMap.Scale(float(start), fieldScale, float(end), -fieldScale);
-    // 3.
     fieldMap.Cls();
     // Cell k of the line is the k-th cell of the grid's storage; the window
     // reads cells start - 1 to last, all within 0..cellCount.
     const int last = lastReadableCell(line, end);
     if (last < start) return;
     const GridCell* cell = &grid(0, 0, 0);
-    // 4. The bar ends are fixed at -2 and 2, not taken from fieldScale.
+    // The bar ends are fixed at -2 and 2, not taken from fieldScale.
     for (int i = start; i <= last; ++i)
         fieldMap.Line(float(i), -2.0f, float(i), 2.0f, fieldColour(cell[i].ex, fieldScale));
-    // 5. hy beyond the single range is drawn at the largest single, off the
+    // hy beyond the single range is drawn at the largest single, off the
     // view like any other value past 2; a NaN is drawn at 0.
     float previous = coordinateToSingle(cell[start - 1].hy);
     for (int i = start; i <= last; ++i) {
@@ -71,18 +68,14 @@ void paintMaterialsView(DrawingSurface& materialsPlot, const Line& line, const V
 {
     const Grid& grid = line.grid;
     const int viewWidth = view.viewWidth;
-    // 1.
     const int start = viewStart(line, view, scrollValue);
     const int end = start + viewWidth;
     if (!grid.exists() || viewWidth < 1) {
         materialsPlot.Cls();
         return;
     }
-    // 2.
     materialsPlot.Scale(float(start), 15, float(end), 0);
-    // 3.
     materialsPlot.Cls();
-    // 4.
     const int last = lastReadableCell(line, end);
     if (last < start) return;
     const GridCell* cell = &grid(0, 0, 0);

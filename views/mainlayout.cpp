@@ -17,30 +17,26 @@ MainLayout mainDesignLayout()
 void layOutMainWindow(MainLayout& places, const ScreenMetrics& screen, std::int16_t viewWidth,
                       std::int16_t cellCount)
 {
-    // 1. The height is the width over 3 in single precision, as the
+    // The height is the width over 3 in single precision, as the
     // window's own sizes are held.
     places.mainForm.top = 0;
     places.mainForm.left = 0;
     places.mainForm.width = screen.widthTwips;
     places.mainForm.height = screen.widthTwips / 3.0f;
-    // 2.
     places.timeLabel.top = 0;
     places.timeLabel.left = 0;
-    // 3. (The pixel scale mode of the views is set by the window.)
+    // The pixel scale mode of the views is set by the window.
     places.fieldMap.top = places.timeLabel.height;
     places.fieldMap.left = 0;
-    // 4. The viewWidth rule has been applied by the caller.
-    // 5. A product of two singles.
+    // The viewWidth rule has been applied by the caller.
+    // A product of two singles.
     places.fieldMap.width = static_cast<float>(viewWidth) * screen.twipsPerPixelX;
     places.fieldMap.height = screen.twipsPerPixelY * 100.0f;
-    // 6.
     places.timeLabel.width = places.fieldMap.width;
-    // 7.
     places.materialsPlot.top = places.timeLabel.height + places.fieldMap.height;
     places.materialsPlot.left = 0;
     places.materialsPlot.width = places.fieldMap.width;
     places.materialsPlot.height = places.fieldMap.height;
-    // 8.
     places.propagationHScroll.top =
         places.timeLabel.height + places.fieldMap.height + places.materialsPlot.height;
     places.propagationHScroll.left = 0;
@@ -48,14 +44,11 @@ void layOutMainWindow(MainLayout& places, const ScreenMetrics& screen, std::int1
     places.scrollMin = 1;
     places.scrollMax = cellCount;
     places.scrollValue = 1;
-    // 9.
     places.sizeLabel.left = 0;
     places.sizeLabel.top = places.propagationHScroll.top + places.propagationHScroll.height;
-    // 10.
     places.startCommand.top = places.fieldMap.top;
     places.startCommand.left = places.fieldMap.width;
-    // 11.
     places.stopCommand.top = places.startCommand.height + places.fieldMap.top;
     places.stopCommand.left = places.fieldMap.width;
-    // 12. The yield is the window's.
+    // The yield is the window's.
 }

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/conversions.h"
-#include "views/graphics.h"
+#include "views/colourmap.h"
 
 namespace {
 

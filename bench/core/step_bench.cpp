@@ -13,11 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/calculations.h"
-#include "engine/initroutines.h"
-#include "engine/mainroutines.h"
+#include "engine/boundaries.h"
+#include "engine/grid.h"
+#include "engine/timestep.h"
 #include "platform/windowsystem.h"
-#include "source/lightsourceroutines.h"
+#include "run/runloop.h"
+#include "run/simulation.h"
+#include "source/injection.h"
 #include "views/mainformport.h"
 
 namespace {
@@ -31,19 +33,26 @@ public:
     void setTimeLabel(const std::string& caption) override { label = caption; }
     std::string label;
 };
-LabelOnlyForm form;
+
+// One simulation with its run loop on that window, headless otherwise.
+struct StepProgram {
+    Simulation sim;
+    LabelOnlyForm form;
+    WindowSystem system;
+    RunLoop run{sim, form, system};
+};
 
 // The program's state after a start and a Gaussian of the default shape.
-void startLine()
+void startLine(StepProgram& program)
 {
-    installMainForm(&form);
-    initializeProblem();
-    leftHistory = rightHistory = BoundaryHistory{0, 0};
-    sampleCount = period;
-    sourceSamples.assign(period + 1, 0.0);
+    Simulation& sim = program.sim;
+    program.run.initializeProblem();
+    sim.ends.leftHistory = sim.ends.rightHistory = BoundaryHistory{0, 0};
+    sim.source.sampleCount = period;
+    sim.source.sourceSamples.assign(period + 1, 0.0);
     for (int i = 1; i <= period; ++i)
-        sourceSamples[i] = std::exp(-(i - period / 2.0) * (i - period / 2.0) / (2.0 * 25 * 25));
-    sourceReady = flagTrue;
+        sim.source.sourceSamples[i] = std::exp(-(i - period / 2.0) * (i - period / 2.0) / (2.0 * 25 * 25));
+    sim.source.sourceReady = flagTrue;
 }
 
 // The cost of a step depends on the fields: while the first pulses spread
@@ -51,6 +60,8 @@ void startLine()
 // Every benchmark therefore starts from the same line, filled with pulses.
 struct Snapshot {
     std::vector<GridCell> cells;
+    std::vector<double> samples;
+    std::int32_t sampleCount = 0;
     BoundaryHistory left{0, 0}, right{0, 0};
     std::int16_t index = 1;
     std::int32_t steps = 0;
@@ -59,29 +70,34 @@ struct Snapshot {
 const Snapshot& filledLine()
 {
     static const Snapshot snapshot = [] {
-        startLine();
-        for (int n = 0; n < 20000; ++n) timeStep();
+        StepProgram program;
+        startLine(program);
+        for (int n = 0; n < 20000; ++n) program.run.timeStep();
+        const Simulation& sim = program.sim;
         Snapshot s;
-        for (int k = 0; k <= cellCount; ++k) s.cells.push_back(grid(0, 0, k));
-        s.left = leftHistory;
-        s.right = rightHistory;
-        s.index = sourceIndex;
-        s.steps = stepCount;
+        for (int k = 0; k <= sim.line.cellCount; ++k) s.cells.push_back(sim.line.grid(0, 0, k));
+        s.samples = sim.source.sourceSamples;
+        s.sampleCount = sim.source.sampleCount;
+        s.left = sim.ends.leftHistory;
+        s.right = sim.ends.rightHistory;
+        s.index = sim.source.sourceIndex;
+        s.steps = sim.run.stepCount;
         return s;
     }();
     return snapshot;
 }
 
 // The program's state put back to the filled line.
-void restoreLine()
+void restoreLine(StepProgram& program)
 {
     const Snapshot& s = filledLine();
-    startLine();
-    for (int k = 0; k <= cellCount; ++k) grid(0, 0, k) = s.cells[k];
-    leftHistory = s.left;
-    rightHistory = s.right;
-    sourceIndex = s.index;
-    stepCount = s.steps;
+    startLine(program);
+    Simulation& sim = program.sim;
+    for (int k = 0; k <= sim.line.cellCount; ++k) sim.line.grid(0, 0, k) = s.cells[k];
+    sim.ends.leftHistory = s.left;
+    sim.ends.rightHistory = s.right;
+    sim.source.sourceIndex = s.index;
+    sim.run.stepCount = s.steps;
 }
 
 inline double finite(double value)
@@ -91,13 +107,18 @@ inline double finite(double value)
 }
 
 // The step's arithmetic without the program around it: a local copy of the
-// line, its own source index and histories, no label.
+// line and of the source table, its own source index and histories, no label.
 struct PlainRecords {
     std::vector<GridCell> cells;
+    std::vector<double> samples;
+    int sampleCount = 0;
     int index = 1;
     BoundaryHistory left{0, 0}, right{0, 0};
 
-    explicit PlainRecords(const Snapshot& s) : cells(s.cells), index(s.index), left(s.left), right(s.right) {}
+    explicit PlainRecords(const Snapshot& s)
+        : cells(s.cells), samples(s.samples), sampleCount(s.sampleCount), index(s.index), left(s.left), right(s.right)
+    {
+    }
 
     void step()
     {
@@ -106,7 +127,7 @@ struct PlainRecords {
         const double cf = 0.5f;
         for (int k = 1; k <= n - 1; ++k)
             c[k].ex = finite(c[k].ex + (cf / static_cast<double>(c[k].dielectricConstant)) * (c[k - 1].hy - c[k].hy));
-        c[1].ex = sourceSamples[index];
+        c[1].ex = samples[index];
         if (++index > sampleCount) index = 1;
         c[0].ex = left.older;
         left.older = left.newer;
@@ -121,10 +142,13 @@ struct PlainRecords {
 struct PlainArrays {
     std::vector<double> ex, hy;
     std::vector<float> dc;
+    std::vector<double> samples;
+    int sampleCount = 0;
     int index = 1;
     BoundaryHistory left{0, 0}, right{0, 0};
 
-    explicit PlainArrays(const Snapshot& s) : index(s.index), left(s.left), right(s.right)
+    explicit PlainArrays(const Snapshot& s)
+        : samples(s.samples), sampleCount(s.sampleCount), index(s.index), left(s.left), right(s.right)
     {
         for (const GridCell& c : s.cells) {
             ex.push_back(c.ex);
@@ -142,7 +166,7 @@ struct PlainArrays {
         const double cf = 0.5f;
         for (int k = 1; k <= n - 1; ++k)
             e[k] = finite(e[k] + (cf / static_cast<double>(d[k])) * (h[k - 1] - h[k]));
-        e[1] = sourceSamples[index];
+        e[1] = samples[index];
         if (++index > sampleCount) index = 1;
         e[0] = left.older;
         left.older = left.newer;
@@ -168,7 +192,6 @@ double timed(benchmark::State& state, Body body)
 
 void BM_PlainRecordLoop(benchmark::State& state)
 {
-    restoreLine();
     PlainRecords line(filledLine());
     recordsNs = timed(state, [&] {
         line.step();
@@ -178,7 +201,6 @@ void BM_PlainRecordLoop(benchmark::State& state)
 
 void BM_PlainArrayLoop(benchmark::State& state)
 {
-    restoreLine();
     PlainArrays line(filledLine());
     arraysNs = timed(state, [&] {
         line.step();
@@ -188,34 +210,37 @@ void BM_PlainArrayLoop(benchmark::State& state)
 
 void BM_TimeStep(benchmark::State& state)
 {
-    restoreLine();
-    stepNs = timed(state, [] { timeStep(); });
+    StepProgram program;
+    restoreLine(program);
+    stepNs = timed(state, [&] { program.run.timeStep(); });
     if (recordsNs > 0) state.counters["vs_record_loop"] = stepNs / recordsNs;
     if (arraysNs > 0) state.counters["vs_array_loop"] = stepNs / arraysNs;
 }
 
 void BM_TimeLabelText(benchmark::State& state)
 {
-    startLine();
-    stepCount = 12345;
-    elapsedLength = stepCount * 2.99792458e17;
-    elapsedSeconds = stepCount / 2.99792458e17;
-    for (auto _ : state) benchmark::DoNotOptimize(timeLabelText());
+    StepProgram program;
+    startLine(program);
+    RunState& run = program.sim.run;
+    run.stepCount = 12345;
+    run.elapsedLength = run.stepCount * 2.99792458e17;
+    run.elapsedSeconds = run.stepCount / 2.99792458e17;
+    for (auto _ : state) benchmark::DoNotOptimize(program.run.timeLabelText());
 }
 
 // The step as timeStep takes it but for the label: what the label costs.
 void BM_TimeStepWithoutLabel(benchmark::State& state)
 {
-    restoreLine();
+    StepProgram program;
+    restoreLine(program);
+    Simulation& sim = program.sim;
+    RunState& run = sim.run;
     for (auto _ : state) {
-        stepCount = stepCount + 1;
-        elapsedSeconds = static_cast<double>(stepCount) / 2.99792458e17;
-        elapsedLength = static_cast<double>(stepCount) * 2.99792458e17;
-        updateElectricField();
-        injectSource(0);
-        applyAbsorbingBoundaries();
-        updateMagneticField();
-        benchmark::DoNotOptimize(elapsedLength);
+        run.stepCount = run.stepCount + 1;
+        run.elapsedSeconds = static_cast<double>(run.stepCount) / 2.99792458e17;
+        run.elapsedLength = static_cast<double>(run.stepCount) * 2.99792458e17;
+        advanceLine(sim.line, sim.ends, [&sim](Line& line) { injectSource(sim.source, line, 0); });
+        benchmark::DoNotOptimize(run.elapsedLength);
     }
 }
 
@@ -234,9 +259,9 @@ struct Paired {
     bool same;
 };
 
-Paired pairedMinimums()
+Paired pairedMinimums(StepProgram& program)
 {
-    restoreLine();
+    restoreLine(program);
     PlainRecords records(filledLine());
     PlainArrays arrays(filledLine());
     constexpr int blocks = 400, steps = 25;
@@ -245,7 +270,7 @@ Paired pairedMinimums()
                       std::numeric_limits<double>::infinity()};
     for (int block = 0; block < blocks; ++block) {
         const auto t0 = Clock::now();
-        for (int n = 0; n < steps; ++n) timeStep();
+        for (int n = 0; n < steps; ++n) program.run.timeStep();
         const auto t1 = Clock::now();
         for (int n = 0; n < steps; ++n) records.step();
         const auto t2 = Clock::now();
@@ -258,8 +283,9 @@ Paired pairedMinimums()
         benchmark::DoNotOptimize(arrays.ex.data());
     }
     bool same = true;
-    for (int k = 0; k <= cellCount; ++k) {
-        const GridCell& c = grid(0, 0, k);
+    const Line& line = program.sim.line;
+    for (int k = 0; k <= line.cellCount; ++k) {
+        const GridCell& c = line.grid(0, 0, k);
         if (std::memcmp(&c.ex, &records.cells[k].ex, sizeof(double)) != 0 ||
             std::memcmp(&c.hy, &records.cells[k].hy, sizeof(double)) != 0 ||
             std::memcmp(&c.ex, &arrays.ex[k], sizeof(double)) != 0 ||
@@ -273,17 +299,18 @@ Paired pairedMinimums()
 // shown in the benchmark's label column.
 void BM_StepSummary(benchmark::State& state)
 {
+    StepProgram program;
     Paired paired{};
-    for (auto _ : state) paired = pairedMinimums();
-    startLine();
-    timeStep();
+    for (auto _ : state) paired = pairedMinimums(program);
+    startLine(program);
+    program.run.timeStep();
     state.counters["step_ns"] = paired.stepNs;
     state.counters["record_loop_ns"] = paired.recordsNs;
     state.counters["array_loop_ns"] = paired.arraysNs;
     state.counters["step_vs_record_loop"] = paired.stepNs / paired.recordsNs;
     state.counters["step_vs_array_loop"] = paired.stepNs / paired.arraysNs;
     state.counters["same_results"] = paired.same ? 1 : 0;
-    state.SetLabel("step 1: \"" + timeLabelText() + "\"");
+    state.SetLabel("step 1: \"" + program.run.timeLabelText() + "\"");
 }
 BENCHMARK(BM_StepSummary)->Iterations(1)->Unit(benchmark::kMillisecond);
 

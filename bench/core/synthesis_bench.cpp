@@ -3,7 +3,8 @@
 #include <string>
 
 #include "platform/surface.h"
-#include "source/lightsourceroutines.h"
+#include "source/sourcetable.h"
+#include "source/synthesis.h"
 
 namespace {
 
@@ -34,10 +35,11 @@ WaveSettings largestUsualTable(const std::string& terms)
 void BM_Synthesis1000Samples30Terms(benchmark::State& state)
 {
     const WaveSettings settings = largestUsualTable("30");
-    readPulseSettings(settings);
+    SourceTable source;
+    readPulseSettings(source, settings);
     for (auto _ : state) {
-        generateSourceWaveform(settings, nullptr);
-        benchmark::DoNotOptimize(sourceSamples.data());
+        generateSourceWaveform(source, settings, nullptr);
+        benchmark::DoNotOptimize(source.sourceSamples.data());
     }
 }
 BENCHMARK(BM_Synthesis1000Samples30Terms)->Unit(benchmark::kMicrosecond);
@@ -45,11 +47,12 @@ BENCHMARK(BM_Synthesis1000Samples30Terms)->Unit(benchmark::kMicrosecond);
 void BM_Synthesis1000Samples30TermsWithPlot(benchmark::State& state)
 {
     const WaveSettings settings = largestUsualTable("30");
-    readPulseSettings(settings);
+    SourceTable source;
+    readPulseSettings(source, settings);
     NullSurface plot;
     for (auto _ : state) {
-        generateSourceWaveform(settings, &plot);
-        benchmark::DoNotOptimize(sourceSamples.data());
+        generateSourceWaveform(source, settings, &plot);
+        benchmark::DoNotOptimize(source.sourceSamples.data());
     }
 }
 BENCHMARK(BM_Synthesis1000Samples30TermsWithPlot)->Unit(benchmark::kMicrosecond);
@@ -58,10 +61,11 @@ BENCHMARK(BM_Synthesis1000Samples30TermsWithPlot)->Unit(benchmark::kMicrosecond)
 void BM_Synthesis1000SamplesMostTerms(benchmark::State& state)
 {
     const WaveSettings settings = largestUsualTable("1e9");
-    readPulseSettings(settings);
+    SourceTable source;
+    readPulseSettings(source, settings);
     for (auto _ : state) {
-        generateSourceWaveform(settings, nullptr);
-        benchmark::DoNotOptimize(sourceSamples.data());
+        generateSourceWaveform(source, settings, nullptr);
+        benchmark::DoNotOptimize(source.sourceSamples.data());
     }
 }
 BENCHMARK(BM_Synthesis1000SamplesMostTerms)->Unit(benchmark::kMillisecond);

@@ -16,14 +16,17 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "engine/calculations.h"
-#include "engine/initroutines.h"
-#include "engine/mainroutines.h"
+#include "engine/timestep.h"
 #include "platform/qt/picturebox.h"
 #include "platform/qt/qtwindowsystem.h"
 #include "platform/qt/vectorstate.h"
-#include "source/lightsourceroutines.h"
-#include "views/ethergraphics.h"
+#include "platform/windowsystem.h"
+#include "run/initialize.h"
+#include "run/simulation.h"
+#include "source/injection.h"
+#include "source/synthesis.h"
+#include "views/fieldviews.h"
+#include "views/mainformport.h"
 #include "views/qt/mainform.h"
 
 namespace {
@@ -31,31 +34,38 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // The physics of one step, without the label.
-void bareStep()
+void bareStep(Simulation& sim)
 {
-    updateElectricField();
-    injectSource(0);
-    applyAbsorbingBoundaries();
-    updateMagneticField();
+    advanceLine(sim.line, sim.ends, [&sim](Line& line) { injectSource(sim.source, line, 0); });
 }
 
 // A line filled with pulses of the default Gaussian: while the first fronts
 // spread over zeros they hold subnormal numbers, which are slow, and a view
 // of a quiet line would draw black bars only.
-void fillLine()
+void fillLine(Simulation& sim, MainFormPort& form, WindowSystem& system)
 {
-    initializeProblem();
-    generateSourceWaveform(WaveSettings{}, nullptr);
-    for (int i = 0; i < 6000; ++i) bareStep();
+    initializeProblem(sim, form, system);
+    // The table is built as the window builds it: the count read first.
+    readPulseSettings(sim.source, WaveSettings{});
+    generateSourceWaveform(sim.source, WaveSettings{}, nullptr);
+    for (int i = 0; i < 6000; ++i) bareStep(sim);
 }
 
-double bareStepsPerSecond(double seconds)
+// The same without a window: a headless main window and window system.
+void fillLine(Simulation& sim)
+{
+    MainFormPort headless;
+    WindowSystem system;
+    fillLine(sim, headless, system);
+}
+
+double bareStepsPerSecond(Simulation& sim, double seconds)
 {
     const auto start = Clock::now();
     const auto until = start + std::chrono::duration<double>(seconds);
     long steps = 0;
     while (Clock::now() < until) {
-        for (int i = 0; i < 100; ++i) bareStep();
+        for (int i = 0; i < 100; ++i) bareStep(sim);
         steps += 100;
     }
     return steps / std::chrono::duration<double>(Clock::now() - start).count();
@@ -63,20 +73,22 @@ double bareStepsPerSecond(double seconds)
 
 void BM_FieldViewRedraw(benchmark::State& state)
 {
-    fillLine();
+    Simulation sim;
+    fillLine(sim);
     PictureBox box;
     box.setGeometry(0, 0, 900, 100);
-    for (auto _ : state) paintFieldView(box, 1);
+    for (auto _ : state) paintFieldView(box, sim.line, sim.view, 1);
     benchmark::DoNotOptimize(box.pixel(450, 50));
 }
 BENCHMARK(BM_FieldViewRedraw)->Unit(benchmark::kMicrosecond);
 
 void BM_DielectricViewRedraw(benchmark::State& state)
 {
-    fillLine();
+    Simulation sim;
+    fillLine(sim);
     PictureBox box;
     box.setGeometry(0, 0, 900, 100);
-    for (auto _ : state) paintMaterialsView(box, 1);
+    for (auto _ : state) paintMaterialsView(box, sim.line, sim.view, 1);
     benchmark::DoNotOptimize(box.pixel(450, 93));
 }
 BENCHMARK(BM_DielectricViewRedraw)->Unit(benchmark::kMicrosecond);
@@ -87,10 +99,11 @@ BENCHMARK(BM_DielectricViewRedraw)->Unit(benchmark::kMicrosecond);
 void BM_TenStepsAfterQtDrawing(benchmark::State& state)
 {
     const bool clear = state.range(0) != 0;
-    fillLine();
+    Simulation sim;
+    fillLine(sim);
     PictureBox box;
     box.setGeometry(0, 0, 900, 100);
-    paintFieldView(box, 1);
+    paintFieldView(box, sim.line, sim.view, 1);
     QImage backingStore(1024, 341, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         {
@@ -99,7 +112,7 @@ void BM_TenStepsAfterQtDrawing(benchmark::State& state)
         }
         if (clear) clearUpperVectorHalves();
         const auto start = Clock::now();
-        for (int i = 0; i < 10; ++i) bareStep();
+        for (int i = 0; i < 10; ++i) bareStep(sim);
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
     }
 }
@@ -112,22 +125,21 @@ void BM_WholeRun(benchmark::State& state)
     const double seconds = 3;
     for (auto _ : state) {
         QtWindowSystem system(false);
-        installWindowSystem(&system);
-        MainForm form;
+        Simulation sim;
+        MainForm form(sim, system);
         form.load();
         form.show();
         QCoreApplication::processEvents();
-        fillLine();
+        fillLine(sim, form, system);
 
-        const double bareBefore = bareStepsPerSecond(1);
-        const int firstStep = stepCount;
+        const double bareBefore = bareStepsPerSecond(sim, 1);
+        const int firstStep = sim.run.stepCount;
         QTimer::singleShot(int(seconds * 1000), &form, [&form] { form.exitCommand->click(); });
         const auto start = Clock::now();
         form.startCommand->click();
         const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-        const double runRate = (stepCount - firstStep) / elapsed;
-        installWindowSystem(nullptr);
-        const double bareAfter = bareStepsPerSecond(1);
+        const double runRate = (sim.run.stepCount - firstStep) / elapsed;
+        const double bareAfter = bareStepsPerSecond(sim, 1);
 
         const double bare = (bareBefore + bareAfter) / 2;
         state.counters["run_steps_per_s"] = runRate;

@@ -4,28 +4,29 @@
 #include <limits>
 #include <vector>
 
-#include "engine/calculations.h"
-#include "engine/initroutines.h"
-#include "engine/mainroutines.h"
-#include "source/lightsourceroutines.h"
-#include "support/programstate.h"
-#include "support/scriptedwindowsystem.h"
+#include "engine/boundaries.h"
+#include "engine/fieldupdate.h"
+#include "engine/grid.h"
+#include "run/simulation.h"
+#include "support/headlessprogram.h"
 
 namespace {
-
-GridCell& cell(int k) { return grid(0, 0, k); }
 
 class FreshLine : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        resetProgramState();
-        windows.install();
         initializeProblem();
-        last = cellCount - 1;
+        last = line.cellCount - 1;
     }
 
-    ScriptedWindowSystem windows{1000};
+    void initializeProblem() { program.run.initializeProblem(); }
+    GridCell& cell(int k) { return line.grid(0, 0, k); }
+
+    HeadlessProgram program{1000};
+    Line& line = program.sim.line;
+    AbsorbingEnds& ends = program.sim.ends;
+    SourceTable& source = program.sim.source;
     int last = 0; // the right end cell, cellCount - 1
 };
 
@@ -33,10 +34,10 @@ using FieldUpdate = FreshLine;
 
 TEST_F(FieldUpdate, ZeroFieldsStayZero)
 {
-    updateElectricField();
-    updateMagneticField();
+    updateElectricField(line);
+    updateMagneticField(line);
     int nonZero = 0;
-    for (int k = 0; k <= cellCount; ++k)
+    for (int k = 0; k <= line.cellCount; ++k)
         if (cell(k).ex != 0 || cell(k).hy != 0) ++nonZero;
     EXPECT_EQ(nonZero, 0);
 }
@@ -45,19 +46,19 @@ TEST_F(FieldUpdate, ZeroFieldsStayZero)
 // the leapfrog stencil with the Courant factor 0.5 in vacuum.
 TEST_F(FieldUpdate, SpreadsOneCellAsTheStencilSays)
 {
-    for (int k0 : {2, 1500, cellCount - 2}) {
+    for (int k0 : {2, 1500, line.cellCount - 2}) {
         SCOPED_TRACE(k0);
         initializeProblem();
         cell(k0).ex = 1;
 
-        updateMagneticField();
-        for (int k = 0; k <= cellCount; ++k) {
+        updateMagneticField(line);
+        for (int k = 0; k <= line.cellCount; ++k) {
             const double expected = k == k0 - 1 ? -0.5 : k == k0 ? 0.5 : 0.0;
             ASSERT_EQ(cell(k).hy, expected) << "hy(" << k << ")";
         }
 
-        updateElectricField();
-        for (int k = 0; k <= cellCount; ++k) {
+        updateElectricField(line);
+        for (int k = 0; k <= line.cellCount; ++k) {
             const double expected = k == k0 - 1 || k == k0 + 1 ? 0.25 : k == k0 ? 0.5 : 0.0;
             ASSERT_EQ(cell(k).ex, expected) << "ex(" << k << ")";
         }
@@ -80,7 +81,7 @@ TEST_F(FieldUpdate, ElectricCoefficientIsTheDoubleQuotient)
         cell(k).dielectricConstant = row.dielectricConstant;
         cell(k - 1).hy = 1; // hy(k - 1) - hy(k) = 1 in cell k, -1 in cell k - 1
 
-        updateElectricField();
+        updateElectricField(line);
 
         EXPECT_EQ(cell(k).ex, row.coefficient);
         EXPECT_EQ(cell(k - 1).ex, -0.5);
@@ -90,10 +91,10 @@ TEST_F(FieldUpdate, ElectricCoefficientIsTheDoubleQuotient)
 TEST_F(FieldUpdate, ConstantChangedBetweenStepsActsAtTheNextStep)
 {
     cell(100).hy = 1;
-    updateElectricField();
+    updateElectricField(line);
     EXPECT_EQ(cell(101).ex, 0.5);
     cell(101).dielectricConstant = 4;
-    updateElectricField();
+    updateElectricField(line);
     EXPECT_EQ(cell(101).ex, 0.625);
 }
 
@@ -102,7 +103,7 @@ TEST_F(FieldUpdate, MagneticUpdateHasNoMaterialCoefficient)
     cell(900).dielectricConstant = 4;
     cell(901).dielectricConstant = 4;
     cell(901).ex = 1;
-    updateMagneticField();
+    updateMagneticField(line);
     EXPECT_EQ(cell(900).hy, -0.5);
     EXPECT_EQ(cell(901).hy, 0.5);
 }
@@ -111,23 +112,23 @@ TEST_F(FieldUpdate, WritesOnlyItsRanges)
 {
     cell(0).ex = 0.7;
     cell(0).hy = 3;
-    cell(cellCount).ex = 0.3;
+    cell(line.cellCount).ex = 0.3;
     cell(last - 1).hy = 1;
-    updateElectricField();
+    updateElectricField(line);
     EXPECT_EQ(cell(0).ex, 0.7) << "ex(0) is the boundaries' to write";
     EXPECT_EQ(cell(1).ex, 1.5) << "ex(1) is the first updated";
     EXPECT_EQ(cell(last).ex, 0.5) << "ex(cellCount - 1) is the last updated";
-    EXPECT_EQ(cell(cellCount).ex, 0.3);
+    EXPECT_EQ(cell(line.cellCount).ex, 0.3);
 
     initializeProblem();
     cell(last).hy = 0.2;
     cell(last).ex = 5;
-    cell(cellCount).ex = 7;
-    cell(cellCount).hy = 0.4;
-    updateMagneticField();
+    cell(line.cellCount).ex = 7;
+    cell(line.cellCount).hy = 0.4;
+    updateMagneticField(line);
     EXPECT_EQ(cell(last).hy, 0.2) << "hy(cellCount - 1) is never written";
     EXPECT_EQ(cell(last - 1).hy, -2.5) << "hy(cellCount - 2) is the last updated";
-    EXPECT_EQ(cell(cellCount).hy, 0.4);
+    EXPECT_EQ(cell(line.cellCount).hy, 0.4);
 }
 
 TEST_F(FieldUpdate, OverflowSaturatesInsteadOfBecomingInfinite)
@@ -139,7 +140,7 @@ TEST_F(FieldUpdate, OverflowSaturatesInsteadOfBecomingInfinite)
     cell(21).hy = -largest;
     cell(22).hy = largest;
     cell(22).ex = -largest;
-    updateElectricField();
+    updateElectricField(line);
     EXPECT_EQ(cell(11).ex, largest);
     EXPECT_EQ(cell(22).ex, -largest);
 
@@ -147,23 +148,25 @@ TEST_F(FieldUpdate, OverflowSaturatesInsteadOfBecomingInfinite)
     cell(30).hy = largest;
     cell(30).ex = largest;
     cell(31).ex = -largest;
-    updateMagneticField();
+    updateMagneticField(line);
     EXPECT_EQ(cell(30).hy, largest);
 }
 
 TEST(EngineWithoutGrid, StepsBeforeTheFirstInitialisationTouchNothing)
 {
-    resetProgramState();
-    cellCount = 3000;
-    courantFactor = 0.5f;
-    absorbLeft = absorbRight = flagTrue;
-    leftHistory = {1, 2};
-    updateElectricField();
-    updateMagneticField();
-    applyAbsorbingBoundaries();
-    EXPECT_FALSE(grid.exists());
-    EXPECT_EQ(leftHistory.newer, 1.0);
-    EXPECT_EQ(leftHistory.older, 2.0);
+    Simulation sim;
+    Line& line = sim.line;
+    AbsorbingEnds& ends = sim.ends;
+    line.cellCount = 3000;
+    line.courantFactor = 0.5f;
+    ends.absorbLeft = ends.absorbRight = flagTrue;
+    ends.leftHistory = {1, 2};
+    updateElectricField(line);
+    updateMagneticField(line);
+    applyAbsorbingBoundaries(line, ends);
+    EXPECT_FALSE(line.grid.exists());
+    EXPECT_EQ(ends.leftHistory.newer, 1.0);
+    EXPECT_EQ(ends.leftHistory.older, 2.0);
 }
 
 using Boundaries = FreshLine;
@@ -195,69 +198,69 @@ TEST_F(Boundaries, EachEndFollowsItsNeighbourTwoCallsLate)
     for (const Call& call : calls) {
         ++n;
         SCOPED_TRACE(n);
-        absorbLeft = call.leftOn ? flagTrue : flagFalse;
-        absorbRight = call.rightOn ? flagTrue : flagFalse;
+        ends.absorbLeft = call.leftOn ? flagTrue : flagFalse;
+        ends.absorbRight = call.rightOn ? flagTrue : flagFalse;
         cell(0).ex = untouched;
         cell(last).ex = untouched;
         cell(1).ex = left(n);
         cell(last - 1).ex = right(n);
-        cell(cellCount).ex = 0.5;
-        const BoundaryHistory leftBefore = leftHistory, rightBefore = rightHistory;
+        cell(line.cellCount).ex = 0.5;
+        const BoundaryHistory leftBefore = ends.leftHistory, rightBefore = ends.rightHistory;
 
-        applyAbsorbingBoundaries();
+        applyAbsorbingBoundaries(line, ends);
 
         EXPECT_EQ(cell(0).ex, call.leftEnd);
         EXPECT_EQ(cell(last).ex, call.rightEnd);
-        EXPECT_EQ(cell(cellCount).ex, 0.5) << "cell cellCount lies outside the line";
+        EXPECT_EQ(cell(line.cellCount).ex, 0.5) << "cell cellCount lies outside the line";
         EXPECT_EQ(cell(1).ex, left(n));
         EXPECT_EQ(cell(last - 1).ex, right(n));
         if (call.leftOn) {
-            EXPECT_EQ(leftHistory.newer, left(n));
-            EXPECT_EQ(leftHistory.older, leftBefore.newer);
+            EXPECT_EQ(ends.leftHistory.newer, left(n));
+            EXPECT_EQ(ends.leftHistory.older, leftBefore.newer);
         } else {
-            EXPECT_EQ(leftHistory.newer, leftBefore.newer);
-            EXPECT_EQ(leftHistory.older, leftBefore.older);
+            EXPECT_EQ(ends.leftHistory.newer, leftBefore.newer);
+            EXPECT_EQ(ends.leftHistory.older, leftBefore.older);
         }
         if (call.rightOn) {
-            EXPECT_EQ(rightHistory.newer, right(n));
-            EXPECT_EQ(rightHistory.older, rightBefore.newer);
+            EXPECT_EQ(ends.rightHistory.newer, right(n));
+            EXPECT_EQ(ends.rightHistory.older, rightBefore.newer);
         } else {
-            EXPECT_EQ(rightHistory.newer, rightBefore.newer);
-            EXPECT_EQ(rightHistory.older, rightBefore.older);
+            EXPECT_EQ(ends.rightHistory.newer, rightBefore.newer);
+            EXPECT_EQ(ends.rightHistory.older, rightBefore.older);
         }
     }
 }
 
 TEST_F(Boundaries, BothOffChangeNothingAtAll)
 {
-    for (int k = 0; k <= cellCount; ++k) cell(k).ex = 0.001 * k;
-    leftHistory = {1, 2};
-    rightHistory = {3, 4};
-    absorbLeft = absorbRight = flagFalse;
+    for (int k = 0; k <= line.cellCount; ++k) cell(k).ex = 0.001 * k;
+    ends.leftHistory = {1, 2};
+    ends.rightHistory = {3, 4};
+    ends.absorbLeft = ends.absorbRight = flagFalse;
 
-    applyAbsorbingBoundaries();
+    applyAbsorbingBoundaries(line, ends);
 
     int changed = 0;
-    for (int k = 0; k <= cellCount; ++k)
+    for (int k = 0; k <= line.cellCount; ++k)
         if (cell(k).ex != 0.001 * k) ++changed;
     EXPECT_EQ(changed, 0);
-    EXPECT_EQ(leftHistory.newer, 1.0);
-    EXPECT_EQ(leftHistory.older, 2.0);
-    EXPECT_EQ(rightHistory.newer, 3.0);
-    EXPECT_EQ(rightHistory.older, 4.0);
+    EXPECT_EQ(ends.leftHistory.newer, 1.0);
+    EXPECT_EQ(ends.leftHistory.older, 2.0);
+    EXPECT_EQ(ends.rightHistory.newer, 3.0);
+    EXPECT_EQ(ends.rightHistory.older, 4.0);
 }
 
 // In a real step the left end takes what the source wrote into cell 1 two
 // steps before, after two steps of the (program-start) zero history.
 TEST_F(Boundaries, LeftEndReceivesTheSampleOfTwoStepsBefore)
 {
-    sampleCount = 5;
-    sourceSamples = {0, 0.5, 0.25, 0.125, 0.0625, 0.03125};
+    source.sampleCount = 5;
+    source.sourceSamples = {0, 0.5, 0.25, 0.125, 0.0625, 0.03125};
     for (int n = 1; n <= 8; ++n) {
-        timeStep();
-        const double expected = n <= 2 ? 0.0 : sourceSamples[(n - 3) % 5 + 1];
+        program.run.timeStep();
+        const double expected = n <= 2 ? 0.0 : source.sourceSamples[(n - 3) % 5 + 1];
         EXPECT_EQ(cell(0).ex, expected) << "after step " << n;
-        EXPECT_EQ(cell(1).ex, sourceSamples[(n - 1) % 5 + 1]) << "after step " << n;
+        EXPECT_EQ(cell(1).ex, source.sourceSamples[(n - 1) % 5 + 1]) << "after step " << n;
     }
 }
 

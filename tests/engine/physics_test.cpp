@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
-#include "engine/initroutines.h"
-#include "engine/mainroutines.h"
-#include "source/lightsourceroutines.h"
-#include "support/programstate.h"
-#include "support/scriptedwindowsystem.h"
+#include "engine/grid.h"
+#include "run/simulation.h"
+#include "support/headlessprogram.h"
 
 // Properties of the whole step that a correct engine shows, with tolerances
 // from the physics: a Gaussian pulse of unit peak is emitted from the source
@@ -16,34 +15,37 @@
 // source only holds cell 1 at 0.
 namespace {
 
-GridCell& cell(int k) { return grid(0, 0, k); }
-
 class Pulse : public ::testing::Test {
 protected:
     static constexpr int period = 150;
     static constexpr double width = 25; // samples: 12.5 cells in vacuum
 
+    // Also called again by a test for a fresh simulation.
     void SetUp() override
     {
-        resetProgramState();
-        windows.install();
-        initializeProblem();
-        sampleCount = period;
-        sourceSamples.assign(period + 1, 0.0);
+        program.emplace(1000);
+        program->run.initializeProblem();
+        SourceTable& source = sim().source;
+        source.sampleCount = period;
+        source.sourceSamples.assign(period + 1, 0.0);
         for (int i = 1; i <= period; ++i)
-            sourceSamples[i] = std::exp(-(i - period / 2.0) * (i - period / 2.0) / (2 * width * width));
+            source.sourceSamples[i] =
+                std::exp(-(i - period / 2.0) * (i - period / 2.0) / (2 * width * width));
     }
+
+    Simulation& sim() { return program->sim; }
+    GridCell& cell(int k) { return sim().line.grid(0, 0, k); }
 
     void runTo(int step)
     {
-        while (stepCount < step) {
-            timeStep();
-            if (stepCount == period) sourceSamples.assign(period + 1, 0.0);
+        while (sim().run.stepCount < step) {
+            program->run.timeStep();
+            if (sim().run.stepCount == period) sim().source.sourceSamples.assign(period + 1, 0.0);
         }
     }
 
     // Centre of ex squared over cells from..to.
-    static double centroid(int from, int to)
+    double centroid(int from, int to)
     {
         double weighted = 0, total = 0;
         for (int k = from; k <= to; ++k) {
@@ -53,27 +55,27 @@ protected:
         }
         return weighted / total;
     }
-    static double highest(int from, int to)
+    double highest(int from, int to)
     {
         double value = -std::numeric_limits<double>::infinity();
         for (int k = from; k <= to; ++k) value = std::max(value, cell(k).ex);
         return value;
     }
-    static double lowest(int from, int to)
+    double lowest(int from, int to)
     {
         double value = std::numeric_limits<double>::infinity();
         for (int k = from; k <= to; ++k) value = std::min(value, cell(k).ex);
         return value;
     }
-    static double energy()
+    double energy()
     {
         double sum = 0;
-        for (int k = 0; k <= cellCount; ++k)
+        for (int k = 0; k <= sim().line.cellCount; ++k)
             sum += cell(k).dielectricConstant * cell(k).ex * cell(k).ex + cell(k).hy * cell(k).hy;
         return sum;
     }
 
-    ScriptedWindowSystem windows{1000};
+    std::optional<HeadlessProgram> program;
 };
 
 // Free space onto a half-space of dielectric constant 4 (refractive index 2)
@@ -85,7 +87,7 @@ protected:
 TEST_F(Pulse, MeetsAHalfSpaceOfDielectricConstant4)
 {
     const int face = 1500;
-    for (int k = face; k <= cellCount; ++k) cell(k).dielectricConstant = 4;
+    for (int k = face; k <= sim().line.cellCount; ++k) cell(k).dielectricConstant = 4;
 
     runTo(1000);
     const double incident = highest(2, face - 10);
@@ -94,12 +96,12 @@ TEST_F(Pulse, MeetsAHalfSpaceOfDielectricConstant4)
     const double speedOutside = (centroid(2, face - 10) - at1000) / 1000;
 
     runTo(3700);
-    const double at3700 = centroid(face, cellCount - 1);
+    const double at3700 = centroid(face, sim().line.cellCount - 1);
     runTo(3873);
     const double reflected = lowest(2, face - 10);
-    const double transmitted = highest(face, cellCount - 1);
+    const double transmitted = highest(face, sim().line.cellCount - 1);
     runTo(4500);
-    const double speedInside = (centroid(face, cellCount - 1) - at3700) / 800;
+    const double speedInside = (centroid(face, sim().line.cellCount - 1) - at3700) / 800;
 
     // A few percent: the peaks are read at whole cells, and the transmitted
     // pulse, half as wide, loses most to that and to numerical dispersion.
@@ -119,10 +121,10 @@ TEST_F(Pulse, LeavesTheLineThroughAnAbsorbingEnd)
     for (bool rightOn : {true, false}) {
         SCOPED_TRACE(rightOn ? "right end absorbing" : "right end off");
         SetUp();
-        cellCount = 1200;
+        sim().line.cellCount = 1200;
         runTo(1000);
         const double launched = energy();
-        absorbRight = rightOn ? flagTrue : flagFalse;
+        sim().ends.absorbRight = rightOn ? flagTrue : flagFalse;
         runTo(2900);
         if (rightOn)
             EXPECT_LT(energy(), 1e-4 * launched);
@@ -135,12 +137,12 @@ TEST_F(Pulse, LeavesTheLineThroughAnAbsorbingEnd)
 // dielectric face; they saturate and never turn to infinity or NaN.
 TEST_F(Pulse, EnormousSamplesKeepTheFieldsFinite)
 {
-    sourceSamples.assign(period + 1, std::numeric_limits<double>::max());
+    sim().source.sourceSamples.assign(period + 1, std::numeric_limits<double>::max());
     for (int k = 40; k <= 60; ++k) cell(k).dielectricConstant = 15;
-    absorbRight = flagFalse;
-    for (int step = 0; step < 400; ++step) timeStep();
+    sim().ends.absorbRight = flagFalse;
+    for (int step = 0; step < 400; ++step) program->run.timeStep();
     int notFinite = 0;
-    for (int k = 0; k <= cellCount; ++k)
+    for (int k = 0; k <= sim().line.cellCount; ++k)
         if (!std::isfinite(cell(k).ex) || !std::isfinite(cell(k).hy)) ++notFinite;
     EXPECT_EQ(notFinite, 0);
     EXPECT_EQ(cell(1).ex, std::numeric_limits<double>::max());

@@ -3,18 +3,16 @@
 #include <string>
 #include <vector>
 
-#include "engine/initroutines.h"
-#include "materials/materialdesign.h"
+#include "engine/grid.h"
+#include "materials/assignment.h"
+#include "materials/strip.h"
 #include "platform/recordingsurface.h"
-#include "support/programstate.h"
-#include "support/scriptedwindowsystem.h"
-#include "views/mainformport.h"
+#include "run/simulation.h"
+#include "support/headlessprogram.h"
 
 namespace {
 
 constexpr Colour cyan = RGB(0, 255, 255);
-
-float& dc(int cell) { return grid(0, 0, cell).dielectricConstant; }
 
 std::vector<std::string> texts(const RecordingSurface& surface)
 {
@@ -23,34 +21,30 @@ std::vector<std::string> texts(const RecordingSurface& surface)
     return all;
 }
 
-// A main window whose dielectric strip is a recorder, to see Accept redraw it.
-class StripMainForm : public MainFormPort {
-public:
-    DrawingSurface* materialsPlot() override { return &strip; }
-    RecordingSurface strip;
-};
-
 class MaterialDesignLogic : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        resetProgramState();
-        initializeProblem();
-    }
-    void TearDown() override { installMainForm(nullptr); }
+    void SetUp() override { program.run.initializeProblem(); }
 
+    float& dc(int cell) { return line.grid(0, 0, cell).dielectricConstant; }
+
+    HeadlessProgram program;
+    Line& line = program.sim.line;
+    Selection& selection = program.sim.selection;
+    std::int16_t& selectionStart = selection.selectionStart;
+    std::int16_t& selectionEnd = selection.selectionEnd;
+    float& dragY = selection.dragY;
     RecordingSurface map;
 };
 
 TEST_F(MaterialDesignLogic, LoadPreparesTheStripAndTheStartText)
 {
-    prepareMaterialMap(map);
+    prepareMaterialMap(line, map);
     EXPECT_EQ(texts(map), (std::vector<std::string>{"ScaleMode 3", "Cls", "Scale (0,15)-(3000,0)"}));
-    EXPECT_EQ(startTextAtLoad(), " 600");
-    EXPECT_FLOAT_EQ(materialMapWidthTwips(15), 45000);
+    EXPECT_EQ(startTextAtLoad(line), " 600");
+    EXPECT_FLOAT_EQ(materialMapWidthTwips(line, 15), 45000);
     EXPECT_FLOAT_EQ(materialMapHeightTwips(15), 1500);
     // A twips-per-pixel that is not whole: the product is the single one.
-    EXPECT_EQ(materialMapWidthTwips(1.0f / 3.0f), 3000.0f * (1.0f / 3.0f));
+    EXPECT_EQ(materialMapWidthTwips(line, 1.0f / 3.0f), 3000.0f * (1.0f / 3.0f));
 }
 
 TEST_F(MaterialDesignLogic, ProfileCurveJoinsEveryCellToTheNextInTheForeColour)
@@ -58,7 +52,7 @@ TEST_F(MaterialDesignLogic, ProfileCurveJoinsEveryCellToTheNextInTheForeColour)
     dc(0) = 2;
     dc(1) = 7;
     dc(3000) = 15;
-    drawProfileCurve(map);
+    drawProfileCurve(line, map);
     const auto lines = map.lines();
     ASSERT_EQ(lines.size(), 3000u);
     EXPECT_EQ(lines[0].text(), "Line (0,2)-(1,7)");
@@ -70,14 +64,14 @@ TEST_F(MaterialDesignLogic, ProfileCurveJoinsEveryCellToTheNextInTheForeColour)
 TEST_F(MaterialDesignLogic, LeftPressStartsTheSelectionWithAFullHeightLineUnderTheXorPen)
 {
     selectionEnd = 77;
-    materialMapMouseDown(map, 1, 0, 10.5f, 4.25f);
+    materialMapMouseDown(line, selection, map, 1, 0, 10.5f, 4.25f);
     // A half goes to the even neighbour.
     EXPECT_EQ(selectionStart, 10);
     EXPECT_EQ(selectionEnd, 10);
     EXPECT_FLOAT_EQ(dragY, 4.25f);
     EXPECT_EQ(texts(map), (std::vector<std::string>{"DrawMode 7", "Line (10,0)-(10,15) RGB(0,255,255) B"}));
 
-    materialMapMouseDown(map, 1, 0, 11.5f, 3);
+    materialMapMouseDown(line, selection, map, 1, 0, 11.5f, 3);
     EXPECT_EQ(selectionStart, 12);
 }
 
@@ -93,9 +87,9 @@ TEST_F(MaterialDesignLogic, OnlyTheLeftButtonAloneSelects)
         selectionStart = 5;
         selectionEnd = 9;
         dragY = 2;
-        materialMapMouseDown(surface, row.button, 0, 100, 7);
-        materialMapMouseMove(surface, row.button, 0, 200, 8);
-        materialMapMouseUp(surface, row.button, 0, 300, 9);
+        materialMapMouseDown(line, selection, surface, row.button, 0, 100, 7);
+        materialMapMouseMove(line, selection, surface, row.button, 0, 200, 8);
+        materialMapMouseUp(line, selection, surface, row.button, 0, 300, 9);
         EXPECT_TRUE(surface.calls.empty());
         EXPECT_EQ(selectionStart, 5);
         EXPECT_EQ(selectionEnd, 9);
@@ -105,10 +99,10 @@ TEST_F(MaterialDesignLogic, OnlyTheLeftButtonAloneSelects)
 
 TEST_F(MaterialDesignLogic, EachDragMoveErasesTheLastBoxAndDrawsTheNext)
 {
-    materialMapMouseDown(map, 1, 0, 100, 5);
+    materialMapMouseDown(line, selection, map, 1, 0, 100, 5);
     map.calls.clear();
-    materialMapMouseMove(map, 1, 0, 200.25f, 10);
-    materialMapMouseMove(map, 1, 0, 150.75f, 3);
+    materialMapMouseMove(line, selection, map, 1, 0, 200.25f, 10);
+    materialMapMouseMove(line, selection, map, 1, 0, 150.75f, 3);
     EXPECT_EQ(texts(map), (std::vector<std::string>{
                               // The first erase is the zero-width box up to the press height.
                               "Line (100,0)-(100,5) RGB(0,255,255) B",
@@ -124,11 +118,11 @@ TEST_F(MaterialDesignLogic, EachDragMoveErasesTheLastBoxAndDrawsTheNext)
 
 TEST_F(MaterialDesignLogic, ReleaseClearsAndRedrawsTheProfileKeepingDragY)
 {
-    materialMapMouseDown(map, 1, 0, 100, 5);
-    materialMapMouseMove(map, 1, 0, 120, 6);
+    materialMapMouseDown(line, selection, map, 1, 0, 100, 5);
+    materialMapMouseMove(line, selection, map, 1, 0, 120, 6);
     map.calls.clear();
     dc(110) = 4;
-    materialMapMouseUp(map, 1, 0, 130.4f, 11);
+    materialMapMouseUp(line, selection, map, 1, 0, 130.4f, 11);
     EXPECT_EQ(selectionStart, 100);
     EXPECT_EQ(selectionEnd, 130);
     EXPECT_FLOAT_EQ(dragY, 6);
@@ -154,15 +148,15 @@ TEST_F(MaterialDesignLogic, APointerBeyondTheLineSelectsUpToTheNearestEnd)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         RecordingSurface surface;
-        materialMapMouseDown(surface, 1, 0, 1500, 5);
-        materialMapMouseMove(surface, 1, 0, row.x, 9);
+        materialMapMouseDown(line, selection, surface, 1, 0, 1500, 5);
+        materialMapMouseMove(line, selection, surface, 1, 0, row.x, 9);
         EXPECT_EQ(selectionEnd, row.cell);
         // The box drawn stops at that end, where the next erase finds it.
         const auto drawn = surface.lines().back();
         EXPECT_FLOAT_EQ(drawn.x2, row.cell);
-        materialMapMouseMove(surface, 1, 0, 1600, 9);
+        materialMapMouseMove(line, selection, surface, 1, 0, 1600, 9);
         EXPECT_EQ(surface.lines()[surface.lines().size() - 2].text(), drawn.text());
-        materialMapMouseUp(surface, 1, 0, row.x, 9);
+        materialMapMouseUp(line, selection, surface, 1, 0, row.x, 9);
         EXPECT_EQ(selectionEnd, row.cell);
     }
 }
@@ -190,13 +184,13 @@ TEST_F(MaterialDesignLogic, PointerReadout)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(pointerReadout(row.x, row.y), row.text);
+        EXPECT_EQ(pointerReadout(line, row.x, row.y), row.text);
     }
     // A half goes to the even cell, whatever the position's own digits show.
-    EXPECT_EQ(pointerReadout(2.5f, 1).substr(9), "=03.00");
-    EXPECT_EQ(pointerReadout(4.5f, 1).substr(9), "=05.00");
+    EXPECT_EQ(pointerReadout(line, 2.5f, 1).substr(9), "=03.00");
+    EXPECT_EQ(pointerReadout(line, 4.5f, 1).substr(9), "=05.00");
     // Left of the line the value is cell 0's.
-    const std::string left = pointerReadout(-25, 3);
+    const std::string left = pointerReadout(line, -25, 3);
     EXPECT_EQ(left.substr(left.size() - 6), "=06.00");
 }
 
@@ -219,41 +213,32 @@ TEST_F(MaterialDesignLogic, InputLimits)
     }
 }
 
-TEST_F(MaterialDesignLogic, AcceptWritesTheRangeAndRedrawsTheMainStrip)
+// The main strip's redraw after the assignment is the window's: its tests
+// see it.
+TEST_F(MaterialDesignLogic, AcceptWritesTheRange)
 {
-    StripMainForm main;
-    installMainForm(&main);
-    ScriptedWindowSystem system;
-    system.install();
-
     selectionStart = 300;
     selectionEnd = 320;
-    acceptAssignment({"4", false, "30", "5", " 600", "3"}, map);
+    acceptAssignment(line, selection, {"4", false, "30", "5", " 600", "3"}, map);
     for (int i = 299; i <= 321; ++i) EXPECT_EQ(dc(i), (i == 299 || i == 321) ? 1.0f : 4.0f) << i;
     // Nothing is drawn on the window's own strip in the range branch.
     EXPECT_TRUE(map.calls.empty());
-    ASSERT_FALSE(main.strip.calls.empty());
-    EXPECT_EQ(main.strip.lines().size(), 901u);
-    EXPECT_EQ(system.yieldCount, 1);
 }
 
-TEST_F(MaterialDesignLogic, AcceptAfterADragToTheLeftWritesNothingButStillRedraws)
+TEST_F(MaterialDesignLogic, AcceptAfterADragToTheLeftWritesNothing)
 {
-    StripMainForm main;
-    installMainForm(&main);
-    materialMapMouseDown(map, 1, 0, 500, 5);
-    materialMapMouseMove(map, 1, 0, 450, 5);
-    materialMapMouseUp(map, 1, 0, 400, 5);
-    acceptAssignment({"9", false, "30", "5", " 600", "3"}, map);
+    materialMapMouseDown(line, selection, map, 1, 0, 500, 5);
+    materialMapMouseMove(line, selection, map, 1, 0, 450, 5);
+    materialMapMouseUp(line, selection, map, 1, 0, 400, 5);
+    acceptAssignment(line, selection, {"9", false, "30", "5", " 600", "3"}, map);
     for (int i = 0; i <= 3000; ++i) ASSERT_EQ(dc(i), 1.0f) << i;
-    EXPECT_EQ(main.strip.lines().size(), 901u);
 }
 
 TEST_F(MaterialDesignLogic, PeriodicAcceptIgnoresTheRange)
 {
     selectionStart = 10;
     selectionEnd = 20;
-    acceptAssignment({"12", true, "30", "5", " 600", "3"}, map);
+    acceptAssignment(line, selection, {"12", true, "30", "5", " 600", "3"}, map);
     std::vector<int> written;
     for (int i = 0; i <= 3000; ++i)
         if (dc(i) != 1.0f) written.push_back(i);

@@ -3,7 +3,6 @@
 #include <limits>
 
 #include "platform/coordinatemap.h"
-#include "support/programstate.h"
 
 namespace {
 
@@ -26,7 +25,6 @@ const ScaleRow scales[] = {
 
 TEST(CoordinateMapTest, EdgesMapToTheScaleAndTheInverseIsExact)
 {
-    resetProgramState();
     for (const ScaleRow& s : scales) {
         SCOPED_TRACE(s.name);
         CoordinateMap map;
@@ -49,7 +47,6 @@ TEST(CoordinateMapTest, EdgesMapToTheScaleAndTheInverseIsExact)
 // pixel exactly, or a bar would fall into its neighbour's column.
 TEST(CoordinateMapTest, WholeCellsLandExactlyOnTheirPixels)
 {
-    resetProgramState();
     CoordinateMap map;
     map.setSize(900, 100);
     map.setScale(2100, 2, 3000, -2);
@@ -62,7 +59,6 @@ TEST(CoordinateMapTest, WholeCellsLandExactlyOnTheirPixels)
 
 TEST(CoordinateMapTest, PixelModeFollowsTheSizeAndBadScalesAreRefused)
 {
-    resetProgramState();
     CoordinateMap map;
     map.setSize(900, 100);
     EXPECT_TRUE(map.pixelMode());

@@ -3,30 +3,28 @@
 #include <string>
 #include <vector>
 
-#include "engine/initroutines.h"
-#include "engine/mainroutines.h"
-#include "materials/materialdesign.h"
-#include "source/lightsourceroutines.h"
-#include "support/programstate.h"
-#include "support/scriptedwindowsystem.h"
+#include "engine/boundaries.h"
+#include "engine/grid.h"
 #include "recordingmainform.h"
+#include "run/initialize.h"
+#include "run/simulation.h"
+#include "support/scriptedwindowsystem.h"
 
 namespace {
 
-class InitRoutines : public ::testing::Test {
+class InitializeProblem : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        resetProgramState();
-        windows.install();
-    }
     void TearDown() override { EXPECT_FALSE(windows.watchdogFired); }
 
-    ScriptedWindowSystem windows{1000};
-    InstalledMainForm main;
+    RecordedProgram program{1000};
+    Simulation& sim = program.sim;
+    Line& line = program.sim.line;
+    Grid& grid = program.sim.line.grid;
+    RecordingMainForm& form = program.form;
+    ScriptedWindowSystem& windows = program.windows;
 };
 
-void expectClearedLine()
+void expectClearedLine(const Grid& grid)
 {
     ASSERT_TRUE(grid.exists());
     EXPECT_EQ(grid.highestX(), 0);
@@ -42,114 +40,114 @@ void expectClearedLine()
     EXPECT_EQ(unclean, 0) << "cells not in their cleared state";
 }
 
-TEST_F(InitRoutines, SetsTheStartingStateOfEveryGlobal)
+TEST_F(InitializeProblem, SetsTheStartingStateOfTheWholeSimulation)
 {
-    initializeProblem();
+    initializeProblem(sim, form, windows);
 
-    expectClearedLine();
-    EXPECT_EQ(stepCount, 0);
-    EXPECT_EQ(redrawInterval, 10);
-    EXPECT_EQ(fieldScale, 2.0f);
-    EXPECT_EQ(sizeX, 0);
-    EXPECT_EQ(sizeY, 0);
-    EXPECT_EQ(sizeZ, 3000);
-    EXPECT_EQ(problemDimension, "1D");
-    EXPECT_EQ(cellCount, 3000);
-    EXPECT_EQ(viewWidth, 900);
-    EXPECT_EQ(stopRequested, flagFalse);
-    EXPECT_EQ(exitRequested, flagFalse);
-    EXPECT_EQ(courantFactor, 0.5f);
-    EXPECT_EQ(absorbLeft, flagTrue);
-    EXPECT_EQ(absorbRight, flagTrue);
-    EXPECT_EQ(sourceReady, flagFalse);
-    EXPECT_EQ(sourceIndex, 1);
-    EXPECT_EQ(sourceCell.x, 0);
-    EXPECT_EQ(sourceCell.y, 0);
-    EXPECT_EQ(sourceCell.z, 1);
-    EXPECT_EQ(main.form.sizeLabels, std::vector<std::string>{"Size=3000 units"});
-    EXPECT_EQ(main.form.layOuts, 1);
+    expectClearedLine(grid);
+    EXPECT_EQ(sim.run.stepCount, 0);
+    EXPECT_EQ(sim.run.redrawInterval, 10);
+    EXPECT_EQ(sim.view.fieldScale, 2.0f);
+    EXPECT_EQ(line.sizeX, 0);
+    EXPECT_EQ(line.sizeY, 0);
+    EXPECT_EQ(line.sizeZ, 3000);
+    EXPECT_EQ(sim.problemDimension, "1D");
+    EXPECT_EQ(line.cellCount, 3000);
+    EXPECT_EQ(sim.view.viewWidth, 900);
+    EXPECT_EQ(sim.run.stopRequested, flagFalse);
+    EXPECT_EQ(sim.run.exitRequested, flagFalse);
+    EXPECT_EQ(line.courantFactor, 0.5f);
+    EXPECT_EQ(sim.ends.absorbLeft, flagTrue);
+    EXPECT_EQ(sim.ends.absorbRight, flagTrue);
+    EXPECT_EQ(sim.source.sourceReady, flagFalse);
+    EXPECT_EQ(sim.source.sourceIndex, 1);
+    EXPECT_EQ(sim.source.sourceCell.x, 0);
+    EXPECT_EQ(sim.source.sourceCell.y, 0);
+    EXPECT_EQ(sim.source.sourceCell.z, 1);
+    EXPECT_EQ(form.sizeLabels, std::vector<std::string>{"Size=3000 units"});
+    EXPECT_EQ(form.layOuts, 1);
     EXPECT_EQ(windows.yieldCount, 1) << "the layout ends with one yield";
 }
 
-// Step 7 comes after the layout's yield: a handler run there still sees the
-// source state of before, but already the new grid.
-TEST_F(InitRoutines, ResetsTheSourceOnlyAfterTheLayoutsYield)
+// The source is reset only after the layout's yield: a handler run there
+// still sees the source state of before, but already the new grid.
+TEST_F(InitializeProblem, ResetsTheSourceOnlyAfterTheLayoutsYield)
 {
-    sourceReady = flagTrue;
-    sourceIndex = 42;
+    sim.source.sourceReady = flagTrue;
+    sim.source.sourceIndex = 42;
     bool sawOldSource = false, sawNewGrid = false;
     windows.at(1, [&] {
-        sawOldSource = sourceReady == flagTrue && sourceIndex == 42;
-        sawNewGrid = grid.exists() && grid.highestZ() == 3000 && cellCount == 3000;
+        sawOldSource = sim.source.sourceReady == flagTrue && sim.source.sourceIndex == 42;
+        sawNewGrid = grid.exists() && grid.highestZ() == 3000 && line.cellCount == 3000;
     });
 
-    initializeProblem();
+    initializeProblem(sim, form, windows);
 
     EXPECT_TRUE(sawOldSource);
     EXPECT_TRUE(sawNewGrid);
-    EXPECT_EQ(sourceReady, flagFalse);
-    EXPECT_EQ(sourceIndex, 1);
+    EXPECT_EQ(sim.source.sourceReady, flagFalse);
+    EXPECT_EQ(sim.source.sourceIndex, 1);
 }
 
-TEST_F(InitRoutines, AgainAfterARunResetsAllButHistoriesTableAndSelection)
+TEST_F(InitializeProblem, AgainAfterARunResetsAllButHistoriesTableAndSelection)
 {
-    initializeProblem();
-    sampleCount = 3;
-    sourceSamples = {0, 0.25, 0.5, 0.75};
-    for (int step = 0; step < 40; ++step) timeStep();
-    const BoundaryHistory left = leftHistory, right = rightHistory;
+    initializeProblem(sim, form, windows);
+    sim.source.sampleCount = 3;
+    sim.source.sourceSamples = {0, 0.25, 0.5, 0.75};
+    for (int step = 0; step < 40; ++step) program.run.timeStep();
+    const BoundaryHistory left = sim.ends.leftHistory, right = sim.ends.rightHistory;
     ASSERT_NE(left.newer, 0.0) << "the run should have filled the left history";
 
     // Everything a run or the windows may have changed.
     grid(0, 0, 700).dielectricConstant = 4;
     grid(0, 0, 3000).ey = 3;
     grid(0, 0, 5).spare = 9;
-    redrawInterval = 3;
-    fieldScale = 5;
-    courantFactor = 0.25f;
-    problemDimension = "3D";
-    stopRequested = exitRequested = flagTrue;
-    absorbLeft = absorbRight = flagFalse;
-    sourceReady = flagTrue;
-    sourceCell = CellIndex{0, 0, 7};
-    selectionStart = 11;
-    selectionEnd = 22;
-    dragY = 3.5f;
+    sim.run.redrawInterval = 3;
+    sim.view.fieldScale = 5;
+    line.courantFactor = 0.25f;
+    sim.problemDimension = "3D";
+    sim.run.stopRequested = sim.run.exitRequested = flagTrue;
+    sim.ends.absorbLeft = sim.ends.absorbRight = flagFalse;
+    sim.source.sourceReady = flagTrue;
+    sim.source.sourceCell = CellIndex{0, 0, 7};
+    sim.selection.selectionStart = 11;
+    sim.selection.selectionEnd = 22;
+    sim.selection.dragY = 3.5f;
 
-    initializeProblem();
+    initializeProblem(sim, form, windows);
 
-    expectClearedLine();
-    EXPECT_EQ(stepCount, 0);
-    EXPECT_EQ(redrawInterval, 10);
-    EXPECT_EQ(fieldScale, 2.0f);
-    EXPECT_EQ(courantFactor, 0.5f);
-    EXPECT_EQ(problemDimension, "1D");
-    EXPECT_EQ(stopRequested, flagFalse);
-    EXPECT_EQ(exitRequested, flagFalse);
-    EXPECT_EQ(absorbLeft, flagTrue);
-    EXPECT_EQ(absorbRight, flagTrue);
-    EXPECT_EQ(sourceReady, flagFalse);
-    EXPECT_EQ(sourceIndex, 1);
-    EXPECT_EQ(sourceCell.z, 1);
+    expectClearedLine(grid);
+    EXPECT_EQ(sim.run.stepCount, 0);
+    EXPECT_EQ(sim.run.redrawInterval, 10);
+    EXPECT_EQ(sim.view.fieldScale, 2.0f);
+    EXPECT_EQ(line.courantFactor, 0.5f);
+    EXPECT_EQ(sim.problemDimension, "1D");
+    EXPECT_EQ(sim.run.stopRequested, flagFalse);
+    EXPECT_EQ(sim.run.exitRequested, flagFalse);
+    EXPECT_EQ(sim.ends.absorbLeft, flagTrue);
+    EXPECT_EQ(sim.ends.absorbRight, flagTrue);
+    EXPECT_EQ(sim.source.sourceReady, flagFalse);
+    EXPECT_EQ(sim.source.sourceIndex, 1);
+    EXPECT_EQ(sim.source.sourceCell.z, 1);
 
-    EXPECT_EQ(leftHistory.newer, left.newer);
-    EXPECT_EQ(leftHistory.older, left.older);
-    EXPECT_EQ(rightHistory.newer, right.newer);
-    EXPECT_EQ(rightHistory.older, right.older);
-    EXPECT_EQ(sampleCount, 3);
-    EXPECT_EQ(sourceSamples, (std::vector<double>{0, 0.25, 0.5, 0.75}));
-    EXPECT_EQ(selectionStart, 11);
-    EXPECT_EQ(selectionEnd, 22);
-    EXPECT_EQ(dragY, 3.5f);
+    EXPECT_EQ(sim.ends.leftHistory.newer, left.newer);
+    EXPECT_EQ(sim.ends.leftHistory.older, left.older);
+    EXPECT_EQ(sim.ends.rightHistory.newer, right.newer);
+    EXPECT_EQ(sim.ends.rightHistory.older, right.older);
+    EXPECT_EQ(sim.source.sampleCount, 3);
+    EXPECT_EQ(sim.source.sourceSamples, (std::vector<double>{0, 0.25, 0.5, 0.75}));
+    EXPECT_EQ(sim.selection.selectionStart, 11);
+    EXPECT_EQ(sim.selection.selectionEnd, 22);
+    EXPECT_EQ(sim.selection.dragY, 3.5f);
 }
 
-TEST_F(InitRoutines, AnyDimensionTextBecomes1D)
+TEST_F(InitializeProblem, AnyDimensionTextBecomes1D)
 {
     for (const char* before : {"2D", "3D", "1d", ""}) {
-        problemDimension = before;
-        initializeProblem();
-        EXPECT_EQ(problemDimension, "1D") << "was \"" << before << "\"";
-        EXPECT_EQ(viewWidth, 900);
+        sim.problemDimension = before;
+        initializeProblem(sim, form, windows);
+        EXPECT_EQ(sim.problemDimension, "1D") << "was \"" << before << "\"";
+        EXPECT_EQ(sim.view.viewWidth, 900);
     }
 }
 
@@ -177,37 +175,37 @@ const DimensionRow dimensionRows[] = {
     {"16-bit sums wrap: -32768 + -32768 is 0", -32768, -32768, 5, "3D", "1D", 5, 4, 1},
 };
 
-TEST_F(InitRoutines, DimensionAndViewWidthRules)
+TEST_F(InitializeProblem, DimensionAndViewWidthRules)
 {
     for (const DimensionRow& row : dimensionRows) {
         SCOPED_TRACE(row.name);
-        sizeX = row.x;
-        sizeY = row.y;
-        sizeZ = row.z;
-        problemDimension = row.dimensionBefore;
-        cellCount = 1234;
-        viewWidth = 77;
-        main.form.layOuts = 0;
+        line.sizeX = row.x;
+        line.sizeY = row.y;
+        line.sizeZ = row.z;
+        sim.problemDimension = row.dimensionBefore;
+        line.cellCount = 1234;
+        sim.view.viewWidth = 77;
+        form.layOuts = 0;
 
-        arrangeMainWindow();
+        arrangeMainWindow(sim, form);
 
-        EXPECT_EQ(problemDimension, row.dimensionAfter);
-        EXPECT_EQ(cellCount, row.cellCountAfter);
-        EXPECT_EQ(viewWidth, row.viewWidthAfter);
-        EXPECT_EQ(main.form.layOuts, row.layOuts);
+        EXPECT_EQ(sim.problemDimension, row.dimensionAfter);
+        EXPECT_EQ(line.cellCount, row.cellCountAfter);
+        EXPECT_EQ(sim.view.viewWidth, row.viewWidthAfter);
+        EXPECT_EQ(form.layOuts, row.layOuts);
     }
 }
 
-TEST_F(InitRoutines, ClearGridStaysInsideTheGrid)
+TEST_F(InitializeProblem, ClearGridStaysInsideTheGrid)
 {
     grid.create(0, 0, 10);
     grid(0, 0, 10).hy = 5;
     grid(0, 0, 0).dielectricConstant = 9;
-    sizeX = 2;
-    sizeY = 1;
-    sizeZ = 3000;
+    line.sizeX = 2;
+    line.sizeY = 1;
+    line.sizeZ = 3000;
 
-    clearGrid();
+    clearGrid(line);
 
     for (int k = 0; k <= 10; ++k) {
         EXPECT_EQ(grid(0, 0, k).hy, 0.0) << k;
@@ -215,17 +213,17 @@ TEST_F(InitRoutines, ClearGridStaysInsideTheGrid)
     }
 }
 
-TEST_F(InitRoutines, ClearsEveryCellOfABlock)
+TEST_F(InitializeProblem, ClearsEveryCellOfABlock)
 {
     grid.create(2, 1, 3);
     for (int x = 0; x <= 2; ++x)
         for (int y = 0; y <= 1; ++y)
             for (int z = 0; z <= 3; ++z) grid(x, y, z) = GridCell{1, 2, 3, 4, 5, 6, 7, 8};
-    sizeX = 2;
-    sizeY = 1;
-    sizeZ = 3;
+    line.sizeX = 2;
+    line.sizeY = 1;
+    line.sizeZ = 3;
 
-    clearGrid();
+    clearGrid(line);
 
     for (int x = 0; x <= 2; ++x)
         for (int y = 0; y <= 1; ++y)

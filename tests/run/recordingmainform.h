@@ -4,25 +4,29 @@
 #include <string>
 #include <vector>
 
-#include "engine/initroutines.h"
 #include "platform/recordingsurface.h"
 #include "platform/windowsystem.h"
-#include "source/lightsourceroutines.h"
+#include "run/runloop.h"
+#include "run/simulation.h"
+#include "source/sourcetable.h"
+#include "support/scriptedwindowsystem.h"
 #include "views/mainformport.h"
 
-// A main window for the engine's tests: it keeps every caption written into
-// its labels, draws its views on recorders so redraws can be counted, yields
-// at the end of its layout as the real window does, and its Wave Generator
+// A main window for the run's tests: it keeps every caption written into its
+// labels, draws its views on recorders so redraws can be counted, yields at
+// the end of its layout as the real window does, and its Wave Generator
 // builds a table of distinct samples on first show, as that window's loading
 // does.
 class RecordingMainForm : public MainFormPort {
 public:
+    RecordingMainForm(SourceTable& source, WindowSystem& system) : source(source), system(system) {}
+
     void setSizeLabel(const std::string& caption) override { sizeLabels.push_back(caption); }
     void setTimeLabel(const std::string& caption) override { timeLabels.push_back(caption); }
     void layOut() override
     {
         ++layOuts;
-        windowSystem().yield();
+        system.yield();
     }
     DrawingSurface* fieldMap() override { return &fieldSurface; }
     DrawingSurface* materialsPlot() override { return &materialsSurface; }
@@ -31,10 +35,10 @@ public:
         ++waveGeneratorShows;
         if (waveGeneratorLoaded) return;
         waveGeneratorLoaded = true;
-        sampleCount = 150;
-        sourceSamples.assign(sampleCount + 1, 0.0);
-        for (int i = 1; i <= sampleCount; ++i) sourceSamples[i] = sample(i);
-        sourceReady = flagTrue;
+        source.sampleCount = 150;
+        source.sourceSamples.assign(source.sampleCount + 1, 0.0);
+        for (int i = 1; i <= source.sampleCount; ++i) source.sourceSamples[i] = sample(i);
+        source.sourceReady = flagTrue;
     }
 
     static double sample(int i) { return 0.01 * i; }
@@ -56,13 +60,21 @@ private:
         return static_cast<int>(std::count_if(surface.calls.begin(), surface.calls.end(),
                                               [](const RecordingSurface::Call& call) { return call.op == "Cls"; }));
     }
+
+    SourceTable& source;
+    WindowSystem& system;
 };
 
-// Installs a RecordingMainForm for the life of the object.
-struct InstalledMainForm {
-    InstalledMainForm() { installMainForm(&form); }
-    ~InstalledMainForm() { installMainForm(nullptr); }
-    InstalledMainForm(const InstalledMainForm&) = delete;
-    InstalledMainForm& operator=(const InstalledMainForm&) = delete;
-    RecordingMainForm form;
+// A fresh simulation as at program start, shown on a recording main window,
+// with a scripted window system and the run loop over them. Build one per
+// test (or emplace a new one) instead of resetting anything.
+struct RecordedProgram {
+    explicit RecordedProgram(int maxYields) : windows(maxYields) {}
+    RecordedProgram(const RecordedProgram&) = delete;
+    RecordedProgram& operator=(const RecordedProgram&) = delete;
+
+    Simulation sim;
+    ScriptedWindowSystem windows;
+    RecordingMainForm form{sim.source, windows};
+    RunLoop run{sim, form, windows};
 };

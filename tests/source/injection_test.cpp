@@ -4,49 +4,52 @@
 #include <string>
 #include <vector>
 
-#include "engine/initroutines.h"
-#include "source/lightsourceroutines.h"
-#include "support/programstate.h"
+#include "source/injection.h"
+#include "source/synthesis.h"
+#include "support/headlessprogram.h"
 
 namespace {
 
 bool sameCell(const GridCell& a, const GridCell& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-std::vector<GridCell> snapshot()
-{
-    std::vector<GridCell> cells;
-    for (int k = 0; k <= grid.highestZ(); ++k) cells.push_back(grid(0, 0, k));
-    return cells;
-}
-
 class Injection : public ::testing::Test {
 protected:
-    void SetUp() override
+    void SetUp() override { program.run.initializeProblem(); }
+
+    std::vector<GridCell> snapshot() const
     {
-        resetProgramState();
-        initializeProblem();
+        std::vector<GridCell> cells;
+        for (int k = 0; k <= grid.highestZ(); ++k) cells.push_back(grid(0, 0, k));
+        return cells;
     }
 
     // A table whose sample i is 1000 + i, so every read names its sample.
-    static void numberedTable(int count)
+    void numberedTable(int count)
     {
-        sampleCount = count;
-        sourceSamples.assign(count + 1, 0.0);
-        for (int i = 1; i <= count; ++i) sourceSamples[i] = 1000 + i;
+        source.sampleCount = count;
+        source.sourceSamples.assign(count + 1, 0.0);
+        for (int i = 1; i <= count; ++i) source.sourceSamples[i] = 1000 + i;
     }
-    static double sourceField() { return grid(0, 0, 1).ex; }
+    void inject(std::int16_t sourceType) { injectSource(source, line, sourceType); }
+    double sourceField() const { return grid(0, 0, 1).ex; }
+
+    HeadlessProgram program;
+    Simulation& sim = program.sim;
+    Line& line = sim.line;
+    Grid& grid = line.grid;
+    SourceTable& source = sim.source;
 };
 
 TEST_F(Injection, OtherSourceTypesChangeNothing)
 {
     numberedTable(150);
-    sourceIndex = 17;
+    source.sourceIndex = 17;
     grid(0, 0, 1).ex = 0.25;
     const std::vector<GridCell> before = snapshot();
     for (std::int16_t type : {1, 2, -1, 3}) {
         SCOPED_TRACE(type);
-        injectSource(type);
-        EXPECT_EQ(sourceIndex, 17);
+        inject(type);
+        EXPECT_EQ(source.sourceIndex, 17);
         EXPECT_EQ(grid(0, 0, 1).ex, 0.25);
     }
     const std::vector<GridCell> after = snapshot();
@@ -58,11 +61,11 @@ TEST_F(Injection, SamplesRepeatWithThePeriodOfTheTable)
     for (int count : {150, 1, 7, 1000}) {
         SCOPED_TRACE(count);
         numberedTable(count);
-        sourceIndex = 1;
+        source.sourceIndex = 1;
         for (int k = 1; k <= 2 * count + 1; ++k) {
-            injectSource(0);
+            inject(0);
             ASSERT_EQ(sourceField(), 1000 + ((k - 1) % count) + 1) << "injection " << k;
-            ASSERT_EQ(sourceIndex, (k % count) + 1) << "injection " << k;
+            ASSERT_EQ(source.sourceIndex, (k % count) + 1) << "injection " << k;
         }
     }
 }
@@ -70,23 +73,23 @@ TEST_F(Injection, SamplesRepeatWithThePeriodOfTheTable)
 TEST_F(Injection, WritesTheExactSampleIntoTheSourceCellOnly)
 {
     WaveSettings settings;
-    readPulseSettings(settings);
-    generateSourceWaveform(settings, nullptr);
+    readPulseSettings(source, settings);
+    generateSourceWaveform(source, settings, nullptr);
     for (int k = 0; k <= 3000; ++k) {
         grid(0, 0, k).ex = 0.5 * k;
         grid(0, 0, k).hy = -0.25 * k;
     }
     grid(0, 0, 1).dielectricConstant = 4;
-    sourceIndex = 40;
+    source.sourceIndex = 40;
     const std::vector<GridCell> before = snapshot();
 
-    injectSource(0);
+    inject(0);
 
-    EXPECT_EQ(sourceField(), sourceSamples[40]);
-    EXPECT_EQ(sourceIndex, 41);
+    EXPECT_EQ(sourceField(), source.sourceSamples[40]);
+    EXPECT_EQ(source.sourceIndex, 41);
     const std::vector<GridCell> after = snapshot();
     GridCell expectedSource = before[1];
-    expectedSource.ex = sourceSamples[40];
+    expectedSource.ex = source.sourceSamples[40];
     EXPECT_TRUE(sameCell(after[1], expectedSource)) << "only ex of the source cell may change";
     for (size_t k = 0; k < after.size(); ++k) {
         if (k != 1) {
@@ -114,44 +117,44 @@ TEST_F(Injection, IndexOutsideTheTableStartsItAgain)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         numberedTable(row.table);
-        sourceIndex = row.index;
-        injectSource(0);
+        source.sourceIndex = row.index;
+        inject(0);
         EXPECT_EQ(sourceField(), row.written);
-        EXPECT_EQ(sourceIndex, row.next);
+        EXPECT_EQ(source.sourceIndex, row.next);
     }
 }
 
 TEST_F(Injection, ACountBeyondTheTableWrapsAtTheTable)
 {
     numberedTable(150);
-    readPulseSettings(WaveSettings{"500"});  // the count changed, the table not yet rebuilt
-    ASSERT_EQ(sampleCount, 500);
-    sourceIndex = 150;
-    injectSource(0);
+    readPulseSettings(source, WaveSettings{"500"});  // the count changed, the table not yet rebuilt
+    ASSERT_EQ(source.sampleCount, 500);
+    source.sourceIndex = 150;
+    inject(0);
     EXPECT_EQ(sourceField(), 1150);
-    EXPECT_EQ(sourceIndex, 1);
+    EXPECT_EQ(source.sourceIndex, 1);
 }
 
 TEST_F(Injection, WithoutATableOrAGridNothingHappens)
 {
-    ASSERT_TRUE(sourceSamples.empty());
+    ASSERT_TRUE(source.sourceSamples.empty());
     grid(0, 0, 1).ex = 3;
-    injectSource(0);
+    inject(0);
     EXPECT_EQ(sourceField(), 3);
-    EXPECT_EQ(sourceIndex, 1);
+    EXPECT_EQ(source.sourceIndex, 1);
 
-    resetProgramState();
+    sim = Simulation{}; // as at program start: no grid
     numberedTable(10);
-    sourceIndex = 4;
-    injectSource(0);
-    EXPECT_EQ(sourceIndex, 4) << "no grid to write into: the index does not move";
+    source.sourceIndex = 4;
+    inject(0);
+    EXPECT_EQ(source.sourceIndex, 4) << "no grid to write into: the index does not move";
 
-    initializeProblem();
-    sourceCell = CellIndex{0, 0, 3001};
-    injectSource(0);
-    sourceCell = CellIndex{1, 0, 1};
-    injectSource(0);
-    EXPECT_EQ(sourceIndex, 1) << "a source cell off the grid is not written";
+    program.run.initializeProblem();
+    source.sourceCell = CellIndex{0, 0, 3001};
+    inject(0);
+    source.sourceCell = CellIndex{1, 0, 1};
+    inject(0);
+    EXPECT_EQ(source.sourceIndex, 1) << "a source cell off the grid is not written";
 }
 
 }  // namespace

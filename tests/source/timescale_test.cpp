@@ -3,20 +3,19 @@
 #include <string>
 
 #include "platform/conversions.h"
-#include "source/lightsourceroutines.h"
-#include "support/programstate.h"
+#include "source/sourcetable.h"
+#include "source/synthesis.h"
+#include "source/timescale.h"
 
 namespace {
 
-class TimeScale : public ::testing::Test {
+class TimeScaleUpdate : public ::testing::Test {
 protected:
-    void SetUp() override { resetProgramState(); }
-
     TimeScaleCaptions update(int position)
     {
         settings.timeSliderPosition = position;
-        readPulseSettings(settings);
-        return updateTimeScale(settings);
+        readPulseSettings(source, settings);
+        return updateTimeScale(scale, source.sampleCount, settings);
     }
 
     // The number in front of the unit in timeStepLabel.
@@ -25,12 +24,14 @@ protected:
         return captions.timeStepLabel.substr(0, captions.timeStepLabel.find(' '));
     }
 
+    SourceTable source;
+    TimeScale scale;
     WaveSettings settings;
 };
 
 // Positions 4 to 6 use the factors of the units they name (ps, fs, as), not
 // a continued ladder of thousandths that would put nanoseconds under "ps".
-TEST_F(TimeScale, EachPositionShowsItsUnitAndTheSecondsOfIt)
+TEST_F(TimeScaleUpdate, EachPositionShowsItsUnitAndTheSecondsOfIt)
 {
     const struct {
         int position;
@@ -47,14 +48,14 @@ TEST_F(TimeScale, EachPositionShowsItsUnitAndTheSecondsOfIt)
         const TimeScaleCaptions captions = update(row.position);
         EXPECT_EQ(captions.timeUnitLabel, row.unit);
         EXPECT_EQ(captions.label8, row.label8);
-        EXPECT_EQ(timeStepSeconds, (1.0 / 150) * row.factor);
-        EXPECT_EQ(timeStepInUnit, static_cast<float>(1.0 / 150));
+        EXPECT_EQ(scale.timeStepSeconds, (1.0 / 150) * row.factor);
+        EXPECT_EQ(scale.timeStepInUnit, static_cast<float>(1.0 / 150));
         EXPECT_EQ(captions.timeStepLabel, numberOf(captions) + " " + row.unit);
         EXPECT_NEAR(Val(numberOf(captions)), 1.0 / 150, 5e-9) << "five decimals of mantissa";
     }
 }
 
-TEST_F(TimeScale, MovingTheSliderChangesTheUnitNotTheNumber)
+TEST_F(TimeScaleUpdate, MovingTheSliderChangesTheUnitNotTheNumber)
 {
     const TimeScaleCaptions seconds = update(1);
     const TimeScaleCaptions milliseconds = update(2);
@@ -67,29 +68,29 @@ TEST_F(TimeScale, MovingTheSliderChangesTheUnitNotTheNumber)
     EXPECT_EQ(milliseconds.label8, "(6.667e-6 sec)");
 }
 
-TEST_F(TimeScale, TwiceTheStepsHalveBothValues)
+TEST_F(TimeScaleUpdate, TwiceTheStepsHalveBothValues)
 {
     update(1);
-    const double seconds150 = timeStepSeconds;
-    const float inUnit150 = timeStepInUnit;
+    const double seconds150 = scale.timeStepSeconds;
+    const float inUnit150 = scale.timeStepInUnit;
     settings.timeStepsText = "300";
     const TimeScaleCaptions captions = update(1);
-    EXPECT_EQ(timeStepSeconds, seconds150 / 2);
-    EXPECT_EQ(timeStepInUnit, inUnit150 / 2);
+    EXPECT_EQ(scale.timeStepSeconds, seconds150 / 2);
+    EXPECT_EQ(scale.timeStepInUnit, inUnit150 / 2);
     EXPECT_EQ(captions.label8, "(3.333e-3 sec)");
     EXPECT_NEAR(Val(numberOf(captions)), 1.0 / 300, 5e-9);
 }
 
-TEST_F(TimeScale, RealTimeWithoutANumberGivesZero)
+TEST_F(TimeScaleUpdate, RealTimeWithoutANumberGivesZero)
 {
     settings.realTimeText = "abc";
     const TimeScaleCaptions captions = update(3);
-    EXPECT_EQ(timeStepSeconds, 0.0);
-    EXPECT_EQ(timeStepInUnit, 0.0f);
+    EXPECT_EQ(scale.timeStepSeconds, 0.0);
+    EXPECT_EQ(scale.timeStepInUnit, 0.0f);
     EXPECT_EQ(captions.timeStepLabel, "0 \xC2\xB5s");
 }
 
-TEST_F(TimeScale, SettingsTheWindowNeverPassesStaySafe)
+TEST_F(TimeScaleUpdate, SettingsTheWindowNeverPassesStaySafe)
 {
     const struct {
         const char* name;
@@ -112,8 +113,8 @@ TEST_F(TimeScale, SettingsTheWindowNeverPassesStaySafe)
         settings.realTimeText = row.realTime;
         const TimeScaleCaptions captions = update(row.position);
         EXPECT_EQ(captions.timeUnitLabel, row.unit);
-        EXPECT_EQ(timeStepSeconds, row.seconds);
-        EXPECT_EQ(timeStepInUnit, row.inUnit);
+        EXPECT_EQ(scale.timeStepSeconds, row.seconds);
+        EXPECT_EQ(scale.timeStepInUnit, row.inUnit);
     }
 }
 

@@ -3,7 +3,7 @@
 #include <cfloat>
 #include <limits>
 
-#include "views/graphics.h"
+#include "views/colourmap.h"
 
 namespace {
 

@@ -6,12 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/initroutines.h"
+#include "engine/grid.h"
 #include "platform/recordingsurface.h"
-#include "support/programstate.h"
+#include "run/initialize.h"
+#include "run/simulation.h"
 #include "support/scriptedwindowsystem.h"
-#include "views/ethergraphics.h"
-#include "views/graphics.h"
+#include "views/colourmap.h"
+#include "views/fieldviews.h"
 #include "views/mainformport.h"
 
 namespace {
@@ -31,22 +32,30 @@ public:
     RecordingSurface materials;
 };
 
-class EtherGraphics : public ::testing::Test {
+class FieldViews : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        resetProgramState();
-        windows.install();
-        installMainForm(&form);
         initializeProblem();
         form.field.calls.clear();
         form.materials.calls.clear();
         windows.yieldCount = 0;
     }
-    void TearDown() override { installMainForm(nullptr); }
 
-    static GridCell& cell(int k) { return grid(0, 0, k); }
+    void initializeProblem() { ::initializeProblem(sim, form, windows); }
+    void drawFieldView(const std::string& dimension)
+    {
+        ::drawFieldView(line, view, form, windows, dimension);
+    }
+    void drawMaterialsView(const std::string& dimension)
+    {
+        ::drawMaterialsView(line, view, form, windows, dimension);
+    }
+    GridCell& cell(int k) { return line.grid(0, 0, k); }
 
+    Simulation sim;
+    Line& line = sim.line;
+    ViewState& view = sim.view;
     ScriptedWindowSystem windows{1000};
     ViewsForm form;
 };
@@ -78,7 +87,7 @@ void expectFieldWindow(const RecordingSurface& surface, int first, int last)
     }
 }
 
-TEST_F(EtherGraphics, WindowStartFollowsTheScrollBarAndStopsAtTheLastWindow)
+TEST_F(FieldViews, WindowStartFollowsTheScrollBarAndStopsAtTheLastWindow)
 {
     struct Row {
         const char* name;
@@ -95,10 +104,10 @@ TEST_F(EtherGraphics, WindowStartFollowsTheScrollBarAndStopsAtTheLastWindow)
         {"below the minimum", 0, 1},
         {"negative", -32768, 1},
     };
-    for (const Row& row : rows) EXPECT_EQ(viewStart(row.scroll), row.start) << row.name;
+    for (const Row& row : rows) EXPECT_EQ(viewStart(line, view, row.scroll), row.start) << row.name;
 }
 
-TEST_F(EtherGraphics, FieldViewAtTheFirstWindow)
+TEST_F(FieldViews, FieldViewAtTheFirstWindow)
 {
     cell(0).hy = 0.25;
     cell(1).hy = -0.5;
@@ -124,7 +133,7 @@ TEST_F(EtherGraphics, FieldViewAtTheFirstWindow)
     EXPECT_EQ(windows.yieldCount, 1);
 }
 
-TEST_F(EtherGraphics, FieldViewAtTheLastWindowAndBeyond)
+TEST_F(FieldViews, FieldViewAtTheLastWindowAndBeyond)
 {
     cell(2099).hy = 0.125;
     cell(3000).ex = 2;
@@ -145,7 +154,7 @@ TEST_F(EtherGraphics, FieldViewAtTheLastWindowAndBeyond)
     }
 }
 
-TEST_F(EtherGraphics, EachRedrawStartsFromAClearedSurface)
+TEST_F(FieldViews, EachRedrawStartsFromAClearedSurface)
 {
     drawFieldView("1D");
     drawFieldView("1D");
@@ -156,7 +165,7 @@ TEST_F(EtherGraphics, EachRedrawStartsFromAClearedSurface)
     EXPECT_EQ(windows.yieldCount, 2);
 }
 
-TEST_F(EtherGraphics, ClearedGridDrawsAFlatDielectricLine)
+TEST_F(FieldViews, ClearedGridDrawsAFlatDielectricLine)
 {
     drawMaterialsView("1D");
 
@@ -170,7 +179,7 @@ TEST_F(EtherGraphics, ClearedGridDrawsAFlatDielectricLine)
     EXPECT_TRUE(form.field.calls.empty());
 }
 
-TEST_F(EtherGraphics, DielectricLayerShowsInTheLastWindow)
+TEST_F(FieldViews, DielectricLayerShowsInTheLastWindow)
 {
     for (int k = 2500; k <= 2600; ++k) cell(k).dielectricConstant = 4;
     form.scroll = 2400;
@@ -185,7 +194,7 @@ TEST_F(EtherGraphics, DielectricLayerShowsInTheLastWindow)
     EXPECT_EQ(lines[501].text(), "Line (2600,4)-(2601,1) RGB(255,255,0)");
 }
 
-TEST_F(EtherGraphics, OtherDimensionsDrawNothingYetYield)
+TEST_F(FieldViews, OtherDimensionsDrawNothingYetYield)
 {
     for (const char* dimension : {"2D", "3D", "1d", "", "1D "}) {
         const int yieldsBefore = windows.yieldCount;
@@ -197,9 +206,9 @@ TEST_F(EtherGraphics, OtherDimensionsDrawNothingYetYield)
     EXPECT_TRUE(form.materials.calls.empty());
 }
 
-TEST_F(EtherGraphics, WithoutGridOrSurfaceOnlyYields)
+TEST_F(FieldViews, WithoutGridOrSurfaceOnlyYields)
 {
-    grid = Grid{};
+    line.grid = Grid{};
     drawFieldView("1D");
     drawMaterialsView("1D");
     EXPECT_TRUE(form.field.calls.empty());
@@ -207,14 +216,14 @@ TEST_F(EtherGraphics, WithoutGridOrSurfaceOnlyYields)
     EXPECT_EQ(windows.yieldCount, 2);
 
     initializeProblem();
-    installMainForm(nullptr); // the headless main window has no surfaces
+    MainFormPort headless; // the headless main window has no surfaces
     const int yieldsBefore = windows.yieldCount;
-    drawFieldView("1D");
-    drawMaterialsView("1D");
+    ::drawFieldView(line, view, headless, windows, "1D");
+    ::drawMaterialsView(line, view, headless, windows, "1D");
     EXPECT_EQ(windows.yieldCount, yieldsBefore + 2);
 }
 
-TEST_F(EtherGraphics, FieldsBeyondTheSingleRangeAreDrawnSafely)
+TEST_F(FieldViews, FieldsBeyondTheSingleRangeAreDrawnSafely)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
@@ -245,9 +254,9 @@ TEST_F(EtherGraphics, FieldsBeyondTheSingleRangeAreDrawnSafely)
 
 // Lines shorter than the width, or widths the layout never sets, still read
 // only cells 0..cellCount of the grid that exists.
-TEST_F(EtherGraphics, OddSizesStayInsideTheLine)
+TEST_F(FieldViews, OddSizesStayInsideTheLine)
 {
-    cellCount = 10;
+    line.cellCount = 10;
     drawFieldView("1D");
     drawMaterialsView("1D");
     EXPECT_EQ(form.field.calls[0].text(), "Scale (1,2)-(901,-2)");
@@ -256,23 +265,23 @@ TEST_F(EtherGraphics, OddSizesStayInsideTheLine)
     EXPECT_EQ(form.materials.lines().back().x2, 10.0f);
 
     form.field.calls.clear();
-    cellCount = 3000;
-    viewWidth = 0;
+    line.cellCount = 3000;
+    view.viewWidth = 0;
     drawFieldView("1D");
     ASSERT_EQ(form.field.calls.size(), 1u);
     EXPECT_EQ(form.field.calls[0].op, "Cls") << "no width: no coordinate system, a cleared view";
 
     form.field.calls.clear();
-    viewWidth = -5;
+    view.viewWidth = -5;
     form.scroll = 3000;
-    paintFieldView(form.field, form.scroll);
+    paintFieldView(form.field, line, view, form.scroll);
     ASSERT_EQ(form.field.calls.size(), 1u);
 
     // A grid shorter than cellCount: the window lies past its end.
     form.field.calls.clear();
     form.materials.calls.clear();
-    viewWidth = 900;
-    grid.create(0, 0, 10);
+    view.viewWidth = 900;
+    line.grid.create(0, 0, 10);
     form.scroll = 2100;
     drawFieldView("1D");
     drawMaterialsView("1D");

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 #include <string>
 
-#include "support/programstate.h"
 #include "views/mainlayout.h"
 
 namespace {
@@ -26,7 +25,6 @@ const PlaceRow screen1024[] = {
 
 TEST(MainLayoutTest, OnA1024PixelScreenAt15TwipsPerPixel)
 {
-    resetProgramState();
     MainLayout places = mainDesignLayout();
     places.scrollValue = 1234;
     layOutMainWindow(places, ScreenMetrics{1024 * 15, 15, 15}, 900, 3000);
@@ -47,7 +45,6 @@ TEST(MainLayoutTest, OnA1024PixelScreenAt15TwipsPerPixel)
 // other design heights move everything under them.
 TEST(MainLayoutTest, StepsReadBackTheSizesLeftBeforeThem)
 {
-    resetProgramState();
     MainLayout places = mainDesignLayout();
     places.timeLabel.height = 300;
     places.startCommand.height = 400;
@@ -70,7 +67,6 @@ TEST(MainLayoutTest, StepsReadBackTheSizesLeftBeforeThem)
 // it is taken in single precision.
 TEST(MainLayoutTest, WindowHeightIsAThirdOfTheWidthInSinglePrecision)
 {
-    resetProgramState();
     MainLayout places = mainDesignLayout();
     layOutMainWindow(places, ScreenMetrics{1366 * 10, 10, 10}, 900, 3000);
     EXPECT_EQ(places.mainForm.height, 4553.33349609375f);

@@ -11,13 +11,14 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/initroutines.h"
-#include "materials/materialdesign.h"
+#include "engine/grid.h"
 #include "materials/qt/materialdesignform.h"
+#include "platform/qt/childwindow.h"
 #include "platform/qt/picturebox.h"
 #include "platform/qt/twips.h"
 #include "platform/recordingsurface.h"
-#include "support/programstate.h"
+#include "run/runloop.h"
+#include "run/simulation.h"
 #include "support/scriptedwindowsystem.h"
 #include "views/mainformport.h"
 
@@ -26,8 +27,6 @@ namespace {
 constexpr Colour black = RGB(0, 0, 0);
 constexpr Colour yellow = RGB(255, 255, 0);
 constexpr Colour cyan = RGB(0, 255, 255);
-
-float& dc(int cell) { return grid(0, 0, cell).dielectricConstant; }
 
 // A main window whose dielectric strip is a recorder: Accept's redraw of it
 // shows as a clear followed by the 901 segments of the view.
@@ -42,22 +41,25 @@ public:
     RecordingSurface strip;
 };
 
+// A fresh simulation whose run loop draws on a recording main window, and the
+// window's slot as the main window keeps it: shown, hidden, closed and shown
+// afresh through the same calls.
 class MaterialDesignWindow : public ::testing::Test {
 protected:
-    void SetUp() override
+    void SetUp() override { run.initializeProblem(); }
+
+    // What the main window's show of Materials Design does, for this run loop.
+    void showMaterialDesign()
     {
-        // Whatever an earlier test left open is destroyed, as by its close control.
-        if (MaterialDesignForm* old = materialDesign()) old->close();
-        resetProgramState();
-        installMainForm(&main);
-        initializeProblem();
+        slot.show([this] {
+            auto* window = new MaterialDesignForm(run);
+            window->materialDesignLoad();
+            return window;
+        });
     }
-    void TearDown() override
-    {
-        if (MaterialDesignForm* old = materialDesign()) old->close();
-        installMainForm(nullptr);
-        installWindowSystem(nullptr);
-    }
+    MaterialDesignForm* materialDesign() const { return static_cast<MaterialDesignForm*>(slot.current()); }
+
+    float& dc(int cell) { return sim.line.grid(0, 0, cell).dielectricConstant; }
 
     MaterialDesignForm& open()
     {
@@ -97,7 +99,15 @@ protected:
         QTest::mouseClick(window.acceptCommand, Qt::LeftButton, {}, window.acceptCommand->rect().center());
     }
 
+    Simulation sim;
+    Flag& stopRequested = sim.run.stopRequested;
+    std::int16_t& selectionStart = sim.selection.selectionStart;
+    std::int16_t& selectionEnd = sim.selection.selectionEnd;
     StripMainForm main;
+    ScriptedWindowSystem windows;
+    RunLoop run{sim, main, windows};
+    // Last, so that its windows go before the run loop they edit through.
+    ChildWindowSlot slot;
 };
 
 TEST_F(MaterialDesignWindow, LoadStopsTheRunLaysOutAndDrawsTheProfileInCopyMode)
@@ -150,12 +160,14 @@ TEST_F(MaterialDesignWindow, LeftDragSelectsTheCellsUnderItAndAcceptWritesThem)
     EXPECT_EQ(w.materialMap->drawMode(), drawModeXorPen);
     type(w.inputDC, "4");
     const int redrawsBefore = main.redraws();
+    const int yieldsBefore = windows.yieldCount;
     accept(w);
 
     for (int i = 295; i <= 325; ++i) EXPECT_EQ(dc(i), (i >= 300 && i <= 320) ? 4.0f : 1.0f) << i;
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(main.redraws(), redrawsBefore + 1);
     EXPECT_EQ(main.strip.lines().size(), 901u);
+    EXPECT_EQ(windows.yieldCount, yieldsBefore + 1) << "the redraw's yield, and no other";
 }
 
 TEST_F(MaterialDesignWindow, OtherButtonsOnlyMoveTheReadout)
@@ -355,10 +367,8 @@ TEST_F(MaterialDesignWindow, AcceptSurvivesItsWindowClosedAndReopenedInsideTheRe
 {
     MaterialDesignForm& old = open();
     drag(old.materialMap, 200, 210);
-    ScriptedWindowSystem system;
-    system.install();
     MaterialDesignForm* reopened = nullptr;
-    system.at(1, [&] {
+    windows.at(windows.yieldCount + 1, [&] {
         old.close();
         showMaterialDesign();
         reopened = materialDesign();

@@ -8,29 +8,27 @@
 #include <QTest>
 #include <algorithm>
 
-#include "engine/initroutines.h"
-#include "engine/mainroutines.h"
 #include "parameters/qt/paramform.h"
+#include "platform/qt/childwindow.h"
 #include "platform/qt/twips.h"
 #include "platform/recordingsurface.h"
-#include "source/lightsourceroutines.h"
-#include "support/programstate.h"
-#include "support/scriptedwindowsystem.h"
 #include "platform/windowsystem.h"
+#include "run/runloop.h"
+#include "run/simulation.h"
+#include "support/scriptedwindowsystem.h"
 #include "views/mainformport.h"
 
 namespace {
-
-float& dc(int cell) { return grid(0, 0, cell).dielectricConstant; }
 
 // A main window that counts the redraws of its dielectric strip and the
 // layouts that re-initialisation asks of it.
 class CountingMainForm : public MainFormPort {
 public:
+    explicit CountingMainForm(WindowSystem& system) : system(system) {}
     void layOut() override
     {
         ++layOuts;
-        windowSystem().yield();
+        system.yield();
     }
     DrawingSurface* fieldMap() override { return &field; }
     DrawingSurface* materialsPlot() override { return &strip; }
@@ -42,23 +40,27 @@ public:
     int layOuts = 0;
     RecordingSurface field;
     RecordingSurface strip;
+
+private:
+    WindowSystem& system;
 };
 
 class ParamWindow : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (ParamForm* old = paramForm()) old->close();
-        resetProgramState();
-        installMainForm(&main);
-        initializeProblem();
+        run.initializeProblem();
+        // The yields a test scripts are counted from here.
+        windows.yieldCount = 0;
     }
-    void TearDown() override
+
+    // The window's slot as the main window keeps it: built at the first
+    // show, hidden by Accept, destroyed by the close control.
+    void showParamForm()
     {
-        if (ParamForm* old = paramForm()) old->close();
-        installMainForm(nullptr);
-        installWindowSystem(nullptr);
+        paramSlot.show([this] { return new ParamForm(run); });
     }
+    ParamForm* paramForm() const { return static_cast<ParamForm*>(paramSlot.current()); }
 
     ParamForm& open()
     {
@@ -79,13 +81,20 @@ protected:
         QTest::mouseClick(w.okCommand, Qt::LeftButton, {}, w.okCommand->rect().center());
     }
 
-    CountingMainForm main;
+    float& dc(int cell) { return sim.line.grid(0, 0, cell).dielectricConstant; }
+
+    Simulation sim;
+    ScriptedWindowSystem windows{200};
+    CountingMainForm main{windows};
+    RunLoop run{sim, main, windows};
+    // Last, so its windows go before the run loop they refer to.
+    ChildWindowSlot paramSlot;
 };
 
 TEST_F(ParamWindow, EveryCreationShowsTheDesignStates)
 {
-    absorbLeft = flagFalse;
-    problemDimension = "3D";
+    sim.ends.absorbLeft = flagFalse;
+    sim.problemDimension = "3D";
     ParamForm& w = open();
     EXPECT_EQ(w.windowTitle(), "Form1");
     EXPECT_EQ(w.objectName(), "paramForm");
@@ -102,8 +111,8 @@ TEST_F(ParamWindow, EveryCreationShowsTheDesignStates)
     EXPECT_FALSE(w.applyBCleft->isChecked());
     EXPECT_FALSE(w.applyBCright->isChecked());
     EXPECT_FALSE(w.applyBCall->isChecked());
-    EXPECT_EQ(absorbLeft, flagFalse);
-    EXPECT_EQ(problemDimension, "3D");
+    EXPECT_EQ(sim.ends.absorbLeft, flagFalse);
+    EXPECT_EQ(sim.problemDimension, "3D");
     EXPECT_EQ(w.okCommand->text(), "Accept");
     EXPECT_EQ(w.okCommand->geometry(),
               QRect(twipsToPixelsX(4800), twipsToPixelsY(5520), twipsToPixelsX(2535), twipsToPixelsY(855)));
@@ -124,18 +133,18 @@ TEST_F(ParamWindow, EveryCreationShowsTheDesignStates)
 TEST_F(ParamWindow, ApplyToAllSidesCarriesItsStateIntoBothSides)
 {
     ParamForm& w = open();
-    absorbLeft = absorbRight = flagFalse;
+    sim.ends.absorbLeft = sim.ends.absorbRight = flagFalse;
     click(w.applyBCall);
     EXPECT_TRUE(w.applyBCleft->isChecked());
     EXPECT_TRUE(w.applyBCright->isChecked());
-    EXPECT_EQ(absorbLeft, flagTrue);
-    EXPECT_EQ(absorbRight, flagTrue);
+    EXPECT_EQ(sim.ends.absorbLeft, flagTrue);
+    EXPECT_EQ(sim.ends.absorbRight, flagTrue);
 
     click(w.applyBCall);
     EXPECT_FALSE(w.applyBCleft->isChecked());
     EXPECT_FALSE(w.applyBCright->isChecked());
-    EXPECT_EQ(absorbLeft, flagFalse);
-    EXPECT_EQ(absorbRight, flagFalse);
+    EXPECT_EQ(sim.ends.absorbLeft, flagFalse);
+    EXPECT_EQ(sim.ends.absorbRight, flagFalse);
 }
 
 TEST_F(ParamWindow, AfterAcceptUntickingAllTouchesNoSideThatIsAlreadyUnticked)
@@ -145,10 +154,10 @@ TEST_F(ParamWindow, AfterAcceptUntickingAllTouchesNoSideThatIsAlreadyUnticked)
     click(w.applyBCleft);
     click(w.applyBCright);
     ASSERT_TRUE(w.applyBCall->isChecked());
-    ASSERT_EQ(absorbLeft, flagFalse);
+    ASSERT_EQ(sim.ends.absorbLeft, flagFalse);
     accept(w);
-    ASSERT_EQ(absorbLeft, flagTrue);
-    ASSERT_EQ(absorbRight, flagTrue);
+    ASSERT_EQ(sim.ends.absorbLeft, flagTrue);
+    ASSERT_EQ(sim.ends.absorbRight, flagTrue);
 
     open();
     click(w.applyBCall);
@@ -156,26 +165,26 @@ TEST_F(ParamWindow, AfterAcceptUntickingAllTouchesNoSideThatIsAlreadyUnticked)
     EXPECT_FALSE(w.applyBCleft->isChecked());
     EXPECT_FALSE(w.applyBCright->isChecked());
     // No side changed, so no side's Click ran: both ends still absorb.
-    EXPECT_EQ(absorbLeft, flagTrue);
-    EXPECT_EQ(absorbRight, flagTrue);
+    EXPECT_EQ(sim.ends.absorbLeft, flagTrue);
+    EXPECT_EQ(sim.ends.absorbRight, flagTrue);
 }
 
 TEST_F(ParamWindow, EachSideSwitchesItsOwnEndOnly)
 {
     ParamForm& w = open();
     click(w.applyBCleft);
-    EXPECT_EQ(absorbLeft, flagTrue);
+    EXPECT_EQ(sim.ends.absorbLeft, flagTrue);
     click(w.applyBCleft);
-    EXPECT_EQ(absorbLeft, flagFalse);
-    EXPECT_EQ(absorbRight, flagTrue);
+    EXPECT_EQ(sim.ends.absorbLeft, flagFalse);
+    EXPECT_EQ(sim.ends.absorbRight, flagTrue);
 
     click(w.applyBCright);
     click(w.applyBCright);
-    EXPECT_EQ(absorbRight, flagFalse);
-    EXPECT_EQ(absorbLeft, flagFalse);
+    EXPECT_EQ(sim.ends.absorbRight, flagFalse);
+    EXPECT_EQ(sim.ends.absorbLeft, flagFalse);
     // The programmatic change raises the box's Click too.
     w.applyBCright->setChecked(true);
-    EXPECT_EQ(absorbRight, flagTrue);
+    EXPECT_EQ(sim.ends.absorbRight, flagTrue);
 }
 
 TEST_F(ParamWindow, AcceptTurnsBothEndsOnAndKeepsTheBoxesAsLeft)
@@ -184,11 +193,11 @@ TEST_F(ParamWindow, AcceptTurnsBothEndsOnAndKeepsTheBoxesAsLeft)
     click(w.applyBCleft);
     click(w.applyBCleft);
     click(w.applyBCleft);
-    absorbRight = flagFalse;
+    sim.ends.absorbRight = flagFalse;
     accept(w);
     EXPECT_FALSE(w.isVisible());
-    EXPECT_EQ(absorbLeft, flagTrue);
-    EXPECT_EQ(absorbRight, flagTrue);
+    EXPECT_EQ(sim.ends.absorbLeft, flagTrue);
+    EXPECT_EQ(sim.ends.absorbRight, flagTrue);
 
     open();
     EXPECT_EQ(paramForm(), &w);
@@ -206,13 +215,13 @@ TEST_F(ParamWindow, DimensionOptionsWriteTheDimensionThatAcceptSetsBack)
     };
     for (const Row row : {Row{w.threeDimOption, "3D"}, Row{w.oneDimOption, "1D"}, Row{w.twoDimOption, "2D"}}) {
         click(row.option);
-        EXPECT_EQ(problemDimension, row.dimension);
+        EXPECT_EQ(sim.problemDimension, row.dimension);
     }
     // The source options act on nothing.
     click(w.sourceOption4);
-    EXPECT_EQ(problemDimension, "2D");
+    EXPECT_EQ(sim.problemDimension, "2D");
     accept(w);
-    EXPECT_EQ(problemDimension, "1D");
+    EXPECT_EQ(sim.problemDimension, "1D");
     EXPECT_TRUE(w.twoDimOption->isChecked());
     EXPECT_FALSE(w.oneDimOption->isChecked());
 }
@@ -220,16 +229,16 @@ TEST_F(ParamWindow, DimensionOptionsWriteTheDimensionThatAcceptSetsBack)
 TEST_F(ParamWindow, AcceptReinitialisesTheProblem)
 {
     for (int i = 100; i <= 200; ++i) dc(i) = 7;
-    grid(0, 0, 50).ex = 0.5;
-    stepCount = 1234;
-    stopRequested = flagTrue;
+    sim.line.grid(0, 0, 50).ex = 0.5;
+    sim.run.stepCount = 1234;
+    sim.run.stopRequested = flagTrue;
     ParamForm& w = open();
     const int layOutsBefore = main.layOuts;
     accept(w);
     for (int i = 0; i <= 3000; ++i) ASSERT_EQ(dc(i), 1.0f) << i;
-    EXPECT_EQ(grid(0, 0, 50).ex, 0.0);
-    EXPECT_EQ(stepCount, 0);
-    EXPECT_EQ(stopRequested, flagFalse);
+    EXPECT_EQ(sim.line.grid(0, 0, 50).ex, 0.0);
+    EXPECT_EQ(sim.run.stepCount, 0);
+    EXPECT_EQ(sim.run.stopRequested, flagFalse);
     EXPECT_EQ(main.layOuts, layOutsBefore + 1);
 }
 
@@ -241,28 +250,26 @@ TEST_F(ParamWindow, TheCloseControlLeavesTheFlagsAndTheNextShowIsFresh)
     click(w.threeDimOption);
     w.close();
     EXPECT_EQ(paramForm(), nullptr);
-    EXPECT_EQ(absorbLeft, flagTrue);
-    EXPECT_EQ(absorbRight, flagFalse);
-    EXPECT_EQ(problemDimension, "3D");
+    EXPECT_EQ(sim.ends.absorbLeft, flagTrue);
+    EXPECT_EQ(sim.ends.absorbRight, flagFalse);
+    EXPECT_EQ(sim.problemDimension, "3D");
 
     ParamForm& fresh = open();
     EXPECT_FALSE(fresh.applyBCall->isChecked());
     EXPECT_FALSE(fresh.applyBCleft->isChecked());
     EXPECT_FALSE(fresh.applyBCright->isChecked());
     EXPECT_TRUE(fresh.oneDimOption->isChecked());
-    EXPECT_EQ(absorbRight, flagFalse);
+    EXPECT_EQ(sim.ends.absorbRight, flagFalse);
 }
 
 TEST_F(ParamWindow, AcceptDuringASteppingRunGoesOnAtStepOneOnTheClearedGrid)
 {
-    sampleCount = 150;
-    sourceSamples.assign(sampleCount + 1, 0.25);
-    sourceReady = flagTrue;
+    sim.source.sampleCount = 150;
+    sim.source.sourceSamples.assign(sim.source.sampleCount + 1, 0.25);
+    sim.source.sourceReady = flagTrue;
     for (int i = 400; i <= 500; ++i) dc(i) = 4;
     ParamForm& w = open();
 
-    ScriptedWindowSystem system(200);
-    system.install();
     int stepAtAccept = 0;
     int stripRedrawsAtAccept = 0;
     double fieldAtAccept = 0;
@@ -272,25 +279,25 @@ TEST_F(ParamWindow, AcceptDuringASteppingRunGoesOnAtStepOneOnTheClearedGrid)
     double fieldAfter = -1;
     // Yield 1 draws the profile at the start; yields 2, 3, 4 follow steps
     // 10, 20 and 30.
-    system.at(4, [&] {
-        stepAtAccept = stepCount;
+    windows.at(4, [&] {
+        stepAtAccept = sim.run.stepCount;
         stripRedrawsAtAccept = main.stripRedraws();
-        fieldAtAccept = grid(0, 0, 20).ex;
+        fieldAtAccept = sim.line.grid(0, 0, 20).ex;
         accepted = true;
         accept(w);
     });
     // The first redraw after the re-initialisation (its layout yields too,
     // before any step).
-    system.everyYield = [&](int) {
-        if (!accepted || stepCount == 0 || stepAfter >= 0) return;
-        stepAfter = stepCount;
+    windows.everyYield = [&](int) {
+        if (!accepted || sim.run.stepCount == 0 || stepAfter >= 0) return;
+        stepAfter = sim.run.stepCount;
         dcAfter = dc(450);
-        fieldAfter = grid(0, 0, 20).ex;
-        exitCommandClick();
+        fieldAfter = sim.line.grid(0, 0, 20).ex;
+        run.exitCommandClick();
     };
-    runSimulation();
+    run.runSimulation();
 
-    EXPECT_FALSE(system.watchdogFired);
+    EXPECT_FALSE(windows.watchdogFired);
     EXPECT_EQ(stepAtAccept, 30);
     EXPECT_EQ(stepAfter, 10);
     EXPECT_EQ(dcAfter, 1.0f);

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "platform/qt/picturebox.h"
-#include "support/programstate.h"
 
 namespace {
 
@@ -59,7 +58,6 @@ class PictureBoxTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        resetProgramState();
         // Never shown: the image must follow the geometry all the same.
         box.setGeometry(0, 0, 900, 100);
     }
@@ -333,7 +331,6 @@ class PictureBoxMouseTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        resetProgramState();
         box.setGeometry(0, 0, 900, 100);
         box.Scale(1, 2, 901, -2);
         box.show();

@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include "platform/qt/qtwindowsystem.h"
-#include "support/programstate.h"
 
 namespace {
 
@@ -20,7 +19,6 @@ void post(int& counter)
 
 TEST(QtWindowSystemTest, ScreenIsThePrimaryScreenInTwips)
 {
-    resetProgramState();
     const QtWindowSystem system(false);
     const QScreen* primary = QGuiApplication::primaryScreen();
     ASSERT_NE(primary, nullptr);
@@ -36,7 +34,6 @@ TEST(QtWindowSystemTest, ScreenIsThePrimaryScreenInTwips)
 
 TEST(QtWindowSystemTest, YieldRunsWhatIsPendingAndHandlersMayYieldAgain)
 {
-    resetProgramState();
     QtWindowSystem system(false);
     int outer = 0, inner = 0;
     QMetaObject::invokeMethod(
@@ -55,7 +52,6 @@ TEST(QtWindowSystemTest, YieldRunsWhatIsPendingAndHandlersMayYieldAgain)
 
 TEST(QtWindowSystemTest, WaitForEventsReturnsOnceATimerHasFired)
 {
-    resetProgramState();
     QtWindowSystem system(false);
     int fired = 0;
     QTimer::singleShot(20, qApp, [&] { ++fired; });
@@ -65,7 +61,6 @@ TEST(QtWindowSystemTest, WaitForEventsReturnsOnceATimerHasFired)
 
 TEST(QtWindowSystemTest, EndedForATestItReturnsAndHandlesNothingFurther)
 {
-    resetProgramState();
     QtWindowSystem system(false);
     EXPECT_FALSE(system.processEnded());
     system.endProcess();

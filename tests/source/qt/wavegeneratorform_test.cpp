@@ -16,21 +16,19 @@
 #include <string>
 #include <vector>
 
-#include "engine/initroutines.h"
 #include "platform/conversions.h"
 #include "platform/qt/picturebox.h"
 #include "platform/qt/twips.h"
-#include "source/lightsourceroutines.h"
+#include "platform/windowsystem.h"
+#include "run/simulation.h"
 #include "source/qt/wavegeneratorform.h"
-#include "support/programstate.h"
+#include "views/qt/mainform.h"
 
 namespace {
 
 constexpr Colour black = RGB(0, 0, 0);
 constexpr Colour yellow = RGB(255, 255, 0);
 constexpr Colour olive = RGB(200, 200, 0);
-
-double s(int i) { return sourceSamples.at(static_cast<std::size_t>(i)); }
 
 QString textOf(const QWidget* widget)
 {
@@ -47,26 +45,25 @@ double numberIn(const QString& caption)
     return Val(caption.startsWith('(') ? caption.mid(1).toStdString() : caption.toStdString());
 }
 
+// A fresh simulation and a main window, never shown, that owns the Wave
+// Generator window as the program's does.
 class WaveGeneratorWindow : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        unload();
-        resetProgramState();
-        initializeProblem();
+        mainWindow.runLoop().initializeProblem();
         open();
     }
-    void TearDown() override { unload(); }
 
     // The frame's close control: the next show builds the window afresh.
-    static void unload()
+    void unload()
     {
-        if (WaveGeneratorForm* old = waveGeneratorForm()) old->close();
+        if (WaveGeneratorForm* old = mainWindow.waveGeneratorForm()) old->close();
     }
     void open()
     {
-        showWaveGeneratorForm();
-        form = waveGeneratorForm();
+        mainWindow.showWaveGeneratorForm();
+        form = mainWindow.waveGeneratorForm();
         if (!form) throw std::runtime_error("no Wave Generator window after show");
     }
     void reopenFresh()
@@ -125,6 +122,13 @@ protected:
         return count;
     }
 
+    double s(int i) const { return source.sourceSamples.at(static_cast<std::size_t>(i)); }
+
+    Simulation sim;
+    SourceTable& source = sim.source;
+    Grid& grid = sim.line.grid;
+    WindowSystem system;
+    MainForm mainWindow{sim, system};
     WaveGeneratorForm* form = nullptr;
 };
 
@@ -222,9 +226,9 @@ TEST_F(WaveGeneratorWindow, FirstShowBuildsEveryControlAsDesigned)
 
 TEST_F(WaveGeneratorWindow, LoadBuildsAndPlotsTheDefaultGaussian)
 {
-    EXPECT_EQ(sampleCount, 150);
-    ASSERT_EQ(sourceSamples.size(), 151u);
-    EXPECT_EQ(sourceReady, flagTrue);
+    EXPECT_EQ(source.sampleCount, 150);
+    ASSERT_EQ(source.sourceSamples.size(), 151u);
+    EXPECT_EQ(source.sourceReady, flagTrue);
     EXPECT_EQ(s(75), 1.0);
     EXPECT_EQ(s(50), std::exp(-0.5));
     EXPECT_EQ(s(150), std::exp(-4.5));
@@ -250,9 +254,9 @@ TEST_F(WaveGeneratorWindow, UntickingTheGaussianPlotsAFlatLine)
 {
     click("optionCheck(0)");
     EXPECT_FALSE(control<QCheckBox>("optionCheck(0)")->isChecked());
-    ASSERT_EQ(sourceSamples.size(), 151u);
+    ASSERT_EQ(source.sourceSamples.size(), 151u);
     for (int i = 1; i <= 150; ++i) ASSERT_EQ(s(i), 0.0) << i;
-    EXPECT_EQ(sourceReady, flagTrue);
+    EXPECT_EQ(source.sourceReady, flagTrue);
     EXPECT_FALSE(colourNear(70, 0.98, yellow)) << "the old curve is gone";
     EXPECT_TRUE(colourNear(70, 0, yellow)) << "the flat line on the axis";
     EXPECT_TRUE(colourNear(75, 0.5, yellow)) << "centre mark";
@@ -289,9 +293,9 @@ TEST_F(WaveGeneratorWindow, EveryShapeSettingRebuildsTheTableAtOnce)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         reopenFresh();
-        sourceSamples.assign(151, -7.0);
+        source.sourceSamples.assign(151, -7.0);
         row.act();
-        ASSERT_EQ(sourceSamples.size(), 151u);
+        ASSERT_EQ(source.sourceSamples.size(), 151u);
         EXPECT_NEAR(s(75), row.centre, 1e-12);
     }
 }
@@ -332,8 +336,8 @@ TEST_F(WaveGeneratorWindow, TimeStepsStayFromOneToAThousand)
         SCOPED_TRACE(row.typed);
         steps->setText(row.typed);
         EXPECT_EQ(steps->text(), row.shown);
-        EXPECT_EQ(sampleCount, row.count);
-        EXPECT_EQ(sourceSamples.size(), static_cast<std::size_t>(row.count) + 1);
+        EXPECT_EQ(source.sampleCount, row.count);
+        EXPECT_EQ(source.sourceSamples.size(), static_cast<std::size_t>(row.count) + 1);
     }
 }
 
@@ -347,15 +351,15 @@ TEST_F(WaveGeneratorWindow, TypingIntoTimeStepsRaisesChangeAtEveryKey)
     // handler's own "1000" ends before the outer "2000" reaches the spy.
     EXPECT_EQ(seen, QStringList({"2", "20", "200", "1000", "2000"}));
     EXPECT_EQ(text("timeStepsText")->text(), "1000");
-    EXPECT_EQ(sampleCount, 1000);
-    EXPECT_EQ(sourceSamples.size(), 1001u);
+    EXPECT_EQ(source.sampleCount, 1000);
+    EXPECT_EQ(source.sourceSamples.size(), 1001u);
     EXPECT_EQ(s(500), 1.0);
     EXPECT_TRUE(colourNear(500, 1, yellow)) << "peak re-plotted at the new centre";
 
     typeInto("timeStepsText", "");
     EXPECT_EQ(text("timeStepsText")->text(), "1");
-    EXPECT_EQ(sampleCount, 1);
-    ASSERT_EQ(sourceSamples.size(), 2u);
+    EXPECT_EQ(source.sampleCount, 1);
+    ASSERT_EQ(source.sourceSamples.size(), 2u);
     EXPECT_DOUBLE_EQ(s(1), std::exp(-4.5));
 }
 
@@ -365,7 +369,7 @@ TEST_F(WaveGeneratorWindow, TimeScaleFollowsStepsAndRealTime)
     const double inSeconds = numberIn(textOf(control("Label8")));
     ASSERT_GT(inUnit, 0);
     ASSERT_GT(inSeconds, 0);
-    const auto tableBefore = sourceSamples;
+    const auto tableBefore = source.sourceSamples;
 
     text("timeStepsText")->setText("300");
     EXPECT_NEAR(numberIn(textOf(control("timeStepLabel"))) / inUnit, 0.5, 1e-3);
@@ -375,7 +379,7 @@ TEST_F(WaveGeneratorWindow, TimeScaleFollowsStepsAndRealTime)
     text("realTimeText")->setText("3");
     EXPECT_NEAR(numberIn(textOf(control("timeStepLabel"))) / inUnit, 3, 3e-3);
     EXPECT_NEAR(numberIn(textOf(control("Label8"))) / inSeconds, 3, 3e-3);
-    EXPECT_EQ(sourceSamples, tableBefore) << "the real time does not change the table";
+    EXPECT_EQ(source.sourceSamples, tableBefore) << "the real time does not change the table";
 }
 
 TEST_F(WaveGeneratorWindow, SliderChangesTheUnitNotTheNumber)
@@ -446,12 +450,12 @@ TEST_F(WaveGeneratorWindow, SourceOptionsInjectAndShowThePulseCount)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.option);
         grid(0, 0, 1).ex = untouched;
-        const std::int16_t before = sourceIndex;
+        const std::int16_t before = source.sourceIndex;
         const double sample = s(before);
         click(QString("sourceOption(%1)").arg(row.option));
         EXPECT_TRUE(control<QRadioButton>(QString("sourceOption(%1)").arg(row.option))->isChecked());
         EXPECT_EQ(grid(0, 0, 1).ex, row.injects ? sample : untouched);
-        EXPECT_EQ(sourceIndex, before + (row.injects ? 1 : 0));
+        EXPECT_EQ(source.sourceIndex, before + (row.injects ? 1 : 0));
         EXPECT_EQ(grid(0, 0, 2).ex, 0.0);
         EXPECT_EQ(!control("Label9")->isHidden(), row.pulsesShown);
         EXPECT_EQ(!control("pulseNoText")->isHidden(), row.pulsesShown);
@@ -471,19 +475,19 @@ void changeEverything(WaveGeneratorForm* form)
 TEST_F(WaveGeneratorWindow, CloseHidesAndALaterShowRunsNoLoad)
 {
     changeEverything(form);
-    const auto table = sourceSamples;
+    const auto table = source.sourceSamples;
     click("acceptCommand");
     EXPECT_FALSE(form->isVisible());
-    EXPECT_EQ(waveGeneratorForm(), form);
+    EXPECT_EQ(mainWindow.waveGeneratorForm(), form);
 
-    initializeProblem();
-    ASSERT_EQ(sourceReady, flagFalse);
-    showWaveGeneratorForm();
-    EXPECT_EQ(waveGeneratorForm(), form);
+    mainWindow.runLoop().initializeProblem();
+    ASSERT_EQ(source.sourceReady, flagFalse);
+    mainWindow.showWaveGeneratorForm();
+    EXPECT_EQ(mainWindow.waveGeneratorForm(), form);
     EXPECT_TRUE(form->isVisible());
-    EXPECT_EQ(sourceReady, flagFalse) << "no Load, no synthesis";
-    EXPECT_EQ(sourceSamples, table);
-    EXPECT_EQ(sampleCount, 300);
+    EXPECT_EQ(source.sourceReady, flagFalse) << "no Load, no synthesis";
+    EXPECT_EQ(source.sourceSamples, table);
+    EXPECT_EQ(source.sampleCount, 300);
     EXPECT_EQ(text("timeStepsText")->text(), "300");
     EXPECT_EQ(text("magnText(3)")->text(), "0.25");
     EXPECT_TRUE(control<QCheckBox>("optionCheck(3)")->isChecked());
@@ -498,15 +502,15 @@ TEST_F(WaveGeneratorWindow, CloseControlUnloadsAndTheNextShowStartsAfresh)
     changeEverything(form);
     form->close();
     EXPECT_FALSE(form->isVisible());
-    EXPECT_EQ(waveGeneratorForm(), nullptr);
+    EXPECT_EQ(mainWindow.waveGeneratorForm(), nullptr);
 
-    initializeProblem();
-    ASSERT_EQ(sourceReady, flagFalse);
+    mainWindow.runLoop().initializeProblem();
+    ASSERT_EQ(source.sourceReady, flagFalse);
     open();
     EXPECT_TRUE(form->isVisible());
-    EXPECT_EQ(sourceReady, flagTrue) << "Load synthesised again";
-    EXPECT_EQ(sampleCount, 150);
-    ASSERT_EQ(sourceSamples.size(), 151u);
+    EXPECT_EQ(source.sourceReady, flagTrue) << "Load synthesised again";
+    EXPECT_EQ(source.sampleCount, 150);
+    ASSERT_EQ(source.sourceSamples.size(), 151u);
     EXPECT_EQ(s(75), 1.0);
     EXPECT_EQ(text("timeStepsText")->text(), "150");
     EXPECT_EQ(text("magnText(3)")->text(), "1");
@@ -517,7 +521,7 @@ TEST_F(WaveGeneratorWindow, CloseControlUnloadsAndTheNextShowStartsAfresh)
     EXPECT_TRUE(control("Label9")->isHidden());
     // The fresh window's handlers work: the old one's are gone with it.
     text("timeStepsText")->setText("20");
-    EXPECT_EQ(sourceSamples.size(), 21u);
+    EXPECT_EQ(source.sourceSamples.size(), 21u);
 }
 
 }  // namespace

@@ -11,15 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/initroutines.h"
 #include "materials/qt/materialdesignform.h"
 #include "parameters/qt/paramform.h"
 #include "platform/qt/qtwindowsystem.h"
 #include "platform/qt/twips.h"
-#include "source/lightsourceroutines.h"
+#include "run/simulation.h"
 #include "source/qt/wavegeneratorform.h"
-#include "support/programstate.h"
-#include "views/graphics.h"
+#include "source/sourcetable.h"
+#include "views/colourmap.h"
 #include "views/qt/mainform.h"
 
 namespace {
@@ -38,11 +37,12 @@ public:
         std::function<void()> action;
     };
 
-    RunWindowSystem() : QtWindowSystem(false) {}
+    // Records the steps of sim.
+    explicit RunWindowSystem(const Simulation& sim) : QtWindowSystem(false), sim(sim) {}
 
     void yield() override
     {
-        steps.push_back(stepCount);
+        steps.push_back(sim.run.stepCount);
         play();
         QtWindowSystem::yield();
         guard();
@@ -88,6 +88,7 @@ private:
         }
     }
 
+    const Simulation& sim;
     std::vector<Step> plan;
     std::size_t position = 0;
 };
@@ -95,6 +96,7 @@ private:
 // Keeps every caption the run loop writes into the time label.
 class RecordingMainForm : public MainForm {
 public:
+    using MainForm::MainForm;
     void setTimeLabel(const std::string& caption) override
     {
         if (captions.size() < 20) captions.push_back(caption);
@@ -108,27 +110,21 @@ QRect pixels(float left, float top, float width, float height)
     return {twipsToPixelsX(left), twipsToPixelsY(top), twipsToPixelsX(width), twipsToPixelsY(height)};
 }
 
-void closeOtherWindows()
+void closeOtherWindows(MainForm& form)
 {
-    if (auto* w = waveGeneratorForm()) w->close();
-    if (auto* w = materialDesign()) w->close();
-    if (auto* w = paramForm()) w->close();
+    if (auto* w = form.waveGeneratorForm()) w->close();
+    if (auto* w = form.materialDesign()) w->close();
+    if (auto* w = form.paramForm()) w->close();
 }
 
 class MainFormTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        resetProgramState();
-        installWindowSystem(&system);
-        form = std::make_unique<RecordingMainForm>();
-    }
+    void SetUp() override { form = std::make_unique<RecordingMainForm>(sim, system); }
 
     void TearDown() override
     {
-        closeOtherWindows();
+        closeOtherWindows(*form);
         form.reset();
-        installWindowSystem(nullptr);
     }
 
     void loadAndShow()
@@ -159,17 +155,18 @@ protected:
     // The yields of the run, without the layout's at loading.
     std::vector<int> runYields() const { return {system.steps.begin() + 1, system.steps.end()}; }
 
-    RunWindowSystem system;
+    auto atStep(int n) const
+    {
+        return [this, n] { return sim.run.stepCount >= n; };
+    }
+
+    Simulation sim;
+    RunWindowSystem system{sim};
     std::unique_ptr<RecordingMainForm> form;
     bool watchdogFired = false;
 };
 
 using Step = RunWindowSystem::Step;
-
-auto atStep(int n)
-{
-    return [n] { return stepCount >= n; };
-}
 
 struct ControlRow {
     const char* name;
@@ -232,14 +229,14 @@ TEST_F(MainFormTest, ControlsAsBuilt)
         EXPECT_EQ(view->cursor().shape(), Qt::CrossCursor);
         EXPECT_TRUE(view->hasMouseTracking());
     }
-    EXPECT_NE(&mainForm(), form.get()) << "only loading installs the window";
+    EXPECT_FALSE(sim.line.grid.exists()) << "only loading initialises the problem";
 }
 
 TEST_F(MainFormTest, LoadLaysTheWindowOutToA1024PixelScreen)
 {
     form->propagationHScroll->setValue(700);
     loadAndShow();
-    EXPECT_EQ(&mainForm(), form.get());
+    EXPECT_EQ(&form->runLoop().mainForm(), form.get());
     EXPECT_EQ(form->sizeLabel->text(), "Size=3000 units");
     EXPECT_EQ(system.steps.size(), 1u) << "the layout ends with one yield";
 
@@ -277,7 +274,7 @@ TEST_F(MainFormTest, LoadLaysTheWindowOutToA1024PixelScreen)
     // Every initialisation lays out again and puts the scroll bar back.
     form->propagationHScroll->setValue(2500);
     system.metrics = ScreenMetrics{800 * 15, 15, 15};
-    initializeProblem();
+    form->runLoop().initializeProblem();
     EXPECT_EQ(form->propagationHScroll->value(), 1);
     EXPECT_EQ(form->size(), QSize(800, 267));
     EXPECT_EQ(form->fieldMap()->geometry(), QRect(0, 17, 900, 100));
@@ -295,22 +292,22 @@ TEST_F(MainFormTest, RoadOfOneStart)
         {atStep(1),
          [&] {
              labelAtFirstRedraw = form->timeLabel->text().toStdString();
-             generatorShown = waveGeneratorForm() && waveGeneratorForm()->isVisible();
-             samplesAtFirstRedraw = sampleCount;
+             generatorShown = form->waveGeneratorForm() && form->waveGeneratorForm()->isVisible();
+             samplesAtFirstRedraw = sim.source.sampleCount;
          }},
         {atStep(20), [&] { QTest::mouseClick(form->exitCommand, Qt::LeftButton); }},
     });
     EXPECT_TRUE(system.processEnded());
     EXPECT_TRUE(generatorShown);
     EXPECT_EQ(samplesAtFirstRedraw, 150);
-    EXPECT_EQ(sourceReady, flagTrue);
+    EXPECT_EQ(sim.source.sourceReady, flagTrue);
     ASSERT_GE(form->captions.size(), 10u);
     EXPECT_EQ(form->captions[0], "3.00E17 nm / 3.34E-18 sec");
     EXPECT_EQ(form->captions[9], "3.00E18 nm / 3.34E-17 sec");
     EXPECT_EQ(labelAtFirstRedraw, "3.00E18 nm / 3.34E-17 sec");
     EXPECT_EQ(runYields(), (std::vector<int>{0, 10, 20}))
         << "the dielectric view's yield, then every 10 steps";
-    EXPECT_EQ(stepCount, 20);
+    EXPECT_EQ(sim.run.stepCount, 20);
 
     // The dielectric view of a cleared grid: a flat line 1/15 above the
     // bottom, across the whole view.
@@ -324,13 +321,13 @@ TEST_F(MainFormTest, RoadOfOneStart)
 // At a redraw the field view shows the grid of that moment: each column the
 // colour of its cell's ex, except where the yellow hy curve passes, and the
 // curve's pixel of each cell on its own column.
-void expectFieldViewShowsGrid(const PictureBox& view, int start, int& columnsLit)
+void expectFieldViewShowsGrid(const PictureBox& view, const Simulation& sim, int start, int& columnsLit)
 {
     ASSERT_EQ(view.image().size(), QSize(900, 100));
     columnsLit = 0;
     for (int column = 0; column < 900; ++column) {
-        const GridCell& cell = grid(0, 0, start + column);
-        const Colour bar = fieldColour(cell.ex, fieldScale);
+        const GridCell& cell = sim.line.grid(0, 0, start + column);
+        const Colour bar = fieldColour(cell.ex, sim.view.fieldScale);
         const double row = (double(float(cell.hy)) - 2.0) * 100 / -4.0;
         if (row >= 0 && row < 100) {
             ASSERT_EQ(view.pixel(column, int(row)), yellow) << "curve at column " << column;
@@ -356,10 +353,10 @@ TEST_F(MainFormTest, FieldViewShowsTheGridAtItsRedrawsAndFollowsTheScrollBar)
     run({
         {atStep(300),
          [&] {
-             expectFieldViewShowsGrid(*form->fieldMap(), 1, litAt300);
+             expectFieldViewShowsGrid(*form->fieldMap(), sim, 1, litAt300);
              form->propagationHScroll->setValue(40);
          }},
-        {atStep(310), [&] { expectFieldViewShowsGrid(*form->fieldMap(), 40, litAt310); }},
+        {atStep(310), [&] { expectFieldViewShowsGrid(*form->fieldMap(), sim, 40, litAt310); }},
         {atStep(320), [&] { QTest::mouseClick(form->exitCommand, Qt::LeftButton); }},
     });
     // Two pulses of the 150-sample table are on their way by step 300.
@@ -377,13 +374,13 @@ TEST_F(MainFormTest, StopHoldsAfterTheRedrawAndStartResumesTenStepsLater)
         {atStep(30),
          [&] {
              QTest::mouseClick(form->stopCommand, Qt::LeftButton);
-             stoppedAt = stepCount;
+             stoppedAt = sim.run.stepCount;
              waitsAtStop = system.waits;
          }},
         {[&] { return system.waits >= waitsAtStop + 5; },
          [&] {
              labelWhileStopped = form->timeLabel->text().toStdString();
-             EXPECT_EQ(stepCount, stoppedAt) << "no step while stopped";
+             EXPECT_EQ(sim.run.stepCount, stoppedAt) << "no step while stopped";
              QTest::mouseClick(form->startCommand, Qt::LeftButton);
          }},
         {atStep(60), [&] { QTest::mouseClick(form->exitCommand, Qt::LeftButton); }},
@@ -402,15 +399,15 @@ TEST_F(MainFormTest, StartWhileRunningRedrawsTheStripAndGoesOnWithoutAJump)
     run({
         {atStep(20),
          [&] {
-             waveGeneratorForm()->hide();
+             form->waveGeneratorForm()->hide();
              QTest::mouseClick(form->startCommand, Qt::LeftButton);
-             generatorHidden = !waveGeneratorForm()->isVisible();
+             generatorHidden = !form->waveGeneratorForm()->isVisible();
          }},
         {atStep(40), [&] { QTest::mouseClick(form->exitCommand, Qt::LeftButton); }},
     });
     EXPECT_TRUE(generatorHidden) << "a built source does not open the Wave Generator again";
     EXPECT_EQ(runYields(), (std::vector<int>{0, 10, 20, 20, 30, 40}));
-    EXPECT_EQ(stepCount, 40);
+    EXPECT_EQ(sim.run.stepCount, 40);
 }
 
 TEST_F(MainFormTest, ExitEndsTheRunAndTheIdleProgram)
@@ -418,15 +415,18 @@ TEST_F(MainFormTest, ExitEndsTheRunAndTheIdleProgram)
     loadAndShow();
     run({{atStep(10), [&] { QTest::mouseClick(form->exitCommand, Qt::LeftButton); }}});
     EXPECT_TRUE(system.processEnded());
-    EXPECT_EQ(exitRequested, flagTrue);
-    EXPECT_EQ(stopRequested, flagTrue);
-    EXPECT_EQ(stepCount, 10) << "nothing runs after the end";
+    EXPECT_EQ(sim.run.exitRequested, flagTrue);
+    EXPECT_EQ(sim.run.stopRequested, flagTrue);
+    EXPECT_EQ(sim.run.stepCount, 10) << "nothing runs after the end";
 
-    RunWindowSystem idle;
-    installWindowSystem(&idle);
-    QTest::mouseClick(form->exitCommand, Qt::LeftButton);
+    // A second program, loaded and never started.
+    Simulation idleSim;
+    RunWindowSystem idle{idleSim};
+    MainForm idleForm(idleSim, idle);
+    idleForm.load();
+    ASSERT_FALSE(idle.processEnded());
+    QTest::mouseClick(idleForm.exitCommand, Qt::LeftButton);
     EXPECT_TRUE(idle.processEnded());
-    installWindowSystem(&system);
 }
 
 TEST_F(MainFormTest, ClosingTheWindowEndsTheRunAndTheIdleProgram)
@@ -434,14 +434,17 @@ TEST_F(MainFormTest, ClosingTheWindowEndsTheRunAndTheIdleProgram)
     loadAndShow();
     run({{atStep(10), [&] { form->close(); }}});
     EXPECT_TRUE(system.processEnded());
-    EXPECT_EQ(stepCount, 10);
+    EXPECT_EQ(sim.run.stepCount, 10);
 
-    RunWindowSystem idle;
-    installWindowSystem(&idle);
-    form->show();
-    form->close();
+    // A second program, loaded and never started.
+    Simulation idleSim;
+    RunWindowSystem idle{idleSim};
+    MainForm idleForm(idleSim, idle);
+    idleForm.load();
+    idleForm.show();
+    ASSERT_FALSE(idle.processEnded());
+    idleForm.close();
     EXPECT_TRUE(idle.processEnded());
-    installWindowSystem(&system);
 }
 
 // A double click on the strip, through Qt's own double-click detection,
@@ -451,9 +454,9 @@ TEST_F(MainFormTest, ClosingTheWindowEndsTheRunAndTheIdleProgram)
 TEST_F(MainFormTest, DoubleClickOnTheStripStopsAndOpensMaterialsDesign)
 {
     loadAndShow();
-    showMaterialDesign();
-    ASSERT_NE(materialDesign(), nullptr);
-    materialDesign()->hide();
+    form->showMaterialDesign();
+    ASSERT_NE(form->materialDesign(), nullptr);
+    form->materialDesign()->hide();
     int stoppedAt = -1;
     int waitsAtStop = 0;
     bool designShown = false;
@@ -464,18 +467,18 @@ TEST_F(MainFormTest, DoubleClickOnTheStripStopsAndOpensMaterialsDesign)
         {atStep(20),
          [&] {
              QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier, onStrip);
-             stoppedAt = stepCount;
+             stoppedAt = sim.run.stepCount;
              waitsAtStop = system.waits;
-             designShown = materialDesign() && materialDesign()->isVisible();
+             designShown = form->materialDesign() && form->materialDesign()->isVisible();
          }},
         {[&] { return system.waits >= waitsAtStop + 3; },
          [&] { QTest::mouseClick(form->startCommand, Qt::LeftButton); }},
-        {[&] { return stepCount >= stoppedAt + 10; },
+        {[&] { return sim.run.stepCount >= stoppedAt + 10; },
          [&] { QTest::mouseClick(form->exitCommand, Qt::LeftButton); }},
     });
     EXPECT_EQ(stoppedAt, 20);
     EXPECT_TRUE(designShown);
-    EXPECT_EQ(stepCount, 30);
+    EXPECT_EQ(sim.run.stepCount, 30);
 }
 
 TEST_F(MainFormTest, OpeningTheOtherWindowsDuringARunDoesNotStopIt)
@@ -485,11 +488,11 @@ TEST_F(MainFormTest, OpeningTheOtherWindowsDuringARunDoesNotStopIt)
     run({
         {atStep(10),
          [&] {
-             waveGeneratorForm()->hide();
+             form->waveGeneratorForm()->hide();
              QTest::mouseClick(form->parametersCmd, Qt::LeftButton);
              QTest::mouseClick(form->waveCommand, Qt::LeftButton);
-             parametersShown = paramForm() && paramForm()->isVisible();
-             generatorShown = waveGeneratorForm()->isVisible();
+             parametersShown = form->paramForm() && form->paramForm()->isVisible();
+             generatorShown = form->waveGeneratorForm()->isVisible();
          }},
         {atStep(30), [&] { QTest::mouseClick(form->exitCommand, Qt::LeftButton); }},
     });
@@ -509,24 +512,24 @@ TEST_F(MainFormTest, TypingIntoTheWaveGeneratorDuringARunTakesEffectAtTheNextSte
     run({
         {atStep(130),
          [&] {
-             indexBeforeTyping = sourceIndex;
-             QLineEdit* steps = waveGeneratorForm()->timeStepsText;
+             indexBeforeTyping = sim.source.sourceIndex;
+             QLineEdit* steps = form->waveGeneratorForm()->timeStepsText;
              steps->selectAll();
              QTest::keyClicks(steps, "100");
          }},
         {atStep(140),
          [&] {
-             cellOneAt140 = grid(0, 0, 1).ex;
+             cellOneAt140 = sim.line.grid(0, 0, 1).ex;
              QTest::mouseClick(form->exitCommand, Qt::LeftButton);
          }},
     });
     EXPECT_EQ(indexBeforeTyping, 131);
-    EXPECT_EQ(sampleCount, 100);
-    ASSERT_EQ(sourceSamples.size(), 101u);
-    EXPECT_DOUBLE_EQ(sourceSamples[50], 1.0) << "the new Gaussian peaks at its centre";
+    EXPECT_EQ(sim.source.sampleCount, 100);
+    ASSERT_EQ(sim.source.sourceSamples.size(), 101u);
+    EXPECT_DOUBLE_EQ(sim.source.sourceSamples[50], 1.0) << "the new Gaussian peaks at its centre";
     // Steps 131 to 140 wrote samples 1 to 10 of the new table.
-    EXPECT_EQ(cellOneAt140, sourceSamples[10]);
-    EXPECT_EQ(sourceIndex, 11);
+    EXPECT_EQ(cellOneAt140, sim.source.sourceSamples[10]);
+    EXPECT_EQ(sim.source.sourceIndex, 11);
     EXPECT_EQ(runYields(), (std::vector<int>{0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120, 130, 140}))
         << "the run went on without a break";
 }
