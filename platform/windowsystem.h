@@ -20,6 +20,12 @@ public:
     // Waits for the next event and handles what is pending: the stopped
     // loop's yield, so that a stopped run does not spin a core.
     virtual void waitForEvents() { yield(); }
+    // Waits for events until the clock reaches deadline, handling them as
+    // they come; returns early after any event. A paced run waits here for
+    // its next frame, so it uses no CPU while early.
+    virtual void waitForEventsUntil(double deadline) { (void)deadline; yield(); }
+    // Seconds on a steady clock, for the run's pace; only differences count.
+    virtual double clock() const { return 0; }
     // Ends the process at once. Only a test's window system returns from
     // it; afterwards processEnded() is true and the run loop returns.
     virtual void endProcess() { ended = true; }

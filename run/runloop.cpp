@@ -1,5 +1,6 @@
 #include "run/runloop.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 
@@ -80,15 +81,25 @@ void RunLoop::runSimulation()
             return;
         }
         std::int32_t countdown = redrawCountdownStart(sim.run);
+        restartPace();
         while (!sim.run.stopRequested) {
             timeStep();
             countdown = countdown - 1;
-            if (countdown == 0) {
+            pacedSteps += 1;
+            // The last step of a counted run stops it and is always drawn;
+            // the request comes before the redraw's yield, so a Start there
+            // takes the run on.
+            const bool countDone = stepsLeft > 0 && --stepsLeft == 0;
+            if (countDone) sim.run.stopRequested = flagTrue;
+            if (countdown == 0 || countDone) {
                 drawFieldView("1D");
                 if (system.processEnded()) return;
                 countdown = redrawCountdownStart(sim.run);
+                if (stepsPerSecond > 0) waitForFrame();
+                if (system.processEnded()) return;
             }
         }
+        stepsLeft = 0;
         // Stopped: waiting, rather than spinning, for the next event.
         system.waitForEvents();
         if (system.processEnded()) return;
@@ -101,9 +112,9 @@ void RunLoop::mainFormUnload() { system.endProcess(); }
 
 void RunLoop::startCommandClick()
 {
+    stepsLeft = 0;
     sim.run.stopRequested = flagFalse;
-    if (!sim.source.sourceReady) form.showWaveGenerator();
-    if (system.processEnded()) return;
+    if (!sourceBuilt()) return;
     // Start inside a yield of the active loop draws the profile and returns to
     // that yield; the loop then restarts its countdown, as after every yield.
     if (runLoopActive()) {
@@ -113,13 +124,73 @@ void RunLoop::startCommandClick()
     runSimulation();
 }
 
-void RunLoop::stopCommandClick() { sim.run.stopRequested = flagTrue; }
+void RunLoop::stopCommandClick()
+{
+    stepsLeft = 0;
+    sim.run.stopRequested = flagTrue;
+}
 
 void RunLoop::exitCommandClick()
 {
     sim.run.stopRequested = flagTrue;
     sim.run.exitRequested = flagTrue;
     system.endProcess();
+}
+
+bool RunLoop::sourceBuilt()
+{
+    if (!sim.source.sourceReady) form.showWaveGenerator();
+    return !system.processEnded();
+}
+
+void RunLoop::setPace(double steps)
+{
+    if (!(steps > 0))
+        stepsPerSecond = 0;
+    else
+        stepsPerSecond = std::clamp(steps, slowestPace, fastestPace);
+    restartPace();
+}
+
+void RunLoop::restartPace()
+{
+    paceOrigin = system.clock();
+    pacedSteps = 0;
+}
+
+void RunLoop::waitForFrame()
+{
+    // A frame later than a quarter of a second gives up the lost time instead
+    // of catching up on it in a burst.
+    constexpr double slack = 0.25;
+    while (stepsPerSecond > 0 && !sim.run.stopRequested && !system.processEnded()) {
+        const double due = paceOrigin + pacedSteps / stepsPerSecond;
+        const double now = system.clock();
+        if (now >= due) {
+            if (now > due + slack) restartPace();
+            return;
+        }
+        system.waitForEventsUntil(due);
+    }
+}
+
+void RunLoop::singleStep()
+{
+    if (running()) return;
+    if (!sourceBuilt()) return;
+    timeStep();
+    drawFieldView("1D");
+}
+
+void RunLoop::runSteps(std::int32_t n)
+{
+    if (running() || n < 1) return;
+    if (!sourceBuilt()) return;
+    stepsLeft = n;
+    sim.run.stopRequested = flagFalse;
+    // A loop waiting while stopped takes the count up when this handler
+    // returns to its wait.
+    if (!runLoopActive()) runSimulation();
 }
 
 void RunLoop::initializeProblem() { ::initializeProblem(sim, form, system); }

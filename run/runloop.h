@@ -37,15 +37,49 @@ public:
     void stopCommandClick();
     void exitCommandClick();
 
+    // The pace: 0 runs flat out, steps back to back as the program always
+    // has; otherwise the run takes about this many steps a second, from
+    // slowestPace to fastestPace. Each 10th step is still drawn and yields;
+    // a frame that comes early waits for events until it is due. A change
+    // keeps the state and the step count.
+    static constexpr double slowestPace = 10;
+    static constexpr double fastestPace = 100000;
+    void setPace(double stepsPerSecond);
+    double pace() const { return stepsPerSecond; }
+
+    // True while the loop is taking steps (not stopped, not idle).
+    bool running() const { return loopActive && !sim.run.stopRequested; }
+    // With the run stopped or not yet started: exactly one time step, then the
+    // field view is redrawn. While running it does nothing.
+    void singleStep();
+    // With the run stopped or not yet started: n steps at the pace, then the
+    // run stops with the last step's field view drawn. While running it does
+    // nothing. Start or Stop ends the count.
+    void runSteps(std::int32_t n);
+    // Steps still to take of a runSteps, 0 when none is counting.
+    std::int32_t stepsToGo() const { return stepsLeft; }
+
     // initializeProblem and the two views, for this simulation and window.
     void initializeProblem();
     void drawFieldView(const std::string& dimension);
     void drawMaterialsView(const std::string& dimension);
 
 private:
+    // Shows the Wave Generator when no table has been built since the last
+    // initialisation, as Start does; false when the process ended there.
+    bool sourceBuilt();
+    // After a redraw of a paced run: waits, handling events, until the frame
+    // is due.
+    void waitForFrame();
+    void restartPace();
+
     Simulation& sim;
     MainFormPort& form;
     WindowSystem& system;
     bool loopActive = false;
+    double stepsPerSecond = 0;
+    double paceOrigin = 0;      // the clock when the paced steps began to count
+    double pacedSteps = 0;      // steps taken since paceOrigin
+    std::int32_t stepsLeft = 0; // of a runSteps; 0 when none is counting
     std::string labelText; // the caption the step hands to timeLabel, reused so a step allocates nothing
 };

@@ -4,6 +4,11 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <thread>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -23,6 +28,32 @@ void QtWindowSystem::waitForEvents()
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     clearUpperVectorHalves();
 }
+
+void QtWindowSystem::waitForEventsUntil(double deadline)
+{
+    if (ended) return;
+    const double wait = deadline - clock();
+    if (wait <= 0) {
+        yield();
+        return;
+    }
+    // Below the timers' millisecond a short sleep keeps a fast pace without
+    // spinning; the events that came meanwhile are handled right after.
+    if (wait < 2e-3) {
+        std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+        yield();
+        return;
+    }
+    // A timer wakes the wait at the deadline if no event comes before it.
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.setTimerType(Qt::PreciseTimer);
+    wake.start(std::max(1, static_cast<int>(std::ceil(wait * 1000))));
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    clearUpperVectorHalves();
+}
+
+double QtWindowSystem::clock() const { return static_cast<double>(steady.nsecsElapsed()) * 1e-9; }
 
 void QtWindowSystem::endProcess()
 {

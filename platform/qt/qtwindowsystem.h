@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QElapsedTimer>
+
 #include "platform/windowsystem.h"
 
 // The window system on Qt: a yield handles the queued events inside the
@@ -9,10 +11,12 @@ class QtWindowSystem : public WindowSystem {
 public:
     // With exits false, endProcess only marks the process ended and returns,
     // so a test regains control; every later yield then handles nothing.
-    explicit QtWindowSystem(bool exits = true) : exits(exits) {}
+    explicit QtWindowSystem(bool exits = true) : exits(exits) { steady.start(); }
 
     void yield() override;
     void waitForEvents() override;
+    void waitForEventsUntil(double deadline) override;
+    double clock() const override;
     // Flushes the standard streams and leaves with status 0.
     void endProcess() override;
     // The primary screen: its width and the twips per pixel, 1440 over its
@@ -21,4 +25,5 @@ public:
 
 private:
     bool exits;
+    QElapsedTimer steady;
 };

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <vector>
 
 #include "platform/windowsystem.h"
 
@@ -31,12 +32,23 @@ public:
         }
     }
     void waitForEvents() override { ++waits; yield(); }
+    // The clock is the test's own: it moves only when a timed wait reaches
+    // its deadline or the test sets it, so a paced run is exact and instant.
+    void waitForEventsUntil(double deadline) override
+    {
+        deadlines.push_back(deadline);
+        if (deadline > now) now = deadline;
+        yield();
+    }
+    double clock() const override { return now; }
     void endProcess() override { ++endCalls; ended = true; }
     ScreenMetrics screen() const override { return metrics; }
 
     int yieldCount = 0;
     int waits = 0;
     int endCalls = 0;
+    double now = 0;
+    std::vector<double> deadlines; // of every timed wait, in order
     bool watchdogFired = false;
     ScreenMetrics metrics;
 

@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <vector>
+
+#include "recordingmainform.h"
+#include "run/runloop.h"
+
+// The pace, single steps and counted runs, on the test's own clock: every
+// early frame waits exactly until it is due, so the timeline is exact.
+namespace {
+
+class Pace : public ::testing::Test {
+protected:
+    Pace()
+    {
+        program.run.mainFormLoad();
+        program.windows.everyYield = [this](int) {
+            if (onYield) onYield();
+        };
+    }
+
+    Simulation& sim() { return program.sim; }
+    ScriptedWindowSystem& windows() { return program.windows; }
+    RunLoop& loop() { return program.run; }
+    RecordingMainForm& form() { return program.form; }
+    int steps() { return sim().run.stepCount; }
+
+    // Exits once the run has reached step n.
+    void exitAt(int n)
+    {
+        onYield = [this, n] {
+            if (steps() >= n) loop().exitCommandClick();
+        };
+    }
+
+    RecordedProgram program{20000};
+    std::function<void()> onYield;
+};
+
+TEST_F(Pace, FlatOutNeverWaitsOnTheClock)
+{
+    exitAt(50);
+    loop().startCommandClick();
+    EXPECT_EQ(steps(), 50);
+    EXPECT_TRUE(windows().deadlines.empty()) << "the described run takes its steps back to back";
+    EXPECT_EQ(windows().now, 0);
+}
+
+TEST_F(Pace, EachFrameWaitsUntilItsTenStepsAreDue)
+{
+    loop().setPace(100);
+    exitAt(50);
+    loop().startCommandClick();
+    EXPECT_EQ(steps(), 50) << "the pace changes only the speed";
+    // The exit comes in the yield of step 50's frame, before its wait.
+    EXPECT_EQ(windows().deadlines, (std::vector<double>{0.1, 0.2, 0.3, 0.4}));
+    EXPECT_EQ(form().fieldRedraws(), 5) << "still a redraw every 10 steps";
+}
+
+TEST_F(Pace, AChangeOfPaceKeepsTheStateAndTheCount)
+{
+    loop().setPace(100);
+    bool changed = false;
+    double fieldAtChange = 0;
+    onYield = [&] {
+        if (steps() == 20 && !changed) {
+            changed = true;
+            fieldAtChange = sim().line.grid(0, 0, 5).ex;
+            loop().setPace(1000);
+            EXPECT_EQ(sim().line.grid(0, 0, 5).ex, fieldAtChange);
+        }
+        if (steps() >= 40) loop().exitCommandClick();
+    };
+    loop().startCommandClick();
+    EXPECT_EQ(steps(), 40) << "the count goes on from where it was";
+    // Counted again from the moment of the change, at 0.1 s: step 20's frame
+    // is then due at once, step 30's a hundredth of a second later.
+    const std::vector<double> expected{0.1, 0.11};
+    ASSERT_EQ(windows().deadlines.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(windows().deadlines[i], expected[i], 1e-12);
+}
+
+TEST_F(Pace, ALateFrameDoesNotCatchUpInABurst)
+{
+    loop().setPace(100);
+    onYield = [this] {
+        if (steps() == 20 && windows().now < 5) windows().now = 10; // the machine stalled
+        if (steps() >= 40) loop().exitCommandClick();
+    };
+    loop().startCommandClick();
+    // The stall came in the yield of step 20's frame: that frame is late, and
+    // the next one is due a tenth of a second after the stall.
+    const std::vector<double> expected{0.1, 10.1};
+    ASSERT_EQ(windows().deadlines.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(windows().deadlines[i], expected[i], 1e-9);
+}
+
+TEST_F(Pace, IsLimitedToItsRangeOrFlatOut)
+{
+    const struct {
+        double asked, kept;
+    } rows[] = {{5, RunLoop::slowestPace},        {10, 10},
+                {250, 250},                       {1e9, RunLoop::fastestPace},
+                {0, 0},                           {-3, 0},
+                {std::nan(""), 0},                {std::numeric_limits<double>::infinity(), RunLoop::fastestPace}};
+    for (const auto& row : rows) {
+        loop().setPace(row.asked);
+        EXPECT_EQ(loop().pace(), row.kept) << "asked " << row.asked;
+    }
+}
+
+TEST_F(Pace, ASingleStepTakesOneStepAndDrawsItWhileStopped)
+{
+    // Before any Start: the source is built first, as Start builds it.
+    loop().singleStep();
+    EXPECT_EQ(steps(), 1);
+    EXPECT_EQ(form().waveGeneratorShows, 1);
+    EXPECT_EQ(sim().line.grid(0, 0, 1).ex, RecordingMainForm::sample(1));
+    EXPECT_EQ(form().fieldRedraws(), 1);
+    EXPECT_EQ(form().timeLabels.back(), "3.00E17 nm / 3.34E-18 sec");
+
+    // Stopped inside a run: each press while waiting is one more step.
+    int presses = 0;
+    bool stopped = false, pressing = false;
+    onYield = [&] {
+        if (pressing) return;
+        if (!stopped && steps() > 1) {
+            stopped = true;
+            loop().stopCommandClick();
+        } else if (windows().waits > 0 && presses < 3) {
+            pressing = true;
+            ++presses;
+            loop().singleStep();
+            pressing = false;
+        } else if (presses == 3) {
+            loop().exitCommandClick();
+        }
+    };
+    loop().startCommandClick();
+    EXPECT_EQ(steps(), 14) << "stopped at step 11, then three single steps";
+    EXPECT_EQ(sim().line.grid(0, 0, 1).ex, RecordingMainForm::sample(14));
+}
+
+TEST_F(Pace, ASingleStepWhileRunningDoesNothing)
+{
+    int countAtPress = -1;
+    onYield = [&] {
+        if (steps() == 20 && countAtPress < 0) {
+            countAtPress = steps();
+            loop().singleStep();
+            EXPECT_EQ(steps(), countAtPress);
+        }
+        if (steps() >= 30) loop().exitCommandClick();
+    };
+    loop().startCommandClick();
+    EXPECT_EQ(steps(), 30);
+}
+
+TEST_F(Pace, RunNStepsStopsAfterExactlyNWithTheLastStepDrawn)
+{
+    int waitsAt25 = 0;
+    onYield = [&] {
+        if (windows().waits > 0 && waitsAt25 == 0) {
+            waitsAt25 = steps();
+            loop().exitCommandClick();
+        }
+    };
+    loop().runSteps(25);
+    EXPECT_EQ(waitsAt25, 25) << "stopped after the 25th step";
+    EXPECT_EQ(form().fieldRedraws(), 3) << "drawn at 10, 20 and the last step, 25";
+    EXPECT_EQ(loop().stepsToGo(), 0);
+}
+
+TEST_F(Pace, RunNIsIgnoredWhileRunningAndEndsWithStop)
+{
+    onYield = [&] {
+        if (steps() == 10) loop().runSteps(5); // running: ignored
+        if (steps() == 30 && windows().waits == 0) loop().stopCommandClick();
+        if (windows().waits == 1 && loop().stepsToGo() == 0 && steps() == 30) loop().runSteps(100);
+        if (steps() == 60) loop().stopCommandClick(); // ends the count early
+        if (windows().waits >= 2) loop().exitCommandClick();
+    };
+    loop().startCommandClick();
+    EXPECT_EQ(steps(), 60);
+    EXPECT_EQ(loop().stepsToGo(), 0);
+}
+
+}  // namespace
