@@ -1,22 +1,93 @@
 #include "materials/assignment.h"
 
 #include <algorithm>
-#include <cfloat>
 #include <cmath>
 
 #include "platform/conversions.h"
 
 namespace {
 
-// The window keeps the value from 1 to 15; a direct call beyond the float
-// range saturates rather than converting undefinedly.
+// Whatever reached the caller, the line only ever holds constants from 1 to
+// 15: the electric update divides by them, and a 0 or a negative constant
+// would blow the fields up.
 float dielectricValue(double v)
 {
     if (std::isnan(v)) return 1.0f;
-    return static_cast<float>(std::clamp(v, -static_cast<double>(FLT_MAX), static_cast<double>(FLT_MAX)));
+    return static_cast<float>(std::clamp(v, 1.0, 15.0));
 }
 
 float& dielectricConstantOf(Line& line, int cell) { return line.grid(0, 0, cell).dielectricConstant; }
+
+// About a second of a train's cell visits, a write and a drawn segment each;
+// the trains the window is made for need some ten thousand.
+constexpr long mostLayerVisits = 1000000;
+
+// The cells of layer n that lie on the line, as its own loop visits them:
+// the first and the last, or false when it has none there.
+bool layerCells(double s, double period, double f, double n, int last, int& first, int& end)
+{
+    const double b = s + n * period;
+    if (!std::isfinite(b)) return false;
+    const double top = b + f;
+    double k = b;
+    if (k < -1) k += std::floor(-1 - k);
+    first = -1;
+    for (; k <= top; k += 1) {
+        const std::int32_t c = roundToInt32(k);
+        if (c > last) break;
+        if (c < 0) continue;
+        if (first < 0) first = c;
+        end = c;
+    }
+    return first >= 0;
+}
+
+// The rest of a train from layer n on, written as the union of the cells its
+// layers cover, each cell once, with the profile drawn over what it wrote.
+// With a period below one cell consecutive layers start less than a cell
+// apart, so the union runs without a gap from the first layer's first cell to
+// the last layer's last; with a longer period fewer layers than cells reach
+// the line, and each is taken in turn.
+void writeRemainingLayers(Line& line, float value, double s, double period, double f, double n,
+                          double lastLayer, int last, DrawingSurface& materialMap)
+{
+    const auto beginsOnLine = [&](double layer) { return roundToInt32(s + layer * period) <= last; };
+    if (!(period > 0) || !beginsOnLine(n)) return;
+    // The last layer that begins on the line, by bisection: b grows with n.
+    double final = lastLayer;
+    if (!beginsOnLine(final)) {
+        double low = n, high = final;
+        for (;;) {
+            const double middle = std::floor(low + (high - low) / 2);
+            if (middle <= low || middle >= high) break;
+            (beginsOnLine(middle) ? low : high) = middle;
+        }
+        final = low;
+    }
+
+    int written = -1; // the highest cell written so far
+    const auto writeRange = [&](int first, int end) {
+        for (int c = std::max(first, written + 1); c <= end; ++c) {
+            dielectricConstantOf(line, c) = value;
+            if (c >= 1)
+                materialMap.Line(static_cast<float>(c - 1), dielectricConstantOf(line, c - 1),
+                                 static_cast<float>(c), dielectricConstantOf(line, c));
+        }
+        written = std::max(written, end);
+    };
+    int first = 0, end = 0;
+    if (period < 1) {
+        int unused = 0;
+        // A first layer wholly before cell 0 still leaves the union starting there.
+        if (!layerCells(s, period, f, n, last, first, unused)) first = 0;
+        if (layerCells(s, period, f, final, last, unused, end)) writeRange(first, end);
+        return;
+    }
+    // At most one layer a cell begins on the line; a count beyond every
+    // representable step (n + 1 == n) would only repeat the same layer.
+    for (int layers = 0; n <= final && layers <= last + 1; n += 1, ++layers)
+        if (layerCells(s, period, f, n, last, first, end)) writeRange(first, end);
+}
 
 }  // namespace
 
@@ -40,15 +111,13 @@ void assignSelectedRange(Line& line, const Selection& selection, double v)
 void assignPeriodicLayers(Line& line, double v, double e, double f, double s, double m,
                           DrawingSurface& materialMap)
 {
-    // 1.
     materialMap.Cls();
 
-    // 2.-3. A period of no cells would divide by zero: no layers then.
+    // A period of no cells would divide by zero: no layers then.
     const double period = e + f;
     if (period == 0) return;
     const double r = (line.cellCount - s) / period;
 
-    // 4.
     double L = m - 1;
     if (L > r - 1) L = r - 1;
 
@@ -57,42 +126,43 @@ void assignPeriodicLayers(Line& line, double v, double e, double f, double s, do
     if (last < 0 || !(f >= 0)) return;
     const float value = dielectricValue(v);
 
-    // Settings far outside the window's sense (a period of a billionth of a
-    // cell, a start a billion cells away) would take ages; no train of whole
-    // periods needs more than two visits per cell of the line, so this budget
-    // of layers and visits cuts only trains that pile up on the same cells.
-    long budget = 16L * (last + 1);
-
     // Layers that end before the line write and draw nothing: start at the
     // first that may reach it. b is still formed afresh for each layer.
     double n = 0;
     if (period > 0 && s + f < -1) n = std::max(0.0, std::floor(((-1 - f) - s) / period) - 1);
+    const double lastLayer = std::floor(L);
 
-    // 5.
-    for (; n <= L; n += 1) {
-        if (--budget < 0) return;
-        // 5.1.
+    // Each layer is visited as the train is described, cell by cell, until a
+    // train piles so many layers onto the same cells (a period of a
+    // billionth of a cell, say) that this would take more than about a
+    // second. Every write of one Accept carries the same value, so the rest of
+    // such a train is written as the union of its layers' cells instead.
+    long visits = 0;
+    for (; n <= lastLayer; n += 1) {
+        if (visits > mostLayerVisits) {
+            writeRemainingLayers(line, value, s, period, f, n, lastLayer, last, materialMap);
+            return;
+        }
         const double b = s + n * period;
         if (!std::isfinite(b)) return;
         // A layer beginning beyond the line: with a positive period every
-        // later one does too, and the cap of step 4 keeps a negative period
+        // later one does too, and the cap on L keeps a negative period
         // from ever coming back into the line.
         if (roundToInt32(b) > last) return;
 
-        // 5.2.
         const double top = b + f;
         double k = b;
         // Whole steps up to just before cell 0 keep k's fraction exactly, as
         // single steps would.
         if (k < -1) k += std::floor(-1 - k);
+        ++visits;
         for (; k <= top; k += 1) {
-            // 5.2.1.
             const std::int32_t c = roundToInt32(k);
             if (c > last) break;
-            if (--budget < 0) return;
+            ++visits;
             if (c < 0) continue;
             dielectricConstantOf(line, c) = value;
-            // 5.2.2. A segment is drawn only when both its cells are on the
+            // A segment is drawn only when both its cells are on the
             // line: the one rising from the cell before cell 0 is skipped.
             const std::int32_t before = roundToInt32(k - 1);
             if (before < 0) continue;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 
 #include "platform/conversions.h"
 
@@ -16,14 +17,11 @@ constexpr double halfPi = pi / 2;
 constexpr std::int32_t fewestSamples = 1;
 constexpr std::int32_t mostSamples = 1000;
 
-// Each keystroke in the terms box rebuilds the table: 1000 terms of 1000
-// samples cost about one frame, a million would freeze the window for seconds.
-constexpr double mostSuperposedTerms = 1000;
-
-// Far beyond any sensible source, yet so far below the double range that the
-// field update, which adds and scales neighbours, never overflows from it,
-// and within the float range the plot passes its coordinates in.
-constexpr double largestSample = 1e30;
+// Each keystroke in the terms box rebuilds the table. A hundred million
+// terms in all (1e5 terms of 1000 samples, 666666 of 150) take about a
+// second here; more only a hostile number reaches, and would freeze the
+// window for as long as it asks.
+constexpr double mostSuperpositionWork = 1e8;
 
 bool ticked(const WaveSettings& settings, int k) { return settings.optionChecked[k]; }
 
@@ -34,8 +32,9 @@ void readPulseSettings(SourceTable& source, const WaveSettings& settings)
     source.sampleCount = roundToInt32(Val(settings.timeStepsText));
 }
 
-void generateSourceWaveform(SourceTable& source, const WaveSettings& settings, DrawingSurface* plot)
+SynthesisOutcome generateSourceWaveform(SourceTable& source, const WaveSettings& settings, DrawingSurface* plot)
 {
+    SynthesisOutcome outcome;
     std::int32_t& sampleCount = source.sampleCount;
     // The window keeps the count in range; a direct call outside it still gets
     // a table of at least one sample, and the count follows the table.
@@ -43,14 +42,13 @@ void generateSourceWaveform(SourceTable& source, const WaveSettings& settings, D
     const std::int32_t N = sampleCount;
     const double c = N / 2.0;
 
-    // 1. Element 0 is never used: samples are numbered from 1.
+    // Element 0 is never used: samples are numbered from 1.
     source.sourceSamples.assign(static_cast<std::size_t>(N) + 1, 0.0);
     std::vector<double>& s = source.sourceSamples;
 
-    // 2. Before any shape, so that even an empty table counts as built.
+    // Before any shape, so that even an empty table counts as built.
     source.sourceReady = flagTrue;
 
-    // 3.
     if (ticked(settings, 0)) {
         const double a0 = Val(settings.magnText[0]);
         const double sigma = Val(settings.sigmaText);
@@ -71,10 +69,18 @@ void generateSourceWaveform(SourceTable& source, const WaveSettings& settings, D
         }
     }
 
-    // 4.
     if (ticked(settings, 1)) {
         const double a1 = Val(settings.magnText[1]);
-        const double M = std::min(Val(settings.superposText), mostSuperposedTerms);
+        double M = Val(settings.superposText);
+        // Beyond the work bound the table is that of the most terms the bound
+        // allows, summed and divided as the box would ask for that number; the
+        // window says so. The bound is far above 2^53, where n += 1 would stall.
+        const double mostTerms = std::floor(mostSuperpositionWork / N);
+        if (std::floor(M) > mostTerms) {
+            outcome.termsLimited = true;
+            M = mostTerms;
+        }
+        outcome.termsSummed = M >= 1 ? std::floor(M) : 0;
         for (std::int32_t i = 1; i <= N; ++i) {
             for (double n = 1; n <= M; n += 1)
                 s[i] = std::sin(((-n * pi) * (i - c)) / N + halfPi) + s[i];
@@ -84,28 +90,29 @@ void generateSourceWaveform(SourceTable& source, const WaveSettings& settings, D
         }
     }
 
-    // 5. After the scaling of step 4, so the constant is not scaled.
+    // After the superposition's scaling, so the constant is not scaled.
     if (ticked(settings, 3)) {
         const double a3 = Val(settings.magnText[3]);
         for (std::int32_t i = 1; i <= N; ++i) s[i] = a3 + s[i];
     }
 
     // Extreme magnitudes can overflow a sum or a product; no infinity or NaN
-    // may reach the fields.
+    // may reach the fields. Finite samples, however large, stay as built: the
+    // field update holds its own results finite and the plot clips.
+    constexpr double largest = std::numeric_limits<double>::max();
     for (std::int32_t i = 1; i <= N; ++i) {
         if (std::isnan(s[i]))
             s[i] = 0;
         else
-            s[i] = std::clamp(s[i], -largestSample, largestSample);
+            s[i] = std::clamp(s[i], -largest, largest);
     }
 
-    // 6.
     if (plot) plotSourceWaveform(source, *plot);
+    return outcome;
 }
 
 void plotSourceWaveform(const SourceTable& source, DrawingSurface& plot)
 {
-    // 1.
     plot.Cls();
     // The table's own length, which every synthesis makes sampleCount.
     const std::int32_t N = source.usableSamples();
@@ -114,18 +121,12 @@ void plotSourceWaveform(const SourceTable& source, DrawingSurface& plot)
     // Every coordinate goes to the surface in single precision.
     const auto single = [](double value) { return coordinateToSingle(value); };
 
-    // 2.
     plot.Scale(single(-0.1 * N), 1.1f, single(N + 0.1 * N), -0.1f);
-    // 3.
     plot.DrawWidth(1);
-    // 4.
     plot.Line(0, 0, single(N), 0);
-    // 5. y is summed as a double: the rounding of the sums gives ten lines.
+    // y is summed as a double: the rounding of the sums gives ten lines.
     for (double y = 0.1; y <= 1; y += 0.1) plot.Line(0, single(y), single(N), single(y), RGB(200, 200, 0));
-    // 6.
     plot.Line(single(N / 2.0), 0, single(N / 2.0), 1);
-    // 7.
     plot.DrawWidth(4);
-    // 8.
     for (std::int32_t i = 2; i <= N; ++i) plot.Line(single(i - 1), single(s[i - 1]), single(i), single(s[i]));
 }

@@ -19,8 +19,14 @@ struct WaveSettings {
 
 // sampleCount = Val(timeStepsText) rounded to a 32-bit integer.
 void readPulseSettings(SourceTable& source, const WaveSettings& settings);
+// What a synthesis could not build as asked, for the window to tell the user.
+struct SynthesisOutcome {
+    bool termsLimited = false; // the superposition asked for more work than the bound allows
+    double termsSummed = 0;    // superposed terms summed for each sample
+};
+
 // Builds the table anew from sampleCount and the shape settings, sets
 // sourceReady, then plots the table on plot when one is given.
-void generateSourceWaveform(SourceTable& source, const WaveSettings& settings, DrawingSurface* plot);
+SynthesisOutcome generateSourceWaveform(SourceTable& source, const WaveSettings& settings, DrawingSurface* plot);
 // The plot of the table on the Wave Generator's picture box.
 void plotSourceWaveform(const SourceTable& source, DrawingSurface& plot);

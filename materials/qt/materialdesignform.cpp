@@ -88,11 +88,10 @@ void MaterialDesignForm::materialDesignLoad()
     const float mapHeight = materialMapHeightTwips(twipsPerPixelY());
     placeTwips(materialMap, 0, 0, mapWidth, mapHeight);
     prepareMaterialMap(sim.line, *materialMap);
-    // 3. The window's outer size is its client area here: the frame belongs
+    // The window's outer size is its client area here: the frame belongs
     // to the window manager.
     move(twipsToPixelsX(100), twipsToPixelsY(100));
     resizeClientTwips(this, mapWidth + 10.0f, periodicFrameHeight + periodicFrameTop + 500);
-    // 4.
     placeTwips(acceptCommand, 2640, mapHeight + 10.0f, 2175, 375);
     drawProfileCurve(sim.line, *materialMap);
     startText->setText(QString::fromStdString(startTextAtLoad(sim.line)));
@@ -140,6 +139,10 @@ void MaterialDesignForm::inputDCLostFocus()
 void MaterialDesignForm::acceptCommandClick()
 {
     HandlerScope scope(*this);
+    // Text can reach the box without the focus ever leaving it (a drop from
+    // another program, say): the limits of a focus loss apply here again, so
+    // the value assigned is always the 1 to 15 that the box then shows.
+    inputDCLostFocus();
     MaterialDesignInputs inputs;
     inputs.inputDC = inputDC->text().toStdString();
     inputs.periodicEnabled = periodicCheck->checkState() != Qt::Unchecked;

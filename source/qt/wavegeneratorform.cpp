@@ -1,5 +1,6 @@
 #include "source/qt/wavegeneratorform.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -189,7 +190,26 @@ WaveSettings WaveGeneratorForm::settings() const
     return s;
 }
 
-void WaveGeneratorForm::synthesise() { generateSourceWaveform(sim.source, settings(), wgPlot); }
+void WaveGeneratorForm::synthesise()
+{
+    const SynthesisOutcome outcome = generateSourceWaveform(sim.source, settings(), wgPlot);
+    // A number of terms beyond the work bound builds the table of fewer
+    // terms; the box says so, in a muted colour and its tooltip, until a
+    // number within the bound is typed.
+    if (!outcome.termsLimited && !superposLimited) return;
+    superposLimited = outcome.termsLimited;
+    QPalette palette = superposText->palette();
+    if (superposLimited) {
+        palette.setColor(QPalette::Text, palette.color(QPalette::Disabled, QPalette::Text));
+        superposText->setToolTip(QStringLiteral("Only the first %1 superpositions are summed: more would take "
+                                                "the window longer than a second to build.")
+                                     .arg(outcome.termsSummed, 0, 'f', 0));
+    } else {
+        palette.setColor(QPalette::Text, QApplication::palette(superposText).color(QPalette::Text));
+        superposText->setToolTip(QString());
+    }
+    superposText->setPalette(palette);
+}
 
 void WaveGeneratorForm::showTimeScale()
 {

@@ -76,4 +76,5 @@ private:
 
     Simulation& sim;
     int selectedSource = 0;
+    bool superposLimited = false; // superposText shows that its number is beyond the work bound
 };

@@ -1,30 +1,28 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "engine/initroutines.h"
-#include "materials/materialdesign.h"
+#include "engine/grid.h"
+#include "materials/assignment.h"
 #include "platform/recordingsurface.h"
-#include "support/programstate.h"
+#include "run/simulation.h"
+#include "support/headlessprogram.h"
 
 namespace {
 
 class DielectricAssignment : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        resetProgramState();
-        initializeProblem();
-    }
+    void SetUp() override { program.run.initializeProblem(); }
 
     // The cells whose constant is no longer the cleared 1.
-    static std::set<int> changedCells()
+    std::set<int> changedCells() const
     {
         std::set<int> cells;
-        for (int k = 0; k <= grid.highestZ(); ++k)
-            if (grid(0, 0, k).dielectricConstant != 1.0f) cells.insert(k);
+        for (int k = 0; k <= line.grid.highestZ(); ++k)
+            if (line.grid(0, 0, k).dielectricConstant != 1.0f) cells.insert(k);
         return cells;
     }
     static std::set<int> run(int first, int last)
@@ -39,14 +37,17 @@ protected:
         for (const std::set<int>& part : parts) all.insert(part.begin(), part.end());
         return all;
     }
-    static float constantOf(int cell) { return grid(0, 0, cell).dielectricConstant; }
+    float constantOf(int cell) const { return line.grid(0, 0, cell).dielectricConstant; }
 
+    HeadlessProgram program;
+    Line& line = program.sim.line;
+    Selection& selection = program.sim.selection;
     RecordingSurface materialMap;
 };
 
 TEST_F(DielectricAssignment, AcceptWithoutADragAssignsCellZeroAlone)
 {
-    assignSelectedRange(12);
+    assignSelectedRange(line, selection, 12);
     EXPECT_EQ(changedCells(), std::set<int>{0});
     EXPECT_EQ(constantOf(0), 12.0f);
 }
@@ -71,10 +72,10 @@ TEST_F(DielectricAssignment, RangeCoversTheSelectionWithinTheLine)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        clearGrid();
-        selectionStart = row.start;
-        selectionEnd = row.end;
-        assignSelectedRange(7.5);
+        clearGrid(line);
+        selection.selectionStart = row.start;
+        selection.selectionEnd = row.end;
+        assignSelectedRange(line, selection, 7.5);
         EXPECT_EQ(changedCells(), row.cells);
         for (int cell : row.cells) ASSERT_EQ(constantOf(cell), 7.5f) << "cell " << cell;
     }
@@ -82,16 +83,16 @@ TEST_F(DielectricAssignment, RangeCoversTheSelectionWithinTheLine)
 
 TEST_F(DielectricAssignment, RangeStoresTheValueInSinglePrecision)
 {
-    selectionStart = 3;
-    selectionEnd = 4;
-    assignSelectedRange(12.3);
+    selection.selectionStart = 3;
+    selection.selectionEnd = 4;
+    assignSelectedRange(line, selection, 12.3);
     EXPECT_EQ(constantOf(3), 12.3f);
     EXPECT_EQ(constantOf(4), 12.3f);
 }
 
 TEST_F(DielectricAssignment, DefaultLayersAndTheirSegments)
 {
-    assignPeriodicLayers(12, 30, 5, 600, 3, materialMap);
+    assignPeriodicLayers(line, 12, 30, 5, 600, 3, materialMap);
 
     EXPECT_EQ(changedCells(), join({run(600, 605), run(635, 640), run(670, 675)}));
     EXPECT_EQ(constantOf(606), 1.0f);
@@ -108,7 +109,7 @@ TEST_F(DielectricAssignment, DefaultLayersAndTheirSegments)
 
 TEST_F(DielectricAssignment, FractionalEmptyStepsThroughHalves)
 {
-    assignPeriodicLayers(12, 30.5, 5, 600, 3, materialMap);
+    assignPeriodicLayers(line, 12, 30.5, 5, 600, 3, materialMap);
 
     EXPECT_EQ(changedCells(), join({run(600, 605), {636, 638, 640}, run(671, 676)}));
     // The second layer's six segments, at k = 635.5 ... 640.5.
@@ -154,13 +155,17 @@ TEST_F(DielectricAssignment, LayerTrains)
         {"NegativeStart", 30, 5, -20, 3, join({run(0, -15), run(15, 20), run(50, 55)})},
         {"FarNegativeStartReachesTheLine", 30, 5, -1e15, 1e18, farStart},
         {"LayerLongerThanTheLine", -1e12, 1e12 + 35, 0, 1, run(0, 3000)},
-        {"TinyPeriodEnds", -5 + 1e-9, 5, 600, 1e12, run(600, 605)},
+        // A trillion layers a billionth of a cell apart: the last begins a
+        // thousand cells on, and the train covers every cell up to its end.
+        {"TinyPeriodCoversItsWholeSpan", -5 + 1e-9, 5, 600, 1e12, run(600, 1605)},
+        {"TwentiethOfACellToTheEnd", 0, 0.05, 600, 100000, run(600, 3000)},
+        {"TenthOfACellFromCellOne", 0, 0.1, 1, 100000, run(1, 3000)},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        clearGrid();
+        clearGrid(line);
         materialMap.calls.clear();
-        assignPeriodicLayers(9, row.e, row.f, row.s, row.m, materialMap);
+        assignPeriodicLayers(line, 9, row.e, row.f, row.s, row.m, materialMap);
         EXPECT_EQ(changedCells(), row.cells);
         for (int cell : row.cells) ASSERT_EQ(constantOf(cell), 9.0f) << "cell " << cell;
         ASSERT_FALSE(materialMap.calls.empty());
@@ -172,18 +177,79 @@ TEST_F(DielectricAssignment, LayerTrains)
     }
 }
 
+// The train exactly as its loop is written: for n = 0 to L, for k = b to
+// b + f, the cell k rounded and the segment from k - 1. Only cells on the
+// line are written and only segments between two of them drawn.
+std::vector<std::string> describedTrain(Line& line, float v, double e, double f, double s, double m)
+{
+    std::vector<std::string> segments;
+    const double period = e + f;
+    double L = m - 1;
+    if (L > (line.cellCount - s) / period - 1) L = (line.cellCount - s) / period - 1;
+    const auto round = [](double x) { return static_cast<int>(std::nearbyint(x)); };
+    for (double n = 0; n <= L; n += 1) {
+        const double b = s + n * period;
+        if (round(b) > line.cellCount) break;
+        for (double k = b; k <= b + f; k += 1) {
+            const int c = round(k), before = round(k - 1);
+            if (c < 0 || c > line.cellCount) continue;
+            line.grid(0, 0, c).dielectricConstant = v;
+            if (before < 0) continue;
+            RecordingSurface::Call call;
+            call.op = "Line";
+            call.x1 = static_cast<float>(k - 1);
+            call.y1 = line.grid(0, 0, before).dielectricConstant;
+            call.x2 = static_cast<float>(k);
+            call.y2 = v;
+            segments.push_back(call.text());
+        }
+    }
+    return segments;
+}
+
+// Long trains of ordinary settings write and draw what their loop does, to
+// the last layer that reaches the line.
+TEST_F(DielectricAssignment, TrainsWriteAndDrawWhatTheirLoopDoes)
+{
+    const struct {
+        const char* name;
+        double e, f, s, m;
+    } rows[] = {
+        {"TwentiethOfACell", 0, 0.05, 600, 100000},
+        {"TenthOfACellFromCellOne", 0, 0.1, 1, 100000},
+        {"HalfCellsOverlapping", -0.25, 0.75, 17.3, 1e9},
+        {"ThirtyFivePeriods", 30, 5, 600, 100},
+        {"FractionalStartAndWidth", 7.5, 2.25, 636.5, 40},
+        {"NegativeStart", 30, 5, -20, 3},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        clearGrid(line);
+        materialMap.calls.clear();
+        assignPeriodicLayers(line, 9, row.e, row.f, row.s, row.m, materialMap);
+        const std::set<int> written = changedCells();
+        std::vector<std::string> drawn;
+        for (const RecordingSurface::Call& call : materialMap.lines()) drawn.push_back(call.text());
+
+        clearGrid(line);
+        const std::vector<std::string> described = describedTrain(line, 9, row.e, row.f, row.s, row.m);
+        EXPECT_EQ(written, changedCells());
+        EXPECT_EQ(drawn, described);
+    }
+}
+
 TEST_F(DielectricAssignment, WithoutLayersOnlyTheStripIsCleared)
 {
-    assignPeriodicLayers(12, 30, 5, 600, 0, materialMap);
+    assignPeriodicLayers(line, 12, 30, 5, 600, 0, materialMap);
     EXPECT_EQ(materialMap.text(), "Cls\n");
-    assignPeriodicLayers(12, 0, 0, 600, 3, materialMap);
+    assignPeriodicLayers(line, 12, 0, 0, 600, 3, materialMap);
     EXPECT_EQ(materialMap.text(), "Cls\nCls\n");
     EXPECT_TRUE(changedCells().empty());
 }
 
 TEST_F(DielectricAssignment, TheLastOfSixtyEightLayersBeginsSixtySevenPeriodsOn)
 {
-    assignPeriodicLayers(12, 30, 5, 600, 100, materialMap);
+    assignPeriodicLayers(line, 12, 30, 5, 600, 100, materialMap);
     EXPECT_EQ(constantOf(600 + 67 * 35), 12.0f);
     EXPECT_EQ(constantOf(600 + 67 * 35 - 1), 1.0f);
     EXPECT_EQ(constantOf(600 + 68 * 35), 1.0f) << "a 69th layer would fit but is not written";
@@ -192,7 +258,7 @@ TEST_F(DielectricAssignment, TheLastOfSixtyEightLayersBeginsSixtySevenPeriodsOn)
 
 TEST_F(DielectricAssignment, LayerStartingAtCellZeroDrawsNoSegmentFromBeforeTheLine)
 {
-    assignPeriodicLayers(12, 30, 5, 0, 1, materialMap);
+    assignPeriodicLayers(line, 12, 30, 5, 0, 1, materialMap);
     const std::vector<RecordingSurface::Call> lines = materialMap.lines();
     ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines.front().text(), "Line (0,12)-(1,12)");
@@ -200,11 +266,11 @@ TEST_F(DielectricAssignment, LayerStartingAtCellZeroDrawsNoSegmentFromBeforeTheL
 
 TEST_F(DielectricAssignment, WithoutAGridNothingIsTouched)
 {
-    resetProgramState();
-    selectionStart = 0;
-    selectionEnd = 10;
-    assignSelectedRange(5);
-    assignPeriodicLayers(12, 30, 5, 600, 3, materialMap);
+    Simulation fresh;
+    fresh.selection.selectionStart = 0;
+    fresh.selection.selectionEnd = 10;
+    assignSelectedRange(fresh.line, fresh.selection, 5);
+    assignPeriodicLayers(fresh.line, 12, 30, 5, 600, 3, materialMap);
     EXPECT_EQ(materialMap.text(), "Cls\n");
 }
 

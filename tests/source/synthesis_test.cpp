@@ -2,13 +2,13 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
-#include "engine/initroutines.h"
 #include "platform/recordingsurface.h"
-#include "source/lightsourceroutines.h"
-#include "support/programstate.h"
+#include "source/sourcetable.h"
+#include "source/synthesis.h"
 
 namespace {
 
@@ -21,16 +21,15 @@ constexpr double exactTolerance = 1e-12;
 
 class Synthesis : public ::testing::Test {
 protected:
-    void SetUp() override { resetProgramState(); }
-
     // What the window's Load does for the table: read the count, build.
     std::vector<double> build(DrawingSurface* plot = nullptr)
     {
-        readPulseSettings(settings);
-        generateSourceWaveform(settings, plot);
-        return sourceSamples;
+        readPulseSettings(source, settings);
+        generateSourceWaveform(source, settings, plot);
+        return source.sourceSamples;
     }
 
+    SourceTable source;
     WaveSettings settings;
 };
 
@@ -53,9 +52,9 @@ TEST_F(Synthesis, DefaultGaussianPeaksAtTheCentreOfTheTable)
 {
     const std::vector<double> s = build();
 
-    EXPECT_EQ(sampleCount, 150);
+    EXPECT_EQ(source.sampleCount, 150);
     ASSERT_EQ(s.size(), 151u) << "samples 1 to 150 and the unused element 0";
-    EXPECT_EQ(sourceReady, flagTrue);
+    EXPECT_EQ(source.sourceReady, flagTrue);
     EXPECT_EQ(s[75], 1.0);
     EXPECT_EQ(s[50], std::exp(-0.5));
     EXPECT_EQ(s[100], std::exp(-0.5));
@@ -166,12 +165,12 @@ TEST_F(Synthesis, ShapesCombineInTheirOrder)
 {
     for (const ShapeCase& row : shapeCases) {
         SCOPED_TRACE(row.name);
-        resetProgramState();
+        source = SourceTable{};
         settings = WaveSettings{};
         row.change(settings);
         const std::vector<double> s = build();
         ASSERT_EQ(s.size(), static_cast<size_t>(N + 1));
-        EXPECT_EQ(sourceReady, flagTrue);
+        EXPECT_EQ(source.sourceReady, flagTrue);
         int wrong = 0;
         for (int i = 1; i <= N; ++i) {
             const double want = row.expected(i);
@@ -193,13 +192,56 @@ TEST_F(Synthesis, WholeTermsAloneMakeAPacketPeakingAtTheMagnitude)
     for (int i = 1; i <= N; ++i) EXPECT_LE(std::fabs(s[i]), 2.0 + 1e-12) << "i = " << i;
 }
 
-TEST_F(Synthesis, TermsBeyondTheCapBuildTheTableOfTheCap)
+// The superposition exactly as written: the terms summed in order from n = 1
+// with the rounded pi, then the product with a1 and the division by M.
+double describedPacket(int i, int N, double M, double a1, double before = 0)
 {
+    const double pi = 3.1415926, c = N / 2.0;
+    double s = before;
+    for (double n = 1; n <= M; n += 1) s = std::sin(((-n * pi) * (i - c)) / N + pi / 2) + s;
+    return a1 * s / M;
+}
+
+TEST_F(Synthesis, EveryNumberOfTermsASecondCanBuildIsSummedWhole)
+{
+    settings.optionChecked[0] = false;
     settings.optionChecked[1] = true;
-    settings.superposText = "1000";
-    const std::vector<double> capped = build();
+    const struct {
+        const char* terms;
+        double M;
+    } rows[] = {{"30", 30}, {"1001", 1001}, {"1500", 1500}, {"2.5", 2.5}, {"20000", 20000}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.terms);
+        settings.superposText = row.terms;
+        const std::vector<double> s = build();
+        for (int i : {1, 40, 75, 150}) EXPECT_EQ(s[i], describedPacket(i, 150, row.M, 1)) << "i = " << i;
+    }
+    settings.superposText = "1500";
+    EXPECT_NEAR(build()[1], -1.35e-8, 0.005e-8);
+    // With the Gaussian ticked too, its peak is divided by all 1001 terms.
+    settings.optionChecked[0] = true;
+    settings.superposText = "1001";
+    EXPECT_EQ(build()[75], describedPacket(75, 150, 1001, 1, 1.0));
+    EXPECT_NE(build()[75], describedPacket(75, 150, 1000, 1, 1.0));
+}
+
+TEST_F(Synthesis, TermsBeyondTheWorkBoundBuildTheTableOfTheBoundAndSaySo)
+{
+    settings.timeStepsText = "1000";
+    settings.optionChecked[0] = false;
+    settings.optionChecked[1] = true;
     settings.superposText = "1e12";
-    EXPECT_EQ(build(), capped) << "a trillion terms must neither freeze the window nor differ from the cap";
+    readPulseSettings(source, settings);
+    const SynthesisOutcome limited = generateSourceWaveform(source, settings, nullptr);
+    EXPECT_TRUE(limited.termsLimited);
+    EXPECT_EQ(limited.termsSummed, 100000) << "a hundred million terms in all";
+    const std::vector<double> bounded = source.sourceSamples;
+    for (int i : {1, 500}) EXPECT_EQ(bounded[i], describedPacket(i, 1000, 100000, 1)) << "i = " << i;
+
+    settings.superposText = "30";
+    const SynthesisOutcome within = generateSourceWaveform(source, settings, nullptr);
+    EXPECT_FALSE(within.termsLimited);
+    EXPECT_EQ(within.termsSummed, 30);
 }
 
 TEST_F(Synthesis, OneSampleIsTheGaussianAtHalfASampleFromTheCentre)
@@ -218,7 +260,7 @@ TEST_F(Synthesis, TheTableIsSymmetricAboutHalfItsCount)
         SCOPED_TRACE(count);
         settings.timeStepsText = count;
         const std::vector<double> s = build();
-        const int n = sampleCount;
+        const int n = source.sampleCount;
         for (int i = 1; i < n; ++i) ASSERT_EQ(s[i], s[n - i]) << "i = " << i;
         EXPECT_LT(s[1], s[n / 2]);
         if (n % 2 == 1) {
@@ -237,7 +279,7 @@ TEST_F(Synthesis, CountsOutsideTheWindowsRangeStillGiveATable)
         SCOPED_TRACE(row.text);
         settings.timeStepsText = row.text;
         const std::vector<double> s = build();
-        EXPECT_EQ(sampleCount, row.samples);
+        EXPECT_EQ(source.sampleCount, row.samples);
         EXPECT_EQ(s.size(), static_cast<size_t>(row.samples + 1));
     }
 }
@@ -269,7 +311,7 @@ TEST_F(Synthesis, ExtremeSettingsLeaveOnlyFiniteSamples)
              w.optionChecked[3] = true;
              w.magnText[3] = "1e308";
          },
-         [](const std::vector<double>& s) { EXPECT_EQ(s[75], 1e30); }},
+         [](const std::vector<double>& s) { EXPECT_EQ(s[75], std::numeric_limits<double>::max()); }},
         {"HugeMagnitudesOfBothSigns",
          [](WaveSettings& w) {
              w.magnText[0] = "-1e999";
@@ -277,7 +319,7 @@ TEST_F(Synthesis, ExtremeSettingsLeaveOnlyFiniteSamples)
              w.magnText[1] = "1e999";
              w.superposText = "1e-300";
          },
-         [](const std::vector<double>& s) { EXPECT_EQ(s[75], -1e30); }},
+         [](const std::vector<double>& s) { EXPECT_EQ(s[75], -std::numeric_limits<double>::max()); }},
         {"TinyNegativeTermsOfAHugeTable",
          [](WaveSettings& w) {
              w.optionChecked[1] = true;
@@ -285,45 +327,59 @@ TEST_F(Synthesis, ExtremeSettingsLeaveOnlyFiniteSamples)
              w.optionChecked[3] = true;
              w.magnText[3] = "-1e308";
          },
-         [](const std::vector<double>& s) { EXPECT_EQ(s[1], -1e30); }},
+         [](const std::vector<double>& s) { EXPECT_EQ(s[1], -std::numeric_limits<double>::max()); }},
+        {"HugeConstantKeepsItsValue",
+         [](WaveSettings& w) {
+             w.optionChecked[0] = false;
+             w.optionChecked[3] = true;
+             w.magnText[3] = "1e35";
+         },
+         [](const std::vector<double>& s) {
+             EXPECT_EQ(s[1], 1e35);
+             EXPECT_EQ(s[150], 1e35);
+         }},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         settings = WaveSettings{};
         row.change(settings);
         const std::vector<double> s = build();
-        for (int i = 1; i <= sampleCount; ++i)
-            ASSERT_TRUE(std::isfinite(s[i]) && std::fabs(s[i]) <= 1e30) << "s(" << i << ") = " << s[i];
+        for (int i = 1; i <= source.sampleCount; ++i)
+            ASSERT_TRUE(std::isfinite(s[i])) << "s(" << i << ") = " << s[i];
         row.check(s);
     }
 }
 
 TEST_F(Synthesis, ReplacesTheWholeTableAndLeavesTheSourceIndex)
 {
-    sourceIndex = 120;
+    source.sourceIndex = 120;
     build();
     settings.timeStepsText = "20";
     settings.optionChecked[0] = false;
     const std::vector<double> s = build();
     EXPECT_EQ(s, std::vector<double>(21, 0.0));
-    EXPECT_EQ(sourceIndex, 120);
+    EXPECT_EQ(source.sourceIndex, 120);
 }
 
 // A surface that notes whether the table counted as built when the plot began.
 class ReadinessAtPlot : public RecordingSurface {
 public:
+    explicit ReadinessAtPlot(const SourceTable& source) : source(source) {}
     void Cls() override
     {
-        readyAtCls = sourceReady;
+        readyAtCls = source.sourceReady;
         RecordingSurface::Cls();
     }
     Flag readyAtCls = flagFalse;
+
+private:
+    const SourceTable& source;
 };
 
 TEST_F(Synthesis, SourceReadyIsSetBeforeThePlot)
 {
     settings.optionChecked[0] = false;
-    ReadinessAtPlot plot;
+    ReadinessAtPlot plot(source);
     build(&plot);
     EXPECT_EQ(plot.readyAtCls, flagTrue);
 }
@@ -380,7 +436,7 @@ TEST_F(Synthesis, PlotsOneSampleWithoutASegment)
 TEST_F(Synthesis, PlotWithoutATableOnlyClears)
 {
     RecordingSurface plot;
-    plotSourceWaveform(plot);
+    plotSourceWaveform(source, plot);
     EXPECT_EQ(plot.text(), "Cls\n");
 }
 
