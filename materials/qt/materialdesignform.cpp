@@ -41,7 +41,7 @@ MaterialDesignForm::MaterialDesignForm()
     placeTwips(inputDC, 0, 1920, 1815, 285);
     acceptCommand = makeControl<QPushButton>(this, "acceptCommand", "Accept");
     placeTwips(acceptCommand, 2640, 2880, 2175, 375);
-    periodicFrame = makeControl<QGroupBox>(this, "periodicFrame", "Periodic dielectric");
+    periodicFrame = makeFrame(this, "periodicFrame", "Periodic dielectric");
     placeTwips(periodicFrame, 0, periodicFrameTop, 2535, periodicFrameHeight);
 
     periodicCheck = makeControl<QCheckBox>(periodicFrame, "periodicCheck", "Enabled");

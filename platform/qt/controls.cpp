@@ -21,9 +21,14 @@ void makeBold(QWidget* widget)
     widget->setFont(font);
 }
 
-QGroupBox* makeBoldFrame(QWidget* parent, QAnyStringView name, QAnyStringView caption)
+Frame* makeFrame(QWidget* parent, QAnyStringView name, QAnyStringView caption)
 {
-    auto* frame = makeControl<QGroupBox>(parent, name, caption);
+    return makeControl<Frame>(parent, name, caption);
+}
+
+Frame* makeBoldFrame(QWidget* parent, QAnyStringView name, QAnyStringView caption)
+{
+    auto* frame = makeFrame(parent, name, caption);
     QFont bold = parent->font();
     bold.setBold(true);
     bold.setPointSizeF(8.25);

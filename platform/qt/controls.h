@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <type_traits>
 
+#include "platform/qt/frame.h"
 #include "platform/qt/picturebox.h"
 
 // A control with its caption (a text box's text), named so that a test finds
@@ -28,8 +29,11 @@ QString indexedName(const char* name, int index);
 
 void makeBold(QWidget* widget);
 
+// A frame drawn the classic way, its caption on the top border line.
+Frame* makeFrame(QWidget* parent, QAnyStringView name, QAnyStringView caption);
+
 // A frame whose caption alone is bold, at 8.25 points.
-QGroupBox* makeBoldFrame(QWidget* parent, QAnyStringView name, QAnyStringView caption);
+Frame* makeBoldFrame(QWidget* parent, QAnyStringView name, QAnyStringView caption);
 
 // The font of the window a bold frame stands in, not bold.
 QFont plainFontIn(const QGroupBox* frame);
