@@ -27,6 +27,7 @@ MaterialDesignForm::MaterialDesignForm()
 {
     setObjectName(QStringLiteral("materialDesign"));
     setWindowTitle(QStringLiteral("Materials Design"));
+    useDialogFont(this);
     resizeClientTwips(this, 5220, 4440);
 
     materialMap = makePicture(this, "materialMap");

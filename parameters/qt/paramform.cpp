@@ -20,6 +20,7 @@ ParamForm::ParamForm()
 {
     setObjectName(QStringLiteral("paramForm"));
     setWindowTitle(QStringLiteral("Form1"));
+    useDialogFont(this);
     resizeClientTwips(this, 8160, 8100);
 
     problemDimensions = makeBoldFrame(this, "problemDimensions", "Dimensions of the problem");

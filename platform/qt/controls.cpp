@@ -1,5 +1,15 @@
 #include "platform/qt/controls.h"
 
+#include <QApplication>
+#include <QFontDatabase>
+
+namespace {
+// Carlito (Debian's fonts-crosextra-carlito) is narrow enough at 8.25 points
+// for the captions to fit the widths they were given; the desktop's sans,
+// condensed, is the fallback.
+constexpr QLatin1String dialogFamily("Carlito");
+}  // namespace
+
 PictureBox* makePicture(QWidget* parent, QAnyStringView name)
 {
     auto* picture = new PictureBox(parent);
@@ -13,6 +23,19 @@ QString indexedName(const char* name, int index)
 {
     return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
 }
+
+QFont dialogFont()
+{
+    QFont font = QApplication::font();
+    if (QFontDatabase::hasFamily(dialogFamily))
+        font.setFamilies({QString(dialogFamily)});
+    else
+        font.setStretch(QFont::SemiCondensed);
+    font.setPointSizeF(8.25);
+    return font;
+}
+
+void useDialogFont(QWidget* window) { window->setFont(dialogFont()); }
 
 void makeBold(QWidget* widget)
 {

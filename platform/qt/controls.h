@@ -27,6 +27,12 @@ PictureBox* makePicture(QWidget* parent, QAnyStringView name);
 // The name of one control of an indexed array: "name(index)".
 QString indexedName(const char* name, int index);
 
+// The font the windows' twips were laid out for: a narrow dialog font at
+// 8.25 points, in which every caption fits its control.
+QFont dialogFont();
+// Gives a window the dialog font, for all its controls.
+void useDialogFont(QWidget* window);
+
 void makeBold(QWidget* widget);
 
 // A frame drawn the classic way, its caption on the top border line.

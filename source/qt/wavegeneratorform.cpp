@@ -26,6 +26,7 @@ WaveGeneratorForm::WaveGeneratorForm()
 {
     setObjectName(QStringLiteral("waveGeneratorForm"));
     setWindowTitle(QStringLiteral("Wave Generator"));
+    useDialogFont(this);
     // A secondary window: closing it must never end the program.
     setAttribute(Qt::WA_QuitOnClose, false);
     resizeClientTwips(this, 8280, 8190);

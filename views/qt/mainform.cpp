@@ -58,6 +58,7 @@ MainForm::MainForm() : layout(mainDesignLayout())
 {
     setObjectName(QStringLiteral("mainForm"));
     setWindowTitle(QStringLiteral("Tamsevo"));
+    useDialogFont(this);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, Qt::black);
     setPalette(palette);
