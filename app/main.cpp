@@ -10,7 +10,9 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tamsevo"));
     QApplication::setDesktopFileName(QStringLiteral("tamsevo"));
-    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("tamsevo")));
+    // Built into the program, so that every window shows it also when run
+    // from the build tree; Qt's SVG plugin (libqt6svg6) draws it.
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/tamsevo.svg")));
 
     QtWindowSystem windowSystem;
     installWindowSystem(&windowSystem);
