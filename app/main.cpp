@@ -1,5 +1,4 @@
 #include <QApplication>
-#include <QFont>
 #include <QIcon>
 
 #include "platform/qt/qtwindowsystem.h"
@@ -11,14 +10,9 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tamsevo"));
     QApplication::setDesktopFileName(QStringLiteral("tamsevo"));
-    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("tamsevo")));
-    // The controls are placed and sized in twips for captions of the classic
-    // 8.25-point dialog font, narrower than today's desktop sans: its size,
-    // a little condensed, keeps the captions whole.
-    QFont font = QApplication::font();
-    font.setPointSizeF(8.25);
-    font.setStretch(QFont::SemiCondensed);
-    QApplication::setFont(font);
+    // Built into the program, so that every window shows it also when run
+    // from the build tree; Qt's SVG plugin (libqt6svg6) draws it.
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/tamsevo.svg")));
 
     QtWindowSystem windowSystem;
     Simulation simulation;

@@ -24,6 +24,7 @@ MaterialDesignForm::MaterialDesignForm(RunLoop& run) : run(run), sim(run.simulat
 {
     setObjectName(QStringLiteral("materialDesign"));
     setWindowTitle(QStringLiteral("Materials Design"));
+    useDialogFont(this);
     resizeClientTwips(this, 5220, 4440);
 
     materialMap = makePicture(this, "materialMap");
@@ -38,7 +39,7 @@ MaterialDesignForm::MaterialDesignForm(RunLoop& run) : run(run), sim(run.simulat
     placeTwips(inputDC, 0, 1920, 1815, 285);
     acceptCommand = makeControl<QPushButton>(this, "acceptCommand", "Accept");
     placeTwips(acceptCommand, 2640, 2880, 2175, 375);
-    periodicFrame = makeControl<QGroupBox>(this, "periodicFrame", "Periodic dielectric");
+    periodicFrame = makeFrame(this, "periodicFrame", "Periodic dielectric");
     placeTwips(periodicFrame, 0, periodicFrameTop, 2535, periodicFrameHeight);
 
     periodicCheck = makeControl<QCheckBox>(periodicFrame, "periodicCheck", "Enabled");

@@ -13,6 +13,7 @@ ParamForm::ParamForm(RunLoop& run) : run(run), sim(run.simulation())
 {
     setObjectName(QStringLiteral("paramForm"));
     setWindowTitle(QStringLiteral("Form1"));
+    useDialogFont(this);
     resizeClientTwips(this, 8160, 8100);
 
     problemDimensions = makeBoldFrame(this, "problemDimensions", "Dimensions of the problem");

@@ -1,5 +1,15 @@
 #include "platform/qt/controls.h"
 
+#include <QApplication>
+#include <QFontDatabase>
+
+namespace {
+// Carlito (Debian's fonts-crosextra-carlito) is narrow enough at 8.25 points
+// for the captions to fit the widths they were given; the desktop's sans,
+// condensed, is the fallback.
+constexpr QLatin1String dialogFamily("Carlito");
+}  // namespace
+
 PictureBox* makePicture(QWidget* parent, QAnyStringView name)
 {
     auto* picture = new PictureBox(parent);
@@ -14,6 +24,19 @@ QString indexedName(const char* name, int index)
     return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
 }
 
+QFont dialogFont()
+{
+    QFont font = QApplication::font();
+    if (QFontDatabase::hasFamily(dialogFamily))
+        font.setFamilies({QString(dialogFamily)});
+    else
+        font.setStretch(QFont::SemiCondensed);
+    font.setPointSizeF(8.25);
+    return font;
+}
+
+void useDialogFont(QWidget* window) { window->setFont(dialogFont()); }
+
 void makeBold(QWidget* widget)
 {
     QFont font = widget->font();
@@ -21,9 +44,14 @@ void makeBold(QWidget* widget)
     widget->setFont(font);
 }
 
-QGroupBox* makeBoldFrame(QWidget* parent, QAnyStringView name, QAnyStringView caption)
+Frame* makeFrame(QWidget* parent, QAnyStringView name, QAnyStringView caption)
 {
-    auto* frame = makeControl<QGroupBox>(parent, name, caption);
+    return makeControl<Frame>(parent, name, caption);
+}
+
+Frame* makeBoldFrame(QWidget* parent, QAnyStringView name, QAnyStringView caption)
+{
+    auto* frame = makeFrame(parent, name, caption);
     QFont bold = parent->font();
     bold.setBold(true);
     bold.setPointSizeF(8.25);

@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <type_traits>
 
+#include "platform/qt/frame.h"
 #include "platform/qt/picturebox.h"
 
 // A control with its caption (a text box's text), named so that a test finds
@@ -26,10 +27,19 @@ PictureBox* makePicture(QWidget* parent, QAnyStringView name);
 // The name of one control of an indexed array: "name(index)".
 QString indexedName(const char* name, int index);
 
+// The font the windows' twips were laid out for: a narrow dialog font at
+// 8.25 points, in which every caption fits its control.
+QFont dialogFont();
+// Gives a window the dialog font, for all its controls.
+void useDialogFont(QWidget* window);
+
 void makeBold(QWidget* widget);
 
+// A frame drawn the classic way, its caption on the top border line.
+Frame* makeFrame(QWidget* parent, QAnyStringView name, QAnyStringView caption);
+
 // A frame whose caption alone is bold, at 8.25 points.
-QGroupBox* makeBoldFrame(QWidget* parent, QAnyStringView name, QAnyStringView caption);
+Frame* makeBoldFrame(QWidget* parent, QAnyStringView name, QAnyStringView caption);
 
 // The font of the window a bold frame stands in, not bold.
 QFont plainFontIn(const QGroupBox* frame);

@@ -13,6 +13,7 @@
 #include "platform/conversions.h"
 #include "platform/qt/childwindow.h"
 #include "platform/qt/controls.h"
+#include "platform/qt/slider.h"
 #include "platform/qt/twips.h"
 #include "source/injection.h"
 #include "source/timescale.h"
@@ -26,6 +27,7 @@ WaveGeneratorForm::WaveGeneratorForm(Simulation& sim) : sim(sim)
 {
     setObjectName(QStringLiteral("waveGeneratorForm"));
     setWindowTitle(QStringLiteral("Wave Generator"));
+    useDialogFont(this);
     // A secondary window: closing it must never end the program.
     setAttribute(Qt::WA_QuitOnClose, false);
     resizeClientTwips(this, 8280, 8190);
@@ -73,21 +75,20 @@ WaveGeneratorForm::WaveGeneratorForm(Simulation& sim) : sim(sim)
     makeBold(timeStepLabel);
     placeTwips(timeStepLabel, 3720, 4320, 1695, 255);
 
-    timeSlider = new QSlider(Qt::Horizontal, this);
+    timeSlider = new Slider(this);
     timeSlider->setObjectName(QStringLiteral("timeSlider"));
     timeSlider->setRange(1, 6);
     timeSlider->setValue(5);
     timeSlider->setSingleStep(1);
     // A click on the groove moves one position, not to an end.
     timeSlider->setPageStep(1);
-    timeSlider->setTickPosition(QSlider::TicksBelow);
     timeSlider->setTickInterval(1);
     placeTwips(timeSlider, 0, 4560, 2775, 615);
 
     Label8 = makeControl<QLabel>(this, "Label8", "Label8");
     placeTwips(Label8, 3720, 4560, 1815, 255);
 
-    Frame1 = makeControl<QGroupBox>(this, "Frame1", "Source type");
+    Frame1 = makeFrame(this, "Frame1", "Source type");
     placeTwips(Frame1, 5880, 5040, 2295, 1335);
 
     const char* sourceCaptions[3] = {"Contineous source", "Pulsed source", "Loaded from file"};

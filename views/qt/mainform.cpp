@@ -56,6 +56,7 @@ MainForm::MainForm(Simulation& sim, WindowSystem& system)
 {
     setObjectName(QStringLiteral("mainForm"));
     setWindowTitle(QStringLiteral("Tamsevo"));
+    useDialogFont(this);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, Qt::black);
     setPalette(palette);
