@@ -7,8 +7,6 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
-#include "platform/windowsystem.h"
-#include "support/programstate.h"
 #include "views/qt/mainform.h"
 
 namespace {
@@ -21,9 +19,7 @@ bool isProgramWindow(const QWidget* widget)
 
 ProgramWindows::ProgramWindows()
 {
-    resetProgramState();
-    installWindowSystem(&system);
-    main = std::make_unique<MainForm>();
+    main = std::make_unique<MainForm>(sim, system);
     main->load();
     main->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(main.get()));
@@ -38,7 +34,6 @@ ProgramWindows::~ProgramWindows()
     for (QWidget* widget : QApplication::topLevelWidgets())
         if (widget != main.get() && widget->isVisible() && isProgramWindow(widget)) widget->close();
     main.reset();
-    installWindowSystem(nullptr);
 }
 
 QWidget* ProgramWindows::window(const QString& name) const

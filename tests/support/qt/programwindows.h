@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/qt/qtwindowsystem.h"
+#include "run/simulation.h"
 
 class MainForm;
 
@@ -28,5 +29,6 @@ public:
 
 private:
     QtWindowSystem system{false};
+    Simulation sim;
     std::unique_ptr<MainForm> main;
 };
