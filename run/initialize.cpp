@@ -43,6 +43,7 @@ void initializeProblem(Simulation& sim, MainFormPort& form, WindowSystem& system
     // After the yield, so a handler run there still saw the old source state.
     sim.source.sourceReady = flagFalse;
     sim.source.sourceIndex = 1;
+    sim.source.played = false;
     sim.source.sourceCell = CellIndex{0, 0, 1};
 }
 

@@ -17,11 +17,20 @@ void injectSource(SourceTable& source, Line& line, std::int16_t sourceType)
     // again from its first sample, as the wrap-around would have done.
     if (sourceIndex < 1 || sourceIndex > count) sourceIndex = 1;
 
+    const bool silent = source.play == SourcePlay::once && source.played;
+    const double sample = silent ? 0.0 : source.sourceSamples[sourceIndex];
+    double& ex = line.grid(sourceCell.x, sourceCell.y, sourceCell.z).ex;
     // A hard source: the sample replaces the field.
-    line.grid(sourceCell.x, sourceCell.y, sourceCell.z).ex = source.sourceSamples[sourceIndex];
+    if (source.injection == SourceInjection::hard)
+        ex = sample;
+    else
+        ex = ex + sample;
 
     // count is at most the table's 1000, so the sum fits 16 bits.
     std::int32_t next = sourceIndex + 1;
-    if (next > count) next = 1;
+    if (next > count) {
+        next = 1;
+        if (source.play == SourcePlay::once) source.played = true;
+    }
     sourceIndex = static_cast<std::int16_t>(next);
 }
