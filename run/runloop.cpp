@@ -60,6 +60,7 @@ void RunLoop::timeStep()
     composeTimeLabel(run, labelText);
     form.setTimeLabel(labelText);
     advanceLine(sim.line, sim.ends, [this](Line& line) { injectSource(sim.source, line, 0); });
+    if (stepObserver) stepObserver->afterStep(sim);
 }
 
 void RunLoop::runSimulation()

@@ -6,6 +6,14 @@
 #include "run/simulation.h"
 #include "views/mainformport.h"
 
+// Sees the simulation after every time step; the lab's probes record
+// through one. The run loop has none unless one is set.
+class StepObserver {
+public:
+    virtual ~StepObserver() = default;
+    virtual void afterStep(const Simulation& sim) = 0;
+};
+
 // The run loop and the main window's run commands, for one simulation shown
 // on one main window. The Qt window connects its buttons to these; tests
 // drive them through a scripted window system and a headless main window.
@@ -59,6 +67,9 @@ public:
     // Steps still to take of a runSteps, 0 when none is counting.
     std::int32_t stepsToGo() const { return stepsLeft; }
 
+    // The observer told of every step from now on; nullptr for none.
+    void setStepObserver(StepObserver* observer) { stepObserver = observer; }
+
     // initializeProblem and the two views, for this simulation and window.
     void initializeProblem();
     void drawFieldView(const std::string& dimension);
@@ -81,5 +92,6 @@ private:
     double paceOrigin = 0;      // the clock when the paced steps began to count
     double pacedSteps = 0;      // steps taken since paceOrigin
     std::int32_t stepsLeft = 0; // of a runSteps; 0 when none is counting
+    StepObserver* stepObserver = nullptr;
     std::string labelText; // the caption the step hands to timeLabel, reused so a step allocates nothing
 };

@@ -188,4 +188,25 @@ TEST_F(Pace, RunNIsIgnoredWhileRunningAndEndsWithStop)
     EXPECT_EQ(loop().stepsToGo(), 0);
 }
 
+TEST_F(Pace, AStepObserverSeesEveryStepAfterItIsTaken)
+{
+    struct Counting : StepObserver {
+        std::vector<int> steps;
+        std::vector<double> sourceCell;
+        void afterStep(const Simulation& sim) override
+        {
+            steps.push_back(sim.run.stepCount);
+            sourceCell.push_back(sim.line.grid(0, 0, 1).ex);
+        }
+    } observer;
+    loop().setStepObserver(&observer);
+    exitAt(20);
+    loop().startCommandClick();
+    loop().setStepObserver(nullptr);
+    ASSERT_EQ(observer.steps.size(), 20u);
+    EXPECT_EQ(observer.steps.front(), 1);
+    EXPECT_EQ(observer.steps.back(), 20);
+    EXPECT_EQ(observer.sourceCell[4], RecordingMainForm::sample(5)) << "after the step's injection";
+}
+
 }  // namespace
