@@ -16,12 +16,12 @@ struct ProbeTraces {
     std::vector<double> transmit; // ex at the transmit probe cell
 };
 
+// X(f) = sum_n x(n) exp(-2 pi j f n), the transform of a trace x.
 struct SpectrumBin {
     double frequency; // cycles per time step
-    double
-        incident; // |X(f)|^2 of the incident trace at the reflect probe, X(f) = sum_n x(n) exp(-2 pi j f n)
-    double R;     // |X_total - X_incident|^2 / |X_incident|^2 at the reflect probe
-    double T;     // power transmission at the transmit probe
+    double incident;  // |X(f)|^2 of the incident trace at the reflect probe
+    double R;         // |X_total - X_incident|^2 / |X_incident|^2 at the reflect probe
+    double T;         // power transmission at the transmit probe
 };
 
 // The length the traces are zero-padded to before their transforms: the
