@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "lab/spectrum.h"
+
+// The lab's files, shared by the program and the headless runner. Each file
+// is replaced whole or not at all: the text goes to a temporary file in the
+// same folder, which is flushed, checked and then renamed over the target,
+// so a reader sees the old file or the new one and never a part. Numbers
+// carry 17 significant digits, enough to read back every double exactly.
+
+struct WriteResult {
+    std::string error; // empty on success; otherwise one line naming the file and the cause
+    bool ok() const { return error.empty(); }
+};
+
+// The fields of one probe cell, one value per recorded step.
+struct ProbeTrace {
+    int cell;
+    std::vector<double> ex;
+    std::vector<double> hy;
+};
+
+// 17 significant digits with trailing zeros dropped ("0.5",
+// "0.10000000000000001", "1.0000000000000001e-05"), never locale-dependent;
+// "nan", "inf", "-inf".
+std::string csvNumber(double value);
+
+// "# step N", "cell,ex,hy,eps", then one row per cell of the vectors (0 ..
+// cellCount for the whole line). The three vectors must be of one length.
+std::string lineCsv(std::int32_t stepCount, const std::vector<double>& ex, const std::vector<double>& hy,
+                    const std::vector<float>& dielectricConstant);
+// "step" and a column per probe and field ("ex@300,hy@300"), then one row per
+// recorded step; every probe must hold one value per step.
+std::string tracesCsv(const std::vector<std::int32_t>& steps, const std::vector<ProbeTrace>& probes);
+// "frequency,incident,R,T,R_theory,T_theory", then one row per bin.
+std::string spectrumCsv(const std::vector<SpectrumRow>& rows);
+
+// Replaces the file at path by text, whole or not at all. On failure the old
+// file is untouched and no temporary file is left behind.
+WriteResult replaceFile(const std::string& path, const std::string& text);
+
+// The three writers. Vectors of unequal lengths are refused before any file
+// is touched.
+WriteResult writeLineCsv(const std::string& path, std::int32_t stepCount, const std::vector<double>& ex,
+                         const std::vector<double>& hy, const std::vector<float>& dielectricConstant);
+WriteResult writeTracesCsv(const std::string& path, const std::vector<std::int32_t>& steps,
+                           const std::vector<ProbeTrace>& probes);
+WriteResult writeSpectrumCsv(const std::string& path, const std::vector<SpectrumRow>& rows);

@@ -1,0 +1,204 @@
+#include "lab/gridtheory.h"
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <stdexcept>
+#include <string>
+
+// The grid's recurrence. A field at one frequency, ex(k) = E(k) z^n and
+// hy(k) = H(k) z^(n + 1/2) with z = exp(j w), turns the two updates
+//     ex(k) += (S / eps(k)) (hy(k - 1) - hy(k))
+//     hy(k) += S (ex(k) - ex(k + 1))
+// into, with sigma = 2j sin(w / 2),
+//     sigma E(k) = (S / eps(k)) (H(k - 1) - H(k))
+//     sigma H(k) = S (E(k) - E(k + 1)).
+// So the pair v(k) = (E(k), H(k - 1)) steps one cell by
+//     v(k + 1) = M(k) v(k),  M(k) = [[1 + a b, -b], [-a, 1]],
+//     a = sigma eps(k) / S,  b = sigma / S,
+// exactly: no approximation but the frequency being a single one.
+// det M = 1, and since a and b are imaginary, M^H G M = G for G = [[0, 1],
+// [1, 0]]: the flux Re(conj(E(k)) H(k - 1)) is the same at every cell. That
+// is the power balance of the lossless line.
+//
+// In a uniform stretch a travelling wave has v(k + 1) = lambda v(k). The two
+// updates give sigma^2 = (S^2 / eps)(lambda + 1 / lambda - 2), that is, for
+// lambda = exp(-j kappa), the grid's dispersion
+//     sin(w / 2) = (S / sqrt(eps)) sin(kappa / 2),
+// and the magnetic update gives H(k - 1) = y E(k) with
+//     y = S (1 / lambda - 1) / sigma = S exp(j kappa / 2) sin(kappa / 2) / sin(w / 2)
+//       = sqrt(eps) exp(j kappa / 2).
+// So |H| / |E| = sqrt(eps) holds exactly on the grid at every frequency, not
+// only at low ones. But H is sampled half a cell and half a step away from E,
+// hence the phase kappa / 2 between them, and the flux of that wave is
+// Re(y) |E|^2 = sqrt(eps) cos(kappa / 2) |E|^2. The ratio sqrt(eps_t) |E_t /
+// E_inc|^2 alone is therefore a power coefficient only in the limit of low
+// frequency; weighed by cos(kappa / 2) on each side it is one at every
+// frequency, and then R + T = 1 exactly for a lossless profile.
+//
+// Above the cutoff, where s = sqrt(eps) sin(w / 2) / S >= 1, kappa / 2 =
+// pi / 2 -+ j alpha with cosh(alpha) = s: the modes are lambda = -exp(-+2 alpha),
+// decaying or growing from cell to cell, with y = j sqrt(eps) exp(+-alpha)
+// and no flux.
+
+namespace {
+
+using Complex = std::complex<double>;
+
+void checkProfile(const std::vector<float>& dielectricConstant, int reflectCell, int transmitCell)
+{
+    const int cells = static_cast<int>(dielectricConstant.size());
+    if (reflectCell < 0 || transmitCell >= cells || reflectCell > transmitCell)
+        throw std::invalid_argument("probe cells " + std::to_string(reflectCell) + " and " +
+                                    std::to_string(transmitCell) + " are not in order on a profile of " +
+                                    std::to_string(cells) + " cells");
+    for (int k = reflectCell; k <= transmitCell; ++k) {
+        const double eps = dielectricConstant[k];
+        if (!(eps > 0) || !std::isfinite(eps))
+            throw std::invalid_argument("cell " + std::to_string(k) + " has a dielectric constant of " +
+                                        std::to_string(eps));
+    }
+}
+
+// The two modes of a uniform medium at one frequency, as H(k - 1) / E(k).
+struct Modes {
+    Complex forward; // propagating to the right, or decaying to the right
+    Complex backward;
+    bool propagating;
+};
+
+// halfSine: |sin(w / 2)|.
+Modes modesOf(double eps, double halfSine, double S)
+{
+    const double n = std::sqrt(eps);
+    const double s = n * halfSine / S;
+    if (s < 1) {
+        const double c = std::sqrt((1 - s) * (1 + s));
+        return {Complex(n * c, n * s), Complex(-n * c, n * s), true};
+    }
+    const double root = std::sqrt((s - 1) * (s + 1));
+    return {Complex(0, n * (s + root)), Complex(0, n * (s - root)), false};
+}
+
+// Splits a state v = (E, H) of a uniform medium into its modes:
+// v = A (1, forward) + B (1, backward). Returns A and B.
+void decompose(const Complex v[2], const Modes& modes, Complex& A, Complex& B)
+{
+    const Complex split = modes.forward - modes.backward;
+    A = (v[1] - modes.backward * v[0]) / split;
+    B = (modes.forward * v[0] - v[1]) / split;
+}
+
+double gridAdmittanceFor(double eps, double halfSine, double S)
+{
+    const Modes modes = modesOf(eps, halfSine, S);
+    return modes.propagating ? modes.forward.real() : 0.0;
+}
+
+PowerCoefficients gridAt(const std::vector<float>& dielectricConstant, int reflectCell, int transmitCell,
+                         double S, double frequency)
+{
+    const double pi = 3.14159265358979323846;
+    const double halfSine = std::fabs(std::sin(pi * frequency));
+    const Complex sigma(0, 2 * halfSine);
+    const double epsReflect = dielectricConstant[reflectCell];
+    const double epsTransmit = dielectricConstant[transmitCell];
+    const Modes left = modesOf(epsReflect, halfSine, S);
+    const Modes right = modesOf(epsTransmit, halfSine, S);
+    if (!left.propagating) return {frequency, 0, 0};
+
+    // From the outgoing wave of unit E at the transmit probe back to the
+    // reflect probe, with inverse matrices [[1, b], [a, 1 + a b]]. Inside a
+    // layer beyond its cutoff the state grows by orders of magnitude a cell;
+    // it is kept near 1 and its scale counted as a logarithm, so T becomes a
+    // tiny number rather than an overflow.
+    Complex v[2] = {1, right.forward};
+    double logScale = 0;
+    const Complex b = sigma / S;
+    for (int k = transmitCell - 1; k >= reflectCell; --k) {
+        const Complex a = sigma * (static_cast<double>(dielectricConstant[k]) / S);
+        const Complex E = v[0] + b * v[1];
+        const Complex H = a * v[0] + (1.0 + a * b) * v[1];
+        v[0] = E;
+        v[1] = H;
+        const double size = std::max(std::abs(v[0]), std::abs(v[1]));
+        if (size > 1e100) {
+            v[0] /= size;
+            v[1] /= size;
+            logScale += std::log(size);
+        }
+    }
+
+    Complex A, B;
+    decompose(v, left, A, B);
+    const double R = std::norm(B / A);
+    double T = 0;
+    if (right.propagating) {
+        // |E_t / E_inc|^2 = exp(-2 logScale) / |A|^2.
+        const double fieldRatio = std::exp(-2 * (logScale + std::log(std::abs(A))));
+        T = right.forward.real() / left.forward.real() * fieldRatio;
+    }
+    return {frequency, R, T};
+}
+
+PowerCoefficients continuousAt(const std::vector<float>& dielectricConstant, int reflectCell,
+                               int transmitCell, double S, double frequency)
+{
+    const double pi = 3.14159265358979323846;
+    // Light crosses S cells a step: the vacuum wavenumber per cell.
+    const double k0 = 2 * pi * frequency / S;
+    const double nReflect = std::sqrt(static_cast<double>(dielectricConstant[reflectCell]));
+    const double nTransmit = std::sqrt(static_cast<double>(dielectricConstant[transmitCell]));
+
+    // (E, H) with H = n E for a wave to the right, from the outgoing wave
+    // back through each layer: [[cos d, j sin d / n], [j n sin d, cos d]].
+    Complex v[2] = {1, nTransmit};
+    for (int k = transmitCell - 1; k > reflectCell; --k) {
+        const double n = std::sqrt(static_cast<double>(dielectricConstant[k]));
+        const double d = k0 * n;
+        const Complex E = std::cos(d) * v[0] + Complex(0, std::sin(d) / n) * v[1];
+        const Complex H = Complex(0, n * std::sin(d)) * v[0] + std::cos(d) * v[1];
+        v[0] = E;
+        v[1] = H;
+    }
+    const Complex A = (v[0] + v[1] / nReflect) / 2.0;
+    const Complex B = (v[0] - v[1] / nReflect) / 2.0;
+    return {frequency, std::norm(B / A), nTransmit / nReflect / std::norm(A)};
+}
+
+template <typename At>
+std::vector<PowerCoefficients> sweep(const std::vector<float>& dielectricConstant, int reflectCell,
+                                     int transmitCell, float courantFactor,
+                                     const std::vector<double>& frequencies, At at)
+{
+    checkProfile(dielectricConstant, reflectCell, transmitCell);
+    std::vector<PowerCoefficients> result;
+    result.reserve(frequencies.size());
+    for (double f : frequencies)
+        result.push_back(
+            at(dielectricConstant, reflectCell, transmitCell, static_cast<double>(courantFactor), f));
+    return result;
+}
+
+} // namespace
+
+std::vector<PowerCoefficients> gridTheory(const std::vector<float>& dielectricConstant, int reflectCell,
+                                          int transmitCell, float courantFactor,
+                                          const std::vector<double>& frequencies)
+{
+    return sweep(dielectricConstant, reflectCell, transmitCell, courantFactor, frequencies, gridAt);
+}
+
+std::vector<PowerCoefficients> continuousTheory(const std::vector<float>& dielectricConstant, int reflectCell,
+                                                int transmitCell, float courantFactor,
+                                                const std::vector<double>& frequencies)
+{
+    return sweep(dielectricConstant, reflectCell, transmitCell, courantFactor, frequencies, continuousAt);
+}
+
+double gridAdmittance(double dielectricConstant, double frequency, float courantFactor)
+{
+    const double pi = 3.14159265358979323846;
+    return gridAdmittanceFor(dielectricConstant, std::fabs(std::sin(pi * frequency)),
+                             static_cast<double>(courantFactor));
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <vector>
+
+// Reflection and transmission of a dielectric profile, as the line's own
+// update equations give them and as the textbook gives them.
+//
+// The profile: dielectricConstant by cell, the reflect probe at cell
+// reflectCell and the transmit probe at cell transmitCell (reflectCell <=
+// transmitCell, both cells of the vector). Everything left of the reflect
+// probe is taken as a uniform half-space of the reflect probe cell's
+// constant, everything right of the transmit probe as one of the transmit
+// probe cell's constant; the cells between them are the structure. A wave
+// comes in from the left.
+//
+// Frequencies are in cycles per time step (w dt = 2 pi f). R and T are power
+// coefficients: R = |E_r / E_inc|^2 with both sampled at the reflect probe
+// cell; T = (gridAdmittance(eps_t) / gridAdmittance(eps_r)) |E_t / E_inc|^2
+// with E_t sampled at the transmit probe cell, which tends to
+// sqrt(eps_t / eps_r) |E_t / E_inc|^2 at low frequency. Both are what a run
+// with ex probes at those two cells measures.
+
+struct PowerCoefficients {
+    double frequency; // cycles per time step
+    double R;         // reflected over incident power
+    double T;         // transmitted over incident power
+};
+
+// The exact transfer matrix of the discretised update at this Courant factor,
+// cell by cell, numerical dispersion included. R + T = 1 to rounding wherever
+// a wave propagates on both sides. Above the cutoff of the transmit side's
+// medium no power leaves: T = 0, R = 1. Above that of the reflect side's
+// medium no wave reaches the structure at all: R = T = 0. Any frequency is
+// accepted; the response has period 1 and is even in f.
+// Throws std::invalid_argument for cells outside the vector, reflectCell >
+// transmitCell, or a constant in reflectCell..transmitCell that is not a
+// positive finite number.
+std::vector<PowerCoefficients> gridTheory(const std::vector<float>& dielectricConstant, int reflectCell,
+                                          int transmitCell, float courantFactor,
+                                          const std::vector<double>& frequencies);
+
+// The textbook transfer matrix of the same profile as a continuous medium:
+// each structure cell a layer of width 1 and index sqrt(eps), the light
+// crossing courantFactor cells a time step. The low-frequency limit of
+// gridTheory; no cutoff. Same arguments and exceptions.
+std::vector<PowerCoefficients> continuousTheory(const std::vector<float>& dielectricConstant, int reflectCell,
+                                                int transmitCell, float courantFactor,
+                                                const std::vector<double>& frequencies);
+
+// The power a wave travelling along a uniform stretch of the grid carries per
+// |ex|^2: sqrt(eps) cos(kappa / 2), kappa its phase step per cell, which tends
+// to sqrt(eps) at low frequency; 0 at and above the medium's cutoff, where
+// sqrt(eps) |sin(pi f)| >= courantFactor. A transmission measured from ex
+// alone must weigh |E_t / E_inc|^2 by the ratio of this value on the two
+// sides to be a power coefficient.
+double gridAdmittance(double dielectricConstant, double frequency, float courantFactor);

@@ -1,0 +1,406 @@
+#include "lab/runneroptions.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <limits>
+
+#include "platform/conversions.h"
+
+namespace {
+
+const std::string programName = "tamsevo-run";
+
+struct UsageError {
+    std::string message;
+};
+
+[[noreturn]] void refuse(const std::string& option, const std::string& detail)
+{
+    throw UsageError{programName + ": " + option + ": " + detail};
+}
+
+std::string quoted(const std::string& text) { return "'" + text + "'"; }
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The whole text is one number as Val reads numbers: a sign, digits with an
+// optional point and fraction (or a point and digits), an optional exponent
+// with digits. "1e" or "2x" would give Val a number and lose the rest, so they
+// are refused, as are blanks, "inf" and "nan".
+bool isNumberText(const std::string& text)
+{
+    std::size_t at = 0;
+    const std::size_t end = text.size();
+    if (at < end && (text[at] == '+' || text[at] == '-')) ++at;
+    std::size_t digits = 0;
+    while (at < end && isDigit(text[at])) ++at, ++digits;
+    if (at < end && text[at] == '.') {
+        ++at;
+        while (at < end && isDigit(text[at])) ++at, ++digits;
+    }
+    if (digits == 0) return false;
+    if (at < end && (text[at] == 'e' || text[at] == 'E')) {
+        ++at;
+        if (at < end && (text[at] == '+' || text[at] == '-')) ++at;
+        std::size_t exponentDigits = 0;
+        while (at < end && isDigit(text[at])) ++at, ++exponentDigits;
+        if (exponentDigits == 0) return false;
+    }
+    return at == end;
+}
+
+// Digits only, at most limit; -1 otherwise.
+long wholeNumber(const std::string& text, long limit)
+{
+    if (text.empty() || text.size() > 18) return -1;
+    long value = 0;
+    for (char c : text) {
+        if (!isDigit(c)) return -1;
+        value = value * 10 + (c - '0');
+    }
+    return value <= limit ? value : -1;
+}
+
+std::vector<std::string> split(const std::string& text, char separator)
+{
+    std::vector<std::string> parts(1);
+    for (char c : text) {
+        if (c == separator)
+            parts.emplace_back();
+        else
+            parts.back() += c;
+    }
+    return parts;
+}
+
+std::string numberText(const std::string& option, const std::string& name, const std::string& text)
+{
+    if (!isNumberText(text))
+        refuse(option, (name.empty() ? "" : name + " ") + quoted(text) + " is not a number");
+    return text;
+}
+
+int cell(const std::string& option, const std::string& text)
+{
+    const long value = wholeNumber(text, runnerLastCell);
+    if (value < 0)
+        refuse(option,
+               "cell " + quoted(text) + " is not a whole number from 0 to " + std::to_string(runnerLastCell));
+    return static_cast<int>(value);
+}
+
+// The value Accept reads from inputDC, which the Materials Design window keeps
+// from 1 to 15.
+std::string dielectricText(const std::string& option, const std::string& text)
+{
+    numberText(option, "V", text);
+    const double v = Val(text);
+    if (v < 1 || v > 15) refuse(option, "V " + quoted(text) + " is not from 1 to 15");
+    return text;
+}
+
+bool onOff(const std::string& option, const std::string& text)
+{
+    if (text == "1") return true;
+    if (text == "0") return false;
+    refuse(option, quoted(text) + " is not 0 or 1");
+}
+
+class Parser {
+public:
+    explicit Parser(const std::vector<std::string>& arguments) : arguments(arguments) {}
+
+    RunnerOptions parse()
+    {
+        for (at = 0; at < arguments.size(); ++at) option(arguments[at]);
+        crossCheck();
+        return options;
+    }
+
+private:
+    void option(const std::string& argument)
+    {
+        if (argument.size() < 3 || argument.compare(0, 2, "--") != 0)
+            throw UsageError{programName + ": " + quoted(argument) + " is not an option (see --help)"};
+        const std::size_t equals = argument.find('=');
+        const std::string name = argument.substr(0, equals);
+        inlineValue.reset();
+        if (equals != std::string::npos) inlineValue = argument.substr(equals + 1);
+
+        if (name == "--steps") return steps(value(name));
+        if (name == "--samples") return samples(value(name));
+        if (name == "--gauss") return gauss(value(name));
+        if (name == "--super") return super(value(name));
+        if (name == "--const") return constant(value(name));
+        if (name == "--eps") return eps(value(name));
+        if (name == "--layers") return layers(value(name));
+        if (name == "--absorb-left") {
+            options.absorbLeft = onOff(name, value(name));
+            return;
+        }
+        if (name == "--absorb-right") {
+            options.absorbRight = onOff(name, value(name));
+            return;
+        }
+        if (name == "--source") return sourcePlay(value(name));
+        if (name == "--injection") return injection(value(name));
+        if (name == "--probe") return probe(value(name));
+        if (name == "--reflect-probe") {
+            options.reflectProbe = cell(name, value(name));
+            return;
+        }
+        if (name == "--transmit-probe") {
+            options.transmitProbe = cell(name, value(name));
+            return;
+        }
+        if (name == "--line") {
+            options.lineFile = fileName(name, value(name));
+            return;
+        }
+        if (name == "--trace") {
+            options.traceFile = fileName(name, value(name));
+            return;
+        }
+        if (name == "--spectrum") {
+            options.spectrumFile = fileName(name, value(name));
+            return;
+        }
+        refuse(name, "unknown option (see --help)");
+    }
+
+    // The option's value: after "=", or the next argument unless that is
+    // itself an option.
+    std::string value(const std::string& name)
+    {
+        if (inlineValue) return *inlineValue;
+        if (at + 1 >= arguments.size() || arguments[at + 1].compare(0, 2, "--") == 0)
+            refuse(name, "missing value");
+        return arguments[++at];
+    }
+
+    void steps(const std::string& text)
+    {
+        const long value = wholeNumber(text, std::numeric_limits<long>::max());
+        if (value < 1) refuse("--steps", quoted(text) + " is not a whole number of steps >= 1");
+        if (value > std::numeric_limits<std::int32_t>::max())
+            refuse("--steps", quoted(text) + " is more than " +
+                                  std::to_string(std::numeric_limits<std::int32_t>::max()) + " steps");
+        options.steps = static_cast<std::int32_t>(value);
+    }
+
+    // The Wave Generator keeps the count from 1 to 1000 by rewriting the box;
+    // the runner refuses what the window would have rewritten.
+    void samples(const std::string& text)
+    {
+        numberText("--samples", "", text);
+        const std::int32_t count = roundToInt32(Val(text));
+        if (count < 1 || count > 1000)
+            refuse("--samples", quoted(text) + " is not a number of samples from 1 to 1000");
+        options.source.timeStepsText = text;
+    }
+
+    void gauss(const std::string& text)
+    {
+        if (text == "off") {
+            options.source.optionChecked[0] = false;
+            return;
+        }
+        const std::vector<std::string> parts = split(text, ',');
+        if (parts.size() != 2) refuse("--gauss", quoted(text) + " is not A,SIGMA or off");
+        const std::string a = numberText("--gauss", "A", parts[0]);
+        const std::string sigma = numberText("--gauss", "SIGMA", parts[1]);
+        // The window puts 1 for a width of 0 or less; a script means something else.
+        if (!(Val(sigma) > 0)) refuse("--gauss", "SIGMA " + quoted(sigma) + " is not greater than 0");
+        options.source.optionChecked[0] = true;
+        options.source.magnText[0] = a;
+        options.source.sigmaText = sigma;
+    }
+
+    void super(const std::string& text)
+    {
+        if (text == "off") {
+            options.source.optionChecked[1] = false;
+            return;
+        }
+        const std::vector<std::string> parts = split(text, ',');
+        if (parts.size() != 2) refuse("--super", quoted(text) + " is not A,M or off");
+        options.source.optionChecked[1] = true;
+        options.source.magnText[1] = numberText("--super", "A", parts[0]);
+        options.source.superposText = numberText("--super", "M", parts[1]);
+    }
+
+    void constant(const std::string& text)
+    {
+        if (text == "off") {
+            options.source.optionChecked[3] = false;
+            return;
+        }
+        if (!isNumberText(text)) refuse("--const", quoted(text) + " is not a number or off");
+        options.source.optionChecked[3] = true;
+        options.source.magnText[3] = text;
+    }
+
+    void eps(const std::string& text)
+    {
+        const std::vector<std::string> parts = split(text, ':');
+        if (parts.size() != 3) refuse("--eps", quoted(text) + " is not K0:K1:V");
+        const int first = cell("--eps", parts[0]);
+        const int last = cell("--eps", parts[1]);
+        if (first > last)
+            refuse("--eps", "K0 " + std::to_string(first) + " is greater than K1 " + std::to_string(last));
+        options.materials.push_back(RangeAssignment{first, last, dielectricText("--eps", parts[2])});
+    }
+
+    void layers(const std::string& text)
+    {
+        const std::vector<std::string> parts = split(text, ',');
+        if (parts.size() != 5) refuse("--layers", quoted(text) + " is not E,F,S,M,V");
+        LayerAssignment layer;
+        layer.emptyText = numberText("--layers", "E", parts[0]);
+        layer.filledText = numberText("--layers", "F", parts[1]);
+        layer.startText = numberText("--layers", "S", parts[2]);
+        layer.numberText = numberText("--layers", "M", parts[3]);
+        layer.inputDC = dielectricText("--layers", parts[4]);
+        options.materials.push_back(layer);
+    }
+
+    void sourcePlay(const std::string& text)
+    {
+        if (text == "repeat")
+            options.sourcePlay = SourcePlay::Repeat;
+        else if (text == "once")
+            options.sourcePlay = SourcePlay::Once;
+        else
+            refuse("--source", quoted(text) + " is not repeat or once");
+    }
+
+    void injection(const std::string& text)
+    {
+        if (text == "hard")
+            options.injection = Injection::Hard;
+        else if (text == "transparent")
+            options.injection = Injection::Transparent;
+        else
+            refuse("--injection", quoted(text) + " is not hard or transparent");
+    }
+
+    void probe(const std::string& text)
+    {
+        const int k = cell("--probe", text);
+        if (std::find(options.probes.begin(), options.probes.end(), k) != options.probes.end())
+            refuse("--probe", "cell " + std::to_string(k) + " is given twice");
+        options.probes.push_back(k);
+    }
+
+    std::string fileName(const std::string& name, const std::string& text)
+    {
+        if (text.empty()) refuse(name, "missing file name");
+        return text;
+    }
+
+    // What no single option can tell.
+    void crossCheck()
+    {
+        if (options.reflectProbe && options.transmitProbe && *options.transmitProbe <= *options.reflectProbe)
+            refuse("--transmit-probe", "cell " + std::to_string(*options.transmitProbe) +
+                                           " is not right of the reflect probe at cell " +
+                                           std::to_string(*options.reflectProbe));
+        if (!options.spectrumFile.empty() && !(options.reflectProbe && options.transmitProbe))
+            refuse("--spectrum", "needs both --reflect-probe and --transmit-probe");
+        if (!options.traceFile.empty() && options.probes.empty() && !options.reflectProbe &&
+            !options.transmitProbe)
+            refuse("--trace", "needs a probe (--probe, --reflect-probe or --transmit-probe)");
+        const std::pair<const char*, const std::string*> outputs[] = {{"--line", &options.lineFile},
+                                                                      {"--trace", &options.traceFile},
+                                                                      {"--spectrum", &options.spectrumFile}};
+        for (std::size_t i = 0; i < 3; ++i)
+            for (std::size_t j = 0; j < i; ++j)
+                if (!outputs[i].second->empty() && *outputs[i].second == *outputs[j].second)
+                    refuse(outputs[i].first,
+                           quoted(*outputs[i].second) + " is also the " + outputs[j].first + " file");
+    }
+
+    const std::vector<std::string>& arguments;
+    std::size_t at = 0;
+    std::optional<std::string> inlineValue;
+    RunnerOptions options;
+};
+
+} // namespace
+
+RunnerParse parseRunnerOptions(const std::vector<std::string>& arguments)
+{
+    RunnerParse result;
+    for (const std::string& argument : arguments) {
+        if (argument == "--help" || argument == "-h") {
+            result.options.help = true;
+            return result;
+        }
+    }
+    try {
+        result.options = Parser(arguments).parse();
+    } catch (const UsageError& usage) {
+        result.options = RunnerOptions();
+        result.error = usage.message;
+    }
+    return result;
+}
+
+RunnerParse parseRunnerOptions(int argc, const char* const argv[])
+{
+    std::vector<std::string> arguments;
+    for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
+    return parseRunnerOptions(arguments);
+}
+
+std::string runnerHelpText()
+{
+    return R"(Usage: tamsevo-run [OPTION]...
+Runs Tamsevo's line of 3000 cells without a window and writes what it measured.
+Values go after a blank or after "=" (--steps 500, --steps=500).
+
+Run
+  --steps N               time steps to take (default 1000)
+
+Source, as the Wave Generator's boxes (default: the window's own, a Gaussian
+of magnitude 1 and width 3 over 150 samples; the Gaussian stays ticked beside
+the other shapes unless --gauss off)
+  --samples TEXT          number of samples, 1 to 1000
+  --gauss A,SIGMA | off   the Gaussian: magnitude A, width SIGMA > 0
+  --super A,M | off       the superposition of M cosines, magnitude A
+  --const A | off         the constant A
+  --source repeat|once    repeat the table (default), or play it once, then 0
+  --injection hard|transparent
+                          the sample replaces ex(1) (default), or is added to
+                          it so that returning waves pass the source cell
+
+Materials, applied in the order given
+  --eps K0:K1:V           dielectric constant V (1 to 15) in cells K0 to K1
+  --layers E,F,S,M,V      at most M layers of F + 1 cells of V, one every
+                          E + F cells from cell S (the Materials Design's
+                          Empty, Filled, Start, Number)
+
+Ends of the line
+  --absorb-left 0|1       absorbing left end (default 1)
+  --absorb-right 0|1      absorbing right end (default 1)
+
+Probes, cells 0 to 3000
+  --probe K               record ex and hy at cell K every step; repeatable
+  --reflect-probe K       where a spectrum's reflection is measured
+  --transmit-probe K      where its transmission is measured, right of the
+                          reflect probe
+
+Outputs, each file replaced whole or left as it was
+  --line FILE             cell, ex, hy and eps of every cell after the run
+  --trace FILE            ex and hy of every probe at every step
+  --spectrum FILE         R and T between the two spectrum probes beside the
+                          grid's own theory, from this run and a reference
+                          run on an empty line; needs both spectrum probes
+  --help, -h              this text
+
+A short summary goes to standard output.
+Exit status: 0 done; 1 an output could not be written; 2 the command line
+could not be read (one line on standard error names the option; no file is
+touched).
+)";
+}

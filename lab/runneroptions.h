@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+// The command line of tamsevo-run, the headless runner, read into plain
+// settings. Where the program reads a window's text box, the setting is that
+// box's text, passed on as typed, so the runner's run reads it with Val as the
+// window would; only texts that are not wholly a number are refused here.
+
+// The cells of the line that probes and dielectric ranges may name: 0 to
+// cellCount.
+constexpr int runnerLastCell = 3000;
+// The exit status of a command line that could not be read.
+constexpr int usageErrorStatus = 2;
+
+// The Wave Generator's boxes as the runner sets them; the defaults are the
+// window's own, so no source option runs the program's default source.
+struct RunnerSource {
+    bool optionChecked[5] = {true, false, false, false, false}; // 0 Gaussian, 1 superposition, 3 constant
+    std::string magnText[5] = {"1", "1", "1", "1", "1"};
+    std::string sigmaText = "3";
+    std::string superposText = "30";
+    std::string timeStepsText = "150"; // the number of samples
+};
+
+// --eps K0:K1:V: what a drag over cells K0..K1 and Accept with V in inputDC do.
+struct RangeAssignment {
+    int selectionStart;
+    int selectionEnd;
+    std::string inputDC;
+};
+
+// --layers E,F,S,M,V: Accept with the periodic layers enabled.
+struct LayerAssignment {
+    std::string emptyText;
+    std::string filledText;
+    std::string startText;
+    std::string numberText;
+    std::string inputDC;
+};
+
+using MaterialOperation = std::variant<RangeAssignment, LayerAssignment>;
+
+enum class SourcePlay { Repeat, Once };
+enum class Injection { Hard, Transparent };
+
+struct RunnerOptions {
+    std::int32_t steps = 1000;
+    RunnerSource source;
+    std::vector<MaterialOperation> materials; // in the order given
+    bool absorbLeft = true;
+    bool absorbRight = true;
+    SourcePlay sourcePlay = SourcePlay::Repeat;
+    Injection injection = Injection::Hard;
+    std::vector<int> probes; // --probe cells, in the order given, each once
+    std::optional<int> reflectProbe;
+    std::optional<int> transmitProbe; // right of the reflect probe when both are given
+    std::string lineFile;             // empty: no such output
+    std::string traceFile;
+    std::string spectrumFile;
+    bool help = false; // --help or -h anywhere: print runnerHelpText() and stop
+};
+
+struct RunnerParse {
+    RunnerOptions options; // meaningful when ok()
+    std::string error;     // one line, "tamsevo-run: --steps: ...", naming the option
+    bool ok() const { return error.empty(); }
+};
+
+// The arguments after the program's name. Options take their value as the
+// next argument or after "=" (--steps 10, --steps=10); a single-valued option
+// given twice keeps the last value.
+RunnerParse parseRunnerOptions(const std::vector<std::string>& arguments);
+RunnerParse parseRunnerOptions(int argc, const char* const argv[]);
+
+std::string runnerHelpText();

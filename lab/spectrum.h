@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "lab/gridtheory.h"
+
+// Reflection and transmission spectra measured from probe traces.
+//
+// Two runs of the same source: a reference run on an empty line, which gives
+// the incident field at both probes, and a run with the structure. Each trace
+// holds ex at its probe cell, one value per time step, from the first step on.
+
+struct ProbeTraces {
+    std::vector<double> reflect;  // ex at the reflect probe cell
+    std::vector<double> transmit; // ex at the transmit probe cell
+};
+
+// X(f) = sum_n x(n) exp(-2 pi j f n), the transform of a trace x.
+struct SpectrumBin {
+    double frequency; // cycles per time step
+    double incident;  // |X(f)|^2 of the incident trace at the reflect probe
+    double R;         // |X_total - X_incident|^2 / |X_incident|^2 at the reflect probe
+    double T;         // power transmission at the transmit probe
+};
+
+// The length the traces are zero-padded to before their transforms: the
+// smallest power of two at least twice their length (1 for none), which
+// halves the bin spacing and keeps FFTW on its fastest sizes.
+std::size_t paddedLength(std::size_t samples);
+
+// The spectrum of one structure run against its reference, bins 0 .. half the
+// padded length, frequency bin / padded length. T = (gridAdmittance(eps_t) /
+// gridAdmittance(1)) |X_total / X_incident|^2 at the transmit probe: the
+// ratio of the fields weighed by the power a wave carries on the grid in the
+// medium of the transmit probe and in the empty reference line, so that
+// R + T = 1 for a lossless structure; at low frequency the weight is
+// sqrt(eps_t). Above the reference line's cutoff, or where the incident
+// transform is exactly 0, R and T are NaN: no wave came in to compare with.
+// The four traces must be of one length (std::invalid_argument otherwise);
+// empty traces give no bins. Thread-safe.
+std::vector<SpectrumBin> measureSpectrum(const ProbeTraces& reference, const ProbeTraces& structure,
+                                         double transmitDielectricConstant, float courantFactor);
+
+// A closed range of frequencies; empty when high < low.
+struct FrequencyBand {
+    double low = 0;
+    double high = -1;
+    bool empty() const { return high < low; }
+    bool contains(double frequency) const { return frequency >= low && frequency <= high; }
+};
+
+// The band the pulse carries: the run of bins around the incident spectrum's
+// peak in which the incident power is at least fraction of that peak, from
+// the first bin's frequency to the last's. Empty when no bin holds power.
+FrequencyBand incidentBand(const std::vector<SpectrumBin>& spectrum, double fraction = 1e-3);
+
+// One row of the spectrum file: the measurement beside the theory.
+struct SpectrumRow {
+    double frequency;
+    double incident;
+    double R;
+    double T;
+    double theoryR;
+    double theoryT;
+};
+
+std::vector<double> frequenciesOf(const std::vector<SpectrumBin>& spectrum);
+
+// Joins a measurement with a theory evaluated at its frequencies (as from
+// gridTheory(..., frequenciesOf(spectrum))). Throws std::invalid_argument
+// when the two differ in length or in any frequency.
+std::vector<SpectrumRow> combineWithTheory(const std::vector<SpectrumBin>& spectrum,
+                                           const std::vector<PowerCoefficients>& theory);
