@@ -409,6 +409,8 @@ std::string Format(double value, std::string_view pattern)
 {
     if (pattern.empty()) return Trim(Str(value));
     const PatternShape shape = shapeOf(pattern);
+    // Without a digit place or point there is no number to sign.
+    if (!shape.hasNumber) return std::string(pattern);
 
     if (!std::isfinite(value)) {
         TextBuffer out(pattern.size() + 4);
@@ -455,22 +457,26 @@ std::string Format(double value, std::string_view pattern)
     const auto integerAt = [&m](int position) { return m.integerAt(position); };
     int integerLength = m.integerDigits + m.leadingZeros;
     // A number that would show no digit at all shows a single 0.
-    if (shape.hasNumber && integerLength == 0 && fractionShown == 0) integerLength = 1;
+    if (integerLength == 0 && fractionShown == 0) integerLength = 1;
 
-    char exponentDigits[12] = {};
-    int exponentLength = 0;
+    // The exponent's own digits, then as many zeros in front of them as its
+    // "0" places ask for, however many that is.
+    char exponentDigits[12];
+    int exponentDigitCount = 0;
     {
         char reversed[12];
         unsigned magnitude = static_cast<unsigned>(exponent < 0 ? -exponent : exponent);
         do {
-            reversed[exponentLength++] = static_cast<char>('0' + magnitude % 10);
+            reversed[exponentDigitCount++] = static_cast<char>('0' + magnitude % 10);
             magnitude /= 10;
         } while (magnitude > 0);
-        while (exponentLength < shape.exponent.shownAtLeast && exponentLength < 11)
-            reversed[exponentLength++] = '0';
-        for (int i = 0; i < exponentLength; ++i) exponentDigits[i] = reversed[exponentLength - 1 - i];
+        for (int i = 0; i < exponentDigitCount; ++i) exponentDigits[i] = reversed[exponentDigitCount - 1 - i];
     }
-    const auto exponentAt = [&exponentDigits](int position) { return exponentDigits[position]; };
+    const int exponentLength = std::max(exponentDigitCount, shape.exponent.shownAtLeast);
+    const int exponentZeros = exponentLength - exponentDigitCount;
+    const auto exponentAt = [&exponentDigits, exponentZeros](int position) {
+        return position < exponentZeros ? '0' : exponentDigits[position - exponentZeros];
+    };
 
     // Each pattern character gives at most one character, but for the digits
     // beyond the places.

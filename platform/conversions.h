@@ -41,4 +41,5 @@ std::string Trim(std::string_view text);
 // literal characters. The value's 15-digit decimal form is rounded half away
 // from zero; the point shows only before a fractional digit ("#.#" of 3 gives
 // "3"); NaN and infinities show as "NaN", "Inf", "-Inf" among the literals.
+// A pattern with no digit place and no point is copied as it stands.
 std::string Format(double value, std::string_view pattern);

@@ -204,6 +204,19 @@ TEST(Format, RoundsTheTypedDecimalHalfAwayFromZero)
         EXPECT_EQ(Format(row.value, row.pattern), row.expected) << row.name << ": " << row.value;
 }
 
+TEST(Format, PatternsBeyondTheOnesInUse)
+{
+    const FormatRow rows[] = {
+        {"no number, no sign", -5, "abc", "abc"},
+        {"no number, no digits", 12, "x", "x"},
+        {"literal digit between places", 1234, "0x0", "123x4"},
+        {"every zero place of a long exponent", 12, "0E-000000000000000", "1E000000000000001"},
+        {"long exponent places of a negative exponent", 0.012, "0E-000000000000", "1E-000000000002"},
+    };
+    for (const FormatRow& row : rows)
+        EXPECT_EQ(Format(row.value, row.pattern), row.expected) << row.name << ": " << row.value;
+}
+
 TEST(Format, NonFiniteValuesKeepTheLiterals)
 {
     const FormatRow rows[] = {
