@@ -267,9 +267,9 @@ private:
     void sourcePlay(const std::string& text)
     {
         if (text == "repeat")
-            options.sourcePlay = SourcePlay::Repeat;
+            options.sourcePlay = SourcePlay::repeat;
         else if (text == "once")
-            options.sourcePlay = SourcePlay::Once;
+            options.sourcePlay = SourcePlay::once;
         else
             refuse("--source", quoted(text) + " is not repeat or once");
     }
@@ -277,9 +277,9 @@ private:
     void injection(const std::string& text)
     {
         if (text == "hard")
-            options.injection = Injection::Hard;
+            options.injection = SourceInjection::hard;
         else if (text == "transparent")
-            options.injection = Injection::Transparent;
+            options.injection = SourceInjection::transparent;
         else
             refuse("--injection", quoted(text) + " is not hard or transparent");
     }

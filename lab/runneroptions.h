@@ -6,6 +6,8 @@
 #include <variant>
 #include <vector>
 
+#include "source/sourcetable.h"
+
 // The command line of tamsevo-run, the headless runner, read into plain
 // settings. Where the program reads a window's text box, the setting is that
 // box's text, passed on as typed, so the runner's run reads it with Val as the
@@ -45,8 +47,6 @@ struct LayerAssignment {
 
 using MaterialOperation = std::variant<RangeAssignment, LayerAssignment>;
 
-enum class SourcePlay { Repeat, Once };
-enum class Injection { Hard, Transparent };
 
 struct RunnerOptions {
     std::int32_t steps = 1000;
@@ -54,8 +54,8 @@ struct RunnerOptions {
     std::vector<MaterialOperation> materials; // in the order given
     bool absorbLeft = true;
     bool absorbRight = true;
-    SourcePlay sourcePlay = SourcePlay::Repeat;
-    Injection injection = Injection::Hard;
+    SourcePlay sourcePlay = SourcePlay::repeat;
+    SourceInjection injection = SourceInjection::hard;
     std::vector<int> probes; // --probe cells, in the order given, each once
     std::optional<int> reflectProbe;
     std::optional<int> transmitProbe; // right of the reflect probe when both are given

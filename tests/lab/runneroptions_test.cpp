@@ -30,8 +30,8 @@ TEST(RunnerOptions, NoOptionsRunTheProgramsDefault)
     EXPECT_TRUE(o.materials.empty());
     EXPECT_TRUE(o.absorbLeft);
     EXPECT_TRUE(o.absorbRight);
-    EXPECT_EQ(o.sourcePlay, SourcePlay::Repeat);
-    EXPECT_EQ(o.injection, Injection::Hard);
+    EXPECT_EQ(o.sourcePlay, SourcePlay::repeat);
+    EXPECT_EQ(o.injection, SourceInjection::hard);
     EXPECT_TRUE(o.probes.empty());
     EXPECT_FALSE(o.reflectProbe);
     EXPECT_FALSE(o.transmitProbe);
@@ -136,15 +136,15 @@ TEST(RunnerOptions, ReadsGoodCommandLines)
          [](const RunnerOptions& o) {
              EXPECT_FALSE(o.absorbLeft);
              EXPECT_FALSE(o.absorbRight);
-             EXPECT_EQ(o.sourcePlay, SourcePlay::Once);
-             EXPECT_EQ(o.injection, Injection::Transparent);
+             EXPECT_EQ(o.sourcePlay, SourcePlay::once);
+             EXPECT_EQ(o.injection, SourceInjection::transparent);
          }},
         {"ends back on",
          {"--absorb-left", "0", "--absorb-left", "1", "--source", "repeat", "--injection", "hard"},
          [](const RunnerOptions& o) {
              EXPECT_TRUE(o.absorbLeft);
-             EXPECT_EQ(o.sourcePlay, SourcePlay::Repeat);
-             EXPECT_EQ(o.injection, Injection::Hard);
+             EXPECT_EQ(o.sourcePlay, SourcePlay::repeat);
+             EXPECT_EQ(o.injection, SourceInjection::hard);
          }},
         {"probes and a spectrum",
          {"--probe", "300", "--probe", "0", "--probe", "3000", "--reflect-probe", "400", "--transmit-probe",
