@@ -8,7 +8,7 @@
 
 namespace {
 
-const std::string programName = "tamsevo-run";
+constexpr const char programName[] = "tamsevo-run";
 
 struct UsageError {
     std::string message;
@@ -16,7 +16,7 @@ struct UsageError {
 
 [[noreturn]] void refuse(const std::string& option, const std::string& detail)
 {
-    throw UsageError{programName + ": " + option + ": " + detail};
+    throw UsageError{std::string(programName) + ": " + option + ": " + detail};
 }
 
 std::string quoted(const std::string& text) { return "'" + text + "'"; }
@@ -121,7 +121,7 @@ private:
     void option(const std::string& argument)
     {
         if (argument.size() < 3 || argument.compare(0, 2, "--") != 0)
-            throw UsageError{programName + ": " + quoted(argument) + " is not an option (see --help)"};
+            throw UsageError{std::string(programName) + ": " + quoted(argument) + " is not an option (see --help)"};
         const std::size_t equals = argument.find('=');
         const std::string name = argument.substr(0, equals);
         inlineValue.reset();
