@@ -116,13 +116,17 @@ TEST_F(DielectricAssignment, FractionalEmptyStepsThroughHalves)
     const std::vector<RecordingSurface::Call> lines = materialMap.lines();
     ASSERT_EQ(lines.size(), 18u);
     const float expectedX2[] = {635.5f, 636.5f, 637.5f, 638.5f, 639.5f, 640.5f};
+    // Each segment rises from cell k - 1 rounded to the nearest, a half to
+    // the even cell: 634 (untouched), then 636, 636, 638, 638 and 640, all
+    // written before. The cell before k's own (635, 637, ...) would read 1.
+    const float expectedY1[] = {1, 12, 12, 12, 12, 12};
     for (int j = 0; j < 6; ++j) {
         SCOPED_TRACE(j);
         EXPECT_EQ(lines[6 + j].x1, expectedX2[j] - 1);
         EXPECT_EQ(lines[6 + j].x2, expectedX2[j]);
+        EXPECT_EQ(lines[6 + j].y1, expectedY1[j]);
         EXPECT_EQ(lines[6 + j].y2, 12.0f);
     }
-    EXPECT_EQ(lines[6].y1, 1.0f) << "k - 1 = 634.5 rounds to the untouched cell 634";
 }
 
 // Layers as cell sets; every row must also keep within cells 0 to 3000,
