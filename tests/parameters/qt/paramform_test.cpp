@@ -292,6 +292,35 @@ TEST_F(ParamWindow, DimensionOptionsWriteTheDimensionThatAcceptSetsBack)
     EXPECT_FALSE(w.oneDimOption->isChecked());
 }
 
+// A click on the option already selected selects nothing, so it raises no
+// Click, as in the Wave Generator; selecting another option does, by mouse
+// or by the arrow keys.
+TEST_F(ParamWindow, AClickOnTheSelectedDimensionRaisesNoClick)
+{
+    sim.problemDimension = "3D";
+    ParamForm& w = open();
+    click(w.oneDimOption);
+    EXPECT_TRUE(w.oneDimOption->isChecked());
+    EXPECT_EQ(sim.problemDimension, "3D");
+
+    click(w.twoDimOption);
+    EXPECT_EQ(sim.problemDimension, "2D");
+    accept(w);
+    ASSERT_EQ(sim.problemDimension, "1D");
+    open();
+    click(w.twoDimOption);
+    EXPECT_TRUE(w.twoDimOption->isChecked());
+    EXPECT_EQ(sim.problemDimension, "1D") << "the option shown stays out of step with the dimension";
+
+    // The keys move the selection only in the active window.
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.twoDimOption->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(w.twoDimOption, Qt::Key_Down);
+    EXPECT_TRUE(w.threeDimOption->isChecked());
+    EXPECT_EQ(sim.problemDimension, "3D");
+}
+
 TEST_F(ParamWindow, AcceptReinitialisesTheProblem)
 {
     for (int i = 100; i <= 200; ++i) dc(i) = 7;
