@@ -55,9 +55,18 @@ ParamForm::ParamForm(RunLoop& run) : run(run), sim(run.simulation())
     connect(applyBCall, &QCheckBox::toggled, this, &ParamForm::applyBCallClick);
     connect(applyBCleft, &QCheckBox::toggled, this, &ParamForm::applyBCleftClick);
     connect(applyBCright, &QCheckBox::toggled, this, &ParamForm::applyBCrightClick);
-    connect(oneDimOption, &QRadioButton::clicked, this, &ParamForm::oneDimOptionClick);
-    connect(twoDimOption, &QRadioButton::clicked, this, &ParamForm::twoDimOptionClick);
-    connect(threeDimOption, &QRadioButton::clicked, this, &ParamForm::threeDimOptionClick);
+    // An option's Click is its selection by the user, as in the Wave
+    // Generator: a click on the option already selected selects nothing and
+    // raises none (Qt would still send clicked). Nothing here sets an option
+    // after this point, so only the user's selections toggle one on.
+    const auto onSelection = [this](void (ParamForm::*handler)()) {
+        return [this, handler](bool selected) {
+            if (selected) (this->*handler)();
+        };
+    };
+    connect(oneDimOption, &QRadioButton::toggled, this, onSelection(&ParamForm::oneDimOptionClick));
+    connect(twoDimOption, &QRadioButton::toggled, this, onSelection(&ParamForm::twoDimOptionClick));
+    connect(threeDimOption, &QRadioButton::toggled, this, onSelection(&ParamForm::threeDimOptionClick));
     connect(okCommand, &QPushButton::clicked, this, &ParamForm::okCommandClick);
 }
 

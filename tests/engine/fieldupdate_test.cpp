@@ -88,6 +88,46 @@ TEST_F(FieldUpdate, ElectricCoefficientIsTheDoubleQuotient)
     }
 }
 
+// The coefficient comes first, in double, and then multiplies the difference
+// of hy: with a difference other than 1 the product of the Courant factor and
+// the difference, divided afterwards, or a coefficient rounded to single, give
+// other last bits. Each row checks that its alternatives really differ.
+TEST_F(FieldUpdate, ElectricUpdateMultipliesTheDifferenceByTheCoefficient)
+{
+    const struct {
+        const char* name;
+        float dielectricConstant;
+        double hyBefore, hyAt, ex;
+    } rows[] = {
+        {"SevenAndATenth", 7, 0.1, 0, 0},
+        {"TwoAndAHalfAndThree", 2.5f, 1, -2, 0},
+        {"FifteenAndNineTenths", 15, 0.45, -0.45, 0},
+        {"SingleOfTwelvePointThreeOnAField", 12.3f, -0.7, 0.25, 0.1},
+    };
+    const int k = 1200;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        initializeProblem();
+        cell(k).dielectricConstant = row.dielectricConstant;
+        cell(k - 1).hy = row.hyBefore;
+        cell(k).hy = row.hyAt;
+        cell(k).ex = row.ex;
+        // cell k - 1 sees hy(k - 2) - hy(k - 1) = -hyBefore in vacuum.
+        cell(k - 2).hy = 0;
+
+        const double eps = row.dielectricConstant;
+        const double difference = row.hyBefore - row.hyAt;
+        const double described = row.ex + (0.5 / eps) * difference;
+        ASSERT_NE(described, row.ex + (0.5 * difference) / eps);
+        ASSERT_NE(described, row.ex + static_cast<double>(static_cast<float>(0.5 / eps)) * difference);
+
+        updateElectricField(line);
+
+        EXPECT_EQ(cell(k).ex, described);
+        EXPECT_EQ(cell(k - 1).ex, 0.5 * -row.hyBefore);
+    }
+}
+
 TEST_F(FieldUpdate, ConstantChangedBetweenStepsActsAtTheNextStep)
 {
     cell(100).hy = 1;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <set>
 #include <string>
 #include <vector>
@@ -90,6 +92,78 @@ TEST_F(DielectricAssignment, RangeStoresTheValueInSinglePrecision)
     EXPECT_EQ(constantOf(4), 12.3f);
 }
 
+// Whatever value reaches the assignment, the line gets a constant from 1 to
+// 15: the electric update divides by it.
+const struct OutOfRangeValue {
+    const char* name;
+    double v;
+    float stored;
+} outOfRangeValues[] = {
+    {"Zero", 0, 1},
+    {"MinusTwelve", -12, 1},
+    {"PointTwelve", 0.12, 1},
+    {"NaN", std::numeric_limits<double>::quiet_NaN(), 1},
+    {"MinusInfinity", -std::numeric_limits<double>::infinity(), 1},
+    {"TenToTheThirty", 1e30, 15},
+    {"FifteenAndAHalf", 15.5, 15},
+    {"Infinity", std::numeric_limits<double>::infinity(), 15},
+    {"JustUnderOne", 0.99999999, 1},
+    {"InRangeStaysAsItIs", 7.25, 7.25f},
+};
+
+TEST_F(DielectricAssignment, OnlyConstantsFromOneToFifteenReachTheLine)
+{
+    for (const OutOfRangeValue& row : outOfRangeValues) {
+        SCOPED_TRACE(row.name);
+        clearGrid(line);
+        selection.selectionStart = 100;
+        selection.selectionEnd = 102;
+        assignSelectedRange(line, selection, row.v);
+        EXPECT_EQ(changedCells(), row.stored == 1.0f ? std::set<int>{} : run(100, 102));
+        for (int cell : {100, 101, 102}) EXPECT_EQ(constantOf(cell), row.stored) << "cell " << cell;
+
+        clearGrid(line);
+        materialMap.calls.clear();
+        assignPeriodicLayers(line, row.v, 30, 5, 600, 3, materialMap);
+        for (int cell : {600, 605, 635, 675}) EXPECT_EQ(constantOf(cell), row.stored) << "cell " << cell;
+        // The drawn tops are the stored value too.
+        for (const RecordingSurface::Call& segment : materialMap.lines()) ASSERT_EQ(segment.y2, row.stored);
+    }
+}
+
+// Every bad value at once, in ranges and layers, and a run afterwards: the
+// fields stay of the source's size, where a constant of 0 or below would
+// have driven them to the largest double within a few hundred steps.
+TEST_F(DielectricAssignment, ARunAfterBadValuesKeepsItsFieldsOfTheSourcesSize)
+{
+    int start = 50;
+    for (const OutOfRangeValue& row : outOfRangeValues) {
+        selection.selectionStart = static_cast<std::int16_t>(start);
+        selection.selectionEnd = static_cast<std::int16_t>(start + 20);
+        assignSelectedRange(line, selection, row.v);
+        assignPeriodicLayers(line, row.v, 3, 2, start + 30, 4, materialMap);
+        start += 60;
+    }
+    int outside = 0;
+    for (int k = 0; k <= line.cellCount; ++k)
+        if (!(constantOf(k) >= 1.0f && constantOf(k) <= 15.0f)) ++outside;
+    EXPECT_EQ(outside, 0);
+
+    SourceTable& source = program.sim.source;
+    source.sampleCount = 150;
+    source.sourceSamples.assign(151, 1.0);
+    source.sourceReady = flagTrue;
+    for (int step = 1; step <= 1500; ++step) program.run.timeStep();
+    double largest = 0;
+    for (int k = 0; k <= line.cellCount; ++k) {
+        const GridCell& cell = line.grid(0, 0, k);
+        ASSERT_TRUE(std::isfinite(cell.ex) && std::isfinite(cell.hy)) << "cell " << k;
+        largest = std::max({largest, std::fabs(cell.ex), std::fabs(cell.hy)});
+    }
+    EXPECT_GT(largest, 0.1) << "the source reached the line";
+    EXPECT_LT(largest, 10.0);
+}
+
 TEST_F(DielectricAssignment, DefaultLayersAndTheirSegments)
 {
     assignPeriodicLayers(line, 12, 30, 5, 600, 3, materialMap);
@@ -116,13 +190,17 @@ TEST_F(DielectricAssignment, FractionalEmptyStepsThroughHalves)
     const std::vector<RecordingSurface::Call> lines = materialMap.lines();
     ASSERT_EQ(lines.size(), 18u);
     const float expectedX2[] = {635.5f, 636.5f, 637.5f, 638.5f, 639.5f, 640.5f};
+    // Each segment rises from cell k - 1 rounded to the nearest, a half to
+    // the even cell: 634 (untouched), then 636, 636, 638, 638 and 640, all
+    // written before. The cell before k's own (635, 637, ...) would read 1.
+    const float expectedY1[] = {1, 12, 12, 12, 12, 12};
     for (int j = 0; j < 6; ++j) {
         SCOPED_TRACE(j);
         EXPECT_EQ(lines[6 + j].x1, expectedX2[j] - 1);
         EXPECT_EQ(lines[6 + j].x2, expectedX2[j]);
+        EXPECT_EQ(lines[6 + j].y1, expectedY1[j]);
         EXPECT_EQ(lines[6 + j].y2, 12.0f);
     }
-    EXPECT_EQ(lines[6].y1, 1.0f) << "k - 1 = 634.5 rounds to the untouched cell 634";
 }
 
 // Layers as cell sets; every row must also keep within cells 0 to 3000,

@@ -98,6 +98,20 @@ TEST_F(Injection, WritesTheExactSampleIntoTheSourceCellOnly)
     }
 }
 
+// Samples keep their size from the synthesis to the line: a constant of 1e35
+// is ex(1) = 1e35 after the first step, not some ceiling below it.
+TEST_F(Injection, AHugeConstantReachesTheSourceCellWhole)
+{
+    WaveSettings settings;
+    settings.optionChecked[0] = false;
+    settings.optionChecked[3] = true;
+    settings.magnText[3] = "1e35";
+    readPulseSettings(source, settings);
+    generateSourceWaveform(source, settings, nullptr);
+    program.run.timeStep();
+    EXPECT_EQ(sourceField(), 1e35);
+}
+
 // An index the table no longer reaches, or never reached, restarts the table.
 TEST_F(Injection, IndexOutsideTheTableStartsItAgain)
 {

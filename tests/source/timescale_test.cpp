@@ -55,6 +55,37 @@ TEST_F(TimeScaleUpdate, EachPositionShowsItsUnitAndTheSecondsOfIt)
     }
 }
 
+// The number is the single-precision step formatted to five decimals of
+// mantissa, read back with Val, written again by Str and trimmed: neither the
+// float's own digits nor the pattern's exponent text reach the label.
+TEST_F(TimeScaleUpdate, TheStepNumberGoesThroughFormatValStrAndTrim)
+{
+    const struct {
+        const char* name;
+        const char* steps;
+        const char* realTime;
+        int position;
+        const char* label;
+    } rows[] = {
+        {"DefaultsInFemtoseconds", "150", "1", 5, "0.00666667 fs"},
+        {"DefaultsInSeconds", "150", "1", 1, "0.00666667 sec"},
+        {"SeventhsKeepSixDigits", "7", "1", 5, "0.142857 fs"},
+        {"TwoThirds", "3", "2", 5, "0.666667 fs"},
+        // 1.23456499 as a double would round down to 1.23456; its single is
+        // 1.2345650196, which rounds up.
+        {"TheSingleIsFormattedNotTheDouble", "1", "1.23456499", 5, "1.23457 fs"},
+        {"WholeStepHasNoPoint", "150", "150", 5, "1 fs"},
+        {"StrWritesSmallValuesInItsExponentForm", "150", "0.001", 5, "6.66667E-06 fs"},
+        {"LargeStepLosesTheSinglesFraction", "3", "1000000", 5, "333333 fs"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        settings.timeStepsText = row.steps;
+        settings.realTimeText = row.realTime;
+        EXPECT_EQ(update(row.position).timeStepLabel, row.label);
+    }
+}
+
 TEST_F(TimeScaleUpdate, MovingTheSliderChangesTheUnitNotTheNumber)
 {
     const TimeScaleCaptions seconds = update(1);

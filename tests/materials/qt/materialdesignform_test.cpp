@@ -2,17 +2,22 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDropEvent>
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTest>
 #include <algorithm>
+#include <cmath>
+#include <functional>
 #include <string>
 
 #include "engine/grid.h"
 #include "materials/qt/materialdesignform.h"
+#include "platform/conversions.h"
 #include "platform/qt/childwindow.h"
 #include "platform/qt/picturebox.h"
 #include "platform/qt/twips.h"
@@ -32,13 +37,24 @@ constexpr Colour cyan = RGB(0, 255, 255);
 // shows as a clear followed by the 901 segments of the view.
 class StripMainForm : public MainFormPort {
 public:
+    // A recorder that runs atRedraw as each redraw of the strip begins.
+    class Strip : public RecordingSurface {
+    public:
+        void Cls() override
+        {
+            if (atRedraw) atRedraw();
+            RecordingSurface::Cls();
+        }
+        std::function<void()> atRedraw;
+    };
+
     DrawingSurface* materialsPlot() override { return &strip; }
     int redraws() const
     {
         return static_cast<int>(std::count_if(strip.calls.begin(), strip.calls.end(),
                                               [](const RecordingSurface::Call& c) { return c.op == "Cls"; }));
     }
-    RecordingSurface strip;
+    Strip strip;
 };
 
 // A fresh simulation whose run loop draws on a recording main window, and the
@@ -92,6 +108,21 @@ protected:
         box->setFocus(Qt::MouseFocusReason);
         box->selectAll();
         QTest::keyClicks(box, text);
+    }
+
+    // Text dragged from another program and dropped on the box at x: the
+    // enter, move and drop events a drag brings, none of which moves the focus.
+    static void dropText(QLineEdit* box, const QString& text, int x)
+    {
+        QMimeData data;
+        data.setText(text);
+        const QPoint at(x, box->height() / 2);
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(box, &enter);
+        QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(box, &move);
+        QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(box, &drop);
     }
 
     static void accept(MaterialDesignForm& window)
@@ -168,6 +199,33 @@ TEST_F(MaterialDesignWindow, LeftDragSelectsTheCellsUnderItAndAcceptWritesThem)
     EXPECT_EQ(main.redraws(), redrawsBefore + 1);
     EXPECT_EQ(main.strip.lines().size(), 901u);
     EXPECT_EQ(windows.yieldCount, yieldsBefore + 1) << "the redraw's yield, and no other";
+}
+
+TEST_F(MaterialDesignWindow, LoadPlacesTheWindowAHundredTwipsFromTheScreensCorner)
+{
+    MaterialDesignForm& w = open();
+    EXPECT_EQ(w.pos(), QPoint(twipsToPixelsX(100), twipsToPixelsY(100)));
+    // A later show leaves the window where it is.
+    accept(w);
+    w.move(40, 50);
+    showMaterialDesign();
+    EXPECT_EQ(w.pos(), QPoint(40, 50));
+}
+
+TEST_F(MaterialDesignWindow, AcceptRedrawsTheMainStripBeforeItHides)
+{
+    MaterialDesignForm& w = open();
+    int redraws = 0;
+    bool visibleAtRedraw = false;
+    main.strip.atRedraw = [&] {
+        ++redraws;
+        visibleAtRedraw = w.isVisible();
+    };
+    accept(w);
+    EXPECT_EQ(redraws, 1);
+    EXPECT_TRUE(visibleAtRedraw);
+    EXPECT_FALSE(w.isVisible());
+    main.strip.atRedraw = nullptr;
 }
 
 TEST_F(MaterialDesignWindow, OtherButtonsOnlyMoveTheReadout)
@@ -285,6 +343,81 @@ TEST_F(MaterialDesignWindow, TheFocusLeavesTheInputBeforeAcceptReadsIt)
     type(w.inputDC, "abc");
     accept(w);
     EXPECT_EQ(dc(41), 1.0f);
+}
+
+// A drop puts text into the box without the focus ever reaching it, so no
+// focus loss limits it; Accept still assigns only 1 to 15, and the box then
+// shows the value assigned. A run afterwards keeps its fields of the source's
+// size, where a constant of 0, -12 or 0.12 would blow them up.
+TEST_F(MaterialDesignWindow, TextDroppedOnTheValueBoxIsLimitedWhenAcceptAssignsIt)
+{
+    const struct {
+        const char* name;
+        const char* dropped;
+        bool beforeTheText;
+        const char* afterDrop;
+        const char* shownAfterAccept;
+        float assigned;
+    } rows[] = {
+        {"LetterBeforeTwelveIsZero", "x", true, "x12", "1", 1},
+        {"MinusBeforeTwelve", "-", true, "-12", "1", 1},
+        {"PointBeforeTwelve", ".", true, ".12", "1", 1},
+        {"NineBeforeTwelveIsLimitedAtOnce", "9", true, "15", "15", 15},
+        {"LetterAfterTwelveKeepsTwelve", "x", false, "12x", "12x", 12},
+    };
+    MaterialDesignForm& w = open();
+    drag(w.materialMap, 40, 42);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (!w.isVisible()) open();
+        for (int i = 40; i <= 42; ++i) dc(i) = 5;
+        w.inputDC->setText("12");
+        w.emptyText->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(w.emptyText->hasFocus());
+
+        dropText(w.inputDC, row.dropped, row.beforeTheText ? 1 : w.inputDC->width() - 2);
+        EXPECT_EQ(w.inputDC->text().toStdString(), row.afterDrop);
+        EXPECT_FALSE(w.inputDC->hasFocus());
+        EXPECT_TRUE(w.emptyText->hasFocus());
+
+        accept(w);
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_EQ(w.inputDC->text().toStdString(), row.shownAfterAccept);
+        EXPECT_EQ(Val(w.inputDC->text().toStdString()), row.assigned) << "the box shows the value assigned";
+        for (int i = 40; i <= 42; ++i) EXPECT_EQ(dc(i), row.assigned) << i;
+        EXPECT_EQ(dc(39), 1.0f);
+        EXPECT_EQ(dc(43), 1.0f);
+    }
+
+    // The layers take the limited value too.
+    open();
+    QTest::mouseClick(w.periodicCheck, Qt::LeftButton, {}, QPoint(6, w.periodicCheck->height() / 2));
+    ASSERT_EQ(w.periodicCheck->checkState(), Qt::Checked);
+    for (int i = 600; i <= 605; ++i) dc(i) = 5;
+    w.inputDC->setText("12");
+    w.emptyText->setFocus(Qt::TabFocusReason);
+    dropText(w.inputDC, "-", 1);
+    ASSERT_EQ(w.inputDC->text().toStdString(), "-12");
+    accept(w);
+    EXPECT_EQ(w.inputDC->text().toStdString(), "1");
+    for (int i = 600; i <= 605; ++i) EXPECT_EQ(dc(i), 1.0f) << i;
+
+    int outside = 0;
+    for (int i = 0; i <= sim.line.cellCount; ++i)
+        if (!(dc(i) >= 1.0f && dc(i) <= 15.0f)) ++outside;
+    EXPECT_EQ(outside, 0);
+    sim.source.sampleCount = 150;
+    sim.source.sourceSamples.assign(151, 1.0);
+    sim.source.sourceReady = flagTrue;
+    for (int step = 1; step <= 1000; ++step) run.timeStep();
+    double largest = 0;
+    for (int i = 0; i <= sim.line.cellCount; ++i) {
+        const GridCell& cell = sim.line.grid(0, 0, i);
+        ASSERT_TRUE(std::isfinite(cell.ex) && std::isfinite(cell.hy)) << i;
+        largest = std::max({largest, std::fabs(cell.ex), std::fabs(cell.hy)});
+    }
+    EXPECT_GT(largest, 0.1) << "the source reached the line";
+    EXPECT_LT(largest, 10.0);
 }
 
 TEST_F(MaterialDesignWindow, ADragToTheLeftAssignsNothingButStillRedrawsAndHides)

@@ -7,6 +7,8 @@
 #include <QRadioButton>
 #include <QTest>
 #include <algorithm>
+#include <functional>
+#include <string>
 
 #include "parameters/qt/paramform.h"
 #include "platform/qt/childwindow.h"
@@ -25,11 +27,17 @@ namespace {
 class CountingMainForm : public MainFormPort {
 public:
     explicit CountingMainForm(WindowSystem& system) : system(system) {}
+    // The size caption is the first thing a re-initialisation writes.
+    void setSizeLabel(const std::string&) override
+    {
+        if (atInitialisation) atInitialisation();
+    }
     void layOut() override
     {
         ++layOuts;
         system.yield();
     }
+    std::function<void()> atInitialisation;
     DrawingSurface* fieldMap() override { return &field; }
     DrawingSurface* materialsPlot() override { return &strip; }
     int stripRedraws() const
@@ -130,6 +138,64 @@ TEST_F(ParamWindow, EveryCreationShowsTheDesignStates)
     EXPECT_EQ(w.pulseSourceFrame->title(), "Source type and parameters");
 }
 
+QString captionOf(const QWidget* widget)
+{
+    if (auto* frame = qobject_cast<const QGroupBox*>(widget)) return frame->title();
+    if (auto* button = qobject_cast<const QAbstractButton*>(widget)) return button->text();
+    return QString();
+}
+
+// Every control's caption and place in twips; those in a frame are placed
+// relative to it.
+TEST_F(ParamWindow, EveryControlHasItsCaptionAndPlace)
+{
+    const struct {
+        const char* name;
+        const char* frame; // nullptr for the window itself
+        const char* caption;
+        int left, top, width, height;
+    } rows[] = {
+        {"problemDimensions", nullptr, "Dimensions of the problem", 0, 0, 3015, 1095},
+        {"oneDimOption", "problemDimensions", "One dimensional (1D)", 120, 240, 2295, 255},
+        {"twoDimOption", "problemDimensions", "Two dimensional (2D)", 120, 480, 2175, 255},
+        {"threeDimOption", "problemDimensions", "Three dimensional (3D)", 120, 720, 2175, 255},
+        {"absorbingBC", nullptr, "Absorbing Boundary Conditions", 0, 1200, 3015, 1215},
+        {"applyBCleft", "absorbingBC", "Apply to the left of the grid", 120, 240, 2415, 255},
+        {"applyBCright", "absorbingBC", "Apply to the right of the grid", 120, 480, 2415, 255},
+        {"applyBCall", "absorbingBC", "Apply to all sides", 120, 840, 2415, 255},
+        {"pulseSourceFrame", nullptr, "Source type and parameters", 3240, 1320, 3855, 3135},
+        {"sourceOption", "pulseSourceFrame", "Gaussian pulse", 240, 360, 2655, 255},
+        {"sourceOption2", "pulseSourceFrame", "Sinusoidal pulse", 240, 720, 2295, 255},
+        {"sourceOption4", "pulseSourceFrame", "Square pulse", 120, 1440, 2415, 375},
+        {"okCommand", nullptr, "Accept", 4800, 5520, 2535, 855},
+    };
+    ParamForm& w = open();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QWidget* control = w.findChild<QWidget*>(row.name);
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(captionOf(control), row.caption);
+        const QWidget* parent = row.frame ? w.findChild<QWidget*>(row.frame) : &w;
+        EXPECT_EQ(control->parentWidget(), parent);
+        EXPECT_EQ(control->geometry(), QRect(twipsToPixelsX(row.left), twipsToPixelsY(row.top),
+                                             twipsToPixelsX(row.width), twipsToPixelsY(row.height)));
+    }
+}
+
+TEST_F(ParamWindow, AcceptHidesTheWindowBeforeItReinitialises)
+{
+    ParamForm& w = open();
+    int initialisations = 0;
+    bool visibleAtInitialisation = true;
+    main.atInitialisation = [&] {
+        ++initialisations;
+        visibleAtInitialisation = w.isVisible();
+    };
+    accept(w);
+    EXPECT_EQ(initialisations, 1);
+    EXPECT_FALSE(visibleAtInitialisation);
+}
+
 TEST_F(ParamWindow, ApplyToAllSidesCarriesItsStateIntoBothSides)
 {
     ParamForm& w = open();
@@ -224,6 +290,35 @@ TEST_F(ParamWindow, DimensionOptionsWriteTheDimensionThatAcceptSetsBack)
     EXPECT_EQ(sim.problemDimension, "1D");
     EXPECT_TRUE(w.twoDimOption->isChecked());
     EXPECT_FALSE(w.oneDimOption->isChecked());
+}
+
+// A click on the option already selected selects nothing, so it raises no
+// Click, as in the Wave Generator; selecting another option does, by mouse
+// or by the arrow keys.
+TEST_F(ParamWindow, AClickOnTheSelectedDimensionRaisesNoClick)
+{
+    sim.problemDimension = "3D";
+    ParamForm& w = open();
+    click(w.oneDimOption);
+    EXPECT_TRUE(w.oneDimOption->isChecked());
+    EXPECT_EQ(sim.problemDimension, "3D");
+
+    click(w.twoDimOption);
+    EXPECT_EQ(sim.problemDimension, "2D");
+    accept(w);
+    ASSERT_EQ(sim.problemDimension, "1D");
+    open();
+    click(w.twoDimOption);
+    EXPECT_TRUE(w.twoDimOption->isChecked());
+    EXPECT_EQ(sim.problemDimension, "1D") << "the option shown stays out of step with the dimension";
+
+    // The keys move the selection only in the active window.
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.twoDimOption->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(w.twoDimOption, Qt::Key_Down);
+    EXPECT_TRUE(w.threeDimOption->isChecked());
+    EXPECT_EQ(sim.problemDimension, "3D");
 }
 
 TEST_F(ParamWindow, AcceptReinitialisesTheProblem)

@@ -382,6 +382,64 @@ TEST_F(WaveGeneratorWindow, TimeScaleFollowsStepsAndRealTime)
     EXPECT_EQ(source.sourceSamples, tableBefore) << "the real time does not change the table";
 }
 
+// The real time only changes the time scale: after a re-initialisation no
+// keystroke in its box counts as building the table, and the plot stays as
+// it was.
+TEST_F(WaveGeneratorWindow, ARealTimeChangeNeverRebuildsTheTable)
+{
+    mainWindow.runLoop().initializeProblem();
+    ASSERT_EQ(source.sourceReady, flagFalse);
+    const auto table = source.sourceSamples;
+    // Cleared here, so that any synthesis would show by drawing its axis.
+    plot()->Cls();
+    const QImage cleared = plot()->image().copy();
+
+    typeInto("realTimeText", "2.5");
+    text("realTimeText")->setText("7");
+
+    EXPECT_EQ(textOf(control("timeStepLabel")).toStdString(), "0.0466667 fs") << "the time scale did follow";
+    EXPECT_EQ(source.sourceReady, flagFalse);
+    EXPECT_EQ(source.sourceSamples, table);
+    EXPECT_TRUE(plot()->image() == cleared);
+    // A change of the number of steps does build it.
+    text("timeStepsText")->setText("151");
+    EXPECT_EQ(source.sourceReady, flagTrue);
+    EXPECT_FALSE(plot()->image() == cleared);
+}
+
+// Numbers of terms above 1000 are summed whole; only beyond the work bound
+// (a hundred million terms in all, 666666 for 150 samples) does the box turn
+// to the muted colour and say in its tooltip what was summed, until a number
+// within the bound is typed again.
+TEST_F(WaveGeneratorWindow, SuperpositionsBeyondTheWorkBoundAreShownInTheBox)
+{
+    QLineEdit* terms = text("superposText");
+    const QColor normal = terms->palette().color(QPalette::Text);
+    const QColor muted = terms->palette().color(QPalette::Disabled, QPalette::Text);
+    ASSERT_NE(normal, muted);
+    click("optionCheck(0)");
+    click("optionCheck(1)");
+    ASSERT_FALSE(control<QCheckBox>("optionCheck(0)")->isChecked());
+    ASSERT_TRUE(control<QCheckBox>("optionCheck(1)")->isChecked());
+
+    terms->setText("1500");
+    EXPECT_EQ(terms->palette().color(QPalette::Text), normal);
+    EXPECT_TRUE(terms->toolTip().isEmpty());
+    // All 1500 terms: a thousand of them would leave -1.19e-3 here.
+    EXPECT_NEAR(s(1), -1.35e-8, 0.005e-8);
+    const double centre1500 = s(75);
+
+    terms->setText("1e12");
+    EXPECT_EQ(terms->palette().color(QPalette::Text), muted);
+    EXPECT_TRUE(terms->toolTip().contains("666666")) << terms->toolTip().toStdString();
+    EXPECT_NE(s(75), centre1500);
+
+    terms->setText("1500");
+    EXPECT_EQ(terms->palette().color(QPalette::Text), normal);
+    EXPECT_TRUE(terms->toolTip().isEmpty());
+    EXPECT_EQ(s(75), centre1500);
+}
+
 TEST_F(WaveGeneratorWindow, SliderChangesTheUnitNotTheNumber)
 {
     struct Row {
