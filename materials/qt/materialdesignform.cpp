@@ -5,7 +5,13 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMoveEvent>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <algorithm>
+#include <cmath>
 
 #include "materials/strip.h"
 #include "platform/qt/childwindow.h"
@@ -17,6 +23,31 @@ namespace {
 // periodicFrame's design place, which also sets the window's height at load.
 constexpr double periodicFrameTop = 2280;
 constexpr double periodicFrameHeight = 2055;
+// The window's described left and top edges, from the screen's top left.
+constexpr double windowLeft = 100;
+constexpr double windowTop = 100;
+
+// A drag that holds the pointer this close to an edge of the scrolled strip,
+// or beyond it, scrolls the strip under it: the window ends at the screen's
+// edge, so the pointer cannot go further. Deeper in, faster, up to a limit.
+constexpr int dragScrollMargin = 16;
+constexpr int dragScrollLimit = 48;    // pixels a tick
+constexpr int dragScrollInterval = 30; // milliseconds between ticks
+
+// What the window's frame adds to its client area, as the window system
+// reports it: nothing before the first show or without a window manager.
+QSize frameExtra(const QWidget* window)
+{
+    return (window->frameGeometry().size() - window->size()).expandedTo({0, 0});
+}
+
+// A control under the strip at its described place, moved down by below
+// pixels.
+void placeUnderStrip(QWidget* control, double left, double top, double width, double height, int below)
+{
+    placeTwips(control, left, top, width, height);
+    control->move(control->x(), control->y() + below);
+}
 
 }  // namespace
 
@@ -27,8 +58,21 @@ MaterialDesignForm::MaterialDesignForm(RunLoop& run) : run(run), sim(run.simulat
     useDialogFont(this);
     resizeClientTwips(this, 5220, 4440);
 
+    materialMapArea = new QScrollArea(this);
+    materialMapArea->setObjectName(QStringLiteral("materialMapArea"));
+    materialMapArea->setFrameShape(QFrame::NoFrame);
+    materialMapArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    materialMapArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A press on the strip leaves the focus where it was, as it always has:
+    // inputDC's loss of focus is a handler of its own.
+    materialMapArea->setFocusPolicy(Qt::NoFocus);
     materialMap = makePicture(this, "materialMap");
-    placeTwips(materialMap, 120, 0, 4695, 1215);
+    materialMapArea->setWidget(materialMap);
+    placeTwips(materialMapArea, 120, 0, 4695, 1215);
+    placeTwips(materialMap, 0, 0, 4695, 1215);
+    dragScroll = new QTimer(this);
+    dragScroll->setInterval(dragScrollInterval);
+    connect(dragScroll, &QTimer::timeout, this, &MaterialDesignForm::dragScrollTick);
     materialMap->setForeColour(RGB(255, 255, 0));
     // Moves without a button update the readout too.
     materialMap->setMouseTracking(true);
@@ -89,18 +133,102 @@ void MaterialDesignForm::materialDesignLoad()
     const float mapHeight = materialMapHeightTwips(twipsPerPixelY());
     placeTwips(materialMap, 0, 0, mapWidth, mapHeight);
     prepareMaterialMap(sim.line, *materialMap);
-    // The window's outer size is its client area here: the frame belongs
-    // to the window manager.
-    move(twipsToPixelsX(100), twipsToPixelsY(100));
-    resizeClientTwips(this, mapWidth + 10.0f, periodicFrameHeight + periodicFrameTop + 500);
-    placeTwips(acceptCommand, 2640, mapHeight + 10.0f, 2175, 375);
+    move(twipsToPixelsX(windowLeft), twipsToPixelsY(windowTop));
+    loaded = true;
+    fitToScreen();
     drawProfileCurve(sim.line, *materialMap);
     startText->setText(QString::fromStdString(startTextAtLoad(sim.line)));
+}
+
+void MaterialDesignForm::fitToScreen()
+{
+    const float mapWidth = materialMapWidthTwips(sim.line, twipsPerPixelX());
+    const float mapHeight = materialMapHeightTwips(twipsPerPixelY());
+    const QSize map(twipsToPixelsX(mapWidth), twipsToPixelsY(mapHeight));
+    // The described client area: 10 twips wider than the strip, as high as
+    // the frame's bottom plus 500 twips. Where the window fits, frame and
+    // all, that is its size, as it has always been.
+    QSize client(twipsToPixelsX(mapWidth + 10.0f),
+                 twipsToPixelsY(periodicFrameHeight + periodicFrameTop + 500));
+    const ScreenMetrics screen = run.windowSystem().screen();
+    const int screenRight = static_cast<int>(std::lround(screen.widthTwips / screen.twipsPerPixelX));
+    const int left = twipsToPixelsX(windowLeft);
+    frameFitted = frameExtra(this);
+    narrow = left + client.width() + frameFitted.width() > screenRight;
+    int below = 0;
+    if (narrow) {
+        materialMapArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        below = materialMapArea->horizontalScrollBar()->sizeHint().height();
+        client.setWidth(std::max(screenRight - left - frameFitted.width(), 1));
+        client.setHeight(client.height() + below);
+        materialMapArea->setGeometry(0, 0, client.width(), map.height() + below);
+    } else {
+        materialMapArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        materialMapArea->setGeometry(0, 0, map.width(), map.height());
+    }
+    resize(client);
+    placeUnderStrip(pointerDC, 120, 1560, 1815, 255, below);
+    placeUnderStrip(inputDC, 0, 1920, 1815, 285, below);
+    placeUnderStrip(acceptCommand, 2640, mapHeight + 10.0f, 2175, 375, below);
+    placeUnderStrip(periodicFrame, 0, periodicFrameTop, 2535, periodicFrameHeight, below);
+}
+
+// A window manager's frame becomes known after the show, and the client area
+// moves into it: the window is fitted again, once for each new frame. A move
+// by the user alone changes nothing.
+void MaterialDesignForm::moveEvent(QMoveEvent* event)
+{
+    ChildWindow::moveEvent(event);
+    if (loaded && frameExtra(this) != frameFitted) fitToScreen();
+}
+
+void MaterialDesignForm::hideEvent(QHideEvent* event)
+{
+    dragScroll->stop();
+    ChildWindow::hideEvent(event);
+}
+
+void MaterialDesignForm::followDrag(int button, int shift, float x, float y)
+{
+    if (!narrow || button != 1) {
+        dragScroll->stop();
+        return;
+    }
+    dragButton = button;
+    dragShift = shift;
+    dragPointer = materialMap->mapToParent(materialMap->toPixel(QPointF(x, y)).toPoint());
+    const int width = materialMapArea->viewport()->width();
+    if (dragPointer.x() < dragScrollMargin || dragPointer.x() >= width - dragScrollMargin) {
+        if (!dragScroll->isActive()) dragScroll->start();
+    } else {
+        dragScroll->stop();
+    }
+}
+
+void MaterialDesignForm::dragScrollTick()
+{
+    HandlerScope scope(*this);
+    const int width = materialMapArea->viewport()->width();
+    int step = 0;
+    if (dragPointer.x() < dragScrollMargin)
+        step = dragPointer.x() - dragScrollMargin;
+    else if (dragPointer.x() >= width - dragScrollMargin)
+        step = dragPointer.x() - (width - dragScrollMargin) + 1;
+    step = std::clamp(2 * step, -dragScrollLimit, dragScrollLimit);
+    QScrollBar* bar = materialMapArea->horizontalScrollBar();
+    const int before = bar->value();
+    bar->setValue(before + step);
+    if (bar->value() == before) return;
+    // The pointer holds still while other cells pass under it: that is a
+    // move of the drag, to the cell now under the pointer.
+    const QPointF user = materialMap->toUser(QPointF(materialMap->mapFromParent(dragPointer)));
+    materialMapMouseMove(dragButton, dragShift, static_cast<float>(user.x()), static_cast<float>(user.y()));
 }
 
 void MaterialDesignForm::materialMapMouseDown(int button, int shift, float x, float y)
 {
     HandlerScope scope(*this);
+    dragScroll->stop();
     ::materialMapMouseDown(sim.line, sim.selection, *materialMap, button, shift, x, y);
 }
 
@@ -109,11 +237,13 @@ void MaterialDesignForm::materialMapMouseMove(int button, int shift, float x, fl
     HandlerScope scope(*this);
     pointerDC->setText(QString::fromStdString(pointerReadout(sim.line, x, y)));
     ::materialMapMouseMove(sim.line, sim.selection, *materialMap, button, shift, x, y);
+    followDrag(button, shift, x, y);
 }
 
 void MaterialDesignForm::materialMapMouseUp(int button, int shift, float x, float y)
 {
     HandlerScope scope(*this);
+    dragScroll->stop();
     ::materialMapMouseUp(sim.line, sim.selection, *materialMap, button, shift, x, y);
 }
 

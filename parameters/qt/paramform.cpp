@@ -4,6 +4,7 @@
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 
 #include "platform/qt/childwindow.h"
 #include "platform/qt/controls.h"
@@ -70,6 +71,25 @@ ParamForm::ParamForm(RunLoop& run) : run(run), sim(run.simulation())
     connect(okCommand, &QPushButton::clicked, this, &ParamForm::okCommandClick);
 }
 
+void ParamForm::showFlags()
+{
+    // A side set to its own flag's state gives its Click nothing to change.
+    // "All" is set without its Click, which would carry an untick into a side
+    // whose end still absorbs.
+    applyBCleft->setChecked(sim.ends.absorbLeft != flagFalse);
+    applyBCright->setChecked(sim.ends.absorbRight != flagFalse);
+    const QSignalBlocker quiet(applyBCall);
+    applyBCall->setChecked(sim.ends.absorbLeft != flagFalse && sim.ends.absorbRight != flagFalse);
+}
+
+// Every show, the first included: the boxes never open on a state that is
+// not the line's.
+void ParamForm::showEvent(QShowEvent* event)
+{
+    showFlags();
+    ChildWindow::showEvent(event);
+}
+
 void ParamForm::applyBCallClick()
 {
     HandlerScope scope(*this);
@@ -115,4 +135,6 @@ void ParamForm::okCommandClick()
     // Yields inside the layout: a run loop stepping outside this handler
     // takes up the fresh grid when the yield that called us returns.
     run.initializeProblem();
+    // Re-initialisation switched both ends on, whatever the boxes showed.
+    showFlags();
 }

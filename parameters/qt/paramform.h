@@ -7,6 +7,7 @@ class QCheckBox;
 class QGroupBox;
 class QPushButton;
 class QRadioButton;
+class QShowEvent;
 
 // The Problem parameters window: the absorbing ends, the dimension, and the
 // Accept that re-initialises the problem.
@@ -15,6 +16,10 @@ class ParamForm : public ChildWindow {
 public:
     // Switches the ends of run's simulation and re-initialises it.
     explicit ParamForm(RunLoop& run);
+
+    // The three boxes show the flags: each side its own end, "all" ticked
+    // when both ends absorb. No flag changes.
+    void showFlags();
 
     QGroupBox* problemDimensions;
     QRadioButton* oneDimOption;
@@ -29,6 +34,9 @@ public:
     QRadioButton* sourceOption2;
     QRadioButton* sourceOption4;
     QPushButton* okCommand;
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     void applyBCallClick();

@@ -79,3 +79,23 @@ screenshot() { import -window root "png:$work/$1.png"; }
 # Cuts GEOMETRY (WxH+X+Y) out of screenshot NAME and writes it with the
 # convert arguments that follow: crop NAME GEOMETRY ARGS...
 crop() { "$convert" "$work/$1.png" -crop "$2" +repage "${@:3}"; }
+
+# The colour of one pixel of screenshot NAME, as six hex digits: pixel NAME X Y.
+pixel() { "$convert" "$work/$1.png" -format "%[hex:p{$2,$3}]" info:; }
+
+# How many pixels differ between the parts GEOMETRY of two screenshots:
+# differing NAME1 NAME2 GEOMETRY.
+differing() {
+    crop "$1" "$3" "png:$work/$1-part.png"
+    crop "$2" "$3" "png:$work/$2-part.png"
+    "$compare" -metric AE "$work/$1-part.png" "$work/$2-part.png" null: 2>&1 || true
+}
+
+# True when the check box whose indicator's inside is the 10 x 10 pixels from
+# (X, Y) of screenshot NAME shows a tick: an unticked one is white there, a
+# tick is drawn in black. ticked NAME X Y.
+ticked() {
+    local darkest
+    darkest=$(crop "$1" "10x10+$2+$3" -colorspace gray -format '%[fx:minima]' info:)
+    awk -v d="$darkest" 'BEGIN { exit !(d < 0.5) }'
+}

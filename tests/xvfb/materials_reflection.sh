@@ -27,7 +27,6 @@ strip_row_dc4=$((strip_top + 73)) # y = 4
 start_button=(940 29)
 exit_button=(228 288)
 
-pixel() { "$convert" "$work/$1.png" -format "%[hex:p{$2,$3}]" info:; }
 # Columns of one row, from x for width pixels, that are strongly blue and
 # carry no red: the colour of a negative field.
 blue_columns() {
@@ -63,13 +62,18 @@ design=$(window_named "Materials Design") || fail "the double click opened no Ma
 eval "$(xdotool getwindowgeometry --shell "$design")"
 mx=$X
 my=$Y
-# Its strip is one pixel a cell from its top left corner.
+# Its strip is one pixel a cell from its top left corner. Wider than the
+# screen, the window ends at the screen's edge and the strip's scroll bar
+# pushes the controls under it down by its height: what the window has
+# over its described 322 pixels.
+[ $((mx + WIDTH)) -le 1280 ] || fail "Materials Design runs past the screen's edge"
+below=$((HEIGHT - 322))
 xdotool mousemove --sync $((mx + 300)) $((my + 50)) mousedown 1 \
     mousemove --sync $((mx + 400)) $((my + 52)) mousemove --sync $((mx + 500)) $((my + 54)) mouseup 1
 # inputDC at (0, 1920) twips, Accept at (2640, 1510) once loaded.
-click_at $((mx + 60)) $((my + 137))
+click_at $((mx + 60)) $((my + 137 + below))
 xdotool key ctrl+a type --delay 40 4
-click_at $((mx + 248)) $((my + 113))
+click_at $((mx + 248)) $((my + 113 + below))
 window_gone "Materials Design" || fail "Accept did not hide Materials Design"
 
 click_at "${start_button[@]}"

@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QMoveEvent>
 #include <QPushButton>
 #include <QScrollBar>
 #include <algorithm>
@@ -13,6 +15,7 @@
 #include "platform/qt/controls.h"
 #include "platform/qt/twips.h"
 #include "source/qt/wavegeneratorform.h"
+#include "views/fieldviews.h"
 
 namespace {
 
@@ -52,7 +55,11 @@ void place(QWidget* widget, const TwipsPlace& at)
 } // namespace
 
 MainForm::MainForm(Simulation& sim, WindowSystem& system)
-    : sim(sim), system(system), run(sim, *this, system), layout(mainDesignLayout())
+    : sim(sim), system(system), run(sim, *this, system), layout(mainDesignLayout()),
+      // The offscreen platform reports a frame of 2 pixels that nothing
+      // draws; there the window keeps its client size, as without a window
+      // manager.
+      frameFollowed(QGuiApplication::platformName() != QLatin1String("offscreen"))
 {
     setObjectName(QStringLiteral("mainForm"));
     setWindowTitle(QStringLiteral("Tamsevo"));
@@ -96,6 +103,9 @@ MainForm::MainForm(Simulation& sim, WindowSystem& system)
     connect(waveCommand, &QPushButton::clicked, this, &MainForm::waveCommandClick);
     connect(parametersCmd, &QPushButton::clicked, this, &MainForm::parametersCmdClick);
     connect(materialsPlotControl, &PictureBox::dblClick, this, &MainForm::materialsPlotDblClick);
+    // Connected once the design places are set; before Load there is no grid
+    // to draw.
+    connect(propagationHScroll, &QScrollBar::valueChanged, this, &MainForm::propagationHScrollChange);
 }
 
 // The child windows go first: they refer to this window's simulation.
@@ -132,14 +142,18 @@ void MainForm::layOut()
     fieldMapControl->ScaleMode(scaleModePixels);
     materialsPlotControl->ScaleMode(scaleModePixels);
     applyLayout();
+    // The grid under the strip is new: the strip shows its profile at once,
+    // not the one of the grid it replaced. Drawn before the layout's yield,
+    // which stays the only one.
+    paintMaterialsView(*materialsPlotControl, sim.line, sim.view, scrollValue());
     system.yield();
 }
 
 void MainForm::applyLayout()
 {
-    // A window's Left and Top place its frame; its size is the client's.
+    // A window's Left and Top place its frame.
     move(twipsToPixelsX(layout.mainForm.left), twipsToPixelsY(layout.mainForm.top));
-    resizeClientTwips(this, layout.mainForm.width, layout.mainForm.height);
+    applyWindowSize();
     place(timeLabel, layout.timeLabel);
     place(fieldMapControl, layout.fieldMap);
     place(materialsPlotControl, layout.materialsPlot);
@@ -152,7 +166,44 @@ void MainForm::applyLayout()
     place(stopCommand, layout.stopCommand);
 }
 
+// The described Width and Height are the outer size. Until the frame is
+// known, and without a window manager, that is the client area.
+void MainForm::applyWindowSize()
+{
+    frameFitted = frameFollowed ? frameExtra() : QSize(0, 0);
+    const QSize outer(twipsToPixelsX(layout.mainForm.width), twipsToPixelsY(layout.mainForm.height));
+    resize((outer - frameFitted).expandedTo({1, 1}));
+}
+
+QSize MainForm::frameExtra() const { return (frameGeometry().size() - size()).expandedTo({0, 0}); }
+
+void MainForm::followFrame(bool follow)
+{
+    frameFollowed = follow;
+    applyWindowSize();
+}
+
+// A window manager's frame becomes known after the show, and the client area
+// moves into it: the size is fitted again, once for each new frame. A move by
+// the user alone changes nothing.
+void MainForm::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    if (frameFollowed && frameExtra() != frameFitted) applyWindowSize();
+}
+
 void MainForm::showWaveGenerator() { showWaveGeneratorForm(); }
+
+// Both views show the cells the bar now chooses, at once, running or stopped.
+// Drawn without the views' closing yield: a dragged thumb sends a stream of
+// changes, and a yield inside each would nest without bound.
+void MainForm::propagationHScrollChange()
+{
+    if (!sim.line.grid.exists()) return;
+    const std::int16_t start = scrollValue();
+    paintFieldView(*fieldMapControl, sim.line, sim.view, start);
+    paintMaterialsView(*materialsPlotControl, sim.line, sim.view, start);
+}
 
 void MainForm::closeEvent(QCloseEvent* event)
 {
@@ -192,6 +243,9 @@ void MainForm::showMaterialDesign()
 void MainForm::showParamForm()
 {
     paramFormSlot.show([this] { return new ParamForm(run); });
+    // A window shown anew did this in its show; one already on screen is
+    // brought up to date too.
+    paramForm()->showFlags();
 }
 
 WaveGeneratorForm* MainForm::waveGeneratorForm() const

@@ -12,6 +12,7 @@
 
 class QCloseEvent;
 class QLabel;
+class QMoveEvent;
 class QPushButton;
 class QScrollBar;
 class MaterialDesignForm;
@@ -57,6 +58,12 @@ public:
     PictureBox* materialsPlot() override { return materialsPlotControl; }
     void showWaveGenerator() override;
 
+    // Whether the outer size, frame included, follows the described Width and
+    // Height once the frame is known; otherwise the client area does. On by
+    // default except on the offscreen platform.
+    void followFrame(bool follow);
+    bool followsFrame() const { return frameFollowed; }
+
     // The places in twips that the window shows, as the layout left them.
     const MainLayout& places() const { return layout; }
 
@@ -73,12 +80,18 @@ public:
 protected:
     // The Unload of the window: closing it ends the program.
     void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     void materialsPlotDblClick();
+    void propagationHScrollChange();
     void parametersCmdClick();
     void waveCommandClick();
     void applyLayout();
+    void applyWindowSize();
+    // What the frame adds to the client area, as the window system reports
+    // it: nothing before the first show or without a window manager.
+    QSize frameExtra() const;
 
     Simulation& sim;
     WindowSystem& system;
@@ -86,6 +99,8 @@ private:
     PictureBox* fieldMapControl;
     PictureBox* materialsPlotControl;
     MainLayout layout;
+    bool frameFollowed;
+    QSize frameFitted{0, 0}; // the frame's extra size when the size was last applied
     ChildWindowSlot waveGeneratorSlot;
     ChildWindowSlot materialDesignSlot;
     ChildWindowSlot paramFormSlot;

@@ -3,13 +3,22 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDropEvent>
+#include <QFile>
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QProcess>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -20,6 +29,7 @@
 #include "platform/conversions.h"
 #include "platform/qt/childwindow.h"
 #include "platform/qt/picturebox.h"
+#include "platform/qt/qtwindowsystem.h"
 #include "platform/qt/twips.h"
 #include "platform/recordingsurface.h"
 #include "run/runloop.h"
@@ -143,6 +153,8 @@ protected:
 
 TEST_F(MaterialDesignWindow, LoadStopsTheRunLaysOutAndDrawsTheProfileInCopyMode)
 {
+    // A screen the described window fits on.
+    windows.metrics.widthTwips = 3200 * 15;
     for (int i = 1000; i <= 1100; ++i) dc(i) = 8;
     ASSERT_EQ(stopRequested, flagFalse);
     MaterialDesignForm& w = open();
@@ -167,6 +179,10 @@ TEST_F(MaterialDesignWindow, LoadStopsTheRunLaysOutAndDrawsTheProfileInCopyMode)
     // and as high as the frame's bottom plus 500 twips.
     const float tppX = twipsPerPixelX(), tppY = twipsPerPixelY();
     EXPECT_EQ(w.materialMap->geometry(), QRect(0, 0, 3000, 100));
+    EXPECT_FALSE(w.stripScrolls());
+    EXPECT_EQ(w.materialMapArea->geometry(), QRect(0, 0, 3000, 100));
+    EXPECT_FALSE(w.materialMapArea->horizontalScrollBar()->isVisible());
+    EXPECT_EQ(w.pos(), QPoint(twipsToPixelsX(100), twipsToPixelsY(100)));
     EXPECT_EQ(w.size(), QSize(twipsToPixelsX(3000 * tppX + 10), twipsToPixelsY(2055 + 2280 + 500)));
     EXPECT_EQ(w.acceptCommand->geometry(),
               QRect(twipsToPixelsX(2640), twipsToPixelsY(100 * tppY + 10), twipsToPixelsX(2175), twipsToPixelsY(375)));
@@ -516,6 +532,182 @@ TEST_F(MaterialDesignWindow, AcceptSurvivesItsWindowClosedAndReopenedInsideTheRe
     // The next show may now let the closed window go.
     showMaterialDesign();
     EXPECT_EQ(materialDesign(), reopened);
+}
+
+
+// On a screen too narrow for it the window keeps its left edge and its frame
+// ends at the screen's right edge; the strip keeps one pixel a cell and
+// scrolls, its bar pushing the controls under it down by its height.
+TEST_F(MaterialDesignWindow, OnANarrowScreenTheWindowEndsAtTheEdgeAndTheStripScrolls)
+{
+    windows.metrics.widthTwips = 1280 * 15;
+    MaterialDesignForm& w = open();
+    ASSERT_TRUE(w.stripScrolls());
+    // The frame, where there is one, counts once it is known.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.frameGeometry().right() == 1279; }));
+    EXPECT_EQ(w.pos(), QPoint(twipsToPixelsX(100), twipsToPixelsY(100)));
+    EXPECT_EQ(w.materialMap->size(), QSize(3000, 100));
+    QScrollBar* bar = w.materialMapArea->horizontalScrollBar();
+    EXPECT_TRUE(bar->isVisible());
+    const int below = bar->height();
+    EXPECT_GT(below, 0);
+    EXPECT_EQ(w.materialMapArea->geometry(), QRect(0, 0, w.width(), 100 + below));
+    EXPECT_EQ(w.materialMapArea->viewport()->height(), 100);
+    EXPECT_EQ(bar->maximum(), 3000 - w.materialMapArea->viewport()->width());
+    EXPECT_EQ(w.height(), twipsToPixelsY(2055 + 2280 + 500) + below);
+    const float tppY = twipsPerPixelY();
+    const struct {
+        QWidget* control;
+        double top;
+    } under[] = {
+        {w.pointerDC, 1560}, {w.inputDC, 1920}, {w.acceptCommand, 100 * tppY + 10}, {w.periodicFrame, 2280}};
+    for (const auto& row : under) {
+        SCOPED_TRACE(row.control->objectName().toStdString());
+        EXPECT_EQ(row.control->y(), twipsToPixelsY(row.top) + below);
+    }
+
+    // Scrolled to its end, the strip shows the last cells, and a drag there
+    // reaches cell 2999.
+    bar->setValue(bar->maximum());
+    QWidget* viewport = w.materialMapArea->viewport();
+    const QPoint last = w.materialMap->mapTo(viewport, QPoint(2999, 50));
+    EXPECT_TRUE(viewport->rect().contains(last));
+    drag(w.materialMap, 2950, 2999);
+    EXPECT_EQ(selectionStart, 2950);
+    EXPECT_EQ(selectionEnd, 2999);
+    EXPECT_EQ(w.pointerDC->text(), "(2999,007)=01.00");
+}
+
+// The rest of the tests run with a screen of 1280 pixels on the offscreen
+// platform: a program has one platform, so they run in a process of their
+// own, this program started again with the screen in its configuration.
+constexpr const char* narrowScreenRun = "TAMSEVO_NARROW_SCREEN_RUN";
+
+class NarrowScreen : public ::testing::Test {
+protected:
+    // True when this process is the one with the narrow screen; otherwise the
+    // test has run there, and reported what it found.
+    bool inNarrowRun()
+    {
+        if (qEnvironmentVariableIsSet(narrowScreenRun)) {
+            const QScreen* screen = QGuiApplication::primaryScreen();
+            EXPECT_EQ(screen->geometry().width(), 1280) << "the configured screen did not come";
+            return screen->geometry().width() == 1280;
+        }
+        QTemporaryDir dir;
+        EXPECT_TRUE(dir.isValid());
+        const QString config = dir.filePath(QStringLiteral("screen.json"));
+        QFile file(config);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(R"({"screens": [{"name": "narrow", "x": 0, "y": 0, "width": 1280, "height": 1024,
+                       "logicalDpi": 96}]})");
+        file.close();
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        QProcess again;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"),
+                           QStringLiteral("offscreen:configfile=") + config);
+        environment.insert(QString::fromLatin1(narrowScreenRun), QStringLiteral("1"));
+        again.setProcessEnvironment(environment);
+        again.setProcessChannelMode(QProcess::MergedChannels);
+        again.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=%1.%2").arg(test->test_suite_name(), test->name())});
+        EXPECT_TRUE(again.waitForFinished(120000));
+        const QString output = QString::fromLocal8Bit(again.readAll());
+        EXPECT_EQ(again.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(again.exitCode(), 0) << output.toStdString();
+        EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+        return false;
+    }
+};
+
+// With the real screen and the window system's own events: the thumb dragged
+// to the end of the bar shows the last cells inside the screen, where a drag
+// reaches cell 2999; and a drag that holds the pointer at the right edge
+// scrolls the strip under it to the end of the line.
+TEST_F(NarrowScreen, EveryCellOfTheStripCanBeReachedWithADrag)
+{
+    if (!inNarrowRun()) return;
+    Simulation sim;
+    StripMainForm main;
+    QtWindowSystem windows(false);
+    RunLoop run{sim, main, windows};
+    run.initializeProblem();
+    ChildWindowSlot slot;
+    slot.show([&] {
+        auto* window = new MaterialDesignForm(run);
+        window->materialDesignLoad();
+        return window;
+    });
+    auto& w = *static_cast<MaterialDesignForm*>(slot.current());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    ASSERT_TRUE(w.stripScrolls());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.frameGeometry().right() == 1279; }));
+    QWindow* window = w.windowHandle();
+    QScrollBar* bar = w.materialMapArea->horizontalScrollBar();
+    PictureBox* map = w.materialMap;
+    // Window positions of a point of the strip and of the bar.
+    // At the height of a dielectric constant of 7.5.
+    const auto onStrip = [&](int cell) { return map->mapTo(&w, QPoint(cell, 50)); };
+    const auto inScreen = [&](QPoint p) {
+        return QGuiApplication::primaryScreen()->geometry().contains(w.mapToGlobal(p));
+    };
+
+    ASSERT_FALSE(inScreen(onStrip(2999)));
+    // The thumb, dragged to the bar's right end.
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = bar->orientation();
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = option.sliderValue = bar->value();
+    option.singleStep = bar->singleStep();
+    option.pageStep = bar->pageStep();
+    option.subControls = QStyle::SC_All;
+    const QRect slider = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
+    const QPoint thumb = bar->mapTo(&w, slider.center());
+    const QPoint barEnd = bar->mapTo(&w, QPoint(bar->width() - 1, bar->height() / 2));
+    QTest::mousePress(window, Qt::LeftButton, {}, thumb);
+    QTest::mouseMove(window, (thumb + barEnd) / 2);
+    QTest::mouseMove(window, barEnd);
+    QTest::mouseRelease(window, Qt::LeftButton, {}, barEnd);
+    ASSERT_EQ(bar->value(), bar->maximum());
+    ASSERT_TRUE(inScreen(onStrip(2999)));
+    ASSERT_TRUE(w.rect().contains(onStrip(2999)));
+
+    const QPoint from = onStrip(2950), to = onStrip(2999);
+    QTest::mousePress(window, Qt::LeftButton, {}, from);
+    QTest::mouseMove(window, (from + to) / 2);
+    QTest::mouseMove(window, to);
+    EXPECT_EQ(w.pointerDC->text().toStdString(), "(2999,008)=01.00");
+    QTest::mouseRelease(window, Qt::LeftButton, {}, to);
+    EXPECT_EQ(sim.selection.selectionStart, 2950);
+    EXPECT_EQ(sim.selection.selectionEnd, 2999);
+    // Seen: the profile's pixel of cell 2999 on the window's own image.
+    const QImage shown = w.grab().toImage();
+    EXPECT_EQ(shown.pixelColor(to.x(), map->mapTo(&w, QPoint(0, 93)).y()), QColor(255, 255, 0));
+
+    // One drag from cell 100 to the far end: held at the screen's right
+    // edge, the pointer stays while the cells pass under it.
+    bar->setValue(0);
+    const QPoint start = onStrip(100);
+    QWidget* viewport = w.materialMapArea->viewport();
+    const QPoint edge = viewport->mapTo(&w, QPoint(viewport->width() - 4, 50));
+    ASSERT_TRUE(inScreen(edge));
+    QTest::mousePress(window, Qt::LeftButton, {}, start);
+    QTest::mouseMove(window, (start + edge) / 2);
+    QTest::mouseMove(window, edge);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bar->value() == bar->maximum(); }, 20000));
+    QTest::mouseRelease(window, Qt::LeftButton, {}, edge);
+    EXPECT_EQ(sim.selection.selectionStart, 100);
+    EXPECT_GE(sim.selection.selectionEnd, 2990);
+    EXPECT_EQ(sim.selection.selectionEnd, map->mapFrom(&w, edge).x());
+    w.inputDC->setText("5");
+    QTest::mouseClick(window, Qt::LeftButton, {}, w.acceptCommand->mapTo(&w, w.acceptCommand->rect().center()));
+    EXPECT_EQ(sim.line.grid(0, 0, 99).dielectricConstant, 1.0f);
+    EXPECT_EQ(sim.line.grid(0, 0, 100).dielectricConstant, 5.0f);
+    EXPECT_EQ(sim.line.grid(0, 0, 2990).dielectricConstant, 5.0f);
+    slot.deleteAll();
 }
 
 }  // namespace

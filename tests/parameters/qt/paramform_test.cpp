@@ -99,7 +99,7 @@ protected:
     ChildWindowSlot paramSlot;
 };
 
-TEST_F(ParamWindow, EveryCreationShowsTheDesignStates)
+TEST_F(ParamWindow, EveryCreationShowsTheDesignStatesAndTheBoxesTheFlags)
 {
     sim.ends.absorbLeft = flagFalse;
     sim.problemDimension = "3D";
@@ -112,14 +112,16 @@ TEST_F(ParamWindow, EveryCreationShowsTheDesignStates)
                              "sourceOption2", "sourceOption4", "okCommand"})
         EXPECT_NE(w.findChild<QWidget*>(name), nullptr) << name;
 
-    // The window reads no flag at creation.
+    // The options keep their design states whatever the dimension; the boxes
+    // show the ends, and showing them changes no flag.
     EXPECT_TRUE(w.oneDimOption->isChecked());
     EXPECT_FALSE(w.twoDimOption->isChecked());
     EXPECT_FALSE(w.threeDimOption->isChecked());
     EXPECT_FALSE(w.applyBCleft->isChecked());
-    EXPECT_FALSE(w.applyBCright->isChecked());
+    EXPECT_TRUE(w.applyBCright->isChecked());
     EXPECT_FALSE(w.applyBCall->isChecked());
     EXPECT_EQ(sim.ends.absorbLeft, flagFalse);
+    EXPECT_EQ(sim.ends.absorbRight, flagTrue);
     EXPECT_EQ(sim.problemDimension, "3D");
     EXPECT_EQ(w.okCommand->text(), "Accept");
     EXPECT_EQ(w.okCommand->geometry(),
@@ -196,41 +198,74 @@ TEST_F(ParamWindow, AcceptHidesTheWindowBeforeItReinitialises)
     EXPECT_FALSE(visibleAtInitialisation);
 }
 
+// Each show sets the boxes from the flags, from whatever the boxes showed
+// before: the rows run in turn on one window, hidden and shown again between
+// them, and the flags are changed behind its back as no click could.
+TEST_F(ParamWindow, EveryShowSetsTheBoxesFromTheFlagsAndChangesNoFlag)
+{
+    struct Row {
+        const char* name;
+        Flag left, right;
+        bool allTicked;
+    };
+    const Row rows[] = {
+        {"both ends", flagTrue, flagTrue, true},
+        // "All" goes off while the left box stays ticked: its Click must not
+        // carry the untick into the left side.
+        {"left end only", flagTrue, flagFalse, false},
+        {"right end only", flagFalse, flagTrue, false},
+        {"no end", flagFalse, flagFalse, false},
+        {"both ends again", flagTrue, flagTrue, true},
+    };
+    ParamForm& w = open();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        w.hide();
+        sim.ends.absorbLeft = row.left;
+        sim.ends.absorbRight = row.right;
+        open();
+        ASSERT_EQ(paramForm(), &w);
+        EXPECT_EQ(w.applyBCleft->isChecked(), row.left == flagTrue);
+        EXPECT_EQ(w.applyBCright->isChecked(), row.right == flagTrue);
+        EXPECT_EQ(w.applyBCall->isChecked(), row.allTicked);
+        EXPECT_EQ(sim.ends.absorbLeft, row.left);
+        EXPECT_EQ(sim.ends.absorbRight, row.right);
+    }
+}
+
 TEST_F(ParamWindow, ApplyToAllSidesCarriesItsStateIntoBothSides)
 {
     ParamForm& w = open();
-    sim.ends.absorbLeft = sim.ends.absorbRight = flagFalse;
-    click(w.applyBCall);
-    EXPECT_TRUE(w.applyBCleft->isChecked());
-    EXPECT_TRUE(w.applyBCright->isChecked());
-    EXPECT_EQ(sim.ends.absorbLeft, flagTrue);
-    EXPECT_EQ(sim.ends.absorbRight, flagTrue);
-
+    ASSERT_TRUE(w.applyBCall->isChecked());
     click(w.applyBCall);
     EXPECT_FALSE(w.applyBCleft->isChecked());
     EXPECT_FALSE(w.applyBCright->isChecked());
     EXPECT_EQ(sim.ends.absorbLeft, flagFalse);
     EXPECT_EQ(sim.ends.absorbRight, flagFalse);
+
+    click(w.applyBCall);
+    EXPECT_TRUE(w.applyBCleft->isChecked());
+    EXPECT_TRUE(w.applyBCright->isChecked());
+    EXPECT_EQ(sim.ends.absorbLeft, flagTrue);
+    EXPECT_EQ(sim.ends.absorbRight, flagTrue);
 }
 
-TEST_F(ParamWindow, AfterAcceptUntickingAllTouchesNoSideThatIsAlreadyUnticked)
+// A side box that already has the state "all" gives it raises no Click, so
+// its flag is left as it is even where it differs from the box.
+TEST_F(ParamWindow, UntickingAllTouchesNoSideThatIsAlreadyUnticked)
 {
     ParamForm& w = open();
-    click(w.applyBCall);
     click(w.applyBCleft);
     click(w.applyBCright);
     ASSERT_TRUE(w.applyBCall->isChecked());
     ASSERT_EQ(sim.ends.absorbLeft, flagFalse);
-    accept(w);
-    ASSERT_EQ(sim.ends.absorbLeft, flagTrue);
-    ASSERT_EQ(sim.ends.absorbRight, flagTrue);
+    ASSERT_EQ(sim.ends.absorbRight, flagFalse);
+    sim.ends.absorbLeft = sim.ends.absorbRight = flagTrue;
 
-    open();
     click(w.applyBCall);
     EXPECT_FALSE(w.applyBCall->isChecked());
     EXPECT_FALSE(w.applyBCleft->isChecked());
     EXPECT_FALSE(w.applyBCright->isChecked());
-    // No side changed, so no side's Click ran: both ends still absorb.
     EXPECT_EQ(sim.ends.absorbLeft, flagTrue);
     EXPECT_EQ(sim.ends.absorbRight, flagTrue);
 }
@@ -238,38 +273,46 @@ TEST_F(ParamWindow, AfterAcceptUntickingAllTouchesNoSideThatIsAlreadyUnticked)
 TEST_F(ParamWindow, EachSideSwitchesItsOwnEndOnly)
 {
     ParamForm& w = open();
-    click(w.applyBCleft);
-    EXPECT_EQ(sim.ends.absorbLeft, flagTrue);
+    ASSERT_TRUE(w.applyBCleft->isChecked());
     click(w.applyBCleft);
     EXPECT_EQ(sim.ends.absorbLeft, flagFalse);
     EXPECT_EQ(sim.ends.absorbRight, flagTrue);
+    click(w.applyBCleft);
+    EXPECT_EQ(sim.ends.absorbLeft, flagTrue);
 
+    click(w.applyBCright);
+    EXPECT_EQ(sim.ends.absorbRight, flagFalse);
+    EXPECT_EQ(sim.ends.absorbLeft, flagTrue);
     click(w.applyBCright);
     click(w.applyBCright);
     EXPECT_EQ(sim.ends.absorbRight, flagFalse);
-    EXPECT_EQ(sim.ends.absorbLeft, flagFalse);
     // The programmatic change raises the box's Click too.
     w.applyBCright->setChecked(true);
     EXPECT_EQ(sim.ends.absorbRight, flagTrue);
 }
 
-TEST_F(ParamWindow, AcceptTurnsBothEndsOnAndKeepsTheBoxesAsLeft)
+TEST_F(ParamWindow, AcceptTurnsBothEndsOnAndTheBoxesShowIt)
 {
     ParamForm& w = open();
+    click(w.applyBCright);
     click(w.applyBCleft);
-    click(w.applyBCleft);
-    click(w.applyBCleft);
-    sim.ends.absorbRight = flagFalse;
+    ASSERT_EQ(sim.ends.absorbLeft, flagFalse);
+    ASSERT_EQ(sim.ends.absorbRight, flagFalse);
     accept(w);
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(sim.ends.absorbLeft, flagTrue);
     EXPECT_EQ(sim.ends.absorbRight, flagTrue);
+    // Already while hidden, not only at the next show.
+    EXPECT_TRUE(w.applyBCleft->isChecked());
+    EXPECT_TRUE(w.applyBCright->isChecked());
+    EXPECT_TRUE(w.applyBCall->isChecked());
 
     open();
     EXPECT_EQ(paramForm(), &w);
     EXPECT_TRUE(w.isVisible());
     EXPECT_TRUE(w.applyBCleft->isChecked());
-    EXPECT_FALSE(w.applyBCright->isChecked());
+    EXPECT_TRUE(w.applyBCright->isChecked());
+    EXPECT_TRUE(w.applyBCall->isChecked());
 }
 
 TEST_F(ParamWindow, DimensionOptionsWriteTheDimensionThatAcceptSetsBack)
@@ -340,7 +383,6 @@ TEST_F(ParamWindow, AcceptReinitialisesTheProblem)
 TEST_F(ParamWindow, TheCloseControlLeavesTheFlagsAndTheNextShowIsFresh)
 {
     ParamForm& w = open();
-    click(w.applyBCall);
     click(w.applyBCright);
     click(w.threeDimOption);
     w.close();
@@ -351,10 +393,12 @@ TEST_F(ParamWindow, TheCloseControlLeavesTheFlagsAndTheNextShowIsFresh)
 
     ParamForm& fresh = open();
     EXPECT_FALSE(fresh.applyBCall->isChecked());
-    EXPECT_FALSE(fresh.applyBCleft->isChecked());
+    EXPECT_TRUE(fresh.applyBCleft->isChecked());
     EXPECT_FALSE(fresh.applyBCright->isChecked());
     EXPECT_TRUE(fresh.oneDimOption->isChecked());
+    EXPECT_EQ(sim.ends.absorbLeft, flagTrue);
     EXPECT_EQ(sim.ends.absorbRight, flagFalse);
+    EXPECT_EQ(sim.problemDimension, "3D");
 }
 
 TEST_F(ParamWindow, AcceptDuringASteppingRunGoesOnAtStepOneOnTheClearedGrid)

@@ -1,3 +1,4 @@
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -532,6 +533,167 @@ TEST_F(MainFormTest, TypingIntoTheWaveGeneratorDuringARunTakesEffectAtTheNextSte
     EXPECT_EQ(sim.source.sourceIndex, 11);
     EXPECT_EQ(runYields(), (std::vector<int>{0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120, 130, 140}))
         << "the run went on without a break";
+}
+
+
+// The strip's pixel rows of the dielectric constants 1 and 4 on its 15..0 scale.
+constexpr int stripRowOf1 = 93;
+constexpr int stripRowOf4 = 73;
+
+// The strip shows the cells from start: each column at the row of its cell's
+// constant, for the constants 1 and 4 that the tests lay.
+void expectStripShows(const PictureBox& strip, const Simulation& sim, int start)
+{
+    ASSERT_EQ(strip.image().size(), QSize(900, 100));
+    for (int column = 1; column < 900; ++column) {
+        const float dc = sim.line.grid(0, 0, start + column).dielectricConstant;
+        const float before = sim.line.grid(0, 0, start + column - 1).dielectricConstant;
+        if (dc != before) continue; // the rising and falling edges
+        ASSERT_EQ(strip.pixel(column, stripRowOf1), dc == 1 ? yellow : RGB(0, 0, 0)) << "column " << column;
+        ASSERT_EQ(strip.pixel(column, stripRowOf4), dc == 4 ? yellow : RGB(0, 0, 0)) << "column " << column;
+    }
+}
+
+void laySlab(Simulation& sim, int from, int to)
+{
+    for (int i = from; i <= to; ++i) sim.line.grid(0, 0, i).dielectricConstant = 4;
+}
+
+// Stopped (here never started), the scroll bar's changes redraw both views at
+// once, each change without a yield and without a step: a drag of the thumb
+// is a stream of them.
+TEST_F(MainFormTest, TheScrollBarRedrawsBothViewsAtOnceWhileStopped)
+{
+    loadAndShow();
+    laySlab(sim, 300, 500);
+    laySlab(sim, 2200, 2300);
+    for (int i = 2100; i <= 3000; i += 7) sim.line.grid(0, 0, i).ex = (i % 2 ? 1.5 : -0.75);
+    for (int i = 2100; i <= 3000; i += 5) sim.line.grid(0, 0, i).hy = 0.5;
+    form->runLoop().drawMaterialsView("1D");
+    expectStripShows(*form->materialsPlot(), sim, 1);
+    const std::size_t yields = system.steps.size();
+    const Flag stopped = sim.run.stopRequested;
+
+    for (int value = 1; value <= 2100; value += 30) form->propagationHScroll->setValue(value);
+    form->propagationHScroll->setValue(2100);
+    int lit = 0;
+    expectFieldViewShowsGrid(*form->fieldMap(), sim, 2100, lit);
+    EXPECT_GT(lit, 100);
+    expectStripShows(*form->materialsPlot(), sim, 2100);
+    EXPECT_EQ(system.steps.size(), yields) << "no yield inside the scroll bar's changes";
+    EXPECT_EQ(sim.run.stepCount, 0);
+    EXPECT_EQ(sim.run.stopRequested, stopped);
+    EXPECT_FALSE(form->runLoop().runLoopActive());
+
+    // Beyond 2100 the window is pulled back to the last one.
+    form->propagationHScroll->setValue(2900);
+    expectStripShows(*form->materialsPlot(), sim, 2100);
+    // Back at the start: the slab at 300-500 is drawn again.
+    form->propagationHScroll->setValue(1);
+    expectStripShows(*form->materialsPlot(), sim, 1);
+}
+
+// Running, a change of the scroll bar in a yield redraws both views there
+// and then, and the run goes on without a break.
+TEST_F(MainFormTest, TheScrollBarRedrawsBothViewsAtOnceWhileRunning)
+{
+    loadAndShow();
+    laySlab(sim, 300, 500);
+    int lit = -1;
+    run({
+        {atStep(300),
+         [&] {
+             form->propagationHScroll->setValue(2100);
+             expectFieldViewShowsGrid(*form->fieldMap(), sim, 2100, lit);
+             expectStripShows(*form->materialsPlot(), sim, 2100);
+             form->propagationHScroll->setValue(40);
+             expectFieldViewShowsGrid(*form->fieldMap(), sim, 40, lit);
+             expectStripShows(*form->materialsPlot(), sim, 40);
+         }},
+        {atStep(320), [&] { QTest::mouseClick(form->exitCommand, Qt::LeftButton); }},
+    });
+    EXPECT_GT(lit, 100);
+    std::vector<int> every10{0};
+    for (int step = 10; step <= 320; step += 10) every10.push_back(step);
+    EXPECT_EQ(runYields(), every10) << "the changes took no step and no yield of their own";
+}
+
+// Problem parameters' Accept re-initialises: the strip shows the cleared
+// profile at once, with the layout's yield the only one.
+TEST_F(MainFormTest, AfterReinitialisationTheStripShowsTheClearedProfile)
+{
+    loadAndShow();
+    laySlab(sim, 300, 500);
+    form->runLoop().drawMaterialsView("1D");
+    ASSERT_EQ(form->materialsPlot()->pixel(400, stripRowOf4), yellow);
+    ASSERT_EQ(form->propagationHScroll->value(), 1) << "so the bar does not move at the layout";
+    form->showParamForm();
+    const std::size_t yields = system.steps.size();
+    QTest::mouseClick(form->paramForm()->okCommand, Qt::LeftButton);
+    EXPECT_EQ(system.steps.size(), yields + 1);
+    EXPECT_EQ(sim.line.grid(0, 0, 400).dielectricConstant, 1.0f);
+    expectStripShows(*form->materialsPlot(), sim, 1);
+    EXPECT_EQ(form->materialsPlot()->pixel(400, stripRowOf4), RGB(0, 0, 0));
+}
+
+// The boxes show the flags at the first open, after Accept and at every
+// show, also of a window already on screen.
+TEST_F(MainFormTest, ProblemParametersShowsTheFlagsAtEveryOpening)
+{
+    loadAndShow();
+    QTest::mouseClick(form->parametersCmd, Qt::LeftButton);
+    ParamForm* w = form->paramForm();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->applyBCleft->isChecked());
+    EXPECT_TRUE(w->applyBCright->isChecked());
+    EXPECT_TRUE(w->applyBCall->isChecked());
+
+    QTest::mouseClick(w->applyBCright, Qt::LeftButton, {}, QPoint(6, w->applyBCright->height() / 2));
+    ASSERT_EQ(sim.ends.absorbRight, flagFalse);
+    // A side's Click writes its own flag only; "all" follows at the next show.
+    EXPECT_TRUE(w->applyBCall->isChecked());
+    EXPECT_EQ(sim.ends.absorbLeft, flagTrue);
+    QTest::mouseClick(w->okCommand, Qt::LeftButton);
+    EXPECT_EQ(sim.ends.absorbRight, flagTrue);
+    QTest::mouseClick(form->parametersCmd, Qt::LeftButton);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(w->applyBCright->isChecked());
+    EXPECT_TRUE(w->applyBCall->isChecked());
+
+    // A flag switched behind the open window's back, as no click of its own
+    // could: the next press of the button shows it.
+    sim.ends.absorbLeft = flagFalse;
+    QTest::mouseClick(form->parametersCmd, Qt::LeftButton);
+    EXPECT_FALSE(w->applyBCleft->isChecked());
+    EXPECT_TRUE(w->applyBCright->isChecked());
+    EXPECT_FALSE(w->applyBCall->isChecked());
+    EXPECT_EQ(sim.ends.absorbLeft, flagFalse);
+    EXPECT_EQ(sim.ends.absorbRight, flagTrue);
+}
+
+// With a frame the outer size is the described one once the frame is known.
+// The offscreen platform's frame of 2 pixels stands in for a window
+// manager's; by default the window ignores it there.
+TEST_F(MainFormTest, WithAFrameTheOuterSizeIsTheDescribedOne)
+{
+    EXPECT_FALSE(form->followsFrame()) << "the offscreen platform's frame is drawn by no one";
+    form->followFrame(true);
+    loadAndShow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->frameGeometry().size() == QSize(1024, 341); }))
+        << form->frameGeometry().width() << "x" << form->frameGeometry().height();
+    const QSize frame = form->frameGeometry().size() - form->size();
+    EXPECT_GT(frame.width(), 0);
+    EXPECT_EQ(form->size(), QSize(1024, 341) - frame);
+    EXPECT_EQ(form->frameGeometry().topLeft(), QPoint(0, 0));
+
+    // Moved by the user it keeps its size; laid out again it is put back.
+    form->move(40, 30);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->frameGeometry().topLeft() == QPoint(40, 30); }));
+    EXPECT_EQ(form->frameGeometry().size(), QSize(1024, 341));
+    system.metrics = ScreenMetrics{800 * 15, 15, 15};
+    form->runLoop().initializeProblem();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->frameGeometry().topLeft() == QPoint(0, 0); }));
+    EXPECT_EQ(form->frameGeometry().size(), QSize(800, 267));
 }
 
 } // namespace
