@@ -1,9 +1,11 @@
 #include "platform/qt/picturebox.h"
 
+#include <QAbstractEventDispatcher>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QScreen>
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -242,6 +244,23 @@ PictureBox::PictureBox(QWidget* parent) : QWidget(parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     setCursor(Qt::CrossCursor);
+    // awake comes at the start of every event processing, a yield's too;
+    // aboutToBlock before every wait, the stopped run loop's included.
+    if (const QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) {
+        connect(dispatcher, &QAbstractEventDispatcher::awake, this, &PictureBox::presentIfDue);
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &PictureBox::presentHeld);
+    }
+}
+
+void PictureBox::setFrameClock(FrameClock clock) { frameClock = std::move(clock); }
+
+std::chrono::nanoseconds PictureBox::frameInterval() const
+{
+    const QScreen* shownOn = screen();
+    const double rate = shownOn ? shownOn->refreshRate() : 0;
+    // A screen that reports no usable rate is taken to refresh at 60 Hz.
+    const double hertz = rate >= 1 && rate <= 1000 ? rate : 60;
+    return std::chrono::nanoseconds(std::llround(1e9 / hertz));
 }
 
 void PictureBox::setBackColour(Colour colour) { back = colour; }
@@ -318,10 +337,37 @@ void PictureBox::settle() const
 
 void PictureBox::repaintLater()
 {
-    // update() is dear next to a one-pixel line; one per paint is enough.
-    if (repaintPending) return;
+    // Asking the time, like update(), is dear next to a one-pixel line: once
+    // per push or per held picture is enough.
+    if (repaintPending || pictureHeld) return;
+    if (frameDue())
+        present();
+    else
+        pictureHeld = true;
+}
+
+bool PictureBox::frameDue() const { return !presentedOnce || frameClock() - lastPresent >= frameInterval(); }
+
+// The frame is counted from the request: its paint follows in the same
+// event processing. Paints Qt makes of its own accord (an expose, a grab)
+// are not counted and leave a held picture held: at worst it goes out twice.
+void PictureBox::present()
+{
+    pictureHeld = false;
     repaintPending = true;
+    presentedOnce = true;
+    lastPresent = frameClock();
     update();
+}
+
+void PictureBox::presentIfDue()
+{
+    if (pictureHeld && frameDue()) present();
+}
+
+void PictureBox::presentHeld()
+{
+    if (pictureHeld) present();
 }
 
 void PictureBox::Cls()

@@ -12,6 +12,8 @@ public:
     explicit QtWindowSystem(bool exits = true) : exits(exits) {}
 
     void yield() override;
+    // Picture boxes push the picture they held back before the wait (they
+    // listen for it), so a stopped run shows its last picture.
     void waitForEvents() override;
     // Flushes the standard streams and leaves with status 0.
     void endProcess() override;
