@@ -45,8 +45,6 @@ public:
     void Scale(float x1, float y1, float x2, float y2) override;
     void ScaleMode(int mode) override;
     void Cls() override;
-    void Line(float x1, float y1, float x2, float y2, std::optional<Colour> colour = std::nullopt,
-              bool box = false) override;
     void DrawWidth(int pixels) override;
     void DrawMode(int mode) override;
     int drawMode() const;
@@ -77,6 +75,7 @@ signals:
     void dblClick();
 
 protected:
+    void drawLine(float x1, float y1, float x2, float y2, bool coloured, Colour colour, bool box) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -88,16 +87,26 @@ private:
     // Sizes the image to the widget, keeping what fits of the old one, and
     // makes it writable. A hidden widget gets no resize event, so every
     // drawing and every read starts here.
-    void prepareImage() const;
+    void prepareImage() const
+    {
+        if (size() != preparedSize || handedOut) remakeImage();
+    }
     void remakeImage() const;
-    void repaintLater();
+    void repaintLater()
+    {
+        // Asking the time, like update(), is dear next to a one-pixel line:
+        // once per push or per held picture is enough.
+        if (!repaintPending && !pictureHeld) scheduleRepaint();
+    }
+    void scheduleRepaint();
     bool frameDue() const;
     void present();
     // Connected to the event dispatcher: a held picture goes out once its
     // frame has passed, or before the loop waits, whatever the clock says.
     void presentIfDue();
     void presentHeld();
-    void thinLine(double x1, double y1, double x2, double y2, std::uint32_t rgb);
+    void thinLine(float x1, float y1, float x2, float y2, std::uint32_t rgb);
+    void clippedLine(double x1, double y1, double x2, double y2, std::uint32_t rgb);
     void holdBar(int x, int from, int to, std::uint32_t rgb);
     void thinSegment(int x1, int y1, int x2, int y2, std::uint32_t rgb);
     void thinBox(double x1, double y1, double x2, double y2, std::uint32_t rgb);
@@ -137,6 +146,18 @@ private:
         double centreX, centreY, halfWidth, halfHeight;
     };
     mutable NearArea nearArea{0, 0, 0, 0};
+    // The pixels of the last two user values converted along one axis, by
+    // the values' bits: a polyline's segments share their ends and the
+    // field view's bars share their rows. Only values near the image are
+    // kept; any change of the mapping forgets them.
+    struct AxisMemo {
+        std::uint64_t key[2] = {noKey, noKey};
+        int pixel[2] = {0, 0};
+        int oldest = 0;
+        static constexpr std::uint64_t noKey = ~std::uint64_t{0};
+    };
+    mutable AxisMemo memoX, memoY;
+    void forgetPixels() const;
     Colour back = RGB(0, 0, 0);
     Colour fore = RGB(0, 0, 0);
     int penWidth = 1;

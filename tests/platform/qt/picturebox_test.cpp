@@ -339,7 +339,9 @@ TEST_F(PictureBoxTest, HiddenBoxSizesItsImageOnDrawingAndKeepsItWhenResized)
 // it must light exactly these pixels.
 class ReferenceRaster {
 public:
-    ReferenceRaster(int width, int height) : width(width), height(height), pixels(std::size_t(width * height)) {}
+    ReferenceRaster(int width, int height) : width(width), height(height), pixels(std::size_t(width * height))
+    {
+    }
 
     void fill(QRgb colour) { std::fill(pixels.begin(), pixels.end(), colour); }
 
@@ -366,8 +368,10 @@ public:
     void box(int x1, int y1, int x2, int y2, QRgb colour, bool exclusiveOr)
     {
         std::set<Pixel> outline;
-        for (int x = std::min(x1, x2); x <= std::max(x1, x2); ++x) outline.insert({x, y1}), outline.insert({x, y2});
-        for (int y = std::min(y1, y2); y <= std::max(y1, y2); ++y) outline.insert({x1, y}), outline.insert({x2, y});
+        for (int x = std::min(x1, x2); x <= std::max(x1, x2); ++x)
+            outline.insert({x, y1}), outline.insert({x, y2});
+        for (int y = std::min(y1, y2); y <= std::max(y1, y2); ++y)
+            outline.insert({x1, y}), outline.insert({x2, y});
         for (const auto& [x, y] : outline) plot(x, y, colour, exclusiveOr);
     }
 
@@ -403,7 +407,9 @@ TEST_F(PictureBoxTest, OnePixelDrawingsLightExactlyThePixelsOfTheRules)
     reference.fill(qRgb(0, 0, 64));
 
     std::mt19937 random(12);
-    auto uniform = [&](double low, double high) { return std::uniform_real_distribution<double>(low, high)(random); };
+    auto uniform = [&](double low, double high) {
+        return std::uniform_real_distribution<double>(low, high)(random);
+    };
     auto chance = [&](double p) { return std::bernoulli_distribution(p)(random); };
     auto colour = [&] { return RGB(int(random() % 256), int(random() % 256), int(random() % 256)); };
     auto toQt = [](Colour c) { return qRgb(redOf(c), greenOf(c), blueOf(c)); };
@@ -432,7 +438,8 @@ TEST_F(PictureBoxTest, OnePixelDrawingsLightExactlyThePixelsOfTheRules)
                      float(uniform(-300, 400)), colour(), exclusiveOr);
             break;
         case 2: { // bars side by side with the same or different rows
-            const float top = float(uniform(-20, height / 2)), bottom = float(uniform(height / 2, height + 20));
+            const float top = float(uniform(-20, height / 2)),
+                        bottom = float(uniform(height / 2, height + 20));
             const int from = int(uniform(-10, width));
             const bool upward = chance(0.5), ragged = chance(0.3);
             for (int x = from; x < from + int(uniform(1, width)); ++x) {
@@ -448,7 +455,9 @@ TEST_F(PictureBoxTest, OnePixelDrawingsLightExactlyThePixelsOfTheRules)
                 const Colour c = colour();
                 box.DrawMode(exclusiveOr ? drawModeXorPen : drawModeCopyPen);
                 box.Line(x1, y1, x2, y2, c, true);
-                auto held = [](float v, int size) { return int(std::floor(std::clamp(v, -1.0f, float(size)))); };
+                auto held = [](float v, int size) {
+                    return int(std::floor(std::clamp(v, -1.0f, float(size))));
+                };
                 reference.box(held(x1, width), held(y1, height), held(x2, width), held(y2, height), toQt(c),
                               exclusiveOr);
             }
@@ -464,7 +473,8 @@ TEST_F(PictureBoxTest, OnePixelDrawingsLightExactlyThePixelsOfTheRules)
             const QImage& image = box.image();
             for (int y = 0; y < height; ++y)
                 for (int x = 0; x < width; ++x)
-                    ASSERT_EQ(image.pixel(x, y), reference.at(x, y)) << "batch " << batch << " at " << x << "," << y;
+                    ASSERT_EQ(image.pixel(x, y), reference.at(x, y))
+                        << "batch " << batch << " at " << x << "," << y;
         }
     }
 }
@@ -622,11 +632,14 @@ TEST_F(PictureBoxPresentTest, PushesAtMostOncePerFrameAndEveryPushShowsTheLatest
     int handled = 0;
     for (int n = 1; n <= 70; ++n) {
         draw(n);
-        QMetaObject::invokeMethod(qApp, [&handled] { ++handled; }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            qApp, [&handled] { ++handled; }, Qt::QueuedConnection);
         const std::size_t before = log.paints.size();
         system.yield();
         ASSERT_EQ(handled, n) << "every yield handles what is pending";
-        if (log.paints.size() > before) ASSERT_EQ(onScreen(), box.image()) << "picture " << n;
+        if (log.paints.size() > before) {
+            ASSERT_EQ(onScreen(), box.image()) << "picture " << n;
+        }
         now += frame / 7;
     }
     ASSERT_GE(log.paints.size(), 9u) << "ten frames passed; a push in each but the last, at least";
