@@ -36,8 +36,9 @@ void RecordingSurface::ScaleMode(int mode) { calls.push_back({"ScaleMode", 0, 0,
 
 void RecordingSurface::Cls() { calls.push_back({"Cls", 0, 0, 0, 0, std::nullopt, false, 0}); }
 
-void RecordingSurface::Line(float x1, float y1, float x2, float y2, std::optional<Colour> colour, bool box)
+void RecordingSurface::drawLine(float x1, float y1, float x2, float y2, bool coloured, Colour c, bool box)
 {
+    const std::optional<Colour> colour = coloured ? std::optional<Colour>(c) : std::nullopt;
     calls.push_back({"Line", x1, y1, x2, y2, colour, box, 0});
 }
 

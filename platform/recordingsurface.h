@@ -23,8 +23,6 @@ public:
     void Scale(float x1, float y1, float x2, float y2) override;
     void ScaleMode(int mode) override;
     void Cls() override;
-    void Line(float x1, float y1, float x2, float y2, std::optional<Colour> colour = std::nullopt,
-              bool box = false) override;
     void DrawWidth(int pixels) override;
     void DrawMode(int mode) override;
 
@@ -34,4 +32,7 @@ public:
     std::vector<Call> lines() const;
 
     std::vector<Call> calls;
+
+protected:
+    void drawLine(float x1, float y1, float x2, float y2, bool coloured, Colour colour, bool box) override;
 };

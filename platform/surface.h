@@ -19,12 +19,26 @@ public:
     virtual void Cls() = 0;
     // A segment, or with box the outline of the rectangle with these corners,
     // in the given colour or else the fore colour.
-    virtual void Line(float x1, float y1, float x2, float y2,
-                      std::optional<Colour> colour = std::nullopt, bool box = false) = 0;
+    void Line(float x1, float y1, float x2, float y2) { drawLine(x1, y1, x2, y2, false, 0, false); }
+    void Line(float x1, float y1, float x2, float y2, Colour colour, bool box = false)
+    {
+        drawLine(x1, y1, x2, y2, true, colour, box);
+    }
+    void Line(float x1, float y1, float x2, float y2, std::optional<Colour> colour, bool box = false)
+    {
+        drawLine(x1, y1, x2, y2, colour.has_value(), colour.value_or(0), box);
+    }
     // Pen width in pixels.
     virtual void DrawWidth(int pixels) = 0;
     // 7 is the exclusive-or pen; anything else replaces pixels.
     virtual void DrawMode(int mode) = 0;
+
+protected:
+    // What every Line comes to. The colour arrives as two plain arguments: a
+    // std::optional passed by value is built in memory by the caller and read
+    // back whole, a stall that cost more than drawing most of a field
+    // redraw's 1802 lines.
+    virtual void drawLine(float x1, float y1, float x2, float y2, bool coloured, Colour colour, bool box) = 0;
 };
 
 constexpr int scaleModePixels = 3;

@@ -1,6 +1,8 @@
-// One time step of the 3000-cell line against two plain loops doing the
-// same arithmetic: one over the same 56-byte records, one over separate
-// arrays. The step's target is 1.1 times the record loop; the ratios are
+// One time step of the 3000-cell line against plain loops doing the same
+// arithmetic: one over the same 56-byte records, one over separate arrays,
+// and the vector limit, the separate arrays again with each half of the step
+// built for AVX2 where the processor has it. The step's targets are 1.1
+// times the record loop and 1.5 times the vector limit; the ratios are
 // counters of the step's benchmark and of the summary that runs last.
 
 #include <benchmark/benchmark.h>
@@ -42,11 +44,15 @@ struct StepProgram {
     RunLoop run{sim, form, system};
 };
 
-// The program's state after a start and a Gaussian of the default shape.
+// The program's state after a start and a Gaussian of the default shape,
+// with a slab of dielectric constant 2.5: where the constant is 1 or 4 the
+// coefficient is a power of two, and a loop that regrouped the arithmetic
+// would still agree bit for bit with the step.
 void startLine(StepProgram& program)
 {
     Simulation& sim = program.sim;
     program.run.initializeProblem();
+    for (int k = 1800; k < 2400 && k < sim.line.cellCount; ++k) sim.line.grid(0, 0, k).dielectricConstant = 2.5f;
     sim.ends.leftHistory = sim.ends.rightHistory = BoundaryHistory{0, 0};
     sim.source.sampleCount = period;
     sim.source.sourceSamples.assign(period + 1, 0.0);
@@ -178,8 +184,68 @@ struct PlainArrays {
     }
 };
 
+// The two halves of the step over separate arrays, restrict-qualified so
+// the compiler need not guard against overlap, and cloned for AVX2: four
+// cells an instruction, the division included. Divisions, products, sums
+// and the saturation are exact in any vector width, so the fields stay bit
+// for bit the step's (no fused multiply-add: the build forbids contraction).
+__attribute__((target_clones("avx2", "default"))) void
+vectorElectricField(double* __restrict e, const double* __restrict h, const float* __restrict d, int last, double cf)
+{
+    for (int k = 1; k <= last; ++k)
+        e[k] = finite(e[k] + (cf / static_cast<double>(d[k])) * (h[k - 1] - h[k]));
+}
+
+__attribute__((target_clones("avx2", "default"))) void
+vectorMagneticField(double* __restrict h, const double* __restrict e, int last, double cf)
+{
+    for (int k = 0; k <= last; ++k) h[k] = finite(h[k] + cf * (e[k] - e[k + 1]));
+}
+
+struct VectorArrays {
+    std::vector<double> ex, hy;
+    std::vector<float> dc;
+    std::vector<double> samples;
+    int sampleCount = 0;
+    int index = 1;
+    BoundaryHistory left{0, 0}, right{0, 0};
+
+    explicit VectorArrays(const Snapshot& s)
+        : samples(s.samples), sampleCount(s.sampleCount), index(s.index), left(s.left), right(s.right)
+    {
+        for (const GridCell& c : s.cells) {
+            ex.push_back(c.ex);
+            hy.push_back(c.hy);
+            dc.push_back(c.dielectricConstant);
+        }
+    }
+
+    void step()
+    {
+        double* e = ex.data();
+        const int n = static_cast<int>(ex.size()) - 1;
+        const double cf = 0.5f;
+        vectorElectricField(e, hy.data(), dc.data(), n - 1, cf);
+        e[1] = samples[index];
+        if (++index > sampleCount) index = 1;
+        e[0] = left.older;
+        left.older = left.newer;
+        left.newer = e[1];
+        e[n - 1] = right.older;
+        right.older = right.newer;
+        right.newer = e[n - 2];
+        vectorMagneticField(hy.data(), e, n - 2, cf);
+    }
+};
+
+bool hasAvx2()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
+
 // Nanoseconds per step of the last run of each benchmark.
-double recordsNs = 0, arraysNs = 0, stepNs = 0;
+double recordsNs = 0, arraysNs = 0, vectorNs = 0, stepNs = 0;
 
 template <class Body>
 double timed(benchmark::State& state, Body body)
@@ -208,6 +274,16 @@ void BM_PlainArrayLoop(benchmark::State& state)
     });
 }
 
+void BM_VectorLimit(benchmark::State& state)
+{
+    VectorArrays line(filledLine());
+    vectorNs = timed(state, [&] {
+        line.step();
+        benchmark::DoNotOptimize(line.ex.data());
+    });
+    state.counters["avx2"] = hasAvx2() ? 1 : 0;
+}
+
 void BM_TimeStep(benchmark::State& state)
 {
     StepProgram program;
@@ -215,6 +291,7 @@ void BM_TimeStep(benchmark::State& state)
     stepNs = timed(state, [&] { program.run.timeStep(); });
     if (recordsNs > 0) state.counters["vs_record_loop"] = stepNs / recordsNs;
     if (arraysNs > 0) state.counters["vs_array_loop"] = stepNs / arraysNs;
+    if (vectorNs > 0) state.counters["vs_vector_limit"] = stepNs / vectorNs;
 }
 
 void BM_TimeLabelText(benchmark::State& state)
@@ -246,28 +323,35 @@ void BM_TimeStepWithoutLabel(benchmark::State& state)
 
 BENCHMARK(BM_PlainRecordLoop);
 BENCHMARK(BM_PlainArrayLoop);
+BENCHMARK(BM_VectorLimit);
 BENCHMARK(BM_TimeStep);
 BENCHMARK(BM_TimeLabelText);
 BENCHMARK(BM_TimeStepWithoutLabel);
 
-// The three side by side in short alternating blocks, keeping each one's
+// The four side by side in short alternating blocks, keeping each one's
 // fastest block: on a shared machine the ratio of these minimums is steadier
-// than that of three separate runs. They start from the same line, so they
-// must end on the same fields bit for bit, or the comparison means nothing.
+// than that of separate runs. They start from the same line, so they must
+// end on the same fields bit for bit, or the comparison means nothing.
 struct Paired {
-    double stepNs, recordsNs, arraysNs;
+    double stepNs, recordsNs, arraysNs, vectorNs;
     bool same;
 };
+
+bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof(double)) == 0; }
 
 Paired pairedMinimums(StepProgram& program)
 {
     restoreLine(program);
     PlainRecords records(filledLine());
     PlainArrays arrays(filledLine());
+    VectorArrays vector(filledLine());
     constexpr int blocks = 400, steps = 25;
     using Clock = std::chrono::steady_clock;
-    double best[3] = {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(),
-                      std::numeric_limits<double>::infinity()};
+    double best[4];
+    std::fill(std::begin(best), std::end(best), std::numeric_limits<double>::infinity());
+    auto keep = [&](int which, Clock::time_point from, Clock::time_point to) {
+        best[which] = std::min(best[which], std::chrono::duration<double, std::nano>(to - from).count() / steps);
+    };
     for (int block = 0; block < blocks; ++block) {
         const auto t0 = Clock::now();
         for (int n = 0; n < steps; ++n) program.run.timeStep();
@@ -276,23 +360,25 @@ Paired pairedMinimums(StepProgram& program)
         const auto t2 = Clock::now();
         for (int n = 0; n < steps; ++n) arrays.step();
         const auto t3 = Clock::now();
-        best[0] = std::min(best[0], std::chrono::duration<double, std::nano>(t1 - t0).count() / steps);
-        best[1] = std::min(best[1], std::chrono::duration<double, std::nano>(t2 - t1).count() / steps);
-        best[2] = std::min(best[2], std::chrono::duration<double, std::nano>(t3 - t2).count() / steps);
+        for (int n = 0; n < steps; ++n) vector.step();
+        const auto t4 = Clock::now();
+        keep(0, t0, t1);
+        keep(1, t1, t2);
+        keep(2, t2, t3);
+        keep(3, t3, t4);
         benchmark::DoNotOptimize(records.cells.data());
         benchmark::DoNotOptimize(arrays.ex.data());
+        benchmark::DoNotOptimize(vector.ex.data());
     }
     bool same = true;
     const Line& line = program.sim.line;
     for (int k = 0; k <= line.cellCount; ++k) {
         const GridCell& c = line.grid(0, 0, k);
-        if (std::memcmp(&c.ex, &records.cells[k].ex, sizeof(double)) != 0 ||
-            std::memcmp(&c.hy, &records.cells[k].hy, sizeof(double)) != 0 ||
-            std::memcmp(&c.ex, &arrays.ex[k], sizeof(double)) != 0 ||
-            std::memcmp(&c.hy, &arrays.hy[k], sizeof(double)) != 0)
-            same = false;
+        same = same && sameBits(c.ex, records.cells[k].ex) && sameBits(c.hy, records.cells[k].hy) &&
+               sameBits(c.ex, arrays.ex[k]) && sameBits(c.hy, arrays.hy[k]) && sameBits(c.ex, vector.ex[k]) &&
+               sameBits(c.hy, vector.hy[k]);
     }
-    return {best[0], best[1], best[2], same};
+    return {best[0], best[1], best[2], best[3], same};
 }
 
 // Last: the paired ratios, whether the loops agree, and the label of step 1,
@@ -307,8 +393,11 @@ void BM_StepSummary(benchmark::State& state)
     state.counters["step_ns"] = paired.stepNs;
     state.counters["record_loop_ns"] = paired.recordsNs;
     state.counters["array_loop_ns"] = paired.arraysNs;
+    state.counters["vector_limit_ns"] = paired.vectorNs;
     state.counters["step_vs_record_loop"] = paired.stepNs / paired.recordsNs;
     state.counters["step_vs_array_loop"] = paired.stepNs / paired.arraysNs;
+    state.counters["step_vs_vector_limit"] = paired.stepNs / paired.vectorNs;
+    state.counters["vector_limit_avx2"] = hasAvx2() ? 1 : 0;
     state.counters["same_results"] = paired.same ? 1 : 0;
     state.SetLabel("step 1: \"" + program.run.timeLabelText() + "\"");
 }

@@ -15,9 +15,11 @@ public:
     void Scale(float, float, float, float) override {}
     void ScaleMode(int) override {}
     void Cls() override {}
-    void Line(float, float, float, float, std::optional<Colour>, bool) override {}
     void DrawWidth(int) override {}
     void DrawMode(int) override {}
+
+protected:
+    void drawLine(float, float, float, float, bool, Colour, bool) override {}
 };
 
 WaveSettings largestUsualTable(const std::string& terms)

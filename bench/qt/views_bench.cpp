@@ -1,9 +1,11 @@
 // The views on the real picture box and a whole run of the real main window,
-// offscreen. A field redraw (901 bars and 901 curve segments) has a budget
-// of 60 us; a whole run, with the label set at every step and a redraw and
-// a yield every 10 steps, should keep at least half the bare step rate. The
-// steps right after a redraw show whether the drawing left the upper halves
-// of the vector registers dirty.
+// offscreen by default or on a real X display with QT_QPA_PLATFORM=xcb (the
+// platform is the whole run's label). A field redraw (901 bars and 901 curve
+// segments) has a budget of 40 us; a whole run, with the label set at every
+// step and a redraw and a yield every 10 steps, should keep at least half
+// the bare step rate on either platform, since the picture goes to the
+// screen at most once a display frame. The steps right after a redraw show
+// whether the drawing left the upper halves of the vector registers dirty.
 
 #include <benchmark/benchmark.h>
 
@@ -11,6 +13,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <chrono>
 #include <cstdio>
@@ -118,23 +121,55 @@ void BM_TenStepsAfterQtDrawing(benchmark::State& state)
 }
 BENCHMARK(BM_TenStepsAfterQtDrawing)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
+// Counts the paints of a widget: on a real display each one is a push of
+// its picture to the X server.
+struct PaintCounter : QObject {
+    long paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
+// The Qt window system, keeping count of its yields and the time they take.
+struct TimedWindowSystem : QtWindowSystem {
+    using QtWindowSystem::QtWindowSystem;
+    void yield() override
+    {
+        const auto start = Clock::now();
+        QtWindowSystem::yield();
+        spent += Clock::now() - start;
+        ++yields;
+    }
+    Clock::duration spent{};
+    long yields = 0;
+};
+
 // The real window and run loop for a few seconds, ended by a click on EXIT,
 // beside the bare rate on the same line just before and after.
 void BM_WholeRun(benchmark::State& state)
 {
     const double seconds = 3;
     for (auto _ : state) {
-        QtWindowSystem system(false);
+        TimedWindowSystem system(false);
         Simulation sim;
         MainForm form(sim, system);
         form.load();
         form.show();
+        // On a real display the window is mapped some time later; before
+        // that nothing would be painted, and the run would look cheap.
+        if (!QTest::qWaitForWindowExposed(&form)) state.SkipWithError("the main window was never shown");
         QCoreApplication::processEvents();
         fillLine(sim, form, system);
+        PaintCounter pushes;
+        form.fieldMap()->installEventFilter(&pushes);
 
         const double bareBefore = bareStepsPerSecond(sim, 1);
         const int firstStep = sim.run.stepCount;
         QTimer::singleShot(int(seconds * 1000), &form, [&form] { form.exitCommand->click(); });
+        system.spent = {};
+        system.yields = 0;
         const auto start = Clock::now();
         form.startCommand->click();
         const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
@@ -147,9 +182,14 @@ void BM_WholeRun(benchmark::State& state)
         state.counters["bare_after_steps_per_s"] = bareAfter;
         state.counters["not_physics_fraction"] = 1 - runRate / bare;
         state.counters["run_over_bare"] = runRate / bare;
-        std::printf(
-            "whole run: %.0f steps/s; bare: %.0f before, %.0f after; %.1f %% of the run is not physics\n",
-            runRate, bareBefore, bareAfter, 100 * (1 - runRate / bare));
+        state.counters["field_paints_per_s"] = pushes.paints / elapsed;
+        const double yieldUs = std::chrono::duration<double, std::micro>(system.spent).count() / system.yields;
+        state.counters["yield_us"] = yieldUs;
+        state.SetLabel(QGuiApplication::platformName().toStdString());
+        std::printf("whole run on %s: %.0f steps/s; bare: %.0f before, %.0f after; %.1f %% of the run is not "
+                    "physics; the field view painted %.0f times a second; a yield took %.1f us\n",
+                    qPrintable(QGuiApplication::platformName()), runRate, bareBefore, bareAfter,
+                    100 * (1 - runRate / bare), pushes.paints / elapsed, yieldUs);
     }
 }
 BENCHMARK(BM_WholeRun)->Iterations(1)->Unit(benchmark::kMillisecond);

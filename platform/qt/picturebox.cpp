@@ -1,9 +1,11 @@
 #include "platform/qt/picturebox.h"
 
+#include <QAbstractEventDispatcher>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QScreen>
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -195,6 +197,57 @@ struct Raster {
         }
     }
 
+    // The same path for ends inside the image, where every pixel of it is
+    // inside too: no clipping, no division. Step k's offset across is
+    // floor((2 k delta + steps) / (2 steps)); with |delta| <= steps it starts
+    // at -1, 0 or 1 and then moves by at most one a step, always the same way.
+    template <class Pen> void segmentInside(int x1, int y1, int x2, int y2, Pen pen) const
+    {
+        const int dx = x2 - x1;
+        const int dy = y2 - y1;
+        const bool xMajor = std::abs(dx) >= std::abs(dy);
+        const int steps = xMajor ? std::abs(dx) : std::abs(dy);
+        std::uint32_t* p = bits + y1 * stride + x1;
+        if (steps == 0) return pen(*p);
+        const int delta = xMajor ? dy : dx;
+        const std::ptrdiff_t majorUnit = xMajor ? 1 : stride;
+        const std::ptrdiff_t along = (xMajor ? dx : dy) < 0 ? -majorUnit : majorUnit;
+        const std::ptrdiff_t across = xMajor ? stride : 1;
+        const int twiceSteps = 2 * steps;
+        const int twiceDelta = 2 * delta;
+        int remainder = twiceDelta + steps;
+        p += along;
+        if (remainder >= twiceSteps) {
+            remainder -= twiceSteps;
+            p += across;
+        } else if (remainder < 0) {
+            remainder += twiceSteps;
+            p -= across;
+        }
+        if (delta >= 0) {
+            for (int k = 1;; ++k) {
+                pen(*p);
+                if (k == steps) return;
+                p += along;
+                remainder += twiceDelta;
+                if (remainder >= twiceSteps) {
+                    remainder -= twiceSteps;
+                    p += across;
+                }
+            }
+        }
+        for (int k = 1;; ++k) {
+            pen(*p);
+            if (k == steps) return;
+            p += along;
+            remainder += twiceDelta;
+            if (remainder < 0) {
+                remainder += twiceSteps;
+                p -= across;
+            }
+        }
+    }
+
     // Each pixel of the outline once.
     template <class Pen> void box(int x1, int y1, int x2, int y2, Pen pen) const
     {
@@ -242,6 +295,23 @@ PictureBox::PictureBox(QWidget* parent) : QWidget(parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     setCursor(Qt::CrossCursor);
+    // awake comes at the start of every event processing, a yield's too;
+    // aboutToBlock before every wait, the stopped run loop's included.
+    if (const QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) {
+        connect(dispatcher, &QAbstractEventDispatcher::awake, this, &PictureBox::presentIfDue);
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &PictureBox::presentHeld);
+    }
+}
+
+void PictureBox::setFrameClock(FrameClock clock) { frameClock = std::move(clock); }
+
+std::chrono::nanoseconds PictureBox::frameInterval() const
+{
+    const QScreen* shownOn = screen();
+    const double rate = shownOn ? shownOn->refreshRate() : 0;
+    // A screen that reports no usable rate is taken to refresh at 60 Hz.
+    const double hertz = rate >= 1 && rate <= 1000 ? rate : 60;
+    return std::chrono::nanoseconds(std::llround(1e9 / hertz));
 }
 
 void PictureBox::setBackColour(Colour colour) { back = colour; }
@@ -249,25 +319,26 @@ void PictureBox::setForeColour(Colour colour) { fore = colour; }
 Colour PictureBox::backColour() const { return back; }
 Colour PictureBox::foreColour() const { return fore; }
 
-void PictureBox::Scale(float x1, float y1, float x2, float y2) { map.setScale(x1, y1, x2, y2); }
+void PictureBox::Scale(float x1, float y1, float x2, float y2)
+{
+    map.setScale(x1, y1, x2, y2);
+    forgetPixels();
+}
 
 // Pixels are the only unit the program sets; any other mode keeps the
 // current mapping.
 void PictureBox::ScaleMode(int mode)
 {
     if (mode == scaleModePixels) map.setPixelMode();
+    forgetPixels();
 }
+
+void PictureBox::forgetPixels() const { memoX = memoY = AxisMemo{}; }
 
 void PictureBox::DrawWidth(int pixels) { penWidth = std::clamp(pixels, 1, 32767); }
 void PictureBox::DrawMode(int mode) { penMode = mode; }
 int PictureBox::drawMode() const { return penMode; }
 int PictureBox::drawWidth() const { return penWidth; }
-
-void PictureBox::prepareImage() const
-{
-    if (size() == preparedSize && !handedOut) return;
-    remakeImage();
-}
 
 void PictureBox::remakeImage() const
 {
@@ -291,6 +362,7 @@ void PictureBox::remakeImage() const
     map.setSize(imageWidth, imageHeight);
     nearArea = {imageWidth / 2.0, imageHeight / 2.0, imageWidth / 2.0 + farMargin,
                 imageHeight / 2.0 + farMargin};
+    forgetPixels();
     bars.colours.resize(std::size_t(imageWidth));
     preparedSize = size();
     handedOut = false;
@@ -316,12 +388,36 @@ void PictureBox::settle() const
     bars.count = 0;
 }
 
-void PictureBox::repaintLater()
+void PictureBox::scheduleRepaint()
 {
-    // update() is dear next to a one-pixel line; one per paint is enough.
-    if (repaintPending) return;
+    if (frameDue())
+        present();
+    else
+        pictureHeld = true;
+}
+
+bool PictureBox::frameDue() const { return !presentedOnce || frameClock() - lastPresent >= frameInterval(); }
+
+// The frame is counted from the request: its paint follows in the same
+// event processing. Paints Qt makes of its own accord (an expose, a grab)
+// are not counted and leave a held picture held: at worst it goes out twice.
+void PictureBox::present()
+{
+    pictureHeld = false;
     repaintPending = true;
+    presentedOnce = true;
+    lastPresent = frameClock();
     update();
+}
+
+void PictureBox::presentIfDue()
+{
+    if (pictureHeld && frameDue()) present();
+}
+
+void PictureBox::presentHeld()
+{
+    if (pictureHeld) present();
 }
 
 void PictureBox::Cls()
@@ -334,17 +430,17 @@ void PictureBox::Cls()
     repaintLater();
 }
 
-void PictureBox::Line(float x1, float y1, float x2, float y2, std::optional<Colour> colour, bool box)
+void PictureBox::drawLine(float x1, float y1, float x2, float y2, bool coloured, Colour colour, bool box)
 {
     prepareImage();
     if (!bits) return;
-    const double px1 = map.toPixelX(x1), py1 = map.toPixelY(y1);
-    const double px2 = map.toPixelX(x2), py2 = map.toPixelY(y2);
-    if (std::isnan(px1) || std::isnan(py1) || std::isnan(px2) || std::isnan(py2)) return;
-    const std::uint32_t rgb = toQRgb(colour ? *colour : fore);
+    const std::uint32_t rgb = toQRgb(coloured ? colour : fore);
     if (penWidth == 1 && !box) {
-        thinLine(px1, py1, px2, py2, rgb);
+        thinLine(x1, y1, x2, y2, rgb);
     } else {
+        const double px1 = map.toPixelX(x1), py1 = map.toPixelY(y1);
+        const double px2 = map.toPixelX(x2), py2 = map.toPixelY(y2);
+        if (std::isnan(px1) || std::isnan(py1) || std::isnan(px2) || std::isnan(py2)) return;
         settle();
         if (penWidth > 1)
             widePen(px1, py1, px2, py2, rgb, box);
@@ -354,16 +450,52 @@ void PictureBox::Line(float x1, float y1, float x2, float y2, std::optional<Colo
     repaintLater();
 }
 
-inline void PictureBox::thinLine(double x1, double y1, double x2, double y2, std::uint32_t rgb)
+// The views draw thousands of these a redraw, nearly all with both ends near
+// the image and most with values converted just before: those take the
+// short way. A value far off, infinite or NaN fails the nearness test and
+// takes the long way, where a NaN is refused.
+[[gnu::always_inline]] inline void PictureBox::thinLine(float x1, float y1, float x2, float y2,
+                                                        std::uint32_t rgb)
 {
+    auto lookUp = [](AxisMemo& memo, float user, int& pixel, auto convert, auto near) {
+        std::uint32_t bits;
+        std::memcpy(&bits, &user, sizeof bits);
+        for (int i = 0; i < 2; ++i)
+            if (bits == memo.key[i]) {
+                pixel = memo.pixel[i];
+                return true;
+            }
+        const double position = convert(user);
+        if (!near(position)) return false;
+        pixel = pixelOf(position);
+        memo.key[memo.oldest] = bits;
+        memo.pixel[memo.oldest] = pixel;
+        memo.oldest ^= 1;
+        return true;
+    };
+    auto toX = [this](float x) { return map.toPixelX(x); };
+    auto toY = [this](float y) { return map.toPixelY(y); };
     auto nearX = [this](double x) { return std::fabs(x - nearArea.centreX) <= nearArea.halfWidth; };
     auto nearY = [this](double y) { return std::fabs(y - nearArea.centreY) <= nearArea.halfHeight; };
-    if (!(nearX(x1) && nearX(x2) && nearY(y1) && nearY(y2))) {
-        x1 = tame(x1), y1 = tame(y1), x2 = tame(x2), y2 = tame(y2);
-        if (!clipSegment(x1, y1, x2, y2, -farMargin, -farMargin, imageWidth + farMargin,
-                         imageHeight + farMargin))
-            return;
-    }
+    int ix1, iy1, ix2, iy2;
+    if (!(lookUp(memoX, x1, ix1, toX, nearX) && lookUp(memoY, y1, iy1, toY, nearY) &&
+          lookUp(memoX, x2, ix2, toX, nearX) && lookUp(memoY, y2, iy2, toY, nearY)))
+        return clippedLine(toX(x1), toY(y1), toX(x2), toY(y2), rgb);
+    if (penMode == drawModeXorPen) return thinSegment(ix1, iy1, ix2, iy2, rgb);
+    if (ix1 == ix2 && iy1 != iy2) return holdBar(ix1, iy2 > iy1 ? iy1 + 1 : iy1 - 1, iy2, rgb);
+    const Raster raster{bits, stride, imageWidth, imageHeight};
+    if (clearPending || bars.count || !raster.inside(ix1, iy1) || !raster.inside(ix2, iy2))
+        return thinSegment(ix1, iy1, ix2, iy2, rgb);
+    // A curve's segment: in the copy pen, within the image, nothing held back.
+    raster.segmentInside(ix1, iy1, ix2, iy2, CopyPen{rgb});
+}
+
+void PictureBox::clippedLine(double x1, double y1, double x2, double y2, std::uint32_t rgb)
+{
+    if (std::isnan(x1) || std::isnan(y1) || std::isnan(x2) || std::isnan(y2)) return;
+    x1 = tame(x1), y1 = tame(y1), x2 = tame(x2), y2 = tame(y2);
+    if (!clipSegment(x1, y1, x2, y2, -farMargin, -farMargin, imageWidth + farMargin, imageHeight + farMargin))
+        return;
     const int ix1 = pixelOf(x1), iy1 = pixelOf(y1), ix2 = pixelOf(x2), iy2 = pixelOf(y2);
     if (ix1 == ix2 && iy1 != iy2 && penMode != drawModeXorPen)
         holdBar(ix1, iy2 > iy1 ? iy1 + 1 : iy1 - 1, iy2, rgb);
@@ -375,13 +507,17 @@ void PictureBox::thinSegment(int x1, int y1, int x2, int y2, std::uint32_t rgb)
 {
     if (clearPending || bars.count) settle();
     const Raster raster{bits, stride, imageWidth, imageHeight};
-    if (penMode == drawModeXorPen)
-        raster.segment(x1, y1, x2, y2, XorPen{rgb & 0x00FFFFFFu});
-    else
-        raster.segment(x1, y1, x2, y2, CopyPen{rgb});
+    const bool inside = raster.inside(x1, y1) && raster.inside(x2, y2);
+    if (penMode == drawModeXorPen) {
+        const XorPen pen{rgb & 0x00FFFFFFu};
+        inside ? raster.segmentInside(x1, y1, x2, y2, pen) : raster.segment(x1, y1, x2, y2, pen);
+    } else {
+        const CopyPen pen{rgb};
+        inside ? raster.segmentInside(x1, y1, x2, y2, pen) : raster.segment(x1, y1, x2, y2, pen);
+    }
 }
 
-inline void PictureBox::holdBar(int x, int from, int to, std::uint32_t rgb)
+[[gnu::always_inline]] inline void PictureBox::holdBar(int x, int from, int to, std::uint32_t rgb)
 {
     const int top = std::max(std::min(from, to), 0);
     const int bottom = std::min(std::max(from, to), imageHeight - 1);

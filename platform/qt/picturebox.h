@@ -2,7 +2,9 @@
 
 #include <QImage>
 #include <QWidget>
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/coordinatemap.h"
@@ -21,6 +23,15 @@
 // the bottom edge reaches the top row. A segment that starts and ends in one
 // pixel lights that pixel. A box lights each pixel of its outline once, so a
 // box of zero width is a single visible line.
+//
+// Presenting: drawings go into the image at once, but the image goes to the
+// screen at most once per display frame. A run redraws far more often than
+// any display refreshes, and on a real X display every push of the image is
+// a trip to the server. A drawing that comes within a frame of the last push
+// is held back; it goes out at the first event processing after the frame
+// has passed, and at once when the event loop is about to wait (a stopped
+// run, an idle program), so the picture left on the screen is always the
+// last one drawn.
 class PictureBox : public QWidget, public DrawingSurface {
     Q_OBJECT
 public:
@@ -34,8 +45,6 @@ public:
     void Scale(float x1, float y1, float x2, float y2) override;
     void ScaleMode(int mode) override;
     void Cls() override;
-    void Line(float x1, float y1, float x2, float y2, std::optional<Colour> colour = std::nullopt,
-              bool box = false) override;
     void DrawWidth(int pixels) override;
     void DrawMode(int mode) override;
     int drawMode() const;
@@ -46,6 +55,12 @@ public:
     // The colour of one pixel of the image, in the program's colour order;
     // -1 outside the image.
     Colour pixel(int x, int y) const;
+
+    // The time the frame pacing reads; a test puts in a clock of its own.
+    using FrameClock = std::function<std::chrono::steady_clock::time_point()>;
+    void setFrameClock(FrameClock clock);
+    // One frame of the box's screen, from its refresh rate.
+    std::chrono::nanoseconds frameInterval() const;
 
     // A pixel position in the widget to user coordinates, and back.
     QPointF toUser(QPointF pixel) const;
@@ -60,6 +75,7 @@ signals:
     void dblClick();
 
 protected:
+    void drawLine(float x1, float y1, float x2, float y2, bool coloured, Colour colour, bool box) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -71,10 +87,26 @@ private:
     // Sizes the image to the widget, keeping what fits of the old one, and
     // makes it writable. A hidden widget gets no resize event, so every
     // drawing and every read starts here.
-    void prepareImage() const;
+    void prepareImage() const
+    {
+        if (size() != preparedSize || handedOut) remakeImage();
+    }
     void remakeImage() const;
-    void repaintLater();
-    void thinLine(double x1, double y1, double x2, double y2, std::uint32_t rgb);
+    void repaintLater()
+    {
+        // Asking the time, like update(), is dear next to a one-pixel line:
+        // once per push or per held picture is enough.
+        if (!repaintPending && !pictureHeld) scheduleRepaint();
+    }
+    void scheduleRepaint();
+    bool frameDue() const;
+    void present();
+    // Connected to the event dispatcher: a held picture goes out once its
+    // frame has passed, or before the loop waits, whatever the clock says.
+    void presentIfDue();
+    void presentHeld();
+    void thinLine(float x1, float y1, float x2, float y2, std::uint32_t rgb);
+    void clippedLine(double x1, double y1, double x2, double y2, std::uint32_t rgb);
     void holdBar(int x, int from, int to, std::uint32_t rgb);
     void thinSegment(int x1, int y1, int x2, int y2, std::uint32_t rgb);
     void thinBox(double x1, double y1, double x2, double y2, std::uint32_t rgb);
@@ -114,9 +146,27 @@ private:
         double centreX, centreY, halfWidth, halfHeight;
     };
     mutable NearArea nearArea{0, 0, 0, 0};
+    // The pixels of the last two user values converted along one axis, by
+    // the values' bits: a polyline's segments share their ends and the
+    // field view's bars share their rows. Only values near the image are
+    // kept; any change of the mapping forgets them.
+    struct AxisMemo {
+        std::uint64_t key[2] = {noKey, noKey};
+        int pixel[2] = {0, 0};
+        int oldest = 0;
+        static constexpr std::uint64_t noKey = ~std::uint64_t{0};
+    };
+    mutable AxisMemo memoX, memoY;
+    void forgetPixels() const;
     Colour back = RGB(0, 0, 0);
     Colour fore = RGB(0, 0, 0);
     int penWidth = 1;
     int penMode = drawModeCopyPen;
+    // update() was called and its paint has not come yet.
     bool repaintPending = false;
+    // The image changed within a frame of the last push and waits for it.
+    bool pictureHeld = false;
+    FrameClock frameClock = std::chrono::steady_clock::now;
+    bool presentedOnce = false;
+    std::chrono::steady_clock::time_point lastPresent;
 };

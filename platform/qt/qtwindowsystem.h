@@ -14,6 +14,8 @@ public:
     explicit QtWindowSystem(bool exits = true) : exits(exits) { steady.start(); }
 
     void yield() override;
+    // Picture boxes push the picture they held back before the wait (they
+    // listen for it), so a stopped run shows its last picture.
     void waitForEvents() override;
     void waitForEventsUntil(double deadline) override;
     double clock() const override;

@@ -1,17 +1,22 @@
 #include <QImage>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
+#include <chrono>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <random>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/qt/picturebox.h"
+#include "platform/qt/qtwindowsystem.h"
 
 namespace {
 
@@ -327,6 +332,151 @@ TEST_F(PictureBoxTest, HiddenBoxSizesItsImageOnDrawingAndKeepsItWhenResized)
     EXPECT_EQ(hidden.pixel(10, 25), yellow);
 }
 
+// The one-pixel figures worked out pixel by pixel from the rules the box
+// documents, on a plain array: whatever shortcuts the box's drawing takes,
+// it must light exactly these pixels.
+class ReferenceRaster {
+public:
+    ReferenceRaster(int width, int height) : width(width), height(height), pixels(std::size_t(width * height))
+    {
+    }
+
+    void fill(QRgb colour) { std::fill(pixels.begin(), pixels.end(), colour); }
+
+    // From pixel (x1, y1) to (x2, y2): the k-th step of the longer axis, k
+    // from 1, takes the other coordinate rounded from k * delta / steps, a
+    // half upward; a segment within one pixel lights that pixel.
+    void segment(int x1, int y1, int x2, int y2, QRgb colour, bool exclusiveOr)
+    {
+        const long dx = x2 - x1, dy = y2 - y1;
+        if (dx == 0 && dy == 0) return plot(x1, y1, colour, exclusiveOr);
+        const bool xMajor = std::labs(dx) >= std::labs(dy);
+        const long steps = xMajor ? std::labs(dx) : std::labs(dy);
+        for (long k = 1; k <= steps; ++k) {
+            const long along = (xMajor ? dx : dy) > 0 ? k : -k;
+            const long across = floorDivide(2 * k * (xMajor ? dy : dx) + steps, 2 * steps);
+            if (xMajor)
+                plot(int(x1 + along), int(y1 + across), colour, exclusiveOr);
+            else
+                plot(int(x1 + across), int(y1 + along), colour, exclusiveOr);
+        }
+    }
+
+    // Each pixel of the outline once.
+    void box(int x1, int y1, int x2, int y2, QRgb colour, bool exclusiveOr)
+    {
+        std::set<Pixel> outline;
+        for (int x = std::min(x1, x2); x <= std::max(x1, x2); ++x)
+            outline.insert({x, y1}), outline.insert({x, y2});
+        for (int y = std::min(y1, y2); y <= std::max(y1, y2); ++y)
+            outline.insert({x1, y}), outline.insert({x2, y});
+        for (const auto& [x, y] : outline) plot(x, y, colour, exclusiveOr);
+    }
+
+    QRgb at(int x, int y) const { return pixels[std::size_t(y * width + x)]; }
+
+private:
+    static long floorDivide(long a, long b) { return a / b - (a % b != 0 && (a < 0) != (b < 0)); }
+
+    void plot(int x, int y, QRgb colour, bool exclusiveOr)
+    {
+        if (x < 0 || y < 0 || x >= width || y >= height) return;
+        QRgb& p = pixels[std::size_t(y * width + x)];
+        p = exclusiveOr ? p ^ (colour & 0x00FFFFFFu) : colour;
+    }
+
+    int width, height;
+    std::vector<QRgb> pixels;
+};
+
+// Random one-pixel drawings, in pixel coordinates so that each end's pixel
+// is its floor: short curves, long lines in and out of the surface, runs of
+// bars side by side as the field view draws them, boxes, both pens, and a
+// clearing now and then. The image is compared after every third batch,
+// since the box holds bars back and carries out a clearing late.
+TEST_F(PictureBoxTest, OnePixelDrawingsLightExactlyThePixelsOfTheRules)
+{
+    constexpr int width = 300, height = 80;
+    box.setGeometry(0, 0, width, height);
+    box.ScaleMode(scaleModePixels);
+    box.setBackColour(RGB(0, 0, 64));
+    box.Cls();
+    ReferenceRaster reference(width, height);
+    reference.fill(qRgb(0, 0, 64));
+
+    std::mt19937 random(12);
+    auto uniform = [&](double low, double high) {
+        return std::uniform_real_distribution<double>(low, high)(random);
+    };
+    auto chance = [&](double p) { return std::bernoulli_distribution(p)(random); };
+    auto colour = [&] { return RGB(int(random() % 256), int(random() % 256), int(random() % 256)); };
+    auto toQt = [](Colour c) { return qRgb(redOf(c), greenOf(c), blueOf(c)); };
+    auto pixelOf = [](float v) { return int(std::floor(v)); };
+    auto line = [&](float x1, float y1, float x2, float y2, Colour c, bool exclusiveOr) {
+        box.DrawMode(exclusiveOr ? drawModeXorPen : drawModeCopyPen);
+        box.Line(x1, y1, x2, y2, c);
+        reference.segment(pixelOf(x1), pixelOf(y1), pixelOf(x2), pixelOf(y2), toQt(c), exclusiveOr);
+    };
+
+    for (int batch = 0; batch < 400; ++batch) {
+        const bool exclusiveOr = chance(0.3);
+        switch (random() % 5) {
+        case 0: { // a curve of short segments across the surface
+            float x = float(uniform(-5, 5)), y = float(uniform(-10, height + 10));
+            for (int i = 0; i < 60; ++i) {
+                const float nx = x + float(uniform(0, 8)), ny = y + float(uniform(-6, 6));
+                line(x, y, nx, ny, colour(), exclusiveOr);
+                x = nx, y = ny;
+            }
+            break;
+        }
+        case 1: // long lines, many of them leaving the surface
+            for (int i = 0; i < 20; ++i)
+                line(float(uniform(-600, 900)), float(uniform(-300, 400)), float(uniform(-600, 900)),
+                     float(uniform(-300, 400)), colour(), exclusiveOr);
+            break;
+        case 2: { // bars side by side with the same or different rows
+            const float top = float(uniform(-20, height / 2)),
+                        bottom = float(uniform(height / 2, height + 20));
+            const int from = int(uniform(-10, width));
+            const bool upward = chance(0.5), ragged = chance(0.3);
+            for (int x = from; x < from + int(uniform(1, width)); ++x) {
+                const float t = ragged ? float(uniform(-5, height)) : top;
+                line(x + 0.5f, upward ? bottom : t, x + 0.5f, upward ? t : bottom, colour(), exclusiveOr);
+            }
+            break;
+        }
+        case 3: // boxes
+            for (int i = 0; i < 5; ++i) {
+                const float x1 = float(uniform(-20, width + 20)), y1 = float(uniform(-20, height + 20));
+                const float x2 = float(uniform(-20, width + 20)), y2 = float(uniform(-20, height + 20));
+                const Colour c = colour();
+                box.DrawMode(exclusiveOr ? drawModeXorPen : drawModeCopyPen);
+                box.Line(x1, y1, x2, y2, c, true);
+                auto held = [](float v, int size) {
+                    return int(std::floor(std::clamp(v, -1.0f, float(size))));
+                };
+                reference.box(held(x1, width), held(y1, height), held(x2, width), held(y2, height), toQt(c),
+                              exclusiveOr);
+            }
+            break;
+        default: // a clearing, left to the next drawing
+            box.setBackColour(colour());
+            box.Cls();
+            reference.fill(toQt(box.backColour()));
+            break;
+        }
+        box.DrawMode(drawModeCopyPen);
+        if (batch % 3 == 0 || batch == 399) {
+            const QImage& image = box.image();
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x)
+                    ASSERT_EQ(image.pixel(x, y), reference.at(x, y))
+                        << "batch " << batch << " at " << x << "," << y;
+        }
+    }
+}
+
 class PictureBoxMouseTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -419,6 +569,103 @@ TEST_F(PictureBoxMouseTest, ShownBoxRepaintsFromItsImage)
     const QImage shown = box.grab().toImage();
     EXPECT_EQ(QColor(shown.pixel(400, 50)), QColor(255, 255, 0));
     EXPECT_EQ(QColor(shown.pixel(400, 10)), QColor(0, 0, 0));
+}
+
+// The way to the screen, on a shown box whose frame clock the test moves by
+// hand. What the screen holds is read back from the window system, not
+// painted afresh from the image.
+class PictureBoxPresentTest : public ::testing::Test {
+protected:
+    using Clock = std::chrono::steady_clock;
+
+    // The clock's reading at each paint of the box.
+    struct PaintLog : QObject {
+        const Clock::time_point* clock = nullptr;
+        std::vector<Clock::time_point> paints;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint) paints.push_back(*clock);
+            return false;
+        }
+    };
+
+    void SetUp() override
+    {
+        box.setGeometry(0, 0, 300, 40);
+        box.ScaleMode(scaleModePixels);
+        box.setFrameClock([this] { return now; });
+        box.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+        QCoreApplication::processEvents();
+        log.clock = &now;
+        box.installEventFilter(&log);
+    }
+
+    // A picture of its own for every n.
+    void draw(int n)
+    {
+        box.setBackColour(RGB(n % 256, 40, 255 - n % 256));
+        box.Cls();
+        box.Line(float(n % 300), 0, float(n % 300), 40, yellow);
+        box.Line(0, float(n % 40), 299, float((n * 7) % 40), cyan);
+    }
+
+    QImage onScreen() const
+    {
+        return box.screen()->grabWindow(box.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    }
+
+    Clock::time_point now = Clock::time_point() + std::chrono::hours(1);
+    PictureBox box;
+    PaintLog log;
+    QtWindowSystem system{false};
+};
+
+TEST_F(PictureBoxPresentTest, PushesAtMostOncePerFrameAndEveryPushShowsTheLatestPicture)
+{
+    const auto frame = box.frameInterval();
+    ASSERT_GT(frame.count(), 0);
+    int handled = 0;
+    for (int n = 1; n <= 70; ++n) {
+        draw(n);
+        QMetaObject::invokeMethod(
+            qApp, [&handled] { ++handled; }, Qt::QueuedConnection);
+        const std::size_t before = log.paints.size();
+        system.yield();
+        ASSERT_EQ(handled, n) << "every yield handles what is pending";
+        if (log.paints.size() > before) {
+            ASSERT_EQ(onScreen(), box.image()) << "picture " << n;
+        }
+        now += frame / 7;
+    }
+    ASSERT_GE(log.paints.size(), 9u) << "ten frames passed; a push in each but the last, at least";
+    for (std::size_t i = 1; i < log.paints.size(); ++i)
+        EXPECT_GE(log.paints[i] - log.paints[i - 1], frame) << "push " << i;
+}
+
+TEST_F(PictureBoxPresentTest, PictureHeldBackReachesTheScreenWhenTheStoppedLoopWaits)
+{
+    draw(1);
+    system.yield();
+    const QImage first = box.image().copy();
+    ASSERT_EQ(onScreen(), first);
+
+    // Within the same frame: the picture is held back.
+    draw(2);
+    system.yield();
+    draw(3);
+    system.yield();
+    ASSERT_NE(box.image(), first);
+    EXPECT_EQ(onScreen(), first);
+
+    // The run stops and its loop waits; the clock has not moved, so only the
+    // wait itself can bring the last picture out. A timer ends the wait.
+    for (int waits = 0; waits < 3 && onScreen() != box.image(); ++waits) {
+        QTimer::singleShot(0, qApp, [] {});
+        system.waitForEvents();
+    }
+    EXPECT_EQ(onScreen(), box.image());
+    EXPECT_EQ(log.paints.size(), 2u);
 }
 
 } // namespace
