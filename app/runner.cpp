@@ -1,0 +1,18 @@
+// tamsevo-run: the simulator's line without a window, for scripts and
+// teaching. The command line is read whole before anything runs, so a bad
+// option touches no file.
+
+#include <iostream>
+
+#include "lab/runner.h"
+#include "lab/runneroptions.h"
+
+int main(int argc, char* argv[])
+{
+    const RunnerParse parsed = parseRunnerOptions(argc, argv);
+    if (!parsed.ok()) {
+        std::cerr << parsed.error << '\n';
+        return usageErrorStatus;
+    }
+    return runHeadless(parsed.options, std::cout, std::cerr);
+}

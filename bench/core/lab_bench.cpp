@@ -1,0 +1,148 @@
+// The lab's costs as ratios inside one run: four probes against the bare time
+// step (target: at most 5 % more), and a spectrum measurement, two runs of
+// 20,000 steps and their analysis, against 40,000 bare steps.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <limits>
+#include <memory>
+
+#include "lab/measurement.h"
+#include "lab/probes.h"
+#include "platform/windowsystem.h"
+#include "run/runloop.h"
+#include "run/simulation.h"
+#include "source/synthesis.h"
+#include "views/mainformport.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A headless main window that still takes the label's text, as the real one
+// would, so its cost stays in the step.
+class LabelOnlyForm : public MainFormPort {
+public:
+    void setTimeLabel(const std::string& caption) override { label = caption; }
+    std::string label;
+};
+
+struct LabProgram {
+    explicit LabProgram(const Simulation& start) : sim(start) {}
+    Simulation sim;
+    LabelOnlyForm form;
+    WindowSystem system;
+    RunLoop run{sim, form, system};
+};
+
+// The program after its load and a Start with the default Wave Generator,
+// with a slab of eps 4 at cells 300 to 319.
+Simulation startedLine()
+{
+    Simulation sim;
+    LabelOnlyForm form;
+    WindowSystem system;
+    RunLoop run(sim, form, system);
+    run.mainFormLoad();
+    for (int k = 300; k < 320; ++k) sim.line.grid(0, 0, k).dielectricConstant = 4;
+    const WaveSettings settings;
+    readPulseSettings(sim.source, settings);
+    generateSourceWaveform(sim.source, settings, nullptr);
+    return sim;
+}
+
+// The line 20,000 steps on, full of pulses: while the first ones spread over
+// a line of zeros their fronts hold subnormal numbers, which are slow.
+const Simulation& filledLine()
+{
+    static const Simulation filled = [] {
+        LabProgram program(startedLine());
+        for (int n = 0; n < 20000; ++n) program.run.timeStep();
+        return program.sim;
+    }();
+    return filled;
+}
+
+double nanoseconds(Clock::time_point from, Clock::time_point to)
+{
+    return std::chrono::duration<double, std::nano>(to - from).count();
+}
+
+// The step with and without four probes in short alternating blocks from the
+// same line, keeping each one's fastest block: on a shared machine the ratio
+// of these minimums is steadier than that of two separate runs. Both must end
+// on the same fields, or the probes wrote into the line.
+void BM_ProbeOverhead(benchmark::State& state)
+{
+    double bare = 0, probed = 0;
+    bool same = true;
+    std::size_t recorded = 0;
+    for (auto _ : state) {
+        LabProgram plain(filledLine());
+        LabProgram withProbes(filledLine());
+        // Bounded as a window keeps its traces over a long run.
+        Probes probes(1 << 16);
+        for (int cell : {150, 310, 1000, 2500}) probes.add(cell);
+        withProbes.run.setStepObserver(&probes);
+        constexpr int blocks = 400, steps = 25;
+        bare = probed = std::numeric_limits<double>::infinity();
+        for (int block = 0; block < blocks; ++block) {
+            const auto t0 = Clock::now();
+            for (int n = 0; n < steps; ++n) plain.run.timeStep();
+            const auto t1 = Clock::now();
+            for (int n = 0; n < steps; ++n) withProbes.run.timeStep();
+            const auto t2 = Clock::now();
+            bare = std::min(bare, nanoseconds(t0, t1) / steps);
+            probed = std::min(probed, nanoseconds(t1, t2) / steps);
+        }
+        const Line& a = plain.sim.line;
+        const Line& b = withProbes.sim.line;
+        for (int k = 0; k <= a.cellCount; ++k)
+            if (std::memcmp(&a.grid(0, 0, k), &b.grid(0, 0, k), sizeof(GridCell)) != 0) same = false;
+        recorded = probes.size();
+    }
+    state.counters["step_ns"] = bare;
+    state.counters["probed_step_ns"] = probed;
+    state.counters["probe_overhead"] = probed / bare - 1;
+    state.counters["same_results"] = same ? 1 : 0;
+    state.counters["steps_recorded"] = static_cast<double>(recorded);
+}
+BENCHMARK(BM_ProbeOverhead)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A whole measurement of the slab from the program's setup, against the
+// 40,000 steps of its two runs taken bare from the same start: the ratio is
+// what the probes, the copies, the transforms and the theory add. Each is
+// timed three times, alternately, and the fastest kept.
+void BM_SpectrumVsBareSteps(benchmark::State& state)
+{
+    const MeasurementSetup setup = measurementSetup(startedLine(), 200, 320, 20000);
+    double measured = std::numeric_limits<double>::infinity();
+    double bare = std::numeric_limits<double>::infinity();
+    std::size_t bins = 0;
+    for (auto _ : state) {
+        for (int round = 0; round < 3; ++round) {
+            const auto t0 = Clock::now();
+            const Measurement m = runSpectrumMeasurement(setup);
+            const auto t1 = Clock::now();
+            for (int run = 0; run < 2; ++run) {
+                LabProgram program(startedLine());
+                for (int n = 0; n < setup.steps; ++n) program.run.timeStep();
+                benchmark::DoNotOptimize(program.sim.line.grid(0, 0, 320).ex);
+            }
+            const auto t2 = Clock::now();
+            measured = std::min(measured, nanoseconds(t0, t1));
+            bare = std::min(bare, nanoseconds(t1, t2));
+            bins = m.rows.size();
+        }
+    }
+    state.counters["spectrum_ms"] = measured * 1e-6;
+    state.counters["bare_steps_ms"] = bare * 1e-6;
+    state.counters["spectrum_vs_bare_steps"] = measured / bare;
+    state.counters["bins"] = static_cast<double>(bins);
+}
+BENCHMARK(BM_SpectrumVsBareSteps)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace

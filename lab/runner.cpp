@@ -1,0 +1,222 @@
+#include "lab/runner.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <new>
+#include <string>
+#include <type_traits>
+#include <variant>
+#include <vector>
+
+#include "lab/csvwriter.h"
+#include "lab/measurement.h"
+#include "lab/probes.h"
+#include "materials/strip.h"
+#include "platform/windowsystem.h"
+#include "run/runloop.h"
+#include "run/simulation.h"
+#include "source/synthesis.h"
+#include "views/mainformport.h"
+
+namespace {
+
+const std::string programName = "tamsevo-run";
+
+// Accept draws each layer on the Materials Design strip; the runner has none.
+class NoSurface : public DrawingSurface {
+public:
+    void Scale(float, float, float, float) override {}
+    void ScaleMode(int) override {}
+    void Cls() override {}
+    void Line(float, float, float, float, std::optional<Colour>, bool) override {}
+    void DrawWidth(int) override {}
+    void DrawMode(int) override {}
+};
+
+// inputDC as the window leaves it: limited from above while typed, then from
+// below and again from above when the box loses the focus.
+std::string limitedInputDC(const std::string& text)
+{
+    return inputDCUpperLimit(inputDCLowerLimit(inputDCUpperLimit(text)));
+}
+
+// Each operation as the Materials Design window's Accept does it.
+void applyMaterials(Line& line, const std::vector<MaterialOperation>& materials)
+{
+    NoSurface strip;
+    for (const MaterialOperation& operation : materials) {
+        std::visit(
+            [&](const auto& op) {
+                using Op = std::decay_t<decltype(op)>;
+                MaterialDesignInputs inputs;
+                inputs.inputDC = limitedInputDC(op.inputDC);
+                Selection selection;
+                if constexpr (std::is_same_v<Op, RangeAssignment>) {
+                    // Cells 0 to 3000, read so by the options: they fit 16 bits.
+                    selection.selectionStart = static_cast<std::int16_t>(op.selectionStart);
+                    selection.selectionEnd = static_cast<std::int16_t>(op.selectionEnd);
+                } else {
+                    inputs.periodicEnabled = true;
+                    inputs.emptyText = op.emptyText;
+                    inputs.filledText = op.filledText;
+                    inputs.startText = op.startText;
+                    inputs.numberText = op.numberText;
+                }
+                acceptAssignment(line, selection, inputs, strip);
+            },
+            operation);
+    }
+}
+
+// The Wave Generator's boxes as the options set them, the rest as the window
+// opens.
+WaveSettings waveSettings(const RunnerSource& source)
+{
+    WaveSettings settings;
+    settings.timeStepsText = source.timeStepsText;
+    for (int k = 0; k < 5; ++k) {
+        settings.optionChecked[k] = source.optionChecked[k];
+        settings.magnText[k] = source.magnText[k];
+    }
+    settings.sigmaText = source.sigmaText;
+    settings.superposText = source.superposText;
+    return settings;
+}
+
+// Every probe the options name, --probe ones first, each cell once.
+std::vector<int> probeCells(const RunnerOptions& options)
+{
+    std::vector<int> cells = options.probes;
+    for (const auto& probe : {options.reflectProbe, options.transmitProbe})
+        if (probe && std::find(cells.begin(), cells.end(), *probe) == cells.end()) cells.push_back(*probe);
+    return cells;
+}
+
+struct Outputs {
+    bool failed = false;
+    void fail(std::ostream& err, const std::string& message)
+    {
+        err << programName << ": " << message << '\n';
+        failed = true;
+    }
+};
+
+void writeLine(const Simulation& sim, const std::string& path, Outputs& outputs, std::ostream& err)
+{
+    const Line& line = sim.line;
+    std::vector<double> ex, hy;
+    std::vector<float> eps;
+    for (int k = 0; k <= line.grid.highestZ(); ++k) {
+        const GridCell& cell = line.grid(0, 0, k);
+        ex.push_back(cell.ex);
+        hy.push_back(cell.hy);
+        eps.push_back(cell.dielectricConstant);
+    }
+    const WriteResult written = writeLineCsv(path, sim.run.stepCount, ex, hy, eps);
+    if (!written.ok()) outputs.fail(err, written.error);
+}
+
+void writeTraces(const Probes& probes, const std::string& path, Outputs& outputs, std::ostream& err)
+{
+    std::vector<ProbeTrace> traces;
+    for (std::size_t p = 0; p < probes.cells().size(); ++p)
+        traces.push_back({probes.cells()[p], probes.ex(p), probes.hy(p)});
+    const WriteResult written = writeTracesCsv(path, probes.steps(), traces);
+    if (!written.ok()) outputs.fail(err, written.error);
+}
+
+// The largest measured R inside the band, for the summary.
+const SpectrumRow* strongestReflection(const Measurement& measurement)
+{
+    const SpectrumRow* strongest = nullptr;
+    for (const SpectrumRow& row : measurement.rows)
+        if (measurement.band.contains(row.frequency) && (!strongest || row.R > strongest->R))
+            strongest = &row;
+    return strongest;
+}
+
+int run(const RunnerOptions& options, std::ostream& out, std::ostream& err)
+{
+    Simulation sim;
+    MainFormPort form;
+    WindowSystem system;
+    RunLoop loop(sim, form, system);
+
+    // The program's way to a run: its load, the Materials Design's Accepts,
+    // the ends and source modes, then Start, whose Wave Generator loads and
+    // builds the table from its boxes.
+    loop.mainFormLoad();
+    applyMaterials(sim.line, options.materials);
+    sim.ends.absorbLeft = options.absorbLeft ? flagTrue : flagFalse;
+    sim.ends.absorbRight = options.absorbRight ? flagTrue : flagFalse;
+    sim.source.play = options.sourcePlay;
+    sim.source.injection = options.injection;
+    const WaveSettings settings = waveSettings(options.source);
+    readPulseSettings(sim.source, settings);
+    generateSourceWaveform(sim.source, settings, nullptr);
+
+    // Recorded only for a trace file: the summary reads the probes' last
+    // values from the line, and a long run would otherwise hold every step.
+    const std::vector<int> cells = probeCells(options);
+    Probes probes;
+    for (int cell : cells) probes.add(cell);
+    if (!options.traceFile.empty()) loop.setStepObserver(&probes);
+
+    // The spectrum's runs take the line as it is before the steps: its
+    // profile, its table and its ends.
+    MeasurementSetup spectrumSetup;
+    if (!options.spectrumFile.empty())
+        spectrumSetup = measurementSetup(sim, *options.reflectProbe, *options.transmitProbe, options.steps);
+
+    for (std::int32_t n = 0; n < options.steps; ++n) loop.timeStep();
+    loop.setStepObserver(nullptr);
+
+    Outputs outputs;
+    Measurement spectrum;
+    if (!options.spectrumFile.empty()) {
+        spectrum = runSpectrumMeasurement(spectrumSetup);
+        if (!spectrum.error.empty())
+            outputs.fail(err, "--spectrum: " + spectrum.error);
+        else if (const WriteResult written = writeSpectrumCsv(options.spectrumFile, spectrum.rows);
+                 !written.ok())
+            outputs.fail(err, written.error);
+    }
+    if (!options.lineFile.empty()) writeLine(sim, options.lineFile, outputs, err);
+    if (!options.traceFile.empty()) writeTraces(probes, options.traceFile, outputs, err);
+
+    out << "steps " << sim.run.stepCount << " on " << sim.line.cellCount << " cells\n";
+    out << "energy " << csvNumber(lineEnergy(sim.line)) << '\n';
+    for (int cell : cells) {
+        const GridCell& c = sim.line.grid(0, 0, cell);
+        out << "probe " << cell << ": ex " << csvNumber(c.ex) << " hy " << csvNumber(c.hy) << '\n';
+    }
+    if (!options.spectrumFile.empty() && spectrum.error.empty()) {
+        if (spectrum.band.empty()) {
+            out << "spectrum: no incident power\n";
+        } else {
+            out << "spectrum band " << csvNumber(spectrum.band.low) << " to " << csvNumber(spectrum.band.high)
+                << " cycles per step";
+            if (const SpectrumRow* strongest = strongestReflection(spectrum))
+                out << ", largest R " << csvNumber(strongest->R) << " at " << csvNumber(strongest->frequency)
+                    << " (theory " << csvNumber(strongest->theoryR) << ")";
+            out << '\n';
+        }
+    }
+    return outputs.failed ? 1 : 0;
+}
+
+} // namespace
+
+int runHeadless(const RunnerOptions& options, std::ostream& out, std::ostream& err)
+{
+    if (options.help) {
+        out << runnerHelpText();
+        return 0;
+    }
+    try {
+        return run(options, out, err);
+    } catch (const std::bad_alloc&) {
+        err << programName << ": not enough memory for " << options.steps << " steps\n";
+        return 1;
+    }
+}

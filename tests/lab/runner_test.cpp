@@ -1,0 +1,390 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "lab/csvwriter.h"
+#include "lab/measurement.h"
+#include "lab/probes.h"
+#include "lab/runner.h"
+#include "lab/runneroptions.h"
+#include "materials/strip.h"
+#include "platform/recordingsurface.h"
+#include "run/runloop.h"
+#include "run/simulation.h"
+#include "source/synthesis.h"
+#include "support/scriptedwindowsystem.h"
+#include "views/mainformport.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh folder of the test's own, removed with everything in it.
+class Folder {
+public:
+    Folder()
+    {
+        std::string pattern = (fs::temp_directory_path() / "tamsevo-run-test-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("no temporary folder");
+        path = pattern;
+    }
+    ~Folder() { fs::remove_all(path); }
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+
+    std::string operator/(const std::string& name) const { return (path / name).string(); }
+    std::set<std::string> names() const
+    {
+        std::set<std::string> found;
+        for (const auto& entry : fs::directory_iterator(path)) found.insert(entry.path().filename().string());
+        return found;
+    }
+
+    fs::path path;
+};
+
+std::string contents(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> linesOf(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);) lines.push_back(line);
+    return lines;
+}
+
+struct Runner {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+Runner runHeadless(const std::vector<std::string>& arguments)
+{
+    const RunnerParse parsed = parseRunnerOptions(arguments);
+    EXPECT_TRUE(parsed.ok()) << parsed.error;
+    std::ostringstream out, err;
+    const int status = runHeadless(parsed.options, out, err);
+    return {status, out.str(), err.str()};
+}
+
+// The main window as far as a run needs it: on its first show the Wave
+// Generator loads with these boxes and builds its table, as the window's
+// Load does.
+class WaveGeneratorForm : public MainFormPort {
+public:
+    explicit WaveGeneratorForm(SourceTable& source) : source(source) {}
+    void showWaveGenerator() override
+    {
+        if (loaded) return;
+        loaded = true;
+        readPulseSettings(source, settings);
+        generateSourceWaveform(source, settings, nullptr);
+    }
+    WaveSettings settings;
+
+private:
+    SourceTable& source;
+    bool loaded = false;
+};
+
+// The program on its own path: load, whatever the user does in the windows,
+// then Start, and EXIT pressed in the yield after step N.
+struct Program {
+    Simulation sim;
+    ScriptedWindowSystem windows;
+    WaveGeneratorForm form{sim.source};
+    RunLoop run{sim, form, windows};
+
+    void startAndExitAfter(std::int32_t steps)
+    {
+        windows.everyYield = [this, steps](int) {
+            if (sim.run.stepCount == steps) run.exitCommandClick();
+        };
+        run.startCommandClick();
+        ASSERT_FALSE(windows.watchdogFired);
+        ASSERT_EQ(sim.run.stepCount, steps);
+    }
+
+    std::string lineText() const
+    {
+        std::vector<double> ex, hy;
+        std::vector<float> eps;
+        for (int k = 0; k <= sim.line.grid.highestZ(); ++k) {
+            ex.push_back(sim.line.grid(0, 0, k).ex);
+            hy.push_back(sim.line.grid(0, 0, k).hy);
+            eps.push_back(sim.line.grid(0, 0, k).dielectricConstant);
+        }
+        return lineCsv(sim.run.stepCount, ex, hy, eps);
+    }
+};
+
+// 17 significant digits read back to the same double, and "-0" is kept, so
+// equal texts are equal fields bit for bit.
+TEST(Runner, DefaultRunIsTheProgramsStartBitForBit)
+{
+    Program program;
+    program.run.mainFormLoad();
+    program.startAndExitAfter(1000);
+
+    Folder folder;
+    const Runner runner = runHeadless({"--line", folder / "line.csv", "--probe", "300"});
+    ASSERT_EQ(runner.status, 0) << runner.err;
+    EXPECT_EQ(runner.err, "");
+    const std::string line = contents(folder / "line.csv");
+    EXPECT_EQ(linesOf(line).size(), 3003u) << "the step, the header and cells 0 to 3000";
+    EXPECT_EQ(line, program.lineText());
+
+    const GridCell& at300 = program.sim.line.grid(0, 0, 300);
+    ASSERT_NE(at300.ex, 0) << "the pulse has reached the probe";
+    EXPECT_EQ(runner.out, "steps 1000 on 3000 cells\nenergy " + csvNumber(lineEnergy(program.sim.line)) +
+                              "\nprobe 300: ex " + csvNumber(at300.ex) + " hy " + csvNumber(at300.hy) + "\n");
+}
+
+TEST(Runner, MaterialsSourceAndEndsAreTheWindowsOwn)
+{
+    // What a user does before Start: two Accepts of Materials Design, the
+    // Wave Generator's boxes, the source modes and the right end.
+    Program program;
+    program.run.mainFormLoad();
+    RecordingSurface strip;
+    Selection selection;
+    selection.selectionStart = 100;
+    selection.selectionEnd = 110;
+    MaterialDesignInputs range;
+    range.inputDC = "4";
+    acceptAssignment(program.sim.line, selection, range, strip);
+    MaterialDesignInputs layers;
+    layers.inputDC = "9";
+    layers.periodicEnabled = true;
+    layers.emptyText = "30";
+    layers.filledText = "5";
+    layers.startText = "100";
+    layers.numberText = "3";
+    acceptAssignment(program.sim.line, selection, layers, strip);
+    WaveSettings& boxes = program.form.settings;
+    boxes.timeStepsText = "200";
+    boxes.magnText[0] = "2";
+    boxes.sigmaText = "5";
+    boxes.optionChecked[1] = true;
+    boxes.magnText[1] = "0.5";
+    boxes.superposText = "10";
+    program.sim.source.play = SourcePlay::once;
+    program.sim.source.injection = SourceInjection::transparent;
+    program.sim.ends.absorbRight = flagFalse;
+    program.startAndExitAfter(700);
+
+    Folder folder;
+    const Runner runner = runHeadless({"--steps",        "700",
+                                       "--eps",          "100:110:4",
+                                       "--layers",       "30,5,100,3,9",
+                                       "--samples",      "200",
+                                       "--gauss",        "2,5",
+                                       "--super",        "0.5,10",
+                                       "--source",       "once",
+                                       "--injection",    "transparent",
+                                       "--absorb-right", "0",
+                                       "--line",         folder / "line.csv"});
+    ASSERT_EQ(runner.status, 0) << runner.err;
+    const std::string line = contents(folder / "line.csv");
+    EXPECT_EQ(line, program.lineText());
+    // In the order given: the first layer over the range's first cells.
+    EXPECT_EQ(program.sim.line.grid(0, 0, 102).dielectricConstant, 9);
+    EXPECT_EQ(program.sim.line.grid(0, 0, 108).dielectricConstant, 4);
+}
+
+TEST(Runner, TracesEveryProbeTheSpectrumProbesToo)
+{
+    Program program;
+    program.run.mainFormLoad();
+    Probes probes;
+    for (int cell : {300, 100, 200}) probes.add(cell);
+    program.run.setStepObserver(&probes);
+    program.startAndExitAfter(700);
+    std::vector<ProbeTrace> traces;
+    for (std::size_t p = 0; p < probes.cells().size(); ++p)
+        traces.push_back({probes.cells()[p], probes.ex(p), probes.hy(p)});
+
+    Folder folder;
+    const Runner runner =
+        runHeadless({"--steps", "700", "--probe", "300", "--probe", "100", "--reflect-probe", "100",
+                     "--transmit-probe", "200", "--trace", folder / "trace.csv"});
+    ASSERT_EQ(runner.status, 0) << runner.err;
+    const std::string trace = contents(folder / "trace.csv");
+    EXPECT_EQ(linesOf(trace).front(), "step,ex@300,hy@300,ex@100,hy@100,ex@200,hy@200");
+    EXPECT_EQ(linesOf(trace).size(), 701u);
+    EXPECT_EQ(trace, tracesCsv(probes.steps(), traces));
+}
+
+TEST(Runner, SpectrumIsTheMeasurementOfTheRunsSettings)
+{
+    Folder folder;
+    const Runner runner =
+        runHeadless({"--steps", "6000", "--eps", "300:319:4", "--absorb-left", "0", "--reflect-probe", "200",
+                     "--transmit-probe", "320", "--spectrum", folder / "spectrum.csv"});
+    ASSERT_EQ(runner.status, 0) << runner.err;
+
+    // The same line built by hand: the default table, the slab, the left end
+    // reflecting, the probes and the steps.
+    MeasurementSetup setup;
+    setup.dielectricConstant.assign(3001, 1.0f);
+    for (int k = 300; k <= 319; ++k) setup.dielectricConstant[k] = 4;
+    SourceTable table;
+    readPulseSettings(table, WaveSettings{});
+    generateSourceWaveform(table, WaveSettings{}, nullptr);
+    setup.sourceSamples = table.sourceSamples;
+    setup.sampleCount = table.sampleCount;
+    setup.absorbLeft = flagFalse;
+    setup.reflectProbe = 200;
+    setup.transmitProbe = 320;
+    setup.steps = 6000;
+    const Measurement expected = runSpectrumMeasurement(setup);
+    ASSERT_TRUE(expected.error.empty()) << expected.error;
+    EXPECT_EQ(contents(folder / "spectrum.csv"), spectrumCsv(expected.rows));
+    EXPECT_NE(runner.out.find("spectrum band " + csvNumber(expected.band.low) + " to " +
+                              csvNumber(expected.band.high) + " cycles per step, largest R "),
+              std::string::npos)
+        << runner.out;
+}
+
+TEST(Runner, AnOutputThatCannotBeWrittenGivesStatusOneAndTheOthersAreWritten)
+{
+    Folder folder;
+    const std::string nowhere = folder / "no-such-folder/line.csv";
+    const Runner runner =
+        runHeadless({"--steps", "20", "--probe", "5", "--line", nowhere, "--trace", folder / "trace.csv"});
+    EXPECT_EQ(runner.status, 1);
+    const std::vector<std::string> messages = linesOf(runner.err);
+    ASSERT_EQ(messages.size(), 1u) << runner.err;
+    EXPECT_EQ(messages[0].rfind("tamsevo-run: ", 0), 0u) << messages[0];
+    EXPECT_NE(messages[0].find(nowhere), std::string::npos) << messages[0];
+    EXPECT_EQ(linesOf(contents(folder / "trace.csv")).size(), 21u);
+    EXPECT_EQ(folder.names(), (std::set<std::string>{"trace.csv"}));
+    EXPECT_NE(runner.out.find("steps 20 on 3000 cells"), std::string::npos);
+}
+
+// The real executable, with its streams caught in files of another folder.
+Runner runProgram(const std::vector<std::string>& arguments, const Folder& streams)
+{
+    const std::string outPath = streams / "stdout", errPath = streams / "stderr";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::vector<std::string> words = {TAMSEVO_RUN_PROGRAM};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, TAMSEVO_RUN_PROGRAM, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return {-1, "", "could not start " TAMSEVO_RUN_PROGRAM};
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, contents(outPath), contents(errPath)};
+}
+
+// Every row runs the executable with an output it must not create and one
+// it must not touch, next to one mistake; "@new" and "@kept" name them.
+TEST(RunnerProgram, RefusesBadCommandLinesWithOneLineAndNoFileTouched)
+{
+    struct Row {
+        const char* name;
+        std::vector<std::string> arguments;
+        const char* option; // the option the message must name
+    };
+    const Row rows[] = {
+        {"an unknown option", {"--line", "@new", "--frobnicate", "1"}, "--frobnicate"},
+        {"a word that is no option", {"--line", "@new", "steps"}, "'steps'"},
+        {"a missing value", {"--line", "@new", "--steps"}, "--steps"},
+        {"a value that is another option", {"--steps", "--line", "@new"}, "--steps"},
+        {"steps not a number", {"--line", "@new", "--steps", "x"}, "--steps"},
+        {"negative steps", {"--line", "@new", "--steps", "-5"}, "--steps"},
+        {"no steps", {"--line", "@new", "--steps", "0"}, "--steps"},
+        {"a range the wrong way round", {"--line", "@new", "--eps", "10:5:4"}, "--eps"},
+        {"a range of two parts", {"--line", "@new", "--eps", "10:5"}, "--eps"},
+        {"a constant that is no number", {"--line", "@new", "--eps", "1:2:abc"}, "--eps"},
+        {"a constant above 15", {"--line", "@new", "--eps", "1:2:16"}, "--eps"},
+        {"layers of four numbers", {"--line", "@new", "--layers", "30,5,600,3"}, "--layers"},
+        {"an end neither 0 nor 1", {"--line", "@new", "--absorb-left", "2"}, "--absorb-left"},
+        {"a probe past the line", {"--line", "@new", "--probe", "3001"}, "--probe"},
+        {"a probe before the line", {"--line", "@new", "--probe", "-1"}, "--probe"},
+        {"a spectrum without probes", {"--spectrum", "@new"}, "--spectrum"},
+        {"a spectrum with one probe", {"--spectrum", "@new", "--reflect-probe", "10"}, "--spectrum"},
+        {"probes the wrong way round",
+         {"--spectrum", "@new", "--reflect-probe", "20", "--transmit-probe", "10"},
+         "--transmit-probe"},
+        {"a trace without probes", {"--trace", "@kept"}, "--trace"},
+        {"a source neither repeat nor once",
+         {"--line", "@new", "--trace", "@kept", "--source", "twice"},
+         "--source"},
+        {"two outputs into one file", {"--line", "@kept", "--probe", "3", "--trace", "@kept"}, "--trace"},
+    };
+    Folder streams;
+    for (const Row& row : rows) {
+        Folder outputs;
+        const std::string kept = outputs / "kept.csv";
+        {
+            std::ofstream(kept) << "an older file\n";
+        }
+        const auto keptTime = fs::file_time_type::clock::now() - std::chrono::hours(24);
+        fs::last_write_time(kept, keptTime);
+        std::vector<std::string> arguments;
+        for (const std::string& word : row.arguments)
+            arguments.push_back(word == "@new" ? outputs / "new.csv" : word == "@kept" ? kept : word);
+
+        const Runner ran = runProgram(arguments, streams);
+        EXPECT_EQ(ran.status, 2) << row.name;
+        EXPECT_EQ(ran.out, "") << row.name;
+        const std::vector<std::string> lines = linesOf(ran.err);
+        EXPECT_EQ(lines.size(), 1u) << row.name << ": " << ran.err;
+        EXPECT_EQ(ran.err.back(), '\n') << row.name;
+        EXPECT_EQ(ran.err.rfind("tamsevo-run: ", 0), 0u) << row.name << ": " << ran.err;
+        EXPECT_NE(ran.err.find(row.option), std::string::npos) << row.name << ": " << ran.err;
+        EXPECT_EQ(outputs.names(), (std::set<std::string>{"kept.csv"})) << row.name;
+        EXPECT_EQ(contents(kept), "an older file\n") << row.name;
+        EXPECT_EQ(fs::last_write_time(kept), keptTime) << row.name;
+    }
+}
+
+TEST(RunnerProgram, WritesItsOutputsAndHelp)
+{
+    Folder streams, outputs;
+    const Runner help = runProgram({"--help"}, streams);
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out, runnerHelpText());
+    EXPECT_EQ(help.err, "");
+
+    const Runner ran = runProgram({"--steps", "30", "--line", outputs / "line.csv"}, streams);
+    EXPECT_EQ(ran.status, 0) << ran.err;
+    EXPECT_EQ(linesOf(contents(outputs / "line.csv")).front(), "# step 30");
+    EXPECT_EQ(linesOf(ran.out).front(), "steps 30 on 3000 cells");
+
+    const Runner unwritable = runProgram({"--steps", "30", "--line", outputs / "missing/line.csv"}, streams);
+    EXPECT_EQ(unwritable.status, 1);
+    EXPECT_EQ(linesOf(unwritable.err).size(), 1u) << unwritable.err;
+}
+
+} // namespace
