@@ -12,6 +12,7 @@
 #include <QLineSeries>
 #include <QListWidget>
 #include <QPen>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -57,12 +58,13 @@ double traceBound(double largest)
     return 10 * decade;
 }
 
-QLineSeries* addSeries(QChart* chart, const QString& name, const QColor& colour, Qt::PenStyle style)
+QLineSeries* addSeries(QChart* chart, const QString& name, const QColor& colour, Qt::PenStyle style,
+                       double width = 1.5)
 {
     auto* series = new QLineSeries;
     series->setName(name);
     QPen pen(colour);
-    pen.setWidthF(1.5);
+    pen.setWidthF(width);
     pen.setStyle(style);
     series->setPen(pen);
     chart->addSeries(series);
@@ -103,6 +105,7 @@ InstrumentsForm::InstrumentsForm(RunLoop& run, ExportDialogs& dialogs, std::func
 
     auto* right = new QVBoxLayout;
     right->addWidget(tracesBox, 1);
+    right->addWidget(buildSpectrumBox(), 1);
 
     auto* columns = new QHBoxLayout(this);
     columns->addLayout(left, 0);
@@ -118,7 +121,13 @@ InstrumentsForm::InstrumentsForm(RunLoop& run, ExportDialogs& dialogs, std::func
     refresh();
 }
 
-InstrumentsForm::~InstrumentsForm() { run.setStepObserver(nullptr); }
+InstrumentsForm::~InstrumentsForm()
+{
+    // The worker reads only its own copy; it stops at the next step.
+    cancelRequested = true;
+    if (worker.joinable()) worker.join();
+    run.setStepObserver(nullptr);
+}
 
 QWidget* InstrumentsForm::buildRunBox()
 {
@@ -245,6 +254,65 @@ QWidget* InstrumentsForm::buildProbesBox()
     });
     connect(removeProbeCommand, &QPushButton::clicked, this, &InstrumentsForm::removeProbeCommandClick);
     connect(exportTracesCommand, &QPushButton::clicked, this, &InstrumentsForm::exportTraces);
+    return box;
+}
+
+QWidget* InstrumentsForm::buildSpectrumBox()
+{
+    auto* box = named(new QGroupBox(QStringLiteral("Spectrum")), "spectrumBox");
+    auto* layout = new QVBoxLayout(box);
+
+    auto* settings = new QHBoxLayout;
+    reflectCellBox = cellBox("reflectCellBox", 500);
+    reflectCellBox->setPrefix(QStringLiteral("reflect at "));
+    reflectCellBox->setToolTip(QStringLiteral("The probe left of the structure, between it and the source"));
+    transmitCellBox = cellBox("transmitCellBox", 1500);
+    transmitCellBox->setPrefix(QStringLiteral("transmit at "));
+    transmitCellBox->setToolTip(QStringLiteral("The probe right of the structure"));
+    measureStepsBox = named(new QSpinBox, "measureStepsBox");
+    measureStepsBox->setRange(100, 1000000);
+    measureStepsBox->setSingleStep(1000);
+    measureStepsBox->setValue(20000);
+    measureStepsBox->setSuffix(QStringLiteral(" steps"));
+    measureStepsBox->setToolTip(QStringLiteral("Steps of each of the two runs"));
+    settings->addWidget(reflectCellBox);
+    settings->addWidget(transmitCellBox);
+    settings->addWidget(measureStepsBox);
+    layout->addLayout(settings);
+
+    auto* controls = new QHBoxLayout;
+    measureCommand = named(new QPushButton(QStringLiteral("Measure")), "measureCommand");
+    measureCommand->setToolTip(QStringLiteral("A reference run on an empty line and a run with the current "
+                                              "profile, on copies, while this program goes on"));
+    cancelCommand = named(new QPushButton(QStringLiteral("Cancel")), "cancelCommand");
+    cancelCommand->setEnabled(false);
+    measureProgress = named(new QProgressBar, "measureProgress");
+    measureProgress->setRange(0, 1000);
+    measureProgress->setValue(0);
+    measureProgress->setTextVisible(false);
+    exportSpectrumCommand =
+        named(new QPushButton(QStringLiteral("Export spectrum...")), "exportSpectrumCommand");
+    exportSpectrumCommand->setEnabled(false);
+    controls->addWidget(measureCommand);
+    controls->addWidget(cancelCommand);
+    controls->addWidget(measureProgress, 1);
+    controls->addWidget(exportSpectrumCommand);
+    layout->addLayout(controls);
+
+    measureStatus = named(new QLabel(QStringLiteral("No spectrum measured yet.")), "measureStatus");
+    measureStatus->setWordWrap(true);
+    layout->addWidget(measureStatus);
+
+    spectrumChart = new QChart;
+    spectrumChart->setMargins(QMargins(4, 4, 4, 4));
+    spectrumChart->legend()->setAlignment(Qt::AlignRight);
+    spectrumView = named(new QChartView(spectrumChart), "spectrumView");
+    spectrumView->setMinimumHeight(240);
+    layout->addWidget(spectrumView, 1);
+
+    connect(measureCommand, &QPushButton::clicked, this, &InstrumentsForm::measureCommandClick);
+    connect(cancelCommand, &QPushButton::clicked, this, &InstrumentsForm::cancelCommandClick);
+    connect(exportSpectrumCommand, &QPushButton::clicked, this, &InstrumentsForm::exportSpectrum);
     return box;
 }
 
@@ -468,4 +536,130 @@ void InstrumentsForm::exportTraces()
     exportFile(dialogs, this, QStringLiteral("Export traces"), QStringLiteral("traces.csv"),
                QStringLiteral("CSV files (*.csv);;All files (*)"),
                [&](const std::string& path) { return writeTracesCsv(path, steps, traces); });
+}
+
+void InstrumentsForm::exportSpectrum()
+{
+    if (!measured || measured->rows.empty()) return;
+    const std::vector<SpectrumRow> rows = measured->rows;
+    exportFile(dialogs, this, QStringLiteral("Export spectrum"), QStringLiteral("spectrum.csv"),
+               QStringLiteral("CSV files (*.csv);;All files (*)"),
+               [&](const std::string& path) { return writeSpectrumCsv(path, rows); });
+}
+
+void InstrumentsForm::measureCommandClick()
+{
+    if (measuring()) return;
+    // The copy is taken here, between two steps: the runs see the profile and
+    // the table of this moment, whatever the user does next.
+    const MeasurementSetup setup =
+        measurementSetup(sim, reflectCellBox->value(), transmitCellBox->value(), measureStepsBox->value());
+    cancelRequested = false;
+    measureCommand->setEnabled(false);
+    cancelCommand->setEnabled(true);
+    measureProgress->setValue(0);
+    measureStatus->setText(QStringLiteral("Measuring: a reference run and a run with the structure, "
+                                          "%1 steps each...")
+                               .arg(setup.steps));
+    worker = std::thread([this, setup] {
+        int shown = -1;
+        auto result = std::make_shared<Measurement>(
+            runSpectrumMeasurement(setup, &cancelRequested, [this, &shown](double fraction) {
+                // Only a change the bar can show crosses to the window.
+                const int permille = int(std::clamp(fraction, 0.0, 1.0) * 1000);
+                if (permille == shown) return;
+                shown = permille;
+                QMetaObject::invokeMethod(
+                    this, [this, permille] { measureProgress->setValue(permille); }, Qt::QueuedConnection);
+            }));
+        QMetaObject::invokeMethod(
+            this, [this, result] { finishMeasurement(result); }, Qt::QueuedConnection);
+    });
+}
+
+void InstrumentsForm::cancelCommandClick()
+{
+    if (!measuring()) return;
+    cancelRequested = true;
+    cancelCommand->setEnabled(false);
+    measureStatus->setText(QStringLiteral("Cancelling..."));
+}
+
+void InstrumentsForm::finishMeasurement(std::shared_ptr<Measurement> result)
+{
+    if (worker.joinable()) worker.join();
+    measureCommand->setEnabled(true);
+    cancelCommand->setEnabled(false);
+    if (!result->error.empty()) {
+        measureStatus->setText(QStringLiteral("Not measured: %1").arg(QString::fromStdString(result->error)));
+        measureProgress->setValue(0);
+    } else if (result->cancelled) {
+        measureStatus->setText(QStringLiteral("Cancelled; the last spectrum stays."));
+        measureProgress->setValue(0);
+    } else {
+        measured = std::move(result);
+        measureProgress->setValue(1000);
+        if (measured->band.empty())
+            measureStatus->setText(
+                QStringLiteral("Measured, but the pulse carries no power to compare with."));
+        else
+            measureStatus->setText(
+                QStringLiteral("R and T from %1 to %2 cycles a step, the band the pulse carries; "
+                               "dashed: the grid's theory.")
+                    .arg(measured->band.low, 0, 'g', 3)
+                    .arg(measured->band.high, 0, 'g', 3));
+        plotSpectrum();
+    }
+    exportSpectrumCommand->setEnabled(measured && !measured->rows.empty());
+    emit measurementEnded();
+}
+
+void InstrumentsForm::plotSpectrum()
+{
+    spectrumChart->removeAllSeries();
+    for (QAbstractAxis* axis : spectrumChart->axes()) {
+        spectrumChart->removeAxis(axis);
+        delete axis;
+    }
+    if (!measured || measured->band.empty()) return;
+    const FrequencyBand band = measured->band;
+    // The measurement broad and light, the theory thin and dark over it: where
+    // they agree the dashes run along the middle of the broad line.
+    QLineSeries* R = addSeries(spectrumChart, QStringLiteral("R"), QColor(240, 140, 140), Qt::SolidLine, 4);
+    QLineSeries* T = addSeries(spectrumChart, QStringLiteral("T"), QColor(140, 170, 240), Qt::SolidLine, 4);
+    QLineSeries* theoryR =
+        addSeries(spectrumChart, QStringLiteral("R theory"), QColor(150, 0, 0), Qt::DashLine, 1.2);
+    QLineSeries* theoryT =
+        addSeries(spectrumChart, QStringLiteral("T theory"), QColor(0, 30, 150), Qt::DashLine, 1.2);
+    QLineSeries* sum = addSeries(spectrumChart, QStringLiteral("R + T"), QColor(40, 40, 40), Qt::DotLine);
+    QList<QPointF> r, t, rTheory, tTheory, total;
+    for (const SpectrumRow& row : measured->rows) {
+        if (!band.contains(row.frequency)) continue;
+        if (std::isfinite(row.R)) r.append({row.frequency, row.R});
+        if (std::isfinite(row.T)) t.append({row.frequency, row.T});
+        if (std::isfinite(row.theoryR)) rTheory.append({row.frequency, row.theoryR});
+        if (std::isfinite(row.theoryT)) tTheory.append({row.frequency, row.theoryT});
+        if (std::isfinite(row.R) && std::isfinite(row.T)) total.append({row.frequency, row.R + row.T});
+    }
+    R->replace(r);
+    T->replace(t);
+    theoryR->replace(rTheory);
+    theoryT->replace(tTheory);
+    sum->replace(total);
+
+    auto* frequency = new QValueAxis;
+    frequency->setTitleText(QStringLiteral("frequency (cycles a time step)"));
+    frequency->setLabelFormat(QStringLiteral("%.3g"));
+    frequency->setRange(band.low, band.high);
+    auto* power = new QValueAxis;
+    power->setTitleText(QStringLiteral("power fraction"));
+    power->setRange(0, 1.2);
+    power->setTickCount(7);
+    power->setLabelFormat(QStringLiteral("%.1f"));
+    spectrumChart->addAxis(frequency, Qt::AlignBottom);
+    spectrumChart->addAxis(power, Qt::AlignLeft);
+    for (QLineSeries* series : {R, T, theoryR, theoryT, sum}) {
+        series->attachAxis(frequency);
+        series->attachAxis(power);
+    }
 }

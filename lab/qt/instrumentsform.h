@@ -1,10 +1,14 @@
 #pragma once
 
 #include <QWidget>
+#include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <thread>
 #include <vector>
 
+#include "lab/measurement.h"
 #include "lab/probes.h"
 #include "lab/qt/labfiles.h"
 #include "run/runloop.h"
@@ -15,6 +19,7 @@ class QChartView;
 class QLabel;
 class QLineSeries;
 class QListWidget;
+class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QSlider;
@@ -38,8 +43,8 @@ public:
 
 // The window "Instruments": the run's pace, single and counted steps, the
 // source's modes, probes with a chart-recorder trace each, the line's energy
-// and time. Its close only hides it: the probes and settings stay until it is
-// shown again.
+// and time, and a spectrum measured in a worker thread. Its close only hides
+// it: the probes, settings and last spectrum stay until it is shown again.
 // Ordinary Qt with layouts, since no twips describe it; members and
 // objectNames are the control names.
 class InstrumentsForm : public QWidget {
@@ -68,7 +73,13 @@ public:
     static int sliderPosition(double pace);
     static double sliderPace(int position);
 
+    // A spectrum measurement is running in the worker thread.
+    bool measuring() const { return worker.joinable(); }
+    // The last measurement that ended, or nullptr.
+    const Measurement* lastMeasurement() const { return measured.get(); }
+
     void exportTraces();
+    void exportSpectrum();
 
     QCheckBox* flatOutCheck;
     QSlider* paceSlider;
@@ -88,6 +99,15 @@ public:
     QListWidget* probeList;
     QPushButton* removeProbeCommand;
     QPushButton* exportTracesCommand;
+    QSpinBox* reflectCellBox;
+    QSpinBox* transmitCellBox;
+    QSpinBox* measureStepsBox;
+    QPushButton* measureCommand;
+    QPushButton* cancelCommand;
+    QProgressBar* measureProgress;
+    QLabel* measureStatus;
+    QChartView* spectrumView;
+    QPushButton* exportSpectrumCommand;
 
     // One chart per probe, in the probes' order.
     struct Trace {
@@ -101,6 +121,8 @@ public:
 signals:
     // A probe was added or removed.
     void probesChanged();
+    // A measurement ended: done, cancelled or refused.
+    void measurementEnded();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -111,6 +133,7 @@ private:
     QWidget* buildRunBox();
     QWidget* buildSourceBox();
     QWidget* buildProbesBox();
+    QWidget* buildSpectrumBox();
 
     void flatOutCheckToggled(bool checked);
     void paceSliderChange(int position);
@@ -120,12 +143,16 @@ private:
     void sourceModeClick();
     void addProbeCommandClick();
     void removeProbeCommandClick();
+    void measureCommandClick();
+    void cancelCommandClick();
 
     void showPace();
     void probesEdited();
     void rebuildTraces();
     void refreshTraces();
     void refreshReadouts();
+    void finishMeasurement(std::shared_ptr<Measurement> result);
+    void plotSpectrum();
 
     RunLoop& run;
     Simulation& sim;
@@ -134,5 +161,10 @@ private:
     ProbeRecorder recorder;
     std::vector<Trace> traceCharts;
     QVBoxLayout* traceLayout = nullptr;
+    QChart* spectrumChart = nullptr;
     class QTimer* refreshTimer = nullptr;
+
+    std::thread worker;
+    std::atomic<bool> cancelRequested{false};
+    std::shared_ptr<Measurement> measured;
 };

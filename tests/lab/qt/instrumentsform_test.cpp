@@ -5,8 +5,10 @@
 #include <QLabel>
 #include <QLineSeries>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -19,6 +21,7 @@
 #include <vector>
 
 #include "lab/csvwriter.h"
+#include "lab/measurement.h"
 #include "lab/probes.h"
 #include "lab/qt/instrumentsform.h"
 #include "platform/qt/qtwindowsystem.h"
@@ -422,6 +425,161 @@ TEST_F(Instruments, ExportThatCannotBeWrittenSaysSoAndCancelWritesNothing)
     form.exportTraces();
     EXPECT_EQ(program.failures.size(), 1u) << "a cancelled dialog is no failure";
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{});
+}
+
+// The slab of the worked example: 20 cells of eps 4 from cell 300, probed
+// at 200 and right behind it at 320.
+void slab(Simulation& sim)
+{
+    for (int k = 300; k <= 319; ++k) sim.line.grid(0, 0, k).dielectricConstant = 4;
+}
+
+void setUpMeasure(InstrumentsForm& form, int steps)
+{
+    form.reflectCellBox->setValue(200);
+    form.transmitCellBox->setValue(320);
+    form.measureStepsBox->setValue(steps);
+}
+
+// Measure runs on a copy taken at the click, in the worker, while the user
+// goes on stepping and even rewrites the profile; the window then shows the
+// core's measurement of that copy, bin for bin, plotted over the band.
+TEST_F(Instruments, MeasureRunsOnACopyWhileTheUserGoesOn)
+{
+    InstrumentsForm& form = open();
+    slab(sim());
+    setUpMeasure(form, 6000);
+    const Simulation atClick = sim();
+    QSignalSpy ended(&form, &InstrumentsForm::measurementEnded);
+    QTest::mouseClick(form.measureCommand, Qt::LeftButton);
+    EXPECT_TRUE(form.measuring());
+    EXPECT_FALSE(form.measureCommand->isEnabled());
+    EXPECT_TRUE(form.cancelCommand->isEnabled());
+
+    // The user's own line goes on, and its profile changes under the run.
+    for (int k = 300; k <= 319; ++k) sim().line.grid(0, 0, k).dielectricConstant = 9;
+    for (int n = 0; n < 40; ++n) loop().singleStep();
+    EXPECT_EQ(steps(), 40);
+
+    ASSERT_TRUE(ended.wait(120000)) << "the measurement did not end";
+    EXPECT_FALSE(form.measuring());
+    EXPECT_TRUE(form.measureCommand->isEnabled());
+    EXPECT_FALSE(form.cancelCommand->isEnabled());
+    EXPECT_EQ(form.measureProgress->value(), form.measureProgress->maximum());
+    ASSERT_NE(form.lastMeasurement(), nullptr);
+
+    const Measurement expected = runSpectrumMeasurement(measurementSetup(atClick, 200, 320, 6000));
+    const Measurement& shown = *form.lastMeasurement();
+    ASSERT_TRUE(expected.error.empty()) << expected.error;
+    ASSERT_EQ(shown.rows.size(), expected.rows.size());
+    ASSERT_FALSE(shown.band.empty());
+    EXPECT_EQ(shown.band.low, expected.band.low);
+    EXPECT_EQ(shown.band.high, expected.band.high);
+    for (std::size_t i = 0; i < expected.rows.size(); ++i) {
+        ASSERT_EQ(shown.rows[i].frequency, expected.rows[i].frequency) << i;
+        ASSERT_TRUE(shown.rows[i].R == expected.rows[i].R ||
+                    (std::isnan(shown.rows[i].R) && std::isnan(expected.rows[i].R)))
+            << i;
+    }
+
+    // R, T, their theory and R + T over the band.
+    const QList<QAbstractSeries*> series = form.spectrumView->chart()->series();
+    QStringList names;
+    for (const QAbstractSeries* s : series) names << s->name();
+    EXPECT_EQ(names, (QStringList{"R", "T", "R theory", "T theory", "R + T"}));
+    std::vector<const SpectrumRow*> inBand;
+    for (const SpectrumRow& row : shown.rows)
+        if (shown.band.contains(row.frequency)) inBand.push_back(&row);
+    const auto* R = static_cast<const QLineSeries*>(series[0]);
+    const auto* sum = static_cast<const QLineSeries*>(series[4]);
+    ASSERT_EQ(R->count(), int(inBand.size()));
+    EXPECT_EQ(R->at(0), QPointF(inBand[0]->frequency, inBand[0]->R));
+    EXPECT_EQ(sum->at(3), QPointF(inBand[3]->frequency, inBand[3]->R + inBand[3]->T));
+    EXPECT_TRUE(form.exportSpectrumCommand->isEnabled());
+}
+
+TEST_F(Instruments, CancelStopsTheMeasurementAndKeepsTheLastSpectrum)
+{
+    InstrumentsForm& form = open();
+    slab(sim());
+    setUpMeasure(form, 3000);
+    QSignalSpy ended(&form, &InstrumentsForm::measurementEnded);
+    QTest::mouseClick(form.measureCommand, Qt::LeftButton);
+    ASSERT_TRUE(ended.wait(120000));
+    ASSERT_NE(form.lastMeasurement(), nullptr);
+    const std::vector<SpectrumRow> first = form.lastMeasurement()->rows;
+    const int points = static_cast<const QLineSeries*>(form.spectrumView->chart()->series()[0])->count();
+
+    // Far more steps than the test can wait for: only Cancel ends it.
+    form.measureStepsBox->setValue(1000000);
+    QTest::mouseClick(form.measureCommand, Qt::LeftButton);
+    ASSERT_TRUE(form.measuring());
+    QTest::mouseClick(form.measureCommand, Qt::LeftButton);
+    EXPECT_EQ(ended.count(), 1) << "a second Measure starts nothing";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.measureProgress->value() > 0; }, 60000))
+        << "no progress shown";
+    QTest::mouseClick(form.cancelCommand, Qt::LeftButton);
+    ASSERT_TRUE(ended.wait(60000)) << "Cancel did not end the measurement";
+    EXPECT_FALSE(form.measuring());
+    EXPECT_TRUE(form.measureStatus->text().startsWith("Cancelled"));
+    EXPECT_EQ(form.measureProgress->value(), 0);
+    EXPECT_TRUE(form.measureCommand->isEnabled());
+    ASSERT_NE(form.lastMeasurement(), nullptr);
+    EXPECT_EQ(form.lastMeasurement()->rows.size(), first.size());
+    EXPECT_EQ(form.lastMeasurement()->rows[1].R, first[1].R);
+    EXPECT_TRUE(form.exportSpectrumCommand->isEnabled());
+    ASSERT_EQ(form.spectrumView->chart()->series().size(), 5);
+    EXPECT_EQ(static_cast<const QLineSeries*>(form.spectrumView->chart()->series()[0])->count(), points);
+}
+
+TEST_F(Instruments, AMeasurementThatCannotRunSaysWhy)
+{
+    InstrumentsForm& form = open();
+    form.reflectCellBox->setValue(900);
+    form.transmitCellBox->setValue(100);
+    QSignalSpy ended(&form, &InstrumentsForm::measurementEnded);
+    QTest::mouseClick(form.measureCommand, Qt::LeftButton);
+    ASSERT_TRUE(ended.wait(60000));
+    EXPECT_TRUE(form.measureStatus->text().startsWith("Not measured: "))
+        << form.measureStatus->text().toStdString();
+    EXPECT_TRUE(form.measureStatus->text().contains("right of the reflect probe"));
+    EXPECT_EQ(form.lastMeasurement(), nullptr);
+}
+
+TEST_F(Instruments, ExportSpectrumWritesWhatTheCoreWriterWrites)
+{
+    InstrumentsForm& form = open();
+    slab(sim());
+    setUpMeasure(form, 3000);
+    QSignalSpy ended(&form, &InstrumentsForm::measurementEnded);
+    QTest::mouseClick(form.measureCommand, Qt::LeftButton);
+    ASSERT_TRUE(ended.wait(120000));
+    ASSERT_NE(form.lastMeasurement(), nullptr);
+    QTemporaryDir folder;
+    program.nextPath = folder.filePath("spectrum.csv");
+    QTest::mouseClick(form.exportSpectrumCommand, Qt::LeftButton);
+    ASSERT_EQ(program.dialogCaptions, std::vector<QString>{"Export spectrum"});
+    QFile file(program.nextPath);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll().toStdString(), spectrumCsv(form.lastMeasurement()->rows));
+}
+
+// The window goes with the main window while its worker runs: the worker is
+// told to stop and is waited for, and nothing it sends arrives afterwards.
+TEST(InstrumentsMeasure, ClosingTheProgramDuringAMeasurementStopsTheWorker)
+{
+    {
+        LabProgram<ScriptedWindowSystem> program;
+        program.form.showInstruments();
+        InstrumentsForm& form = *program.form.instruments();
+        setUpMeasure(form, 1000000);
+        QTest::mouseClick(form.measureCommand, Qt::LeftButton);
+        ASSERT_TRUE(form.measuring());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form.measureProgress->value() > 0; }, 60000));
+    }
+    // A worker left running would end the process here (a joinable thread
+    // destroyed), or post to a deleted window (the sanitizer build).
+    QCoreApplication::processEvents();
 }
 
 } // namespace
