@@ -2,17 +2,22 @@
 // its frames instead of spinning, so its CPU time should grow with its pace
 // and stay near the flat-out cost of the steps it takes; the counters give
 // the CPU time per step and the share of the wall clock spent on the CPU.
+// Measure, from its click to the plotted spectrum, against the 40,000 bare
+// steps its two runs take, with the window idle and with a run going on.
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTimer>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
 
 #include "engine/timestep.h"
+#include "lab/qt/instrumentsform.h"
 #include "platform/qt/qtwindowsystem.h"
 #include "run/initialize.h"
 #include "run/simulation.h"
@@ -78,5 +83,62 @@ BENCHMARK(BM_PacedRunCpu)
     ->Arg(10000)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+
+void bareStep(Simulation& sim)
+{
+    advanceLine(sim.line, sim.ends, [&sim](Line& line) { injectSource(sim.source, line, 0); });
+}
+
+// Arg 0: the window idle while it measures; 1: a run going flat out meanwhile.
+void BM_MeasureOverBareSteps(benchmark::State& state)
+{
+    const bool running = state.range(0) != 0;
+    constexpr int steps = 20000;
+    for (auto _ : state) {
+        QtWindowSystem system(false);
+        Simulation sim;
+        MainForm form(sim, system);
+        form.load();
+        form.show();
+        QCoreApplication::processEvents();
+        buildSource(sim);
+        for (int k = 300; k <= 319; ++k) sim.line.grid(0, 0, k).dielectricConstant = 4;
+        form.showInstruments();
+        InstrumentsForm& instruments = *form.instruments();
+        instruments.reflectCellBox->setValue(200);
+        instruments.transmitCellBox->setValue(320);
+        instruments.measureStepsBox->setValue(steps);
+
+        // The same 40,000 steps bare, on a line like the one measured.
+        Simulation bare = sim;
+        const double bareStart = wallSeconds();
+        for (int n = 0; n < 2 * steps; ++n) bareStep(bare);
+        const double bareSeconds = wallSeconds() - bareStart;
+
+        const int firstStep = sim.run.stepCount;
+        QEventLoop idle;
+        QObject::connect(&instruments, &InstrumentsForm::measurementEnded, &form, [&] {
+            if (running) form.exitCommand->click();
+            idle.quit();
+        });
+        const double start = wallSeconds();
+        instruments.measureCommand->click();
+        if (running)
+            form.startCommand->click();
+        else
+            idle.exec();
+        const double seconds = wallSeconds() - start;
+        benchmark::DoNotOptimize(bare.line.grid(0, 0, 1000).ex);
+
+        state.counters["measure_over_bare"] = seconds / bareSeconds;
+        state.counters["measure_s"] = seconds;
+        state.counters["interactive_steps"] = sim.run.stepCount - firstStep;
+        std::printf("Measure of 2 x %d steps%s: %.3f s, %.2fx the bare steps' %.3f s; %d interactive steps "
+                    "meanwhile\n",
+                    steps, running ? " beside a run" : "", seconds, seconds / bareSeconds, bareSeconds,
+                    sim.run.stepCount - firstStep);
+    }
+}
+BENCHMARK(BM_MeasureOverBareSteps)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
