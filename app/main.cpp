@@ -1,14 +1,33 @@
 #include <QApplication>
 #include <QIcon>
+#include <cstdio>
 
+#include "lab/qt/commandline.h"
 #include "platform/qt/qtwindowsystem.h"
 #include "run/simulation.h"
 #include "views/qt/mainform.h"
 
 int main(int argc, char** argv)
 {
+    // Read before Qt starts, so that a mistyped option is told at once and
+    // no window opens; Qt's own options are let through to QApplication.
+    const ProgramOptions options = parseProgramOptions(argc, argv);
+    if (!options.ok()) {
+        std::fprintf(stderr, "%s\n", options.error.c_str());
+        return programUsageStatus;
+    }
+    if (options.help) {
+        std::fputs(programHelpText().c_str(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::puts("tamsevo " TAMSEVO_VERSION);
+        return 0;
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tamsevo"));
+    QApplication::setApplicationVersion(QStringLiteral(TAMSEVO_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("tamsevo"));
     // Built into the program, so that every window shows it also when run
     // from the build tree; Qt's SVG plugin (libqt6svg6) draws it.
@@ -17,6 +36,7 @@ int main(int argc, char** argv)
     QtWindowSystem windowSystem;
     Simulation simulation;
     MainForm form(simulation, windowSystem);
+    form.runLoop().setPace(options.pace);
     form.load();
     form.show();
     return app.exec();

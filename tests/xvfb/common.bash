@@ -40,14 +40,15 @@ start_xvfb() {
     unset QT_QPA_PLATFORM
 }
 
-# Runs the program in the background, its output kept in the work folder.
+# Runs the program in the background with the arguments given, its output
+# kept in the work folder.
 # A sanitizer build runs without strict_string_checks here: under a real X
 # server libxkbcommon-x11 hands strndup a name with no terminating zero (read
 # only within its length), which that option reports at start.
 start_program() {
     local asan_options=${ASAN_OPTIONS:-}
     ASAN_OPTIONS=${asan_options//strict_string_checks=1/strict_string_checks=0} \
-        "$program" >"$work/program.log" 2>&1 &
+        "$program" "$@" >"$work/program.log" 2>&1 &
     app_pid=$!
 }
 

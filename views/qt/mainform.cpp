@@ -1,15 +1,20 @@
 #include "views/qt/mainform.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMoveEvent>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
+#include "lab/qt/instrumentsform.h"
+#include "lab/qt/probemarkers.h"
 #include "materials/qt/materialdesignform.h"
 #include "parameters/qt/paramform.h"
 #include "platform/qt/controls.h"
@@ -106,11 +111,13 @@ MainForm::MainForm(Simulation& sim, WindowSystem& system)
     // Connected once the design places are set; before Load there is no grid
     // to draw.
     connect(propagationHScroll, &QScrollBar::valueChanged, this, &MainForm::propagationHScrollChange);
+    setUpLab();
 }
 
 // The child windows go first: they refer to this window's simulation.
 MainForm::~MainForm()
 {
+    instrumentsWindow.reset();
     waveGeneratorSlot.deleteAll();
     materialDesignSlot.deleteAll();
     paramFormSlot.deleteAll();
@@ -259,3 +266,152 @@ MaterialDesignForm* MainForm::materialDesign() const
 }
 
 ParamForm* MainForm::paramForm() const { return static_cast<ParamForm*>(paramFormSlot.current()); }
+
+// The lab: everything below is opt-in. Until it is used the window shows,
+// draws and answers exactly as without it: the menu needs the right button,
+// the markers show only while a probe exists, the keys are new ones.
+void MainForm::setUpLab()
+{
+    const auto action = [this](const char* name, const QString& caption, const QKeySequence& keys,
+                               void (MainForm::*handler)()) {
+        auto* made = new QAction(caption, this);
+        made->setObjectName(QString::fromLatin1(name));
+        if (!keys.isEmpty()) made->setShortcut(keys);
+        connect(made, &QAction::triggered, this, handler);
+        // Added to the window as well, so its keys work without the menu.
+        addAction(made);
+        return made;
+    };
+    instrumentsAction = action("instrumentsAction", QStringLiteral("Instruments..."),
+                               QKeySequence(Qt::CTRL | Qt::Key_I), &MainForm::showInstruments);
+    probeHereAction = new QAction(QStringLiteral("Probe here"), this);
+    probeHereAction->setObjectName(QStringLiteral("probeHereAction"));
+    connect(probeHereAction, &QAction::triggered, this, [this] { probeHere(menuCellUnderPointer); });
+    singleStepAction = new QAction(QStringLiteral("Single step"), this);
+    singleStepAction->setObjectName(QStringLiteral("singleStepAction"));
+    singleStepAction->setShortcut(QKeySequence(Qt::Key_Period));
+    connect(singleStepAction, &QAction::triggered, this, [this] { run.singleStep(); });
+    addAction(singleStepAction);
+    exportLineAction = action("exportLineAction", QStringLiteral("Export line..."),
+                              QKeySequence(Qt::CTRL | Qt::Key_E), &MainForm::exportLine);
+    exportFrameAction = action("exportFrameAction", QStringLiteral("Export frame..."), QKeySequence(),
+                               &MainForm::exportFrame);
+    waveGeneratorAction = action("waveGeneratorAction", QStringLiteral("Wave Generator"), QKeySequence(),
+                                 &MainForm::waveCommandClick);
+    // As the double click on the strip does: the profile holds still while
+    // it is edited.
+    materialsDesignAction = action("materialsDesignAction", QStringLiteral("Materials Design"),
+                                   QKeySequence(), &MainForm::materialsPlotDblClick);
+    problemParametersAction = action("problemParametersAction", QStringLiteral("Problem parameters"),
+                                     QKeySequence(), &MainForm::parametersCmdClick);
+
+    fieldViewMenu = new QMenu(this);
+    fieldViewMenu->setObjectName(QStringLiteral("fieldMenu"));
+    fieldViewMenu->addActions({instrumentsAction, probeHereAction, singleStepAction});
+    fieldViewMenu->addSeparator();
+    fieldViewMenu->addActions({exportLineAction, exportFrameAction});
+    fieldViewMenu->addSeparator();
+    fieldViewMenu->addActions({waveGeneratorAction, materialsDesignAction, problemParametersAction});
+
+    // The right button asks for the menu; the left one still does nothing.
+    fieldMapControl->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(fieldMapControl, &QWidget::customContextMenuRequested, this, &MainForm::fieldMapContextMenu);
+    fieldMapControl->setToolTip(
+        QStringLiteral("Right button: Instruments, Probe here, Single step, Export..."));
+
+    markers = new ProbeMarkers(fieldMapControl, [this](int cell) { return fieldColumnOf(cell); });
+    // The markers move with the cells when the view scrolls.
+    connect(propagationHScroll, &QScrollBar::valueChanged, markers, qOverload<>(&QWidget::update));
+}
+
+void MainForm::fieldMapContextMenu(const QPoint& position)
+{
+    menuCellUnderPointer = fieldCellAt(position);
+    probeHereAction->setEnabled(menuCellUnderPointer >= 0);
+    probeHereAction->setText(menuCellUnderPointer >= 0
+                                 ? QStringLiteral("Probe here (cell %1)").arg(menuCellUnderPointer)
+                                 : QStringLiteral("Probe here"));
+    // Not exec: the run goes on while the menu is open.
+    fieldViewMenu->popup(fieldMapControl->mapToGlobal(position));
+}
+
+void MainForm::showInstruments()
+{
+    if (!instrumentsWindow) {
+        instrumentsWindow =
+            std::make_unique<InstrumentsForm>(run, exportDialogs, [this] { return timeUnitCaption(); });
+        connect(instrumentsWindow.get(), &InstrumentsForm::probesChanged, this,
+                [this] { markers->setCells(instrumentsWindow->probes().cells()); });
+    }
+    if (instrumentsWindow->isVisible()) instrumentsWindow->raise();
+    instrumentsWindow->show();
+    instrumentsWindow->activateWindow();
+}
+
+void MainForm::probeHere(int cell)
+{
+    if (cell < 0) return;
+    showInstruments();
+    instrumentsWindow->addProbe(cell);
+}
+
+// The cells where the next redraw puts them: the view's scale for the
+// current scroll position, as paintFieldView sets it.
+std::optional<CoordinateMap> MainForm::fieldViewMapping() const
+{
+    if (!sim.line.grid.exists() || sim.view.viewWidth < 1) return std::nullopt;
+    const int start = viewStart(sim.line, sim.view, scrollValue());
+    CoordinateMap map;
+    map.setSize(fieldMapControl->width(), fieldMapControl->height());
+    if (!map.setScale(float(start), 2, float(start + sim.view.viewWidth), -2)) return std::nullopt;
+    return map;
+}
+
+int MainForm::fieldCellAt(QPointF pixel) const
+{
+    const std::optional<CoordinateMap> map = fieldViewMapping();
+    if (!map || pixel.x() < 0 || pixel.x() >= fieldMapControl->width()) return -1;
+    const double cell = std::floor(map->toUserX(pixel.x()));
+    const int last = std::min<int>(sim.line.cellCount, sim.line.grid.highestZ());
+    if (!(cell >= 0 && cell <= last)) return -1;
+    return int(cell);
+}
+
+int MainForm::fieldColumnOf(int cell) const
+{
+    const std::optional<CoordinateMap> map = fieldViewMapping();
+    if (!map) return -1;
+    const double column = std::floor(map->toPixelX(cell));
+    if (!(column >= 0 && column < fieldMapControl->width())) return -1;
+    return int(column);
+}
+
+QString MainForm::timeUnitCaption()
+{
+    if (const WaveGeneratorForm* generator = waveGeneratorForm())
+        lastTimeUnit = generator->timeUnitLabel->text();
+    return lastTimeUnit;
+}
+
+void MainForm::exportLine()
+{
+    exportFile(exportDialogs, this, QStringLiteral("Export line"), QStringLiteral("line.csv"),
+               QStringLiteral("CSV files (*.csv);;All files (*)"),
+               [this](const std::string& path) { return writeCurrentLine(path, sim); });
+}
+
+QImage MainForm::frameImage()
+{
+    const QRect shown =
+        timeLabel->geometry().united(fieldMapControl->geometry()).united(materialsPlotControl->geometry());
+    return grab(shown).toImage();
+}
+
+void MainForm::exportFrame()
+{
+    // Taken before the dialog covers the window.
+    const QImage frame = frameImage();
+    exportFile(exportDialogs, this, QStringLiteral("Export frame"), QStringLiteral("frame.png"),
+               QStringLiteral("PNG images (*.png);;All files (*)"),
+               [&frame](const std::string& path) { return writePng(path, frame); });
+}

@@ -1,7 +1,12 @@
 #pragma once
 
+#include <QImage>
 #include <QWidget>
+#include <memory>
+#include <optional>
 
+#include "lab/qt/labfiles.h"
+#include "platform/coordinatemap.h"
 #include "platform/qt/childwindow.h"
 #include "platform/qt/picturebox.h"
 #include "platform/windowsystem.h"
@@ -10,9 +15,13 @@
 #include "views/mainformport.h"
 #include "views/mainlayout.h"
 
+class InstrumentsForm;
+class ProbeMarkers;
+class QAction;
 class QCloseEvent;
 class QLabel;
 class QMoveEvent;
+class QMenu;
 class QPushButton;
 class QScrollBar;
 class MaterialDesignForm;
@@ -67,6 +76,44 @@ public:
     // The places in twips that the window shows, as the layout left them.
     const MainLayout& places() const { return layout; }
 
+    // The lab, all of it opt-in: the Instruments window, built at its first
+    // show and only hidden by its close; the field view's right-button menu;
+    // the exports; the probes' markers over the field view.
+    void showInstruments();
+    InstrumentsForm* instruments() const { return instrumentsWindow.get(); }
+    // Adds a probe at cell and shows Instruments with its trace.
+    void probeHere(int cell);
+    void exportLine();
+    void exportFrame();
+    // The time label and both views as the window shows them, probe markers
+    // included.
+    QImage frameImage();
+    // The cell of the line under a pixel position of the field view, by the
+    // view's own mapping; -1 where no cell is shown.
+    int fieldCellAt(QPointF pixel) const;
+    // The pixel column of a cell on the field view; -1 when it is not shown.
+    int fieldColumnOf(int cell) const;
+    // The unit caption of the Wave Generator's time step: its window's, or
+    // the last one it showed.
+    QString timeUnitCaption();
+    // The field view's menu, built once; shown at the pointer on a right click.
+    QMenu* fieldMenu() const { return fieldViewMenu; }
+    // The cell "Probe here" probes: the one under the pointer at the last
+    // right click.
+    int menuCell() const { return menuCellUnderPointer; }
+    ProbeMarkers* probeMarkers() const { return markers; }
+
+    // The save dialog and the failure box of every export; a test sets its own.
+    ExportDialogs exportDialogs;
+    QAction* instrumentsAction;
+    QAction* probeHereAction;
+    QAction* singleStepAction;
+    QAction* exportLineAction;
+    QAction* exportFrameAction;
+    QAction* waveGeneratorAction;
+    QAction* materialsDesignAction;
+    QAction* problemParametersAction;
+
     QLabel* timeLabel;
     QScrollBar* propagationHScroll;
     QLabel* sizeLabel;
@@ -92,6 +139,9 @@ private:
     // What the frame adds to the client area, as the window system reports
     // it: nothing before the first show or without a window manager.
     QSize frameExtra() const;
+    void setUpLab();
+    void fieldMapContextMenu(const QPoint& position);
+    std::optional<CoordinateMap> fieldViewMapping() const;
 
     Simulation& sim;
     WindowSystem& system;
@@ -104,4 +154,9 @@ private:
     ChildWindowSlot waveGeneratorSlot;
     ChildWindowSlot materialDesignSlot;
     ChildWindowSlot paramFormSlot;
+    std::unique_ptr<InstrumentsForm> instrumentsWindow;
+    ProbeMarkers* markers = nullptr;
+    QMenu* fieldViewMenu = nullptr;
+    int menuCellUnderPointer = -1;
+    QString lastTimeUnit;
 };

@@ -1,0 +1,665 @@
+#include "lab/qt/instrumentsform.h"
+
+#include <QButtonGroup>
+#include <QChart>
+#include <QChartView>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineSeries>
+#include <QListWidget>
+#include <QPen>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QValueAxis>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "lab/csvwriter.h"
+
+namespace {
+
+// Every line the program makes has cells 0 to 3000.
+constexpr int lastCell = 3000;
+constexpr int sliderSteps = 100; // positions a decade
+
+template <class Control> Control* named(Control* control, const char* name)
+{
+    control->setObjectName(QString::fromLatin1(name));
+    return control;
+}
+
+QSpinBox* cellBox(const char* name, int value)
+{
+    auto* box = named(new QSpinBox, name);
+    box->setRange(0, lastCell);
+    box->setValue(value);
+    return box;
+}
+
+// The half-height of a trace: the largest field shown, rounded up to 1, 2 or
+// 5 times a power of ten, so the scale moves in steps a reader can follow.
+double traceBound(double largest)
+{
+    if (!(largest > 1e-12) || !std::isfinite(largest)) return 1e-3;
+    const double decade = std::pow(10.0, std::floor(std::log10(largest)));
+    for (double mantissa : {1.0, 2.0, 5.0})
+        if (largest <= mantissa * decade * (1 + 1e-12)) return mantissa * decade;
+    return 10 * decade;
+}
+
+QLineSeries* addSeries(QChart* chart, const QString& name, const QColor& colour, Qt::PenStyle style,
+                       double width = 1.5)
+{
+    auto* series = new QLineSeries;
+    series->setName(name);
+    QPen pen(colour);
+    pen.setWidthF(width);
+    pen.setStyle(style);
+    series->setPen(pen);
+    chart->addSeries(series);
+    return series;
+}
+
+} // namespace
+
+void ProbeRecorder::afterStep(const Simulation& sim)
+{
+    const std::int32_t step = sim.run.stepCount;
+    // A count held at its largest value repeats; only a count that went back
+    // means a new problem.
+    if (probes.size() > 0 && step < probes.steps().back()) probes.clearTraces();
+    probes.afterStep(sim);
+}
+
+InstrumentsForm::InstrumentsForm(RunLoop& run, ExportDialogs& dialogs, std::function<QString()> timeUnit)
+    : run(run), sim(run.simulation()), dialogs(dialogs), timeUnit(std::move(timeUnit))
+{
+    setObjectName(QStringLiteral("instrumentsForm"));
+    setWindowTitle(QStringLiteral("Instruments"));
+    setWindowFlag(Qt::Window);
+
+    auto* left = new QVBoxLayout;
+    left->addWidget(buildRunBox());
+    left->addWidget(buildSourceBox());
+    left->addWidget(buildProbesBox());
+    left->addStretch(1);
+
+    auto* tracesBox = named(new QGroupBox(QStringLiteral("Traces of ex")), "tracesBox");
+    traceLayout = new QVBoxLayout(tracesBox);
+    auto* noProbes = named(new QLabel(QStringLiteral("No probe yet: add one by its cell, or with Probe here "
+                                                     "in the field view's right-button menu.")),
+                           "noProbesLabel");
+    noProbes->setWordWrap(true);
+    traceLayout->addWidget(noProbes);
+
+    auto* right = new QVBoxLayout;
+    right->addWidget(tracesBox, 1);
+    right->addWidget(buildSpectrumBox(), 1);
+
+    auto* columns = new QHBoxLayout(this);
+    columns->addLayout(left, 0);
+    columns->addLayout(right, 1);
+    resize(1100, 760);
+
+    refreshTimer = new QTimer(this);
+    refreshTimer->setInterval(refreshMilliseconds);
+    connect(refreshTimer, &QTimer::timeout, this, &InstrumentsForm::refresh);
+
+    probesEdited();
+    showPace();
+    refresh();
+}
+
+InstrumentsForm::~InstrumentsForm()
+{
+    // The worker reads only its own copy; it stops at the next step.
+    cancelRequested = true;
+    if (worker.joinable()) worker.join();
+    run.setStepObserver(nullptr);
+}
+
+QWidget* InstrumentsForm::buildRunBox()
+{
+    auto* box = named(new QGroupBox(QStringLiteral("Run")), "runBox");
+    auto* layout = new QVBoxLayout(box);
+
+    flatOutCheck = named(new QCheckBox(QStringLiteral("Flat out")), "flatOutCheck");
+    flatOutCheck->setToolTip(QStringLiteral("Steps back to back, as fast as the machine goes"));
+    layout->addWidget(flatOutCheck);
+
+    auto* paceRow = new QHBoxLayout;
+    paceSlider = named(new QSlider(Qt::Horizontal), "paceSlider");
+    paceSlider->setRange(0, 4 * sliderSteps);
+    paceSlider->setPageStep(sliderSteps / 4);
+    paceSlider->setToolTip(QStringLiteral("Steps a second, from 10 to 100,000"));
+    paceBox = named(new QSpinBox, "paceBox");
+    paceBox->setRange(int(RunLoop::slowestPace), int(RunLoop::fastestPace));
+    paceBox->setSuffix(QStringLiteral(" steps/s"));
+    paceBox->setValue(1000);
+    paceRow->addWidget(paceSlider, 1);
+    paceRow->addWidget(paceBox);
+    layout->addLayout(paceRow);
+
+    auto* stepRow = new QHBoxLayout;
+    stepCommand = named(new QPushButton(QStringLiteral("Step")), "stepCommand");
+    stepCommand->setToolTip(
+        QStringLiteral("One time step, with the run stopped (the key . in the main window)"));
+    runCountBox = named(new QSpinBox, "runCountBox");
+    runCountBox->setRange(1, std::numeric_limits<std::int32_t>::max());
+    runCountBox->setValue(100);
+    runCountBox->setPrefix(QStringLiteral("N = "));
+    runCommand = named(new QPushButton(QStringLiteral("Run N steps")), "runCommand");
+    runCommand->setToolTip(QStringLiteral("N steps at the pace, then stop"));
+    stepRow->addWidget(stepCommand);
+    stepRow->addWidget(runCountBox, 1);
+    stepRow->addWidget(runCommand);
+    layout->addLayout(stepRow);
+
+    auto* readouts = new QFormLayout;
+    stepLabel = named(new QLabel, "stepLabel");
+    timeLabel = named(new QLabel, "timeLabel");
+    timeLabel->setToolTip(QStringLiteral("Steps times the Wave Generator's time step, in its unit"));
+    energyLabel = named(new QLabel, "energyLabel");
+    energyLabel->setToolTip(
+        QStringLiteral("The sum over the cells of eps ex\u00b2 + hy\u00b2, in the grid's units"));
+    for (QLabel* label : {stepLabel, timeLabel, energyLabel})
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    readouts->addRow(QStringLiteral("Step:"), stepLabel);
+    readouts->addRow(QStringLiteral("Time:"), timeLabel);
+    readouts->addRow(QStringLiteral("Energy:"), energyLabel);
+    layout->addLayout(readouts);
+
+    connect(flatOutCheck, &QCheckBox::toggled, this, &InstrumentsForm::flatOutCheckToggled);
+    connect(paceSlider, &QSlider::valueChanged, this, &InstrumentsForm::paceSliderChange);
+    connect(paceBox, &QSpinBox::valueChanged, this, &InstrumentsForm::paceBoxChange);
+    connect(stepCommand, &QPushButton::clicked, this, &InstrumentsForm::stepCommandClick);
+    connect(runCommand, &QPushButton::clicked, this, &InstrumentsForm::runCommandClick);
+    return box;
+}
+
+QWidget* InstrumentsForm::buildSourceBox()
+{
+    auto* box = named(new QGroupBox(QStringLiteral("Source")), "sourceBox");
+    auto* layout = new QFormLayout(box);
+
+    repeatOption = named(new QRadioButton(QStringLiteral("Repeat")), "repeatOption");
+    onceOption = named(new QRadioButton(QStringLiteral("Once")), "onceOption");
+    onceOption->setToolTip(QStringLiteral("The table once, then zeros: a single pulse"));
+    hardOption = named(new QRadioButton(QStringLiteral("Hard")), "hardOption");
+    transparentOption = named(new QRadioButton(QStringLiteral("Transparent")), "transparentOption");
+    transparentOption->setToolTip(
+        QStringLiteral("Added to the field, so waves coming back pass the source cell"));
+
+    auto* play = new QButtonGroup(box);
+    auto* injection = new QButtonGroup(box);
+    auto* playRow = new QHBoxLayout;
+    auto* injectionRow = new QHBoxLayout;
+    for (QRadioButton* option : {repeatOption, onceOption}) {
+        play->addButton(option);
+        playRow->addWidget(option);
+    }
+    for (QRadioButton* option : {hardOption, transparentOption}) {
+        injection->addButton(option);
+        injectionRow->addWidget(option);
+    }
+    playRow->addStretch(1);
+    injectionRow->addStretch(1);
+    layout->addRow(QStringLiteral("Table:"), playRow);
+    layout->addRow(QStringLiteral("Injection:"), injectionRow);
+
+    // clicked, not toggled: showing the simulation's modes must not write them.
+    for (QRadioButton* option : {repeatOption, onceOption, hardOption, transparentOption})
+        connect(option, &QRadioButton::clicked, this, &InstrumentsForm::sourceModeClick);
+    return box;
+}
+
+QWidget* InstrumentsForm::buildProbesBox()
+{
+    auto* box = named(new QGroupBox(QStringLiteral("Probes")), "probesBox");
+    auto* layout = new QVBoxLayout(box);
+
+    auto* addRow = new QHBoxLayout;
+    probeCellBox = cellBox("probeCellBox", 500);
+    probeCellBox->setPrefix(QStringLiteral("cell "));
+    addProbeCommand = named(new QPushButton(QStringLiteral("Add")), "addProbeCommand");
+    addRow->addWidget(probeCellBox, 1);
+    addRow->addWidget(addProbeCommand);
+    layout->addLayout(addRow);
+
+    probeList = named(new QListWidget, "probeList");
+    probeList->setMaximumHeight(120);
+    layout->addWidget(probeList);
+
+    auto* buttons = new QHBoxLayout;
+    removeProbeCommand = named(new QPushButton(QStringLiteral("Remove")), "removeProbeCommand");
+    exportTracesCommand = named(new QPushButton(QStringLiteral("Export traces...")), "exportTracesCommand");
+    buttons->addWidget(removeProbeCommand);
+    buttons->addWidget(exportTracesCommand);
+    layout->addLayout(buttons);
+
+    connect(addProbeCommand, &QPushButton::clicked, this, &InstrumentsForm::addProbeCommandClick);
+    connect(probeCellBox, &QSpinBox::editingFinished, this, [this] {
+        if (probeCellBox->hasFocus()) addProbeCommandClick();
+    });
+    connect(removeProbeCommand, &QPushButton::clicked, this, &InstrumentsForm::removeProbeCommandClick);
+    connect(exportTracesCommand, &QPushButton::clicked, this, &InstrumentsForm::exportTraces);
+    return box;
+}
+
+QWidget* InstrumentsForm::buildSpectrumBox()
+{
+    auto* box = named(new QGroupBox(QStringLiteral("Spectrum")), "spectrumBox");
+    auto* layout = new QVBoxLayout(box);
+
+    auto* settings = new QHBoxLayout;
+    reflectCellBox = cellBox("reflectCellBox", 500);
+    reflectCellBox->setPrefix(QStringLiteral("reflect at "));
+    reflectCellBox->setToolTip(QStringLiteral("The probe left of the structure, between it and the source"));
+    transmitCellBox = cellBox("transmitCellBox", 1500);
+    transmitCellBox->setPrefix(QStringLiteral("transmit at "));
+    transmitCellBox->setToolTip(QStringLiteral("The probe right of the structure"));
+    measureStepsBox = named(new QSpinBox, "measureStepsBox");
+    measureStepsBox->setRange(100, 1000000);
+    measureStepsBox->setSingleStep(1000);
+    measureStepsBox->setValue(20000);
+    measureStepsBox->setSuffix(QStringLiteral(" steps"));
+    measureStepsBox->setToolTip(QStringLiteral("Steps of each of the two runs"));
+    settings->addWidget(reflectCellBox);
+    settings->addWidget(transmitCellBox);
+    settings->addWidget(measureStepsBox);
+    layout->addLayout(settings);
+
+    auto* controls = new QHBoxLayout;
+    measureCommand = named(new QPushButton(QStringLiteral("Measure")), "measureCommand");
+    measureCommand->setToolTip(QStringLiteral("A reference run on an empty line and a run with the current "
+                                              "profile, on copies, while this program goes on"));
+    cancelCommand = named(new QPushButton(QStringLiteral("Cancel")), "cancelCommand");
+    cancelCommand->setEnabled(false);
+    measureProgress = named(new QProgressBar, "measureProgress");
+    measureProgress->setRange(0, 1000);
+    measureProgress->setValue(0);
+    measureProgress->setTextVisible(false);
+    exportSpectrumCommand =
+        named(new QPushButton(QStringLiteral("Export spectrum...")), "exportSpectrumCommand");
+    exportSpectrumCommand->setEnabled(false);
+    controls->addWidget(measureCommand);
+    controls->addWidget(cancelCommand);
+    controls->addWidget(measureProgress, 1);
+    controls->addWidget(exportSpectrumCommand);
+    layout->addLayout(controls);
+
+    measureStatus = named(new QLabel(QStringLiteral("No spectrum measured yet.")), "measureStatus");
+    measureStatus->setWordWrap(true);
+    layout->addWidget(measureStatus);
+
+    spectrumChart = new QChart;
+    spectrumChart->setMargins(QMargins(4, 4, 4, 4));
+    spectrumChart->legend()->setAlignment(Qt::AlignRight);
+    spectrumView = named(new QChartView(spectrumChart), "spectrumView");
+    spectrumView->setMinimumHeight(240);
+    layout->addWidget(spectrumView, 1);
+
+    connect(measureCommand, &QPushButton::clicked, this, &InstrumentsForm::measureCommandClick);
+    connect(cancelCommand, &QPushButton::clicked, this, &InstrumentsForm::cancelCommandClick);
+    connect(exportSpectrumCommand, &QPushButton::clicked, this, &InstrumentsForm::exportSpectrum);
+    return box;
+}
+
+int InstrumentsForm::sliderPosition(double pace)
+{
+    const double clamped = std::clamp(pace, RunLoop::slowestPace, RunLoop::fastestPace);
+    return int(std::lround(sliderSteps * std::log10(clamped / RunLoop::slowestPace)));
+}
+
+double InstrumentsForm::sliderPace(int position)
+{
+    return RunLoop::slowestPace * std::pow(10.0, double(position) / sliderSteps);
+}
+
+// The controls as the run loop's pace stands: flat out, or its number.
+void InstrumentsForm::showPace()
+{
+    const double pace = run.pace();
+    const QSignalBlocker blockCheck(flatOutCheck), blockSlider(paceSlider), blockBox(paceBox);
+    flatOutCheck->setChecked(pace <= 0);
+    if (pace > 0) paceBox->setValue(int(std::lround(pace)));
+    paceSlider->setValue(sliderPosition(paceBox->value()));
+}
+
+void InstrumentsForm::flatOutCheckToggled(bool checked) { run.setPace(checked ? 0 : paceBox->value()); }
+
+// Moving the slider or typing a pace chooses that pace, whatever the check
+// box said.
+void InstrumentsForm::paceSliderChange(int position)
+{
+    {
+        const QSignalBlocker block(paceBox);
+        paceBox->setValue(int(std::lround(sliderPace(position))));
+    }
+    run.setPace(paceBox->value());
+    showPace();
+}
+
+void InstrumentsForm::paceBoxChange(int stepsPerSecond)
+{
+    run.setPace(stepsPerSecond);
+    showPace();
+}
+
+void InstrumentsForm::stepCommandClick()
+{
+    run.singleStep();
+    refresh();
+}
+
+// Taken up by a stopped loop when this handler returns; a loop never started
+// runs inside it, as Start's does.
+void InstrumentsForm::runCommandClick() { run.runSteps(runCountBox->value()); }
+
+void InstrumentsForm::sourceModeClick()
+{
+    sim.source.play = onceOption->isChecked() ? SourcePlay::once : SourcePlay::repeat;
+    sim.source.injection =
+        transparentOption->isChecked() ? SourceInjection::transparent : SourceInjection::hard;
+}
+
+bool InstrumentsForm::addProbe(int cell)
+{
+    if (int(probes().cells().size()) >= maxProbes) return false;
+    if (!recorder.probes.add(cell)) return false;
+    probesEdited();
+    return true;
+}
+
+bool InstrumentsForm::removeProbe(int cell)
+{
+    if (!recorder.probes.remove(cell)) return false;
+    probesEdited();
+    return true;
+}
+
+void InstrumentsForm::addProbeCommandClick()
+{
+    const int cell = probeCellBox->value();
+    if (!addProbe(cell)) {
+        const bool full = int(probes().cells().size()) >= maxProbes;
+        probeCellBox->setToolTip(full ? QStringLiteral("At most %1 probes").arg(maxProbes)
+                                      : QStringLiteral("Cell %1 is probed already").arg(cell));
+    }
+}
+
+void InstrumentsForm::removeProbeCommandClick()
+{
+    const int row = probeList->currentRow();
+    const auto& cells = probes().cells();
+    if (row < 0 || row >= int(cells.size())) return;
+    removeProbe(cells[std::size_t(row)]);
+}
+
+// The recorder watches the run only while there is something to record.
+void InstrumentsForm::probesEdited()
+{
+    const auto& cells = probes().cells();
+    run.setStepObserver(cells.empty() ? nullptr : &recorder);
+    probeList->clear();
+    for (int cell : cells) probeList->addItem(QStringLiteral("ex and hy at cell %1").arg(cell));
+    if (!cells.empty()) probeList->setCurrentRow(int(cells.size()) - 1);
+    removeProbeCommand->setEnabled(!cells.empty());
+    exportTracesCommand->setEnabled(!cells.empty());
+    addProbeCommand->setEnabled(int(cells.size()) < maxProbes);
+    probeCellBox->setToolTip(QString());
+    rebuildTraces();
+    emit probesChanged();
+}
+
+void InstrumentsForm::rebuildTraces()
+{
+    for (const Trace& trace : traceCharts) {
+        traceLayout->removeWidget(trace.view);
+        delete trace.view;
+    }
+    traceCharts.clear();
+    if (QWidget* hint = findChild<QLabel*>(QStringLiteral("noProbesLabel")))
+        hint->setVisible(probes().cells().empty());
+    for (int cell : probes().cells()) {
+        auto* chart = new QChart;
+        chart->setTitle(QStringLiteral("ex at cell %1").arg(cell));
+        chart->legend()->hide();
+        chart->setMargins(QMargins(2, 2, 2, 2));
+        auto* series = addSeries(chart, QStringLiteral("ex"), QColor(200, 30, 30), Qt::SolidLine);
+        auto* steps = new QValueAxis;
+        steps->setLabelFormat(QStringLiteral("%d"));
+        steps->setTickCount(5);
+        auto* field = new QValueAxis;
+        field->setLabelFormat(QStringLiteral("%.3g"));
+        field->setTickCount(3);
+        chart->addAxis(steps, Qt::AlignBottom);
+        chart->addAxis(field, Qt::AlignLeft);
+        series->attachAxis(steps);
+        series->attachAxis(field);
+        auto* view = new QChartView(chart);
+        view->setObjectName(QStringLiteral("trace(%1)").arg(cell));
+        view->setMinimumHeight(110);
+        traceLayout->addWidget(view, 1);
+        traceCharts.push_back({view, series, steps, field});
+    }
+    refreshTraces();
+}
+
+void InstrumentsForm::refresh()
+{
+    refreshReadouts();
+    refreshTraces();
+}
+
+void InstrumentsForm::refreshReadouts()
+{
+    const std::int32_t step = sim.run.stepCount;
+    stepLabel->setText(QString::number(step));
+    const QString unit = timeUnit ? timeUnit() : QString();
+    const double perStep = sim.timeScale.timeStepInUnit;
+    if (unit.isEmpty() || !(perStep > 0))
+        timeLabel->setText(QStringLiteral("no time step yet: open the Wave Generator"));
+    else
+        timeLabel->setText(QStringLiteral("%1 %2").arg(double(step) * perStep, 0, 'g', 6).arg(unit));
+    energyLabel->setText(QString::number(lineEnergy(sim.line), 'g', 6));
+
+    // The modes as the simulation holds them; a click writes them.
+    repeatOption->setChecked(sim.source.play == SourcePlay::repeat);
+    onceOption->setChecked(sim.source.play == SourcePlay::once);
+    hardOption->setChecked(sim.source.injection == SourceInjection::hard);
+    transparentOption->setChecked(sim.source.injection == SourceInjection::transparent);
+}
+
+void InstrumentsForm::refreshTraces()
+{
+    const Probes& recorded = probes();
+    const std::size_t kept = recorded.size();
+    const std::size_t first = kept > std::size_t(traceWindow) ? kept - traceWindow : 0;
+    const auto& steps = recorded.steps();
+    for (std::size_t p = 0; p < traceCharts.size(); ++p) {
+        const Trace& trace = traceCharts[p];
+        const std::vector<double>& ex = recorded.ex(p);
+        QList<QPointF> points;
+        points.reserve(qsizetype(kept - first));
+        double largest = 0;
+        for (std::size_t n = first; n < kept; ++n) {
+            points.append(QPointF(steps[n], ex[n]));
+            if (std::isfinite(ex[n])) largest = std::max(largest, std::fabs(ex[n]));
+        }
+        trace.series->replace(points);
+        // A chart recorder: the newest step at the right edge of a window of
+        // fixed width.
+        const double newest = kept ? steps[kept - 1] : 0;
+        trace.steps->setRange(std::max(0.0, newest - traceWindow), std::max(double(traceWindow), newest));
+        const double bound = traceBound(largest);
+        trace.field->setRange(-bound, bound);
+    }
+}
+
+void InstrumentsForm::showEvent(QShowEvent* event)
+{
+    showPace();
+    refresh();
+    refreshTimer->start();
+    QWidget::showEvent(event);
+}
+
+void InstrumentsForm::hideEvent(QHideEvent* event)
+{
+    refreshTimer->stop();
+    QWidget::hideEvent(event);
+}
+
+// The frame's close only hides: the probes go on recording and every setting
+// stays for the next show.
+void InstrumentsForm::closeEvent(QCloseEvent* event) { event->accept(); }
+
+void InstrumentsForm::exportTraces()
+{
+    std::vector<ProbeTrace> traces;
+    const Probes& recorded = probes();
+    for (std::size_t p = 0; p < recorded.cells().size(); ++p)
+        traces.push_back({recorded.cells()[p], recorded.ex(p), recorded.hy(p)});
+    const std::vector<std::int32_t> steps = recorded.steps();
+    exportFile(dialogs, this, QStringLiteral("Export traces"), QStringLiteral("traces.csv"),
+               QStringLiteral("CSV files (*.csv);;All files (*)"),
+               [&](const std::string& path) { return writeTracesCsv(path, steps, traces); });
+}
+
+void InstrumentsForm::exportSpectrum()
+{
+    if (!measured || measured->rows.empty()) return;
+    const std::vector<SpectrumRow> rows = measured->rows;
+    exportFile(dialogs, this, QStringLiteral("Export spectrum"), QStringLiteral("spectrum.csv"),
+               QStringLiteral("CSV files (*.csv);;All files (*)"),
+               [&](const std::string& path) { return writeSpectrumCsv(path, rows); });
+}
+
+void InstrumentsForm::measureCommandClick()
+{
+    if (measuring()) return;
+    // The copy is taken here, between two steps: the runs see the profile and
+    // the table of this moment, whatever the user does next.
+    const MeasurementSetup setup =
+        measurementSetup(sim, reflectCellBox->value(), transmitCellBox->value(), measureStepsBox->value());
+    cancelRequested = false;
+    measureCommand->setEnabled(false);
+    cancelCommand->setEnabled(true);
+    measureProgress->setValue(0);
+    measureStatus->setText(QStringLiteral("Measuring: a reference run and a run with the structure, "
+                                          "%1 steps each...")
+                               .arg(setup.steps));
+    worker = std::thread([this, setup] {
+        int shown = -1;
+        auto result = std::make_shared<Measurement>(
+            runSpectrumMeasurement(setup, &cancelRequested, [this, &shown](double fraction) {
+                // Only a change the bar can show crosses to the window.
+                const int permille = int(std::clamp(fraction, 0.0, 1.0) * 1000);
+                if (permille == shown) return;
+                shown = permille;
+                QMetaObject::invokeMethod(
+                    this, [this, permille] { measureProgress->setValue(permille); }, Qt::QueuedConnection);
+            }));
+        QMetaObject::invokeMethod(
+            this, [this, result] { finishMeasurement(result); }, Qt::QueuedConnection);
+    });
+}
+
+void InstrumentsForm::cancelCommandClick()
+{
+    if (!measuring()) return;
+    cancelRequested = true;
+    cancelCommand->setEnabled(false);
+    measureStatus->setText(QStringLiteral("Cancelling..."));
+}
+
+void InstrumentsForm::finishMeasurement(std::shared_ptr<Measurement> result)
+{
+    if (worker.joinable()) worker.join();
+    measureCommand->setEnabled(true);
+    cancelCommand->setEnabled(false);
+    if (!result->error.empty()) {
+        measureStatus->setText(QStringLiteral("Not measured: %1").arg(QString::fromStdString(result->error)));
+        measureProgress->setValue(0);
+    } else if (result->cancelled) {
+        measureStatus->setText(QStringLiteral("Cancelled; the last spectrum stays."));
+        measureProgress->setValue(0);
+    } else {
+        measured = std::move(result);
+        measureProgress->setValue(1000);
+        if (measured->band.empty())
+            measureStatus->setText(
+                QStringLiteral("Measured, but the pulse carries no power to compare with."));
+        else
+            measureStatus->setText(
+                QStringLiteral("R and T from %1 to %2 cycles a step, the band the pulse carries; "
+                               "dashed: the grid's theory.")
+                    .arg(measured->band.low, 0, 'g', 3)
+                    .arg(measured->band.high, 0, 'g', 3));
+        plotSpectrum();
+    }
+    exportSpectrumCommand->setEnabled(measured && !measured->rows.empty());
+    emit measurementEnded();
+}
+
+void InstrumentsForm::plotSpectrum()
+{
+    spectrumChart->removeAllSeries();
+    for (QAbstractAxis* axis : spectrumChart->axes()) {
+        spectrumChart->removeAxis(axis);
+        delete axis;
+    }
+    if (!measured || measured->band.empty()) return;
+    const FrequencyBand band = measured->band;
+    // The measurement broad and light, the theory thin and dark over it: where
+    // they agree the dashes run along the middle of the broad line.
+    QLineSeries* R = addSeries(spectrumChart, QStringLiteral("R"), QColor(240, 140, 140), Qt::SolidLine, 4);
+    QLineSeries* T = addSeries(spectrumChart, QStringLiteral("T"), QColor(140, 170, 240), Qt::SolidLine, 4);
+    QLineSeries* theoryR =
+        addSeries(spectrumChart, QStringLiteral("R theory"), QColor(150, 0, 0), Qt::DashLine, 1.2);
+    QLineSeries* theoryT =
+        addSeries(spectrumChart, QStringLiteral("T theory"), QColor(0, 30, 150), Qt::DashLine, 1.2);
+    QLineSeries* sum = addSeries(spectrumChart, QStringLiteral("R + T"), QColor(40, 40, 40), Qt::DotLine);
+    QList<QPointF> r, t, rTheory, tTheory, total;
+    for (const SpectrumRow& row : measured->rows) {
+        if (!band.contains(row.frequency)) continue;
+        if (std::isfinite(row.R)) r.append({row.frequency, row.R});
+        if (std::isfinite(row.T)) t.append({row.frequency, row.T});
+        if (std::isfinite(row.theoryR)) rTheory.append({row.frequency, row.theoryR});
+        if (std::isfinite(row.theoryT)) tTheory.append({row.frequency, row.theoryT});
+        if (std::isfinite(row.R) && std::isfinite(row.T)) total.append({row.frequency, row.R + row.T});
+    }
+    R->replace(r);
+    T->replace(t);
+    theoryR->replace(rTheory);
+    theoryT->replace(tTheory);
+    sum->replace(total);
+
+    auto* frequency = new QValueAxis;
+    frequency->setTitleText(QStringLiteral("frequency (cycles a time step)"));
+    frequency->setLabelFormat(QStringLiteral("%.3g"));
+    frequency->setRange(band.low, band.high);
+    auto* power = new QValueAxis;
+    power->setTitleText(QStringLiteral("power fraction"));
+    power->setRange(0, 1.2);
+    power->setTickCount(7);
+    power->setLabelFormat(QStringLiteral("%.1f"));
+    spectrumChart->addAxis(frequency, Qt::AlignBottom);
+    spectrumChart->addAxis(power, Qt::AlignLeft);
+    for (QLineSeries* series : {R, T, theoryR, theoryT, sum}) {
+        series->attachAxis(frequency);
+        series->attachAxis(power);
+    }
+}

@@ -1,0 +1,170 @@
+#pragma once
+
+#include <QWidget>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "lab/measurement.h"
+#include "lab/probes.h"
+#include "lab/qt/labfiles.h"
+#include "run/runloop.h"
+
+class QCheckBox;
+class QChart;
+class QChartView;
+class QLabel;
+class QLineSeries;
+class QListWidget;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QSlider;
+class QSpinBox;
+class QVBoxLayout;
+class QValueAxis;
+
+// Records the probes after every step, as the run loop's step observer while
+// any probe exists. A step count that goes back (a new problem) starts the
+// traces afresh, so a trace never runs backwards in time.
+class ProbeRecorder : public StepObserver {
+public:
+    // Enough for a chart-recorder window and a long export: at least the last
+    // 50,000 steps are kept.
+    static constexpr std::size_t capacity = 100000;
+
+    void afterStep(const Simulation& sim) override;
+
+    Probes probes{capacity};
+};
+
+// The window "Instruments": the run's pace, single and counted steps, the
+// source's modes, probes with a chart-recorder trace each, the line's energy
+// and time, and a spectrum measured in a worker thread. Its close only hides
+// it: the probes, settings and last spectrum stay until it is shown again.
+// Ordinary Qt with layouts, since no twips describe it; members and
+// objectNames are the control names.
+class InstrumentsForm : public QWidget {
+    Q_OBJECT
+public:
+    // timeUnit gives the unit caption of the Wave Generator's time step.
+    InstrumentsForm(RunLoop& run, ExportDialogs& dialogs, std::function<QString()> timeUnit);
+    ~InstrumentsForm() override;
+
+    // The probes, each recorded from the next step on; false when the cell is
+    // not one of the line, already probed, or maxProbes are there.
+    static constexpr int maxProbes = 8;
+    bool addProbe(int cell);
+    bool removeProbe(int cell);
+    const Probes& probes() const { return recorder.probes; }
+
+    // The readouts and traces from the simulation as it is now; the window
+    // does this a few times a second while shown.
+    void refresh();
+    static constexpr int refreshMilliseconds = 250;
+    // Steps a trace shows, the newest at its right.
+    static constexpr int traceWindow = 2000;
+
+    // The pace slider runs from 10 to 100,000 steps a second, a hundred
+    // positions a decade.
+    static int sliderPosition(double pace);
+    static double sliderPace(int position);
+
+    // A spectrum measurement is running in the worker thread.
+    bool measuring() const { return worker.joinable(); }
+    // The last measurement that ended, or nullptr.
+    const Measurement* lastMeasurement() const { return measured.get(); }
+
+    void exportTraces();
+    void exportSpectrum();
+
+    QCheckBox* flatOutCheck;
+    QSlider* paceSlider;
+    QSpinBox* paceBox;
+    QPushButton* stepCommand;
+    QSpinBox* runCountBox;
+    QPushButton* runCommand;
+    QRadioButton* repeatOption;
+    QRadioButton* onceOption;
+    QRadioButton* hardOption;
+    QRadioButton* transparentOption;
+    QLabel* stepLabel;
+    QLabel* timeLabel;
+    QLabel* energyLabel;
+    QSpinBox* probeCellBox;
+    QPushButton* addProbeCommand;
+    QListWidget* probeList;
+    QPushButton* removeProbeCommand;
+    QPushButton* exportTracesCommand;
+    QSpinBox* reflectCellBox;
+    QSpinBox* transmitCellBox;
+    QSpinBox* measureStepsBox;
+    QPushButton* measureCommand;
+    QPushButton* cancelCommand;
+    QProgressBar* measureProgress;
+    QLabel* measureStatus;
+    QChartView* spectrumView;
+    QPushButton* exportSpectrumCommand;
+
+    // One chart per probe, in the probes' order.
+    struct Trace {
+        QChartView* view;
+        QLineSeries* series;
+        QValueAxis* steps;
+        QValueAxis* field;
+    };
+    const std::vector<Trace>& traces() const { return traceCharts; }
+
+signals:
+    // A probe was added or removed.
+    void probesChanged();
+    // A measurement ended: done, cancelled or refused.
+    void measurementEnded();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QWidget* buildRunBox();
+    QWidget* buildSourceBox();
+    QWidget* buildProbesBox();
+    QWidget* buildSpectrumBox();
+
+    void flatOutCheckToggled(bool checked);
+    void paceSliderChange(int position);
+    void paceBoxChange(int stepsPerSecond);
+    void stepCommandClick();
+    void runCommandClick();
+    void sourceModeClick();
+    void addProbeCommandClick();
+    void removeProbeCommandClick();
+    void measureCommandClick();
+    void cancelCommandClick();
+
+    void showPace();
+    void probesEdited();
+    void rebuildTraces();
+    void refreshTraces();
+    void refreshReadouts();
+    void finishMeasurement(std::shared_ptr<Measurement> result);
+    void plotSpectrum();
+
+    RunLoop& run;
+    Simulation& sim;
+    ExportDialogs& dialogs;
+    std::function<QString()> timeUnit;
+    ProbeRecorder recorder;
+    std::vector<Trace> traceCharts;
+    QVBoxLayout* traceLayout = nullptr;
+    QChart* spectrumChart = nullptr;
+    class QTimer* refreshTimer = nullptr;
+
+    std::thread worker;
+    std::atomic<bool> cancelRequested{false};
+    std::shared_ptr<Measurement> measured;
+};

@@ -1,0 +1,78 @@
+#include "lab/qt/labfiles.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+struct LineColumns {
+    std::vector<double> ex, hy;
+    std::vector<float> dielectricConstant;
+};
+
+LineColumns lineColumns(const Line& line)
+{
+    LineColumns columns;
+    // The cells the grid holds of 0 .. cellCount: all of them on every line
+    // the program makes.
+    const int last = line.grid.exists() ? std::min<int>(line.cellCount, line.grid.highestZ()) : -1;
+    for (int k = 0; k <= last; ++k) {
+        const GridCell& cell = line.grid(0, 0, k);
+        columns.ex.push_back(cell.ex);
+        columns.hy.push_back(cell.hy);
+        columns.dielectricConstant.push_back(cell.dielectricConstant);
+    }
+    return columns;
+}
+
+} // namespace
+
+ExportDialogs::ExportDialogs()
+    : chooseFile(
+          [](QWidget* parent, const QString& caption, const QString& suggested, const QString& filter) {
+              return QFileDialog::getSaveFileName(parent, caption, suggested, filter);
+          }),
+      reportFailure([](QWidget* parent, const QString& caption, const QString& message) {
+          QMessageBox::warning(parent, caption, message);
+      }),
+      folder(QDir::currentPath())
+{
+}
+
+ExportOutcome exportFile(ExportDialogs& dialogs, QWidget* parent, const QString& caption,
+                         const QString& suggestedName, const QString& filter,
+                         const std::function<WriteResult(const std::string& path)>& write)
+{
+    const QString path =
+        dialogs.chooseFile(parent, caption, QDir(dialogs.folder).filePath(suggestedName), filter);
+    if (path.isEmpty()) return ExportOutcome::cancelled;
+    dialogs.folder = QFileInfo(path).absolutePath();
+    const WriteResult result = write(path.toStdString());
+    if (result.ok()) return ExportOutcome::written;
+    dialogs.reportFailure(
+        parent, caption,
+        QStringLiteral("The file was not written, and any file of that name is as it was.\n\n%1")
+            .arg(QString::fromStdString(result.error)));
+    return ExportOutcome::failed;
+}
+
+WriteResult writeCurrentLine(const std::string& path, const Simulation& sim)
+{
+    const LineColumns columns = lineColumns(sim.line);
+    return writeLineCsv(path, sim.run.stepCount, columns.ex, columns.hy, columns.dielectricConstant);
+}
+
+WriteResult writePng(const std::string& path, const QImage& image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (image.isNull() || !image.save(&buffer, "PNG"))
+        return {"cannot write " + path + ": the picture could not be encoded"};
+    return replaceFile(path, bytes.toStdString());
+}

@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <string>
+#include <vector>
+
+#include "lab/qt/commandline.h"
+
+// The program's own options, Qt's let through, and everything else refused
+// with one line that names it.
+namespace {
+
+struct Accepted {
+    const char* name;
+    std::vector<std::string> arguments;
+    double pace;
+    bool help;
+    bool version;
+};
+
+// clang-format off
+const Accepted accepted[] = {
+    {"nothing", {}, 0, false, false},
+    {"pace as next argument", {"--pace", "100"}, 100, false, false},
+    {"pace after equals", {"--pace=2500"}, 2500, false, false},
+    {"slowest pace", {"--pace", "10"}, 10, false, false},
+    {"fastest pace", {"--pace", "100000"}, 100000, false, false},
+    {"fractional pace", {"--pace", "12.5"}, 12.5, false, false},
+    {"zero is flat out", {"--pace", "0"}, 0, false, false},
+    {"last pace counts", {"--pace", "20", "--pace", "30"}, 30, false, false},
+    {"help", {"--help"}, 0, true, false},
+    {"short help", {"-h"}, 0, true, false},
+    {"version", {"--version"}, 0, false, true},
+    {"Qt platform with value", {"-platform", "offscreen", "--pace", "50"}, 50, false, false},
+    {"Qt option with two dashes", {"--platform", "xcb"}, 0, false, false},
+    {"Qt style after equals", {"-style=Fusion"}, 0, false, false},
+    {"Qt style as next argument", {"-style", "Fusion"}, 0, false, false},
+    {"Qt flag", {"-reverse"}, 0, false, false},
+    {"Qt display", {"-display", ":1"}, 0, false, false},
+    {"Qt window title", {"-qwindowtitle", "--pace"}, 0, false, false},
+};
+// clang-format on
+
+class AcceptedLine : public ::testing::TestWithParam<Accepted> {};
+
+TEST_P(AcceptedLine, Reads)
+{
+    const Accepted& row = GetParam();
+    const ProgramOptions options = parseProgramOptions(row.arguments);
+    ASSERT_TRUE(options.ok()) << options.error;
+    EXPECT_EQ(options.pace, row.pace);
+    EXPECT_EQ(options.help, row.help);
+    EXPECT_EQ(options.version, row.version);
+}
+
+std::string rowName(const char* name)
+{
+    std::string text = name;
+    for (char& c : text)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return text;
+}
+
+INSTANTIATE_TEST_SUITE_P(ProgramOptions, AcceptedLine, ::testing::ValuesIn(accepted),
+                         [](const auto& info) { return rowName(info.param.name); });
+
+struct Refused {
+    const char* name;
+    std::vector<std::string> arguments;
+    const char* named; // what the one line must mention
+};
+
+// clang-format off
+const Refused refused[] = {
+    {"unknown long option", {"--speed", "10"}, "--speed"},
+    {"unknown short option", {"-x"}, "-x"},
+    {"option prefix", {"--pac", "10"}, "--pac"},
+    {"longer option", {"--paces", "10"}, "--paces"},
+    {"bare argument", {"file.csv"}, "file.csv"},
+    {"pace without value", {"--pace"}, "--pace"},
+    {"pace with empty value", {"--pace="}, "--pace"},
+    {"pace below the slowest", {"--pace", "9.99"}, "9.99"},
+    {"pace above the fastest", {"--pace", "100001"}, "100001"},
+    {"negative pace", {"--pace", "-100"}, "-100"},
+    {"pace with letters", {"--pace", "100x"}, "100x"},
+    {"pace not a number", {"--pace", "fast"}, "fast"},
+    {"infinite pace", {"--pace", "inf"}, "inf"},
+    {"pace NaN", {"--pace", "nan"}, "nan"},
+    {"Qt option without its value", {"-platform"}, "-platform"},
+    {"one bad among good", {"--pace", "100", "--oops"}, "--oops"},
+};
+// clang-format on
+
+class RefusedLine : public ::testing::TestWithParam<Refused> {};
+
+TEST_P(RefusedLine, NamesTheArgumentOnOneLine)
+{
+    const Refused& row = GetParam();
+    const ProgramOptions options = parseProgramOptions(row.arguments);
+    ASSERT_FALSE(options.ok());
+    EXPECT_EQ(options.error.rfind("tamsevo: ", 0), 0u) << options.error;
+    EXPECT_NE(options.error.find(row.named), std::string::npos) << options.error;
+    EXPECT_EQ(options.error.find('\n'), std::string::npos) << "one line";
+}
+
+INSTANTIATE_TEST_SUITE_P(ProgramOptions, RefusedLine, ::testing::ValuesIn(refused),
+                         [](const auto& info) { return rowName(info.param.name); });
+
+TEST(ProgramOptions, ArgvSkipsTheProgramName)
+{
+    const char* const argv[] = {"--pace", "--pace", "40"};
+    const ProgramOptions options = parseProgramOptions(3, argv);
+    ASSERT_TRUE(options.ok()) << options.error;
+    EXPECT_EQ(options.pace, 40);
+}
+
+TEST(ProgramOptions, HelpNamesEveryOption)
+{
+    const std::string help = programHelpText();
+    for (const char* option : {"--pace", "--help", "-h", "--version", "10", "100000"})
+        EXPECT_NE(help.find(option), std::string::npos) << option;
+}
+
+} // namespace

@@ -1,0 +1,585 @@
+#include <QChartView>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineSeries>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QValueAxis>
+#include <cmath>
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#include "lab/csvwriter.h"
+#include "lab/measurement.h"
+#include "lab/probes.h"
+#include "lab/qt/instrumentsform.h"
+#include "platform/qt/qtwindowsystem.h"
+#include "support/qt/labprogram.h"
+#include "support/scriptedwindowsystem.h"
+
+// The Instruments window on the real main window. Runs go through a scripted
+// window system: its clock moves only to the deadlines the paced run waits
+// for, so a pace is checked exactly and at once.
+namespace {
+
+// Ends the process once a counted run has stopped, so that the click that
+// started the loop returns to the test; onYield runs inside every yield.
+class CountedRunSystem : public ScriptedWindowSystem {
+public:
+    CountedRunSystem()
+    {
+        everyYield = [this](int) {
+            if (onYield) onYield();
+            if (loop && loop->runLoopActive() && !loop->running() && loop->stepsToGo() == 0) endProcess();
+        };
+    }
+    RunLoop* loop = nullptr;
+    std::function<void()> onYield;
+};
+
+class Instruments : public ::testing::Test {
+protected:
+    Instruments() { program.system.loop = &program.form.runLoop(); }
+
+    InstrumentsForm& open()
+    {
+        program.form.showInstruments();
+        InstrumentsForm* form = program.form.instruments();
+        EXPECT_NE(form, nullptr);
+        return *form;
+    }
+    Simulation& sim() { return program.sim; }
+    RunLoop& loop() { return program.form.runLoop(); }
+    int steps() const { return program.sim.run.stepCount; }
+
+    LabProgram<CountedRunSystem> program;
+};
+
+TEST_F(Instruments, OpensOnCtrlIAndItsCloseOnlyHidesKeepingEverything)
+{
+    MainForm& main = program.form;
+    EXPECT_EQ(main.instruments(), nullptr) << "built at its first show only";
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    QTest::keyClick(&main, Qt::Key_I, Qt::ControlModifier);
+    InstrumentsForm* form = main.instruments();
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->windowTitle(), "Instruments");
+    EXPECT_TRUE(form->isWindow());
+
+    form->paceBox->setValue(500);
+    form->probeCellBox->setValue(300);
+    QTest::mouseClick(form->addProbeCommand, Qt::LeftButton);
+    QTest::mouseClick(form->onceOption, Qt::LeftButton);
+    form->runCountBox->setValue(77);
+
+    form->close();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(main.instruments(), form) << "the frame's close only hides";
+    // Hidden, it goes on: the pace holds and the probe records.
+    EXPECT_EQ(loop().pace(), 500);
+    loop().singleStep();
+    EXPECT_EQ(form->probes().size(), 1u);
+
+    main.instrumentsAction->trigger();
+    EXPECT_EQ(main.instruments(), form);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_FALSE(form->flatOutCheck->isChecked());
+    EXPECT_EQ(form->paceBox->value(), 500);
+    EXPECT_EQ(form->probes().cells(), std::vector<int>{300});
+    EXPECT_EQ(form->probeList->count(), 1);
+    EXPECT_EQ(form->traces().size(), 1u);
+    EXPECT_TRUE(form->onceOption->isChecked());
+    EXPECT_EQ(form->runCountBox->value(), 77);
+}
+
+struct PaceRow {
+    const char* name;
+    double loopPace;
+    bool flatOut;
+    int box;
+};
+
+TEST_F(Instruments, ShowsThePaceTheRunLoopStartedWith)
+{
+    // clang-format off
+    const PaceRow rows[] = {
+        {"flat out, the described default", 0, true, 1000},
+        {"a pace from the command line", 250, false, 250},
+        {"the slowest", 10, false, 10},
+    };
+    // clang-format on
+    for (const PaceRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        LabProgram<ScriptedWindowSystem> other;
+        other.form.runLoop().setPace(row.loopPace);
+        other.form.showInstruments();
+        InstrumentsForm& form = *other.form.instruments();
+        EXPECT_EQ(form.flatOutCheck->isChecked(), row.flatOut);
+        EXPECT_EQ(form.paceBox->value(), row.box);
+        EXPECT_EQ(form.paceSlider->value(), InstrumentsForm::sliderPosition(row.box));
+        EXPECT_EQ(other.form.runLoop().pace(), row.loopPace) << "showing the window changes no pace";
+    }
+}
+
+TEST(InstrumentsPaceSlider, IsLogarithmicFrom10To100000)
+{
+    const struct {
+        int position;
+        double pace;
+    } rows[] = {{0, 10}, {100, 100}, {200, 1000}, {300, 10000}, {400, 100000}, {150, std::sqrt(10.0) * 100}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.position);
+        EXPECT_NEAR(InstrumentsForm::sliderPace(row.position), row.pace, row.pace * 1e-12);
+        EXPECT_EQ(InstrumentsForm::sliderPosition(row.pace), row.position);
+    }
+    EXPECT_EQ(InstrumentsForm::sliderPosition(1), 0) << "held at the slowest";
+    EXPECT_EQ(InstrumentsForm::sliderPosition(1e9), 400) << "held at the fastest";
+}
+
+TEST_F(Instruments, PaceControlsSetTheRunLoopsPace)
+{
+    InstrumentsForm& form = open();
+    ASSERT_TRUE(form.flatOutCheck->isChecked());
+    form.paceBox->setValue(100);
+    EXPECT_EQ(loop().pace(), 100);
+    EXPECT_FALSE(form.flatOutCheck->isChecked()) << "typing a pace leaves flat out";
+    EXPECT_EQ(form.paceSlider->value(), 100);
+
+    form.paceSlider->setValue(300);
+    EXPECT_EQ(form.paceBox->value(), 10000);
+    EXPECT_EQ(loop().pace(), 10000);
+
+    const QPoint onTheBox(6, form.flatOutCheck->height() / 2);
+    QTest::mouseClick(form.flatOutCheck, Qt::LeftButton, Qt::NoModifier, onTheBox);
+    EXPECT_EQ(loop().pace(), 0);
+    EXPECT_EQ(form.paceBox->value(), 10000) << "the box keeps its number for the next time";
+    QTest::mouseClick(form.flatOutCheck, Qt::LeftButton, Qt::NoModifier, onTheBox);
+    EXPECT_EQ(loop().pace(), 10000);
+}
+
+// Run N steps at 100 steps a second: each frame of 10 steps waits until it
+// is due. In the redraw of step 20, at 0.1 s on the clock, the box changes
+// the pace to 200: the frames count on from that moment, 0.05 s apart, with
+// the state and the step count kept.
+TEST_F(Instruments, RunNStepsAtThePaceAndAChangeOfPaceKeepsTheState)
+{
+    InstrumentsForm& form = open();
+    form.paceBox->setValue(100);
+    form.runCountBox->setValue(50);
+    const int first = steps();
+    bool changed = false;
+    program.system.onYield = [&] {
+        if (!changed && steps() == first + 20) {
+            changed = true;
+            form.paceBox->setValue(200);
+        }
+    };
+    QTest::mouseClick(form.runCommand, Qt::LeftButton);
+    EXPECT_FALSE(program.system.watchdogFired);
+    EXPECT_EQ(steps(), first + 50);
+    EXPECT_EQ(loop().stepsToGo(), 0);
+    EXPECT_EQ(sim().run.stopRequested, flagTrue) << "the counted run stops";
+    const std::vector<double>& due = program.system.deadlines;
+    ASSERT_EQ(due.size(), 3u)
+        << "step 20 is due at once, and the last frame stops the run instead of waiting";
+    EXPECT_DOUBLE_EQ(due[0], 0.1);
+    EXPECT_DOUBLE_EQ(due[1], 0.15);
+    EXPECT_DOUBLE_EQ(due[2], 0.2);
+
+    // The same steps flat out give the same line, bit for bit.
+    LabProgram<CountedRunSystem> flat;
+    flat.system.loop = &flat.form.runLoop();
+    flat.form.showInstruments();
+    flat.form.instruments()->runCountBox->setValue(50);
+    QTest::mouseClick(flat.form.instruments()->runCommand, Qt::LeftButton);
+    EXPECT_TRUE(flat.system.deadlines.empty());
+    ASSERT_EQ(flat.sim.run.stepCount, steps());
+    for (int k = 0; k <= 3000; ++k) {
+        ASSERT_EQ(flat.sim.line.grid(0, 0, k).ex, sim().line.grid(0, 0, k).ex) << "cell " << k;
+        ASSERT_EQ(flat.sim.line.grid(0, 0, k).hy, sim().line.grid(0, 0, k).hy) << "cell " << k;
+    }
+}
+
+TEST_F(Instruments, StepTakesOneStepAndRedrawsTheFieldView)
+{
+    InstrumentsForm& form = open();
+    const PictureBox& view = *program.form.fieldMap();
+    const auto curvePixels = [&view] {
+        int yellow = 0;
+        for (int x = 0; x < view.image().width(); ++x)
+            for (int y = 0; y < view.image().height(); ++y) yellow += view.pixel(x, y) == RGB(255, 255, 0);
+        return yellow;
+    };
+    ASSERT_EQ(curvePixels(), 0) << "not drawn before the first step";
+    QTest::mouseClick(form.stepCommand, Qt::LeftButton);
+    EXPECT_EQ(steps(), 1);
+    EXPECT_EQ(program.form.timeLabel->text().toStdString(), loop().timeLabelText());
+    EXPECT_GE(curvePixels(), 900) << "the hy curve of step 1 across the view";
+    EXPECT_EQ(form.stepLabel->text(), "1") << "the window's readouts follow at once";
+    QTest::mouseClick(form.stepCommand, Qt::LeftButton);
+    EXPECT_EQ(steps(), 2);
+}
+
+TEST_F(Instruments, StepAndRunNDoNothingWhileRunning)
+{
+    InstrumentsForm& form = open();
+    form.runCountBox->setValue(40);
+    int stepsAtClick = -1, toGoAtClick = -1;
+    program.system.onYield = [&] {
+        if (stepsAtClick < 0 && steps() == 20) {
+            QTest::mouseClick(form.stepCommand, Qt::LeftButton);
+            form.runCountBox->setValue(5);
+            QTest::mouseClick(form.runCommand, Qt::LeftButton);
+            stepsAtClick = steps();
+            toGoAtClick = loop().stepsToGo();
+        }
+    };
+    QTest::mouseClick(form.runCommand, Qt::LeftButton);
+    EXPECT_EQ(stepsAtClick, 20);
+    EXPECT_EQ(toGoAtClick, 20) << "the running count is not replaced";
+    EXPECT_EQ(steps(), 40);
+}
+
+TEST_F(Instruments, SourceModesWriteTheSimulationAndShowIt)
+{
+    InstrumentsForm& form = open();
+    EXPECT_TRUE(form.repeatOption->isChecked());
+    EXPECT_TRUE(form.hardOption->isChecked());
+    QTest::mouseClick(form.onceOption, Qt::LeftButton);
+    EXPECT_EQ(sim().source.play, SourcePlay::once);
+    EXPECT_EQ(sim().source.injection, SourceInjection::hard);
+    QTest::mouseClick(form.transparentOption, Qt::LeftButton);
+    EXPECT_EQ(sim().source.injection, SourceInjection::transparent);
+    QTest::mouseClick(form.repeatOption, Qt::LeftButton);
+    QTest::mouseClick(form.hardOption, Qt::LeftButton);
+    EXPECT_EQ(sim().source.play, SourcePlay::repeat);
+    EXPECT_EQ(sim().source.injection, SourceInjection::hard);
+
+    sim().source.play = SourcePlay::once;
+    form.refresh();
+    EXPECT_TRUE(form.onceOption->isChecked());
+    EXPECT_EQ(sim().source.play, SourcePlay::once) << "showing the modes writes nothing";
+}
+
+TEST_F(Instruments, ProbesRecordEveryStepAndTheirTracesFollow)
+{
+    InstrumentsForm& form = open();
+    for (int cell : {3, 7}) {
+        form.probeCellBox->setValue(cell);
+        QTest::mouseClick(form.addProbeCommand, Qt::LeftButton);
+    }
+    QTest::mouseClick(form.addProbeCommand, Qt::LeftButton);
+    EXPECT_EQ(form.probes().cells(), (std::vector<int>{3, 7})) << "a cell is probed once";
+    EXPECT_EQ(form.probeList->count(), 2);
+    ASSERT_EQ(form.traces().size(), 2u);
+
+    std::vector<double> exAt7;
+    for (int n = 0; n < 30; ++n) {
+        loop().singleStep();
+        exAt7.push_back(sim().line.grid(0, 0, 7).ex);
+    }
+    ASSERT_EQ(form.probes().size(), 30u);
+    EXPECT_EQ(form.probes().ex(1), exAt7);
+    EXPECT_EQ(form.probes().steps().front(), 1);
+    EXPECT_EQ(form.probes().steps().back(), 30);
+
+    form.refresh();
+    const InstrumentsForm::Trace& trace = form.traces()[1];
+    const QList<QPointF> points = trace.series->points();
+    ASSERT_EQ(points.size(), 30);
+    EXPECT_EQ(points.back(), QPointF(30, exAt7.back()));
+    EXPECT_EQ(trace.view->chart()->title(), "ex at cell 7");
+    double largest = 0;
+    for (double ex : exAt7) largest = std::max(largest, std::fabs(ex));
+    EXPECT_GE(trace.field->max(), largest);
+    EXPECT_LE(trace.field->max(), 5 * largest) << "the scale fits the trace";
+    EXPECT_EQ(trace.field->min(), -trace.field->max());
+
+    // Removing one clears both traces, so they cover the same steps.
+    form.probeList->setCurrentRow(0);
+    QTest::mouseClick(form.removeProbeCommand, Qt::LeftButton);
+    EXPECT_EQ(form.probes().cells(), std::vector<int>{7});
+    EXPECT_EQ(form.probes().size(), 0u);
+    ASSERT_EQ(form.traces().size(), 1u);
+    EXPECT_EQ(form.traces()[0].view->chart()->title(), "ex at cell 7");
+}
+
+TEST_F(Instruments, ATraceIsAChartRecorderOfTheLastSteps)
+{
+    InstrumentsForm& form = open();
+    ASSERT_TRUE(form.addProbe(100));
+    form.runCountBox->setValue(InstrumentsForm::traceWindow + 500);
+    QTest::mouseClick(form.runCommand, Qt::LeftButton);
+    form.refresh();
+    const InstrumentsForm::Trace& trace = form.traces()[0];
+    ASSERT_EQ(trace.series->count(), InstrumentsForm::traceWindow);
+    EXPECT_EQ(trace.series->at(0).x(), 501);
+    EXPECT_EQ(trace.series->at(InstrumentsForm::traceWindow - 1).x(), steps());
+    EXPECT_EQ(trace.steps->min(), steps() - InstrumentsForm::traceWindow);
+    EXPECT_EQ(trace.steps->max(), steps());
+}
+
+TEST_F(Instruments, AtMostEightProbesOnCellsOfTheLine)
+{
+    InstrumentsForm& form = open();
+    EXPECT_FALSE(form.addProbe(-1));
+    EXPECT_FALSE(form.addProbe(3001));
+    for (int p = 0; p < InstrumentsForm::maxProbes; ++p) EXPECT_TRUE(form.addProbe(100 * p));
+    EXPECT_FALSE(form.addProbe(3000));
+    EXPECT_FALSE(form.addProbeCommand->isEnabled());
+    EXPECT_EQ(int(form.traces().size()), InstrumentsForm::maxProbes);
+    EXPECT_TRUE(form.removeProbe(0));
+    EXPECT_TRUE(form.addProbeCommand->isEnabled());
+    EXPECT_FALSE(form.removeProbe(0));
+}
+
+TEST_F(Instruments, ANewProblemStartsTheTracesAfresh)
+{
+    InstrumentsForm& form = open();
+    ASSERT_TRUE(form.addProbe(5));
+    for (int n = 0; n < 12; ++n) loop().singleStep();
+    ASSERT_EQ(form.probes().size(), 12u);
+    loop().initializeProblem();
+    loop().singleStep();
+    EXPECT_EQ(form.probes().steps(), std::vector<std::int32_t>{1});
+}
+
+TEST_F(Instruments, ReadoutsShowStepsTimeInTheWaveGeneratorsUnitAndEnergy)
+{
+    InstrumentsForm& form = open();
+    for (int n = 0; n < 600; ++n) loop().timeStep();
+    form.refresh();
+    EXPECT_EQ(form.stepLabel->text(), "600");
+    EXPECT_EQ(form.energyLabel->text(), QString::number(lineEnergy(sim().line), 'g', 6));
+    EXPECT_GT(lineEnergy(sim().line), 0);
+    // 150 samples over 1 fs, the Wave Generator's defaults.
+    EXPECT_EQ(form.timeLabel->text(), QString("%1 fs").arg(600 * double(float(1.0 / 150)), 0, 'g', 6));
+
+    program.form.showWaveGeneratorForm();
+    program.form.waveGeneratorForm()->timeSlider->setValue(2);
+    form.refresh();
+    EXPECT_TRUE(form.timeLabel->text().endsWith(" ms")) << form.timeLabel->text().toStdString();
+    // Closed by its frame, the generator is gone; its last unit stays.
+    program.form.waveGeneratorForm()->close();
+    form.refresh();
+    EXPECT_TRUE(form.timeLabel->text().endsWith(" ms")) << form.timeLabel->text().toStdString();
+}
+
+TEST(InstrumentsTime, WaitsForTheWaveGeneratorsTimeStep)
+{
+    Simulation sim;
+    ScriptedWindowSystem system;
+    MainForm main(sim, system);
+    main.load();
+    main.showInstruments();
+    EXPECT_TRUE(main.instruments()->timeLabel->text().contains("Wave Generator"));
+    main.instruments()->close();
+}
+
+TEST_F(Instruments, ExportTracesWritesWhatTheCoreWriterWrites)
+{
+    InstrumentsForm& form = open();
+    ASSERT_TRUE(form.addProbe(2));
+    ASSERT_TRUE(form.addProbe(9));
+    for (int n = 0; n < 25; ++n) loop().singleStep();
+    QTemporaryDir folder;
+    program.nextPath = folder.filePath("traces.csv");
+    QTest::mouseClick(form.exportTracesCommand, Qt::LeftButton);
+    ASSERT_EQ(program.dialogCaptions, std::vector<QString>{"Export traces"});
+    EXPECT_TRUE(program.failures.empty());
+    const Probes& probes = form.probes();
+    const std::string expected =
+        tracesCsv(probes.steps(), {{2, probes.ex(0), probes.hy(0)}, {9, probes.ex(1), probes.hy(1)}});
+    QFile file(program.nextPath);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll().toStdString(), expected);
+    EXPECT_EQ(expected.substr(0, 25), "step,ex@2,hy@2,ex@9,hy@9\n");
+}
+
+TEST_F(Instruments, ExportThatCannotBeWrittenSaysSoAndCancelWritesNothing)
+{
+    InstrumentsForm& form = open();
+    ASSERT_TRUE(form.addProbe(2));
+    QTemporaryDir folder;
+    program.nextPath = folder.filePath("missing/traces.csv");
+    form.exportTraces();
+    ASSERT_EQ(program.failures.size(), 1u);
+    EXPECT_TRUE(program.failures[0].startsWith("Export traces: "));
+    EXPECT_TRUE(program.failures[0].contains(program.nextPath)) << program.failures[0].toStdString();
+    EXPECT_FALSE(QFile::exists(program.nextPath));
+
+    program.nextPath.clear();
+    form.exportTraces();
+    EXPECT_EQ(program.failures.size(), 1u) << "a cancelled dialog is no failure";
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{});
+}
+
+// The slab of the worked example: 20 cells of eps 4 from cell 300, probed
+// at 200 and right behind it at 320.
+void slab(Simulation& sim)
+{
+    for (int k = 300; k <= 319; ++k) sim.line.grid(0, 0, k).dielectricConstant = 4;
+}
+
+void setUpMeasure(InstrumentsForm& form, int steps)
+{
+    form.reflectCellBox->setValue(200);
+    form.transmitCellBox->setValue(320);
+    form.measureStepsBox->setValue(steps);
+}
+
+// Measure runs on a copy taken at the click, in the worker, while the user
+// goes on stepping and even rewrites the profile; the window then shows the
+// core's measurement of that copy, bin for bin, plotted over the band.
+TEST_F(Instruments, MeasureRunsOnACopyWhileTheUserGoesOn)
+{
+    InstrumentsForm& form = open();
+    slab(sim());
+    setUpMeasure(form, 6000);
+    const Simulation atClick = sim();
+    QSignalSpy ended(&form, &InstrumentsForm::measurementEnded);
+    QTest::mouseClick(form.measureCommand, Qt::LeftButton);
+    EXPECT_TRUE(form.measuring());
+    EXPECT_FALSE(form.measureCommand->isEnabled());
+    EXPECT_TRUE(form.cancelCommand->isEnabled());
+
+    // The user's own line goes on, and its profile changes under the run.
+    for (int k = 300; k <= 319; ++k) sim().line.grid(0, 0, k).dielectricConstant = 9;
+    for (int n = 0; n < 40; ++n) loop().singleStep();
+    EXPECT_EQ(steps(), 40);
+
+    ASSERT_TRUE(ended.wait(120000)) << "the measurement did not end";
+    EXPECT_FALSE(form.measuring());
+    EXPECT_TRUE(form.measureCommand->isEnabled());
+    EXPECT_FALSE(form.cancelCommand->isEnabled());
+    EXPECT_EQ(form.measureProgress->value(), form.measureProgress->maximum());
+    ASSERT_NE(form.lastMeasurement(), nullptr);
+
+    const Measurement expected = runSpectrumMeasurement(measurementSetup(atClick, 200, 320, 6000));
+    const Measurement& shown = *form.lastMeasurement();
+    ASSERT_TRUE(expected.error.empty()) << expected.error;
+    ASSERT_EQ(shown.rows.size(), expected.rows.size());
+    ASSERT_FALSE(shown.band.empty());
+    EXPECT_EQ(shown.band.low, expected.band.low);
+    EXPECT_EQ(shown.band.high, expected.band.high);
+    for (std::size_t i = 0; i < expected.rows.size(); ++i) {
+        ASSERT_EQ(shown.rows[i].frequency, expected.rows[i].frequency) << i;
+        ASSERT_TRUE(shown.rows[i].R == expected.rows[i].R ||
+                    (std::isnan(shown.rows[i].R) && std::isnan(expected.rows[i].R)))
+            << i;
+    }
+
+    // R, T, their theory and R + T over the band.
+    const QList<QAbstractSeries*> series = form.spectrumView->chart()->series();
+    QStringList names;
+    for (const QAbstractSeries* s : series) names << s->name();
+    EXPECT_EQ(names, (QStringList{"R", "T", "R theory", "T theory", "R + T"}));
+    std::vector<const SpectrumRow*> inBand;
+    for (const SpectrumRow& row : shown.rows)
+        if (shown.band.contains(row.frequency)) inBand.push_back(&row);
+    const auto* R = static_cast<const QLineSeries*>(series[0]);
+    const auto* sum = static_cast<const QLineSeries*>(series[4]);
+    ASSERT_EQ(R->count(), int(inBand.size()));
+    EXPECT_EQ(R->at(0), QPointF(inBand[0]->frequency, inBand[0]->R));
+    EXPECT_EQ(sum->at(3), QPointF(inBand[3]->frequency, inBand[3]->R + inBand[3]->T));
+    EXPECT_TRUE(form.exportSpectrumCommand->isEnabled());
+}
+
+TEST_F(Instruments, CancelStopsTheMeasurementAndKeepsTheLastSpectrum)
+{
+    InstrumentsForm& form = open();
+    slab(sim());
+    setUpMeasure(form, 3000);
+    QSignalSpy ended(&form, &InstrumentsForm::measurementEnded);
+    QTest::mouseClick(form.measureCommand, Qt::LeftButton);
+    ASSERT_TRUE(ended.wait(120000));
+    ASSERT_NE(form.lastMeasurement(), nullptr);
+    const std::vector<SpectrumRow> first = form.lastMeasurement()->rows;
+    const int points = static_cast<const QLineSeries*>(form.spectrumView->chart()->series()[0])->count();
+
+    // Far more steps than the test can wait for: only Cancel ends it.
+    form.measureStepsBox->setValue(1000000);
+    QTest::mouseClick(form.measureCommand, Qt::LeftButton);
+    ASSERT_TRUE(form.measuring());
+    QTest::mouseClick(form.measureCommand, Qt::LeftButton);
+    EXPECT_EQ(ended.count(), 1) << "a second Measure starts nothing";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.measureProgress->value() > 0; }, 60000))
+        << "no progress shown";
+    QTest::mouseClick(form.cancelCommand, Qt::LeftButton);
+    ASSERT_TRUE(ended.wait(60000)) << "Cancel did not end the measurement";
+    EXPECT_FALSE(form.measuring());
+    EXPECT_TRUE(form.measureStatus->text().startsWith("Cancelled"));
+    EXPECT_EQ(form.measureProgress->value(), 0);
+    EXPECT_TRUE(form.measureCommand->isEnabled());
+    ASSERT_NE(form.lastMeasurement(), nullptr);
+    EXPECT_EQ(form.lastMeasurement()->rows.size(), first.size());
+    EXPECT_EQ(form.lastMeasurement()->rows[1].R, first[1].R);
+    EXPECT_TRUE(form.exportSpectrumCommand->isEnabled());
+    ASSERT_EQ(form.spectrumView->chart()->series().size(), 5);
+    EXPECT_EQ(static_cast<const QLineSeries*>(form.spectrumView->chart()->series()[0])->count(), points);
+}
+
+TEST_F(Instruments, AMeasurementThatCannotRunSaysWhy)
+{
+    InstrumentsForm& form = open();
+    form.reflectCellBox->setValue(900);
+    form.transmitCellBox->setValue(100);
+    QSignalSpy ended(&form, &InstrumentsForm::measurementEnded);
+    QTest::mouseClick(form.measureCommand, Qt::LeftButton);
+    ASSERT_TRUE(ended.wait(60000));
+    EXPECT_TRUE(form.measureStatus->text().startsWith("Not measured: "))
+        << form.measureStatus->text().toStdString();
+    EXPECT_TRUE(form.measureStatus->text().contains("right of the reflect probe"));
+    EXPECT_EQ(form.lastMeasurement(), nullptr);
+}
+
+TEST_F(Instruments, ExportSpectrumWritesWhatTheCoreWriterWrites)
+{
+    InstrumentsForm& form = open();
+    slab(sim());
+    setUpMeasure(form, 3000);
+    QSignalSpy ended(&form, &InstrumentsForm::measurementEnded);
+    QTest::mouseClick(form.measureCommand, Qt::LeftButton);
+    ASSERT_TRUE(ended.wait(120000));
+    ASSERT_NE(form.lastMeasurement(), nullptr);
+    QTemporaryDir folder;
+    program.nextPath = folder.filePath("spectrum.csv");
+    QTest::mouseClick(form.exportSpectrumCommand, Qt::LeftButton);
+    ASSERT_EQ(program.dialogCaptions, std::vector<QString>{"Export spectrum"});
+    QFile file(program.nextPath);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll().toStdString(), spectrumCsv(form.lastMeasurement()->rows));
+}
+
+// The window goes with the main window while its worker runs: the worker is
+// told to stop and is waited for, and nothing it sends arrives afterwards.
+TEST(InstrumentsMeasure, ClosingTheProgramDuringAMeasurementStopsTheWorker)
+{
+    {
+        LabProgram<ScriptedWindowSystem> program;
+        program.form.showInstruments();
+        InstrumentsForm& form = *program.form.instruments();
+        setUpMeasure(form, 1000000);
+        QTest::mouseClick(form.measureCommand, Qt::LeftButton);
+        ASSERT_TRUE(form.measuring());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form.measureProgress->value() > 0; }, 60000));
+    }
+    // A worker left running would end the process here (a joinable thread
+    // destroyed), or post to a deleted window (the sanitizer build).
+    QCoreApplication::processEvents();
+}
+
+} // namespace
