@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdio>
 #include <limits>
 
 #include "platform/conversions.h"
@@ -20,6 +21,25 @@ struct UsageError {
 }
 
 std::string quoted(const std::string& text) { return "'" + text + "'"; }
+
+// The message quotes arguments as given, and an argument may hold a newline
+// or a terminal's escape: those show as \xNN, so the error stays one line
+// that prints as it reads.
+std::string printableLine(const std::string& message)
+{
+    std::string line;
+    for (const char c : message) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte != 0x7f) {
+            line += c;
+        } else {
+            char escape[5];
+            std::snprintf(escape, sizeof escape, "\\x%02x", byte);
+            line += escape;
+        }
+    }
+    return line;
+}
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -341,7 +361,7 @@ RunnerParse parseRunnerOptions(const std::vector<std::string>& arguments)
         result.options = Parser(arguments).parse();
     } catch (const UsageError& usage) {
         result.options = RunnerOptions();
-        result.error = usage.message;
+        result.error = printableLine(usage.message);
     }
     return result;
 }

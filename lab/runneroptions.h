@@ -67,7 +67,8 @@ struct RunnerOptions {
 
 struct RunnerParse {
     RunnerOptions options; // meaningful when ok()
-    std::string error;     // one line, "tamsevo-run: --steps: ...", naming the option
+    std::string error;     // one printable line, "tamsevo-run: --steps: ...", naming the option;
+                           // control characters of the arguments it quotes show as \xNN
     bool ok() const { return error.empty(); }
 };
 

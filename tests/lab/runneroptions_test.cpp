@@ -254,6 +254,27 @@ TEST(RunnerOptions, RefusesBadCommandLinesWithOneLineNamingTheOption)
     EXPECT_EQ(usageErrorStatus, 2);
 }
 
+// The error quotes what was typed; a newline, a carriage return or a
+// terminal's escape in an argument must not break the line or reach the
+// terminal as a control.
+TEST(RunnerOptions, ControlCharactersOfAnArgumentShowEscapedInTheOneLine)
+{
+    const BadRow rows[] = {
+        {{"\n"}, "tamsevo-run: '\\x0a' is not an option (see --help)"},
+        {{"--steps", "1\n2"}, "tamsevo-run: --steps: '1\\x0a2' is not a whole number of steps >= 1"},
+        {{"--bogus\r"}, "tamsevo-run: --bogus\\x0d: unknown option (see --help)"},
+        {{"--eps", "1:2:\x1b[2J"}, "tamsevo-run: --eps: V '\\x1b[2J' is not a number"},
+        {{"--line", "a\tb", "--probe", "3", "--trace", "a\tb"},
+         "tamsevo-run: --trace: 'a\\x09b' is also the --line file"},
+        {{"--source", "\x7f"}, "tamsevo-run: --source: '\\x7f' is not repeat or once"},
+    };
+    for (const BadRow& row : rows) {
+        const RunnerParse parsed = parse(row.arguments);
+        EXPECT_FALSE(parsed.ok()) << row.message;
+        EXPECT_EQ(parsed.error, row.message);
+    }
+}
+
 TEST(RunnerOptions, ReadsArgvAfterTheProgramsName)
 {
     const char* argv[] = {"tamsevo-run", "--steps", "12", "--probe", "7"};
