@@ -39,14 +39,6 @@ public:
         if (keep) segments.clear();
         lines = 0;
     }
-    void Line(float x1, float y1, float x2, float y2, std::optional<Colour> colour, bool box) override
-    {
-        FUZZ_CHECK(finite(x1, y1, x2, y2), "Line (" << x1 << "," << y1 << ")-(" << x2 << "," << y2 << ")");
-        ++lines;
-        last = Segment{x1, y1, x2, y2, colour, box};
-        if (keep) segments.push_back(last);
-        if (onLine) onLine(last);
-    }
     void DrawWidth(int pixels) override { FUZZ_CHECK(pixels >= 1 && pixels <= 100, "DrawWidth " << pixels); }
     void DrawMode(int mode) override { drawMode = mode; }
 
@@ -58,6 +50,16 @@ public:
     int drawMode = 0;
     // Called with every segment, for a target's own rules.
     std::function<void(const Segment&)> onLine;
+
+protected:
+    void drawLine(float x1, float y1, float x2, float y2, bool coloured, Colour colour, bool box) override
+    {
+        FUZZ_CHECK(finite(x1, y1, x2, y2), "Line (" << x1 << "," << y1 << ")-(" << x2 << "," << y2 << ")");
+        ++lines;
+        last = Segment{x1, y1, x2, y2, coloured ? std::optional<Colour>(colour) : std::nullopt, box};
+        if (keep) segments.push_back(last);
+        if (onLine) onLine(last);
+    }
 
 private:
     static bool finite(float a, float b, float c, float d)
