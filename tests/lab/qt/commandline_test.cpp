@@ -61,6 +61,9 @@ std::string rowName(const char* name)
     return text;
 }
 
+// ctest lists each row by its arguments rather than by its bytes.
+void PrintTo(const Accepted& row, std::ostream* out) { *out << row.name; }
+
 INSTANTIATE_TEST_SUITE_P(ProgramOptions, AcceptedLine, ::testing::ValuesIn(accepted),
                          [](const auto& info) { return rowName(info.param.name); });
 
@@ -90,6 +93,8 @@ const Refused refused[] = {
     {"one bad among good", {"--pace", "100", "--oops"}, "--oops"},
 };
 // clang-format on
+
+void PrintTo(const Refused& row, std::ostream* out) { *out << row.name; }
 
 class RefusedLine : public ::testing::TestWithParam<Refused> {};
 
