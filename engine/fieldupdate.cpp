@@ -18,24 +18,25 @@ inline double finite(double value)
 
 void updateElectricField(Line& line)
 {
-    GridCell* cell = line.cells();
-    if (!cell) return;
+    double* ex = line.ex();
+    const double* hy = line.hy();
+    const float* dielectricConstant = line.dielectricConstant();
+    if (!ex) return;
     const int last = line.cellCount - 1;
     const double courant = line.courantFactor;
     // The coefficient is formed in double from the two singles and never
     // rounded to single; it is recomputed each time so a constant changed
     // between two steps acts at once.
     for (int k = 1; k <= last; ++k)
-        cell[k].ex = finite(cell[k].ex + (courant / static_cast<double>(cell[k].dielectricConstant)) *
-                                             (cell[k - 1].hy - cell[k].hy));
+        ex[k] = finite(ex[k] + (courant / static_cast<double>(dielectricConstant[k])) * (hy[k - 1] - hy[k]));
 }
 
 void updateMagneticField(Line& line)
 {
-    GridCell* cell = line.cells();
-    if (!cell) return;
+    double* hy = line.hy();
+    const double* ex = line.ex();
+    if (!hy) return;
     const int last = line.cellCount - 2;
     const double courant = line.courantFactor;
-    for (int k = 0; k <= last; ++k)
-        cell[k].hy = finite(cell[k].hy + courant * (cell[k].ex - cell[k + 1].ex));
+    for (int k = 0; k <= last; ++k) hy[k] = finite(hy[k] + courant * (ex[k] - ex[k + 1]));
 }
