@@ -2,19 +2,19 @@
 
 void applyAbsorbingBoundaries(Line& line, AbsorbingEnds& ends)
 {
-    GridCell* cell = line.cells();
-    if (!cell) return;
+    double* ex = line.ex();
+    if (!ex) return;
     // Plain copies in this order: the end cell takes the value its neighbour
     // had two calls ago, before the history moves on.
     if (ends.absorbLeft) {
-        cell[0].ex = ends.leftHistory.older;
+        ex[0] = ends.leftHistory.older;
         ends.leftHistory.older = ends.leftHistory.newer;
-        ends.leftHistory.newer = cell[1].ex;
+        ends.leftHistory.newer = ex[1];
     }
     if (ends.absorbRight) {
         const int end = line.cellCount - 1;
-        cell[end].ex = ends.rightHistory.older;
+        ex[end] = ends.rightHistory.older;
         ends.rightHistory.older = ends.rightHistory.newer;
-        ends.rightHistory.newer = cell[end - 1].ex;
+        ends.rightHistory.newer = ex[end - 1];
     }
 }

@@ -10,18 +10,15 @@ void Grid::create(int highestX, int highestY, int highestZ)
     countY = std::max(highestY + 1, 0);
     countZ = std::max(highestZ + 1, 0);
     if (countX == 0 || countY == 0 || countZ == 0) countX = countY = countZ = 0;
-    // Assigning a fresh vector discards the old cells and their profile; a
+    // Assigning fresh arrays discards the old cells and their profile; a
     // failed allocation ends the program through std::bad_alloc.
-    cells.assign(static_cast<std::size_t>(countX) * countY * countZ, GridCell{});
+    const std::size_t count = static_cast<std::size_t>(countX) * countY * countZ;
+    for (std::vector<double>* field : {&exs, &eys, &ezs, &hxs, &hys, &hzs}) field->assign(count, 0.0);
+    dielectricConstants.assign(count, 0.0f);
+    spares.assign(count, 0);
 }
 
-GridCell* Line::cells()
-{
-    if (cellCount < 2 || !grid.exists() || grid.highestZ() < cellCount - 1) return nullptr;
-    return &grid(0, 0, 0);
-}
-
-const GridCell* Line::cells() const { return const_cast<Line*>(this)->cells(); }
+bool Line::hasCells() const { return cellCount >= 2 && grid.exists() && grid.highestZ() >= cellCount - 1; }
 
 void clearGrid(Line& line)
 {
@@ -34,7 +31,7 @@ void clearGrid(Line& line)
         for (int y = 0; y <= lastY; ++y) {
             const int lastZ = std::min<int>(line.sizeZ, grid.highestZ());
             for (int z = 0; z <= lastZ; ++z) {
-                GridCell& cell = grid(x, y, z);
+                const CellRef cell = grid(x, y, z);
                 cell.ex = 0;
                 cell.ey = 0;
                 cell.ez = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -8,7 +9,8 @@ using Flag = std::int16_t;
 constexpr Flag flagTrue = -1;
 constexpr Flag flagFalse = 0;
 
-// One cell of the grid, in this field order.
+// One cell of the grid, in this field order, as a value: what a cell holds,
+// copied out of the grid or written into it whole.
 struct GridCell {
     double ex;                // electric field: updated, driven by the source, shown
     double ey;                // cleared, read by nothing
@@ -20,20 +22,111 @@ struct GridCell {
     std::int32_t spare;       // cleared, read by nothing
 };
 
+// One cell inside a grid: its fields by reference, so that
+// grid(x, y, z).ex = v writes the grid. Assigning a GridCell (or another
+// cell) writes all eight fields; converting to GridCell copies them out.
+// Like any reference into the grid, it must not outlive the grid's cells.
+struct CellRef {
+    double& ex;
+    double& ey;
+    double& ez;
+    double& hx;
+    double& hy;
+    double& hz;
+    float& dielectricConstant;
+    std::int32_t& spare;
+
+    CellRef(double& ex, double& ey, double& ez, double& hx, double& hy, double& hz, float& dielectricConstant,
+            std::int32_t& spare)
+        : ex(ex), ey(ey), ez(ez), hx(hx), hy(hy), hz(hz), dielectricConstant(dielectricConstant), spare(spare)
+    {
+    }
+    CellRef(const CellRef&) = default;
+    operator GridCell() const { return {ex, ey, ez, hx, hy, hz, dielectricConstant, spare}; }
+    const CellRef& operator=(const GridCell& cell) const
+    {
+        ex = cell.ex;
+        ey = cell.ey;
+        ez = cell.ez;
+        hx = cell.hx;
+        hy = cell.hy;
+        hz = cell.hz;
+        dielectricConstant = cell.dielectricConstant;
+        spare = cell.spare;
+        return *this;
+    }
+    // Copies the other cell's values, as assignment between GridCells would;
+    // it never rebinds.
+    const CellRef& operator=(const CellRef& other) const { return *this = GridCell(other); }
+};
+
+// The same for reading only.
+struct ConstCellRef {
+    const double& ex;
+    const double& ey;
+    const double& ez;
+    const double& hx;
+    const double& hy;
+    const double& hz;
+    const float& dielectricConstant;
+    const std::int32_t& spare;
+
+    ConstCellRef(const double& ex, const double& ey, const double& ez, const double& hx, const double& hy,
+                 const double& hz, const float& dielectricConstant, const std::int32_t& spare)
+        : ex(ex), ey(ey), ez(ez), hx(hx), hy(hy), hz(hz), dielectricConstant(dielectricConstant), spare(spare)
+    {
+    }
+    ConstCellRef(const ConstCellRef&) = default;
+    ConstCellRef(const CellRef& cell)
+        : ConstCellRef(cell.ex, cell.ey, cell.ez, cell.hx, cell.hy, cell.hz, cell.dielectricConstant,
+                       cell.spare)
+    {
+    }
+    ConstCellRef& operator=(const ConstCellRef&) = delete;
+    operator GridCell() const { return {ex, ey, ez, hx, hy, hz, dielectricConstant, spare}; }
+};
+
 // The three-dimensional array of cells, indexed (x, y, z) from 0 to each
-// highest index, both ends included.
+// highest index, both ends included. Each field of the cells is an array of
+// its own, in the same cell order, so that the field update runs over
+// contiguous ex, hy and constants with nothing else in between; cell
+// (x, y, z) is element (x * (highestY + 1) + y) * (highestZ + 1) + z of each.
 class Grid {
 public:
     void create(int highestX, int highestY, int highestZ);
-    GridCell& operator()(int x, int y, int z) { return cells[(x * countY + y) * countZ + z]; }
-    const GridCell& operator()(int x, int y, int z) const { return cells[(x * countY + y) * countZ + z]; }
-    bool exists() const { return !cells.empty(); }
+    CellRef operator()(int x, int y, int z)
+    {
+        const std::size_t i = index(x, y, z);
+        return {exs[i], eys[i], ezs[i], hxs[i], hys[i], hzs[i], dielectricConstants[i], spares[i]};
+    }
+    ConstCellRef operator()(int x, int y, int z) const
+    {
+        const std::size_t i = index(x, y, z);
+        return {exs[i], eys[i], ezs[i], hxs[i], hys[i], hzs[i], dielectricConstants[i], spares[i]};
+    }
+    bool exists() const { return !exs.empty(); }
     int highestX() const { return countX - 1; }
     int highestY() const { return countY - 1; }
     int highestZ() const { return countZ - 1; }
 
+    // Each field's array from cell (0, 0, 0) on, in the order above, or
+    // nullptr when there are no cells.
+    double* ex() { return exists() ? exs.data() : nullptr; }
+    const double* ex() const { return exists() ? exs.data() : nullptr; }
+    double* hy() { return exists() ? hys.data() : nullptr; }
+    const double* hy() const { return exists() ? hys.data() : nullptr; }
+    float* dielectricConstant() { return exists() ? dielectricConstants.data() : nullptr; }
+    const float* dielectricConstant() const { return exists() ? dielectricConstants.data() : nullptr; }
+
 private:
-    std::vector<GridCell> cells;
+    std::size_t index(int x, int y, int z) const
+    {
+        return (static_cast<std::size_t>(x) * countY + y) * countZ + z;
+    }
+
+    std::vector<double> exs, eys, ezs, hxs, hys, hzs;
+    std::vector<float> dielectricConstants;
+    std::vector<std::int32_t> spares;
     int countX = 0, countY = 0, countZ = 0;
 };
 
@@ -49,12 +142,19 @@ struct Line {
     std::int16_t cellCount = 0;              // cells the engine works on: 0 to cellCount - 1
     float courantFactor = 0;                 // coefficient of the field update
 
-    // Cell 0 of the line, or nullptr when the grid does not hold the cells 0
-    // to cellCount - 1 that the engine works on. Cells (0, 0, k) are
-    // contiguous in k, so one pointer serves a whole pass; it must not be kept
-    // past anything that may replace the grid.
-    GridCell* cells();
-    const GridCell* cells() const;
+    // Whether the grid holds the cells 0 to cellCount - 1 that the engine
+    // works on, at least two of them.
+    bool hasCells() const;
+    // ex, hy and dielectricConstant of cell 0 of the line, the fields of
+    // cell k at index k, or nullptr without hasCells(). Cells (0, 0, k) are
+    // contiguous in k, so one pointer serves a whole pass; it must not be
+    // kept past anything that may replace the grid.
+    double* ex() { return hasCells() ? grid.ex() : nullptr; }
+    const double* ex() const { return hasCells() ? grid.ex() : nullptr; }
+    double* hy() { return hasCells() ? grid.hy() : nullptr; }
+    const double* hy() const { return hasCells() ? grid.hy() : nullptr; }
+    float* dielectricConstant() { return hasCells() ? grid.dielectricConstant() : nullptr; }
+    const float* dielectricConstant() const { return hasCells() ? grid.dielectricConstant() : nullptr; }
 };
 
 // Zeroes every field of every cell and sets each dielectric constant to 1.

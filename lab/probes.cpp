@@ -75,10 +75,12 @@ void Probes::dropOldest()
 
 double lineEnergy(const Line& line)
 {
-    const GridCell* cell = line.cells();
-    if (!cell) return 0;
+    const double* ex = line.ex();
+    const double* hy = line.hy();
+    const float* dielectricConstant = line.dielectricConstant();
+    if (!ex) return 0;
     double energy = 0;
     for (int k = 0; k < line.cellCount; ++k)
-        energy += static_cast<double>(cell[k].dielectricConstant) * cell[k].ex * cell[k].ex + cell[k].hy * cell[k].hy;
+        energy += static_cast<double>(dielectricConstant[k]) * ex[k] * ex[k] + hy[k] * hy[k];
     return energy;
 }

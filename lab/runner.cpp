@@ -109,7 +109,7 @@ void writeLine(const Simulation& sim, const std::string& path, Outputs& outputs,
     std::vector<double> ex, hy;
     std::vector<float> eps;
     for (int k = 0; k <= line.grid.highestZ(); ++k) {
-        const GridCell& cell = line.grid(0, 0, k);
+        const ConstCellRef cell = line.grid(0, 0, k);
         ex.push_back(cell.ex);
         hy.push_back(cell.hy);
         eps.push_back(cell.dielectricConstant);
@@ -189,7 +189,7 @@ int run(const RunnerOptions& options, std::ostream& out, std::ostream& err)
     out << "steps " << sim.run.stepCount << " on " << sim.line.cellCount << " cells\n";
     out << "energy " << csvNumber(lineEnergy(sim.line)) << '\n';
     for (int cell : cells) {
-        const GridCell& c = sim.line.grid(0, 0, cell);
+        const ConstCellRef c = sim.line.grid(0, 0, cell);
         out << "probe " << cell << ": ex " << csvNumber(c.ex) << " hy " << csvNumber(c.hy) << '\n';
     }
     if (!options.spectrumFile.empty() && spectrum.error.empty()) {

@@ -45,19 +45,20 @@ void paintFieldView(DrawingSurface& fieldMap, const Line& line, const ViewState&
     }
     fieldMap.Scale(float(start), fieldScale, float(end), -fieldScale);
     fieldMap.Cls();
-    // Cell k of the line is the k-th cell of the grid's storage; the window
+    // Cell k of the line is element k of each of the grid's arrays; the window
     // reads cells start - 1 to last, all within 0..cellCount.
     const int last = lastReadableCell(line, end);
     if (last < start) return;
-    const GridCell* cell = &grid(0, 0, 0);
+    const double* ex = grid.ex();
+    const double* hy = grid.hy();
     // The bar ends are fixed at -2 and 2, not taken from fieldScale.
     for (int i = start; i <= last; ++i)
-        fieldMap.Line(float(i), -2.0f, float(i), 2.0f, fieldColour(cell[i].ex, fieldScale));
+        fieldMap.Line(float(i), -2.0f, float(i), 2.0f, fieldColour(ex[i], fieldScale));
     // hy beyond the single range is drawn at the largest single, off the
     // view like any other value past 2; a NaN is drawn at 0.
-    float previous = coordinateToSingle(cell[start - 1].hy);
+    float previous = coordinateToSingle(hy[start - 1]);
     for (int i = start; i <= last; ++i) {
-        const float current = coordinateToSingle(cell[i].hy);
+        const float current = coordinateToSingle(hy[i]);
         fieldMap.Line(float(i - 1), previous, float(i), current, yellow);
         previous = current;
     }
@@ -78,10 +79,10 @@ void paintMaterialsView(DrawingSurface& materialsPlot, const Line& line, const V
     materialsPlot.Cls();
     const int last = lastReadableCell(line, end);
     if (last < start) return;
-    const GridCell* cell = &grid(0, 0, 0);
-    float previous = coordinateToSingle(cell[start - 1].dielectricConstant);
+    const float* dielectricConstant = grid.dielectricConstant();
+    float previous = coordinateToSingle(dielectricConstant[start - 1]);
     for (int i = start; i <= last; ++i) {
-        const float current = coordinateToSingle(cell[i].dielectricConstant);
+        const float current = coordinateToSingle(dielectricConstant[i]);
         materialsPlot.Line(float(i - 1), previous, float(i), current, yellow);
         previous = current;
     }

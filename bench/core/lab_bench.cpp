@@ -100,8 +100,10 @@ void BM_ProbeOverhead(benchmark::State& state)
         }
         const Line& a = plain.sim.line;
         const Line& b = withProbes.sim.line;
-        for (int k = 0; k <= a.cellCount; ++k)
-            if (std::memcmp(&a.grid(0, 0, k), &b.grid(0, 0, k), sizeof(GridCell)) != 0) same = false;
+        for (int k = 0; k <= a.cellCount; ++k) {
+            const GridCell cellA = a.grid(0, 0, k), cellB = b.grid(0, 0, k);
+            if (std::memcmp(&cellA, &cellB, sizeof(GridCell)) != 0) same = false;
+        }
         recorded = probes.size();
     }
     state.counters["step_ns"] = bare;

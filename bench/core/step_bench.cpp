@@ -373,7 +373,7 @@ Paired pairedMinimums(StepProgram& program)
     bool same = true;
     const Line& line = program.sim.line;
     for (int k = 0; k <= line.cellCount; ++k) {
-        const GridCell& c = line.grid(0, 0, k);
+        const ConstCellRef c = line.grid(0, 0, k);
         same = same && sameBits(c.ex, records.cells[k].ex) && sameBits(c.hy, records.cells[k].hy) &&
                sameBits(c.ex, arrays.ex[k]) && sameBits(c.hy, arrays.hy[k]) && sameBits(c.ex, vector.ex[k]) &&
                sameBits(c.hy, vector.hy[k]);

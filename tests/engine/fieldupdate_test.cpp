@@ -21,7 +21,7 @@ protected:
     }
 
     void initializeProblem() { program.run.initializeProblem(); }
-    GridCell& cell(int k) { return line.grid(0, 0, k); }
+    CellRef cell(int k) { return line.grid(0, 0, k); }
 
     HeadlessProgram program{1000};
     Line& line = program.sim.line;

@@ -34,7 +34,7 @@ protected:
     }
 
     Simulation& sim() { return program->sim; }
-    GridCell& cell(int k) { return sim().line.grid(0, 0, k); }
+    CellRef cell(int k) { return sim().line.grid(0, 0, k); }
 
     void runTo(int step)
     {

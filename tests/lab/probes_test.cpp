@@ -11,7 +11,7 @@ class ProbesOnALine : public ::testing::Test {
 protected:
     ProbesOnALine() { program.run.initializeProblem(); }
 
-    GridCell& cell(int k) { return program.sim.line.grid(0, 0, k); }
+    CellRef cell(int k) { return program.sim.line.grid(0, 0, k); }
 
     HeadlessProgram program;
 };

@@ -156,7 +156,7 @@ TEST(Runner, DefaultRunIsTheProgramsStartBitForBit)
     EXPECT_EQ(linesOf(line).size(), 3003u) << "the step, the header and cells 0 to 3000";
     EXPECT_EQ(line, program.lineText());
 
-    const GridCell& at300 = program.sim.line.grid(0, 0, 300);
+    const ConstCellRef at300 = program.sim.line.grid(0, 0, 300);
     ASSERT_NE(at300.ex, 0) << "the pulse has reached the probe";
     EXPECT_EQ(runner.out, "steps 1000 on 3000 cells\nenergy " + csvNumber(lineEnergy(program.sim.line)) +
                               "\nprobe 300: ex " + csvNumber(at300.ex) + " hy " + csvNumber(at300.hy) + "\n");

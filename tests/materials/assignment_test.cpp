@@ -156,7 +156,7 @@ TEST_F(DielectricAssignment, ARunAfterBadValuesKeepsItsFieldsOfTheSourcesSize)
     for (int step = 1; step <= 1500; ++step) program.run.timeStep();
     double largest = 0;
     for (int k = 0; k <= line.cellCount; ++k) {
-        const GridCell& cell = line.grid(0, 0, k);
+        const ConstCellRef cell = line.grid(0, 0, k);
         ASSERT_TRUE(std::isfinite(cell.ex) && std::isfinite(cell.hy)) << "cell " << k;
         largest = std::max({largest, std::fabs(cell.ex), std::fabs(cell.hy)});
     }

@@ -32,7 +32,7 @@ void expectClearedLine(const Grid& grid)
     EXPECT_EQ(grid.highestZ(), 3000);
     int unclean = 0;
     for (int k = 0; k <= 3000; ++k) {
-        const GridCell& c = grid(0, 0, k);
+        const ConstCellRef c = grid(0, 0, k);
         if (c.ex != 0 || c.ey != 0 || c.ez != 0 || c.hx != 0 || c.hy != 0 || c.hz != 0 ||
             c.dielectricConstant != 1.0f || c.spare != 0)
             ++unclean;
@@ -228,7 +228,7 @@ TEST_F(InitializeProblem, ClearsEveryCellOfABlock)
     for (int x = 0; x <= 2; ++x)
         for (int y = 0; y <= 1; ++y)
             for (int z = 0; z <= 3; ++z) {
-                const GridCell& c = grid(x, y, z);
+                const ConstCellRef c = grid(x, y, z);
                 EXPECT_TRUE(c.ex == 0 && c.ey == 0 && c.ez == 0 && c.hx == 0 && c.hy == 0 && c.hz == 0 &&
                             c.dielectricConstant == 1.0f && c.spare == 0)
                     << x << "," << y << "," << z;

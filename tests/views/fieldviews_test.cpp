@@ -51,7 +51,7 @@ protected:
     {
         ::drawMaterialsView(line, view, form, windows, dimension);
     }
-    GridCell& cell(int k) { return line.grid(0, 0, k); }
+    CellRef cell(int k) { return line.grid(0, 0, k); }
 
     Simulation sim;
     Line& line = sim.line;

@@ -428,7 +428,7 @@ TEST_F(MaterialDesignWindow, TextDroppedOnTheValueBoxIsLimitedWhenAcceptAssignsI
     for (int step = 1; step <= 1000; ++step) run.timeStep();
     double largest = 0;
     for (int i = 0; i <= sim.line.cellCount; ++i) {
-        const GridCell& cell = sim.line.grid(0, 0, i);
+        const ConstCellRef cell = sim.line.grid(0, 0, i);
         ASSERT_TRUE(std::isfinite(cell.ex) && std::isfinite(cell.hy)) << i;
         largest = std::max({largest, std::fabs(cell.ex), std::fabs(cell.hy)});
     }

@@ -327,7 +327,7 @@ void expectFieldViewShowsGrid(const PictureBox& view, const Simulation& sim, int
     ASSERT_EQ(view.image().size(), QSize(900, 100));
     columnsLit = 0;
     for (int column = 0; column < 900; ++column) {
-        const GridCell& cell = sim.line.grid(0, 0, start + column);
+        const ConstCellRef cell = sim.line.grid(0, 0, start + column);
         const Colour bar = fieldColour(cell.ex, sim.view.fieldScale);
         const double row = (double(float(cell.hy)) - 2.0) * 100 / -4.0;
         if (row >= 0 && row < 100) {
