@@ -12,6 +12,7 @@
 #include "lab/measurement.h"
 #include "lab/probes.h"
 #include "materials/strip.h"
+#include "platform/nullsurface.h"
 #include "platform/windowsystem.h"
 #include "run/runloop.h"
 #include "run/simulation.h"
@@ -21,19 +22,6 @@
 namespace {
 
 constexpr const char programName[] = "tamsevo-run";
-
-// Accept draws each layer on the Materials Design strip; the runner has none.
-class NoSurface : public DrawingSurface {
-public:
-    void Scale(float, float, float, float) override {}
-    void ScaleMode(int) override {}
-    void Cls() override {}
-    void DrawWidth(int) override {}
-    void DrawMode(int) override {}
-
-protected:
-    void drawLine(float, float, float, float, bool, Colour, bool) override {}
-};
 
 // inputDC as the window leaves it: limited from above while typed, then from
 // below and again from above when the box loses the focus.
@@ -45,7 +33,8 @@ std::string limitedInputDC(const std::string& text)
 // Each operation as the Materials Design window's Accept does it.
 void applyMaterials(Line& line, const std::vector<MaterialOperation>& materials)
 {
-    NoSurface strip;
+    // Accept draws each layer on the Materials Design strip; the runner has none.
+    NullSurface strip;
     for (const MaterialOperation& operation : materials) {
         std::visit(
             [&](const auto& op) {

@@ -2,25 +2,11 @@
 
 #include <string>
 
-#include "platform/surface.h"
+#include "platform/nullsurface.h"
 #include "source/sourcetable.h"
 #include "source/synthesis.h"
 
 namespace {
-
-// Takes the plot's calls and draws nothing, so only the synthesis and the
-// plot's own loop are timed.
-class NullSurface : public DrawingSurface {
-public:
-    void Scale(float, float, float, float) override {}
-    void ScaleMode(int) override {}
-    void Cls() override {}
-    void DrawWidth(int) override {}
-    void DrawMode(int) override {}
-
-protected:
-    void drawLine(float, float, float, float, bool, Colour, bool) override {}
-};
 
 WaveSettings largestUsualTable(const std::string& terms)
 {
