@@ -80,8 +80,11 @@ void BM_FieldViewRedraw(benchmark::State& state)
     fillLine(sim);
     PictureBox box;
     box.setGeometry(0, 0, 900, 100);
-    for (auto _ : state) paintFieldView(box, sim.line, sim.view, 1);
-    benchmark::DoNotOptimize(box.pixel(450, 50));
+    // The pixel read writes what the box held back, as a paint would.
+    for (auto _ : state) {
+        paintFieldView(box, sim.line, sim.view, 1);
+        benchmark::DoNotOptimize(box.pixel(450, 50));
+    }
 }
 BENCHMARK(BM_FieldViewRedraw)->Unit(benchmark::kMicrosecond);
 
@@ -91,8 +94,10 @@ void BM_DielectricViewRedraw(benchmark::State& state)
     fillLine(sim);
     PictureBox box;
     box.setGeometry(0, 0, 900, 100);
-    for (auto _ : state) paintMaterialsView(box, sim.line, sim.view, 1);
-    benchmark::DoNotOptimize(box.pixel(450, 93));
+    for (auto _ : state) {
+        paintMaterialsView(box, sim.line, sim.view, 1);
+        benchmark::DoNotOptimize(box.pixel(450, 93));
+    }
 }
 BENCHMARK(BM_DielectricViewRedraw)->Unit(benchmark::kMicrosecond);
 
@@ -183,7 +188,8 @@ void BM_WholeRun(benchmark::State& state)
         state.counters["not_physics_fraction"] = 1 - runRate / bare;
         state.counters["run_over_bare"] = runRate / bare;
         state.counters["field_paints_per_s"] = pushes.paints / elapsed;
-        const double yieldUs = std::chrono::duration<double, std::micro>(system.spent).count() / system.yields;
+        const double yieldUs =
+            std::chrono::duration<double, std::micro>(system.spent).count() / system.yields;
         state.counters["yield_us"] = yieldUs;
         state.SetLabel(QGuiApplication::platformName().toStdString());
         std::printf("whole run on %s: %.0f steps/s; bare: %.0f before, %.0f after; %.1f %% of the run is not "

@@ -364,6 +364,7 @@ void PictureBox::remakeImage() const
                 imageHeight / 2.0 + farMargin};
     forgetPixels();
     bars.colours.resize(std::size_t(imageWidth));
+    segments.resize(4 * std::size_t(imageWidth) + 64);
     preparedSize = size();
     handedOut = false;
 }
@@ -382,10 +383,20 @@ void PictureBox::settle() const
             clearUpperVectorHalves();
         }
     }
-    if (count == 0) return;
-    for (int y = bars.top; y <= bars.bottom; ++y)
+    for (int y = bars.top; y <= bars.bottom && count > 0; ++y)
         std::memcpy(bits + y * stride + bars.left, bars.colours.data(), count * sizeof(std::uint32_t));
     bars.count = 0;
+    if (segmentCount == 0) return;
+    const Raster raster{bits, stride, imageWidth, imageHeight};
+    for (std::size_t i = 0; i < segmentCount; ++i) {
+        const HeldSegment& s = segments[i];
+        const CopyPen pen{s.rgb};
+        if (raster.inside(s.x1, s.y1) && raster.inside(s.x2, s.y2))
+            raster.segmentInside(s.x1, s.y1, s.x2, s.y2, pen);
+        else
+            raster.segment(s.x1, s.y1, s.x2, s.y2, pen);
+    }
+    segmentCount = 0;
 }
 
 void PictureBox::scheduleRepaint()
@@ -425,6 +436,7 @@ void PictureBox::Cls()
     prepareImage();
     // Left to the next drawing or reading, which may cover whole rows anyway.
     bars.count = 0;
+    segmentCount = 0;
     clearPending = true;
     clearColour = toQRgb(back);
     repaintLater();
@@ -482,9 +494,12 @@ void PictureBox::drawLine(float x1, float y1, float x2, float y2, bool coloured,
           lookUp(memoX, x2, ix2, toX, nearX) && lookUp(memoY, y2, iy2, toY, nearY)))
         return clippedLine(toX(x1), toY(y1), toX(x2), toY(y2), rgb);
     if (penMode == drawModeXorPen) return thinSegment(ix1, iy1, ix2, iy2, rgb);
-    if (ix1 == ix2 && iy1 != iy2) return holdBar(ix1, iy2 > iy1 ? iy1 + 1 : iy1 - 1, iy2, rgb);
+    // A bar after held segments is held as one of them, keeping the order.
+    if (ix1 == ix2 && iy1 != iy2 && segmentCount == 0)
+        return holdBar(ix1, iy2 > iy1 ? iy1 + 1 : iy1 - 1, iy2, rgb);
+    if (clearPending) return holdSegment(ix1, iy1, ix2, iy2, rgb);
     const Raster raster{bits, stride, imageWidth, imageHeight};
-    if (clearPending || bars.count || !raster.inside(ix1, iy1) || !raster.inside(ix2, iy2))
+    if (bars.count || !raster.inside(ix1, iy1) || !raster.inside(ix2, iy2))
         return thinSegment(ix1, iy1, ix2, iy2, rgb);
     // A curve's segment: in the copy pen, within the image, nothing held back.
     raster.segmentInside(ix1, iy1, ix2, iy2, CopyPen{rgb});
@@ -497,10 +512,25 @@ void PictureBox::clippedLine(double x1, double y1, double x2, double y2, std::ui
     if (!clipSegment(x1, y1, x2, y2, -farMargin, -farMargin, imageWidth + farMargin, imageHeight + farMargin))
         return;
     const int ix1 = pixelOf(x1), iy1 = pixelOf(y1), ix2 = pixelOf(x2), iy2 = pixelOf(y2);
-    if (ix1 == ix2 && iy1 != iy2 && penMode != drawModeXorPen)
+    if (penMode == drawModeXorPen)
+        thinSegment(ix1, iy1, ix2, iy2, rgb);
+    else if (ix1 == ix2 && iy1 != iy2 && segmentCount == 0)
         holdBar(ix1, iy2 > iy1 ? iy1 + 1 : iy1 - 1, iy2, rgb);
+    else if (clearPending)
+        holdSegment(ix1, iy1, ix2, iy2, rgb);
     else
         thinSegment(ix1, iy1, ix2, iy2, rgb);
+}
+
+// Only while a Cls waits: nothing of the picture has been written since,
+// and the next Cls would overwrite it all.
+[[gnu::always_inline]] inline void PictureBox::holdSegment(int x1, int y1, int x2, int y2, std::uint32_t rgb)
+{
+    if (segmentCount == segments.size()) {
+        settle();
+        return thinSegment(x1, y1, x2, y2, rgb);
+    }
+    segments[segmentCount++] = {x1, y1, x2, y2, rgb};
 }
 
 void PictureBox::thinSegment(int x1, int y1, int x2, int y2, std::uint32_t rgb)

@@ -108,12 +108,13 @@ private:
     void thinLine(float x1, float y1, float x2, float y2, std::uint32_t rgb);
     void clippedLine(double x1, double y1, double x2, double y2, std::uint32_t rgb);
     void holdBar(int x, int from, int to, std::uint32_t rgb);
+    void holdSegment(int x1, int y1, int x2, int y2, std::uint32_t rgb);
     void thinSegment(int x1, int y1, int x2, int y2, std::uint32_t rgb);
     void thinBox(double x1, double y1, double x2, double y2, std::uint32_t rgb);
     void widePen(double x1, double y1, double x2, double y2, std::uint32_t rgb, bool box);
     void emitMouse(void (PictureBox::*signal)(int, int, float, float), int button, const QMouseEvent* event);
-    // Carries out the clearing and writes the bars held back, before
-    // anything else draws or reads.
+    // Carries out the clearing and writes the bars, then the segments, held
+    // back, before anything else draws or reads.
     void settle() const;
 
     // One-pixel bars side by side with the same rows, in the copy pen, held
@@ -133,6 +134,17 @@ private:
     // drawing must make the pixels its own again.
     mutable bool handedOut = false;
     mutable BarRun bars;
+    // One-pixel segments in the copy pen drawn since a Cls not yet carried
+    // out, in pixels, in the order drawn, all after the bars. A run redraws
+    // many times a display frame and each redraw starts with a Cls, so most
+    // of them are dropped unwritten. Room for a few redraws' worth, sized
+    // with the image; when it is full the held work is done.
+    struct HeldSegment {
+        int x1, y1, x2, y2;
+        std::uint32_t rgb;
+    };
+    mutable std::vector<HeldSegment> segments;
+    mutable std::size_t segmentCount = 0;
     // A Cls not yet carried out, and its colour.
     mutable bool clearPending = false;
     mutable std::uint32_t clearColour = 0;

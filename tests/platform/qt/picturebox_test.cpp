@@ -477,6 +477,120 @@ TEST_F(PictureBoxTest, OnePixelDrawingsLightExactlyThePixelsOfTheRules)
     }
 }
 
+// The same random calls, as the views and windows make them, on two boxes:
+// one read after every call, so that it never holds anything back, the
+// other read only now and then. Field view redraws one after another, each
+// starting with a Cls, come among lines with and without colour, boxes,
+// both pens, both widths, scales and resizes; long stretches without a Cls
+// fill what a box can hold. At every read the two must agree to the pixel.
+TEST(PictureBoxHeldWorkTest, WhatIsHeldBackComesOutAsIfDrawnAtOnce)
+{
+    PictureBox eager, late;
+    std::mt19937 random(7);
+    auto uniform = [&](double low, double high) {
+        return std::uniform_real_distribution<double>(low, high)(random);
+    };
+    auto chance = [&](double p) { return std::bernoulli_distribution(p)(random); };
+    auto colour = [&] { return RGB(int(random() % 256), int(random() % 256), int(random() % 256)); };
+    int width = 120, height = 60;
+    auto both = [&](auto call) {
+        call(eager);
+        eager.pixel(0, 0);
+        call(late);
+    };
+    both([&](PictureBox& b) { b.setGeometry(0, 0, width, height); });
+
+    for (int round = 0; round < 3000; ++round) {
+        const int pick = int(random() % 100);
+        if (pick < 12) { // a field view redraw: bars, then the curve over them; now and then the other way
+            const float start = float(int(uniform(-10, 10))), level = float(uniform(0.5, 3));
+            both([&](PictureBox& b) { b.Scale(start, level, start + float(width), -level); });
+            both([](PictureBox& b) { b.Cls(); });
+            const int last = int(start) + width - int(uniform(0, 3));
+            auto bars = [&] {
+                for (int i = int(start); i <= last; ++i) {
+                    const Colour c = colour();
+                    both([&](PictureBox& b) { b.Line(float(i), -2.0f, float(i), 2.0f, c); });
+                }
+            };
+            auto curve = [&] {
+                float previous = float(uniform(-4, 4));
+                for (int i = int(start); i <= last; ++i) {
+                    const float current = chance(0.1) ? float(uniform(-1e6, 1e6)) : float(uniform(-4, 4));
+                    both([&](PictureBox& b) { b.Line(float(i - 1), previous, float(i), current, yellow); });
+                    previous = current;
+                }
+            };
+            const bool barsLast = chance(0.2);
+            if (!barsLast) bars();
+            curve();
+            if (barsLast) bars();
+        } else if (pick < 20) {
+            const Colour c = colour();
+            both([&](PictureBox& b) {
+                b.setBackColour(c);
+                b.Cls();
+            });
+        } else if (pick < 25) { // pixels, or a scale of its own
+            const bool pixels = chance(0.5);
+            const float x1 = float(uniform(-50, 50)), y1 = float(uniform(-50, 50));
+            const float x2 = x1 + float(uniform(1, 200)), y2 = y1 - float(uniform(1, 200));
+            both([&](PictureBox& b) { pixels ? b.ScaleMode(scaleModePixels) : b.Scale(x1, y1, x2, y2); });
+        } else if (pick < 62) { // short curves and long lines, in the fore colour or their own
+            // A long stretch scatters its lines over the surface.
+            const bool scatter = chance(0.1);
+            const int count = scatter ? 800 : int(uniform(1, 40));
+            const Colour fore = colour();
+            both([&](PictureBox& b) { b.setForeColour(fore); });
+            const QPointF near = late.toUser(QPointF(uniform(-20, width + 20), uniform(-20, height + 20)));
+            const QPointF far =
+                late.toUser(QPointF(uniform(-2 * width, 3 * width), uniform(-height, 2 * height)));
+            float x = float(near.x()), y = float(near.y());
+            const bool longLines = chance(0.3);
+            for (int i = 0; i < count; ++i) {
+                const float step = float(late.toUser(QPointF(8, 0)).x() - late.toUser(QPointF(0, 0)).x());
+                if (scatter) {
+                    const QPointF at = late.toUser(QPointF(uniform(0, width), uniform(0, height)));
+                    x = float(at.x()), y = float(at.y());
+                }
+                const float nx = longLines ? float(far.x()) + i : x + step * float(uniform(-0.2, 1));
+                const float ny = longLines ? float(far.y()) - i : y + step * float(uniform(-1, 1));
+                const bool coloured = chance(0.5);
+                const Colour c = colour();
+                both([&](PictureBox& b) {
+                    if (coloured)
+                        b.Line(x, y, nx, ny, c);
+                    else
+                        b.Line(x, y, nx, ny);
+                });
+                if (!longLines) x = nx, y = ny;
+            }
+        } else if (pick < 72) {
+            const QPointF a = late.toUser(QPointF(uniform(-20, width + 20), uniform(-20, height + 20)));
+            const QPointF z = late.toUser(QPointF(uniform(-20, width + 20), uniform(-20, height + 20)));
+            const Colour c = colour();
+            both([&](PictureBox& b) {
+                b.Line(float(a.x()), float(a.y()), float(z.x()), float(z.y()), c, true);
+            });
+        } else if (pick < 80) {
+            const int mode = chance(0.5) ? drawModeXorPen : drawModeCopyPen;
+            both([&](PictureBox& b) { b.DrawMode(mode); });
+        } else if (pick < 86) {
+            const int pen = chance(0.3) ? 4 : 1;
+            both([&](PictureBox& b) { b.DrawWidth(pen); });
+        } else if (pick < 88) {
+            width = int(uniform(40, 160)), height = int(uniform(20, 80));
+            both([&](PictureBox& b) { b.setGeometry(0, 0, width, height); });
+        } else if (pick < 96) {
+            const int x = int(uniform(-2, width + 2)), y = int(uniform(-2, height + 2));
+            ASSERT_EQ(late.pixel(x, y), eager.pixel(x, y)) << "round " << round << " at " << x << "," << y;
+        } else {
+            ASSERT_EQ(late.image(), eager.image()) << "round " << round;
+        }
+    }
+    EXPECT_EQ(late.image(), eager.image());
+}
+
 class PictureBoxMouseTest : public ::testing::Test {
 protected:
     void SetUp() override
