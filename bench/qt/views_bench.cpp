@@ -188,8 +188,7 @@ void BM_WholeRun(benchmark::State& state)
         state.counters["not_physics_fraction"] = 1 - runRate / bare;
         state.counters["run_over_bare"] = runRate / bare;
         state.counters["field_paints_per_s"] = pushes.paints / elapsed;
-        const double yieldUs =
-            std::chrono::duration<double, std::micro>(system.spent).count() / system.yields;
+        const double yieldUs = std::chrono::duration<double, std::micro>(system.spent).count() / system.yields;
         state.counters["yield_us"] = yieldUs;
         state.SetLabel(QGuiApplication::platformName().toStdString());
         std::printf("whole run on %s: %.0f steps/s; bare: %.0f before, %.0f after; %.1f %% of the run is not "
