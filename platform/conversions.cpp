@@ -41,26 +41,6 @@ long decimalMagnitude(std::string_view mantissa, std::string_view exponent)
     return integerDigits - firstSignificant - 1 + (negative ? -power : power);
 }
 
-// To the nearest integer, a half to the even neighbour, saturating at the
-// type's limits. The range is checked in double before the conversion, which
-// is then always defined.
-template <typename Integer> Integer roundSaturating(double value)
-{
-    constexpr Integer lowest = std::numeric_limits<Integer>::min();
-    constexpr Integer highest = std::numeric_limits<Integer>::max();
-    if (std::isnan(value)) return 0;
-    if (value >= double(highest) + 0.5) return highest;
-    if (value <= double(lowest) - 0.5) return lowest;
-    // Below 2^51 in magnitude, adding 1.5 x 2^52 leaves no bit under the
-    // units: the addition itself rounds to the nearest integer, a half to the
-    // even one, in the default rounding mode that all the arithmetic of the
-    // program assumes. Two additions instead of a library call: the colour map
-    // rounds once per cell of every redraw.
-    constexpr double shift = 0x1.8p52;
-    const double rounded = (value + shift) - shift;
-    return static_cast<Integer>(rounded);
-}
-
 // The significant digits of a finite magnitude, most significant first, with
 // no trailing zeros; digits[0] has the weight 10^exponent. 15 digits, the most
 // a double carries faithfully from any decimal text: 9.995 is rounded as the
@@ -355,27 +335,6 @@ double Val(std::string_view text)
     // A typed "-0" is 0, so no "-0" can come back out.
     if (value == 0) return 0;
     return negative ? -value : value;
-}
-
-std::int16_t roundToInt16(double value) { return roundSaturating<std::int16_t>(value); }
-
-std::int32_t roundToInt32(double value) { return roundSaturating<std::int32_t>(value); }
-
-float roundToSingle(double value)
-{
-    // From FLT_MAX plus half its last step on, IEEE rounding gives infinity.
-    constexpr double overflow = 0x1.ffffffp127;
-    constexpr float infinity = std::numeric_limits<float>::infinity();
-    if (std::fabs(value) >= overflow) return value > 0 ? infinity : -infinity;
-    return static_cast<float>(value);
-}
-
-float coordinateToSingle(double value)
-{
-    if (std::isnan(value)) return 0;
-    if (value > FLT_MAX) return FLT_MAX;
-    if (value < -FLT_MAX) return -FLT_MAX;
-    return static_cast<float>(value);
 }
 
 double Int(double value) { return std::floor(value); }
