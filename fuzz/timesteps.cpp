@@ -2,8 +2,8 @@
 // core as the window drives it: a sequence of texts typed into the time-steps
 // and real-time boxes, slider positions and ticks of the shapes, each handled
 // as the window's handlers do (the time-steps handler's limits to 1..1000 and
-// their nested Change included). After every event: sampleCount from 1 to
-// 1000 and the count the box shows; a table of sampleCount + 1 finite
+// their nested Change included). After every event: sampleCount from 1
+// to 1000 and the count the box shows; a table of sampleCount + 1 finite
 // samples, sourceReady set; the two durations finite and their captions
 // within their lengths, reading back the durations they show.
 //

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "lab/spectrum.h"
+#include "lab/reflectance.h"
 
 // The lab's files, shared by the program and the headless runner. Each file
 // is replaced whole or not at all: the text goes to a temporary file in the
@@ -24,7 +24,7 @@ struct ProbeTrace {
     std::vector<double> hy;
 };
 
-// 17 significant digits with trailing zeros dropped ("0.5",
+// Written with 17 significant digits, trailing zeros dropped ("0.5",
 // "0.10000000000000001", "1.0000000000000001e-05"), never locale-dependent;
 // "nan", "inf", "-inf".
 std::string csvNumber(double value);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/grid.h"
-#include "lab/spectrum.h"
+#include "lab/reflectance.h"
 #include "run/simulation.h"
 #include "source/sourcetable.h"
 

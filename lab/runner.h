@@ -9,6 +9,6 @@
 // the outputs and a short summary on out. Every output asked for is
 // attempted, each replaced whole or left as it was; one that cannot be
 // written is named on err. Returns 0, or 1 when an output or the spectrum
-// could not be made. With options.help it prints the help on out and returns
-// 0.
+// could not be made. With options.help it prints the help on out and
+// returns 0.
 int runHeadless(const RunnerOptions& options, std::ostream& out, std::ostream& err);

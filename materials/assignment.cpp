@@ -7,8 +7,8 @@
 
 namespace {
 
-// Whatever reached the caller, the line only ever holds constants from 1 to
-// 15: the electric update divides by them, and a 0 or a negative constant
+// Whatever reached the caller, the line only ever holds constants from 1
+// to 15: the electric update divides by them, and a 0 or a negative constant
 // would blow the fields up.
 float dielectricValue(double v)
 {

@@ -14,8 +14,8 @@ bool isBlank(char c) { return c == ' ' || c == '\t'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The decimal magnitude of a numeric prefix that std::from_chars found out of
-// range: the power of ten of its leading significant digit. Tells an overflow
-// (0 or more) from an underflow (below 0). The exponent saturates, so a
+// range: the power of ten of its leading significant digit. Tells an
+// overflow (0 or more) from an underflow (below 0). The exponent saturates, so a
 // thousand exponent digits cannot overflow it.
 long decimalMagnitude(std::string_view mantissa, std::string_view exponent)
 {
@@ -43,8 +43,8 @@ long decimalMagnitude(std::string_view mantissa, std::string_view exponent)
 
 // The significant digits of a finite magnitude, most significant first, with
 // no trailing zeros; digits[0] has the weight 10^exponent. 15 digits, the most
-// a double carries faithfully from any decimal text: 9.995 is rounded as the
-// 9.995 the user typed, not as its binary neighbour 9.99499999...
+// a double carries faithfully from any decimal text: a typed 9.995 is rounded
+// as the user typed it, not as its binary neighbour 9.99499999...
 struct Decimal {
     char digits[16];
     int count = 0; // 0 for zero

@@ -13,7 +13,7 @@ public:
     // User coordinates: x1 at the left edge, x2 at the right, y1 at the top,
     // y2 at the bottom (y1 > y2 makes y grow upward).
     virtual void Scale(float x1, float y1, float x2, float y2) = 0;
-    // 3 selects pixel coordinates; the only mode the program sets.
+    // Mode 3 selects pixel coordinates; the only mode the program sets.
     virtual void ScaleMode(int mode) = 0;
     // Clears to the back colour.
     virtual void Cls() = 0;
@@ -30,7 +30,7 @@ public:
     }
     // Pen width in pixels.
     virtual void DrawWidth(int pixels) = 0;
-    // 7 is the exclusive-or pen; anything else replaces pixels.
+    // Mode 7 is the exclusive-or pen; anything else replaces pixels.
     virtual void DrawMode(int mode) = 0;
 
 protected:

@@ -33,8 +33,8 @@ TimeScaleCaptions updateTimeScale(TimeScale& scale, std::int32_t sampleCount, co
 
     const double T = Val(settings.realTimeText);
     const std::int32_t N = sampleCount;
-    // Without a number of steps there is no step to show: both values read
-    // 0, as before the first load.
+    // Without a number of steps there is no step to show: both values
+    // read 0, as before the first load.
     const double perStep = N >= 1 ? T / N : 0.0;
 
     scale.timeStepSeconds = perStep * unit.factor;

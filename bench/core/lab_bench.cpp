@@ -1,6 +1,6 @@
 // The lab's costs as ratios inside one run: four probes against the bare time
-// step (target: at most 5 % more), and a spectrum measurement, two runs of
-// 20,000 steps and their analysis, against 40,000 bare steps.
+// step (target: at most 5 % more), and a spectrum measurement, two runs
+// of 20,000 steps and their analysis, against 40,000 bare steps.
 
 #include <benchmark/benchmark.h>
 
@@ -114,8 +114,8 @@ void BM_ProbeOverhead(benchmark::State& state)
 }
 BENCHMARK(BM_ProbeOverhead)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// A whole measurement of the slab from the program's setup, against the
-// 40,000 steps of its two runs taken bare from the same start: the ratio is
+// A whole measurement of the slab from the program's setup, against all
+// the 40,000 steps of its two runs taken bare from the same start: the ratio is
 // what the probes, the copies, the transforms and the theory add. Each is
 // timed three times, alternately, and the fastest kept.
 void BM_SpectrumVsBareSteps(benchmark::State& state)

@@ -47,8 +47,8 @@ QSpinBox* cellBox(const char* name, int value)
     return box;
 }
 
-// The half-height of a trace: the largest field shown, rounded up to 1, 2 or
-// 5 times a power of ten, so the scale moves in steps a reader can follow.
+// The half-height of a trace: the largest field shown, rounded up to 1, 2
+// or 5 times a power of ten, so the scale moves in steps a reader can follow.
 double traceBound(double largest)
 {
     if (!(largest > 1e-12) || !std::isfinite(largest)) return 1e-3;

@@ -32,8 +32,8 @@ class QValueAxis;
 // traces afresh, so a trace never runs backwards in time.
 class ProbeRecorder : public StepObserver {
 public:
-    // Enough for a chart-recorder window and a long export: at least the last
-    // 50,000 steps are kept.
+    // Enough for a chart-recorder window and a long export: at least the
+    // last 50,000 steps are kept.
     static constexpr std::size_t capacity = 100000;
 
     void afterStep(const Simulation& sim) override;

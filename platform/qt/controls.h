@@ -27,8 +27,8 @@ PictureBox* makePicture(QWidget* parent, QAnyStringView name);
 // The name of one control of an indexed array: "name(index)".
 QString indexedName(const char* name, int index);
 
-// The font the windows' twips were laid out for: a narrow dialog font at
-// 8.25 points, in which every caption fits its control.
+// The font the windows' twips were laid out for: a narrow dialog font, at
+// a size of 8.25 points, in which every caption fits its control.
 QFont dialogFont();
 // Gives a window the dialog font, for all its controls.
 void useDialogFont(QWidget* window);

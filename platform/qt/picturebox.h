@@ -53,8 +53,8 @@ public:
 
     // The persistent image, sized to the widget.
     const QImage& image() const;
-    // The colour of one pixel of the image, in the program's colour order;
-    // -1 outside the image.
+    // The colour of one pixel of the image, in the program's colour order,
+    // or -1 outside the image.
     Colour pixel(int x, int y) const;
 
     // The time the frame pacing reads; a test puts in a clock of its own.
@@ -68,8 +68,8 @@ public:
     QPointF toPixel(QPointF user) const;
 
 signals:
-    // button: 1 left, 2 right, 4 middle (in a move, the buttons held); shift:
-    // 1 shift, 2 ctrl, 4 alt; x and y in user coordinates.
+    // button: 1 left, 2 right, 4 middle (in a move, the buttons held);
+    // shift: 1 shift, 2 ctrl, 4 alt; x and y in user coordinates.
     void mouseDown(int button, int shift, float x, float y);
     void mouseMove(int button, int shift, float x, float y);
     void mouseUp(int button, int shift, float x, float y);

@@ -2,8 +2,8 @@
 
 #include <QWidget>
 
-// Sizes and places are given in twips; the screen says how many make a pixel
-// (15 at 96 dpi).
+// Sizes and places are given in twips; the screen says how many make a
+// pixel (15 at 96 dpi).
 float twipsPerPixelX();
 float twipsPerPixelY();
 int twipsToPixelsX(double twips);

@@ -71,7 +71,7 @@ TEST_F(FieldUpdate, ElectricCoefficientIsTheDoubleQuotient)
         float dielectricConstant;
         double coefficient;
     };
-    // 0.5 / 15 has no exact single: rounding the quotient to float would show.
+    // The quotient 0.5 / 15 has no exact single: rounding it to float would show.
     ASSERT_NE(0.5 / 15, static_cast<double>(static_cast<float>(0.5 / 15)));
     const Row rows[] = {{1, 0.5}, {4, 0.125}, {15, 0.5 / 15}, {2.5f, 0.2}};
     const int k = 800;

@@ -80,7 +80,7 @@ protected:
 
 // Free space onto a half-space of dielectric constant 4 (refractive index 2)
 // from cell 1500 on: reflection (1 - 2) / (1 + 2) = -1/3, transmission
-// 2 / (1 + 2) = 2/3, speed 0.5 cell a step outside and 0.25 inside. The
+// of 2 / (1 + 2) = 2/3, speed 0.5 cell a step outside and 0.25 inside. The
 // pulse centre reaches the face at about step 75 + 2 * 1499 = 3073; the
 // reflection is measured 800 steps later, long before it returns to the
 // source cell.

@@ -39,7 +39,7 @@ struct Structure {
 // Vacuum, then eps 4 from cell 100 on.
 Structure halfSpace() { return {"half-space of eps 4", profile(200, {{100, 199, 4}}), 50, 150}; }
 
-// 50 cells of eps 4 in vacuum: a quarter wave thick at S / (4 n d).
+// A slab of 50 cells of eps 4 in vacuum: a quarter wave thick at S / (4 n d).
 constexpr int slabCells = 50;
 // The probes next to its faces: every cell between them is the slab.
 Structure slab()
@@ -244,7 +244,7 @@ TEST(GridTheory, BeyondTheCutoffGivesNumbersNotNaN)
     EXPECT_EQ(none.R, 0);
     EXPECT_EQ(none.T, 0);
 
-    // 600 cells of eps 15 at f = 0.1: the field falls by a factor of about 40
+    // A barrier of 600 cells of eps 15 at f = 0.1: the field falls by a factor of about 40
     // a cell, 10^960 across, beyond any double.
     const Structure barrier{"barrier", profile(800, {{100, 699, 15}}), 50, 750};
     const PowerCoefficients tunnel = grid(barrier, 0.1);

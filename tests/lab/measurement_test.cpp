@@ -9,7 +9,7 @@
 
 #include "lab/gridtheory.h"
 #include "lab/measurement.h"
-#include "lab/spectrum.h"
+#include "lab/reflectance.h"
 #include "source/synthesis.h"
 #include "support/headlessprogram.h"
 
@@ -22,8 +22,8 @@ bool same(double x, double y) { return x == y || (std::isnan(x) && std::isnan(y)
 
 // The pulse of every physics case: the Wave Generator's own default, a
 // Gaussian of 150 samples and sigma 3, that is 25 steps wide and cut at
-// 1.25 % of its peak. It carries power of at least 1e-3 of its peak up to
-// 0.0169 cycles a step, waves of 30 cells and more in vacuum, 15 in eps 4:
+// some 1.25 % of its peak. It carries power of at least 1e-3 of its peak up
+// to about 0.0169 cycles a step, waves of 30 cells and more in vacuum, 15 in eps 4:
 // every structure below is resolved by many cells a wavelength, and its
 // features are designed well inside that band.
 SourceTable defaultTable()

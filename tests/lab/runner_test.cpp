@@ -140,7 +140,7 @@ struct Program {
     }
 };
 
-// 17 significant digits read back to the same double, and "-0" is kept, so
+// Texts of 17 significant digits read back to the same double, and "-0" is kept, so
 // equal texts are equal fields bit for bit.
 TEST(Runner, DefaultRunIsTheProgramsStartBitForBit)
 {

@@ -92,8 +92,8 @@ TEST_F(DielectricAssignment, RangeStoresTheValueInSinglePrecision)
     EXPECT_EQ(constantOf(4), 12.3f);
 }
 
-// Whatever value reaches the assignment, the line gets a constant from 1 to
-// 15: the electric update divides by it.
+// Whatever value reaches the assignment, the line gets a constant from 1
+// to 15: the electric update divides by it.
 const struct OutOfRangeValue {
     const char* name;
     double v;

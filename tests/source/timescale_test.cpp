@@ -71,8 +71,8 @@ TEST_F(TimeScaleUpdate, TheStepNumberGoesThroughFormatValStrAndTrim)
         {"DefaultsInSeconds", "150", "1", 1, "0.00666667 sec"},
         {"SeventhsKeepSixDigits", "7", "1", 5, "0.142857 fs"},
         {"TwoThirds", "3", "2", 5, "0.666667 fs"},
-        // 1.23456499 as a double would round down to 1.23456; its single is
-        // 1.2345650196, which rounds up.
+        // The double 1.23456499 would round down to 1.23456; its single
+        // is 1.2345650196, which rounds up.
         {"TheSingleIsFormattedNotTheDouble", "1", "1.23456499", 5, "1.23457 fs"},
         {"WholeStepHasNoPoint", "150", "150", 5, "1 fs"},
         {"StrWritesSmallValuesInItsExponentForm", "150", "0.001", 5, "6.66667E-06 fs"},

@@ -87,8 +87,8 @@ TEST(FieldColour, RampsRiseWithoutAJump)
     }
 }
 
-// Levels the program never passes still give colours of three channels in
-// 0..255 and nothing in the top byte.
+// Levels the program never passes still give colours of three channels
+// in 0..255 and nothing in the top byte.
 TEST(FieldColour, UnusedLevelsGiveValidColours)
 {
     const float levels[] = {0.0f, -0.0f, -2.0f, std::numeric_limits<float>::quiet_NaN(),

@@ -365,7 +365,7 @@ TEST_F(Instruments, ReadoutsShowStepsTimeInTheWaveGeneratorsUnitAndEnergy)
     EXPECT_EQ(form.stepLabel->text(), "600");
     EXPECT_EQ(form.energyLabel->text(), QString::number(lineEnergy(sim().line), 'g', 6));
     EXPECT_GT(lineEnergy(sim().line), 0);
-    // 150 samples over 1 fs, the Wave Generator's defaults.
+    // The Wave Generator's defaults: 150 samples over 1 fs.
     EXPECT_EQ(form.timeLabel->text(), QString("%1 fs").arg(600 * double(float(1.0 / 150)), 0, 'g', 6));
 
     program.form.showWaveGeneratorForm();

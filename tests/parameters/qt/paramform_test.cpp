@@ -416,8 +416,8 @@ TEST_F(ParamWindow, AcceptDuringASteppingRunGoesOnAtStepOneOnTheClearedGrid)
     int stepAfter = -1;
     float dcAfter = 0;
     double fieldAfter = -1;
-    // Yield 1 draws the profile at the start; yields 2, 3, 4 follow steps
-    // 10, 20 and 30.
+    // Yield 1 draws the profile at the start; yields 2, 3, 4 follow the
+    // steps 10, 20 and 30.
     windows.at(4, [&] {
         stepAtAccept = sim.run.stepCount;
         stripRedrawsAtAccept = main.stripRedraws();

@@ -160,8 +160,8 @@ TEST_F(PictureBoxTest, OnePixelLinesFollowTheEndPixelRule)
     }
 }
 
-// The Materials Design strip redraws its profile under the exclusive-or pen:
-// 3000 segments of one cell each must not cancel at their shared ends.
+// The Materials Design strip redraws its profile under the exclusive-or
+// pen: 3000 segments of one cell each must not cancel at their shared ends.
 TEST_F(PictureBoxTest, ExclusiveOrProfileOfOneCellSegmentsStaysVisible)
 {
     box.setGeometry(0, 0, 3000, 100);

@@ -1,4 +1,4 @@
-#include "lab/spectrum.h"
+#include "lab/reflectance.h"
 
 #include <fftw3.h>
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "lab/gridtheory.h"
-#include "lab/spectrum.h"
+#include "lab/reflectance.h"
 
 namespace {
 
