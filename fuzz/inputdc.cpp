@@ -68,18 +68,6 @@ std::vector<float> constants(Line& line)
     return all;
 }
 
-// Every cell from 1 to 15, and each either as it was or the value assigned.
-void checkLine(Line& line, const std::vector<float>& before, float value, const std::string& what)
-{
-    for (int k = 0; k <= line.grid.highestZ(); ++k) {
-        const float c = constantOf(line, k);
-        FUZZ_CHECK(c >= 1 && c <= 15, what << ": cell " << k << " holds " << c);
-        FUZZ_CHECK(c == before[std::size_t(k)] || c == value,
-                   what << ": cell " << k << " holds " << c << ", neither " << before[std::size_t(k)] << " nor "
-                        << value);
-    }
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)

@@ -133,13 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     assignPeriodicLayers(line, v, e, f, s, m, strip);
     FUZZ_CHECK(strip.clears == 1, what << ": the strip cleared " << strip.clears << " times");
 
-    for (int k = 0; k <= line.grid.highestZ(); ++k) {
-        const float c = constantOf(line, k);
-        FUZZ_CHECK(c >= 1 && c <= 15, what << ": cell " << k << " holds " << c);
-        FUZZ_CHECK(c == before[std::size_t(k)] || c == value,
-                   what << ": cell " << k << " holds " << c << ", neither " << before[std::size_t(k)] << " nor "
-                        << value);
-    }
+    checkLine(line, before, value, what);
 
     if (reference) {
         std::vector<float> walked = before;

@@ -145,7 +145,9 @@ struct PlainRecords {
     }
 };
 
-struct PlainArrays {
+// The line as separate arrays of ex, hy and the constants, with the source
+// and the ends as the step writes them between its two halves.
+struct SeparateArrays {
     std::vector<double> ex, hy;
     std::vector<float> dc;
     std::vector<double> samples;
@@ -153,7 +155,7 @@ struct PlainArrays {
     int index = 1;
     BoundaryHistory left{0, 0}, right{0, 0};
 
-    explicit PlainArrays(const Snapshot& s)
+    explicit SeparateArrays(const Snapshot& s)
         : samples(s.samples), sampleCount(s.sampleCount), index(s.index), left(s.left), right(s.right)
     {
         for (const GridCell& c : s.cells) {
@@ -162,6 +164,22 @@ struct PlainArrays {
             dc.push_back(c.dielectricConstant);
         }
     }
+
+    void sourceAndEnds(double* e, int n)
+    {
+        e[1] = samples[index];
+        if (++index > sampleCount) index = 1;
+        e[0] = left.older;
+        left.older = left.newer;
+        left.newer = e[1];
+        e[n - 1] = right.older;
+        right.older = right.newer;
+        right.newer = e[n - 2];
+    }
+};
+
+struct PlainArrays : SeparateArrays {
+    using SeparateArrays::SeparateArrays;
 
     void step()
     {
@@ -172,14 +190,7 @@ struct PlainArrays {
         const double cf = 0.5f;
         for (int k = 1; k <= n - 1; ++k)
             e[k] = finite(e[k] + (cf / static_cast<double>(d[k])) * (h[k - 1] - h[k]));
-        e[1] = samples[index];
-        if (++index > sampleCount) index = 1;
-        e[0] = left.older;
-        left.older = left.newer;
-        left.newer = e[1];
-        e[n - 1] = right.older;
-        right.older = right.newer;
-        right.newer = e[n - 2];
+        sourceAndEnds(e, n);
         for (int k = 0; k <= n - 2; ++k) h[k] = finite(h[k] + cf * (e[k] - e[k + 1]));
     }
 };
@@ -202,23 +213,8 @@ vectorMagneticField(double* __restrict h, const double* __restrict e, int last, 
     for (int k = 0; k <= last; ++k) h[k] = finite(h[k] + cf * (e[k] - e[k + 1]));
 }
 
-struct VectorArrays {
-    std::vector<double> ex, hy;
-    std::vector<float> dc;
-    std::vector<double> samples;
-    int sampleCount = 0;
-    int index = 1;
-    BoundaryHistory left{0, 0}, right{0, 0};
-
-    explicit VectorArrays(const Snapshot& s)
-        : samples(s.samples), sampleCount(s.sampleCount), index(s.index), left(s.left), right(s.right)
-    {
-        for (const GridCell& c : s.cells) {
-            ex.push_back(c.ex);
-            hy.push_back(c.hy);
-            dc.push_back(c.dielectricConstant);
-        }
-    }
+struct VectorArrays : SeparateArrays {
+    using SeparateArrays::SeparateArrays;
 
     void step()
     {
@@ -226,14 +222,7 @@ struct VectorArrays {
         const int n = static_cast<int>(ex.size()) - 1;
         const double cf = 0.5f;
         vectorElectricField(e, hy.data(), dc.data(), n - 1, cf);
-        e[1] = samples[index];
-        if (++index > sampleCount) index = 1;
-        e[0] = left.older;
-        left.older = left.newer;
-        left.newer = e[1];
-        e[n - 1] = right.older;
-        right.older = right.newer;
-        right.newer = e[n - 2];
+        sourceAndEnds(e, n);
         vectorMagneticField(hy.data(), e, n - 2, cf);
     }
 };

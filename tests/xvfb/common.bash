@@ -74,6 +74,25 @@ window_gone() {
 
 click_at() { xdotool mousemove --sync "$1" "$2" click 1; }
 
+# Waits for the main window and checks that it sits at the screen's corner,
+# where the scripts' coordinates are measured from.
+main_window_at_origin() {
+    local id
+    id=$(window_named Tamsevo) || fail "no main window"
+    eval "$(xdotool getwindowgeometry --shell "$id")"
+    [ "$X,$Y" = "0,0" ] || fail "main window at $X,$Y"
+}
+
+# Clicks Start (at the place given) with no source built: the Wave Generator
+# opens at (0, 0) over the views, and goes out of the way.
+start_with_generator_aside() {
+    click_at "$1" "$2"
+    local wave
+    wave=$(window_named "Wave Generator") || fail "Start opened no Wave Generator"
+    xdotool windowmove "$wave" 700 460
+    sleep 1
+}
+
 # The whole screen, kept as NAME.png in the work folder.
 screenshot() { import -window root "png:$work/$1.png"; }
 

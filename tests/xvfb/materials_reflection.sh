@@ -36,16 +36,8 @@ blue_columns() {
 }
 
 start_program
-main=$(window_named Tamsevo) || fail "no main window"
-eval "$(xdotool getwindowgeometry --shell "$main")"
-[ "$X,$Y" = "0,0" ] || fail "main window at $X,$Y"
-
-# Start: with no source built the Wave Generator opens, at (0, 0) over the
-# views; it goes out of the way.
-click_at "${start_button[@]}"
-wave=$(window_named "Wave Generator") || fail "Start opened no Wave Generator"
-xdotool windowmove "$wave" 700 460
-sleep 1
+main_window_at_origin
+start_with_generator_aside "${start_button[@]}"
 # Without a layer the field is the source's train of positive pulses: no
 # shot of it may show a negative field.
 for i in 1 2 3; do

@@ -72,16 +72,8 @@ open_parameters() {
 box_ticked() { local -n at=$2; ticked "$1" $((fx + at[0])) $((fy + at[1])); }
 
 start_program
-main=$(window_named Tamsevo) || fail "no main window"
-eval "$(xdotool getwindowgeometry --shell "$main")"
-[ "$X,$Y" = "0,0" ] || fail "main window at $X,$Y"
-
-# With no source built Start opens the Wave Generator, at (0, 0) over the
-# views: it goes out of the way while the pulses fill the line.
-click_at "${start_button[@]}"
-wave=$(window_named "Wave Generator") || fail "Start opened no Wave Generator"
-xdotool windowmove "$wave" 700 460
-sleep 1
+main_window_at_origin
+start_with_generator_aside "${start_button[@]}"
 lay_slab
 sleep 0.5
 screenshot before
