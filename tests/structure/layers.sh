@@ -11,7 +11,8 @@ declare -A below=(
     [materials]="engine platform"
     [parameters]="engine platform"
     [run]="engine platform source views materials"
-    [lab]="engine platform source views materials run"
+    [setups]="engine platform source views materials run"
+    [lab]="engine platform source views materials run setups"
 )
 status=0
 for unit in "${!below[@]}"; do
