@@ -1,10 +1,13 @@
 #include <QApplication>
+#include <QFile>
 #include <QIcon>
 #include <cstdio>
 
 #include "lab/qt/commandline.h"
 #include "platform/qt/qtwindowsystem.h"
 #include "run/simulation.h"
+#include "setups/qt/setupactions.h"
+#include "setups/setupfile.h"
 #include "views/qt/mainform.h"
 
 int main(int argc, char** argv)
@@ -24,6 +27,13 @@ int main(int argc, char** argv)
         std::puts("tamsevo " TAMSEVO_VERSION);
         return 0;
     }
+    // A setup that cannot be read is told as a mistyped option is.
+    if (!options.setupFile.empty()) {
+        if (const SetupRead read = readSetupFile(options.setupFile); !read.ok()) {
+            std::fprintf(stderr, "tamsevo: %s\n", read.error.c_str());
+            return programUsageStatus;
+        }
+    }
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tamsevo"));
@@ -39,5 +49,7 @@ int main(int argc, char** argv)
     form.runLoop().setPace(options.pace);
     form.load();
     form.show();
+    if (!options.setupFile.empty())
+        form.setupActions()->openSetup(QFile::decodeName(options.setupFile.c_str()));
     return app.exec();
 }
