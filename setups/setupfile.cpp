@@ -91,9 +91,12 @@ long long whole(const Json& value, const std::string& member, long long low, lon
 {
     const std::string range = " from " + std::to_string(low) + " to " + std::to_string(high);
     if (!value.is_number_integer()) refuse(member, std::string("is ") + typeName(value) + ", not a whole number" + range);
-    if (value.is_number_unsigned() ? value.get<unsigned long long>() > static_cast<unsigned long long>(high)
-                                   : value.get<long long>() < low || value.get<long long>() > high)
-        refuse(member, shown(value) + " is not" + range);
+    // A whole number beyond the signed range arrives unsigned.
+    const bool inRange = value.is_number_unsigned()
+                             ? value.get<unsigned long long>() <= static_cast<unsigned long long>(high) &&
+                                   value.get<long long>() >= low
+                             : value.get<long long>() >= low && value.get<long long>() <= high;
+    if (!inRange) refuse(member, shown(value) + " is not" + range);
     return value.get<long long>();
 }
 
@@ -310,7 +313,8 @@ SetupRead parseSetup(std::string_view text, const std::string& fileName)
     Json root;
     try {
         root = Json::parse(text.begin(), text.end());
-    } catch (const Json::parse_error& error) {
+    } catch (const Json::exception& error) {
+        // A parse error, or a number too large for a double.
         // The library's own message names the line and column; its tag goes.
         std::string why = error.what();
         if (const std::size_t tag = why.find("] "); tag != std::string::npos) why = why.substr(tag + 2);
