@@ -41,7 +41,7 @@ void checkSetup(const Setup& setup)
     FUZZ_CHECK(samples >= 1 && samples <= 1000, setup.wave.timeStepsText);
     FUZZ_CHECK(setup.wave.timeSliderPosition >= 1 && setup.wave.timeSliderPosition <= 6,
                setup.wave.timeSliderPosition);
-    FUZZ_CHECK(setup.pace == 0 || (setup.pace >= 10 && setup.pace <= 100000), setup.pace);
+    if (setup.pace) FUZZ_CHECK(*setup.pace == 0 || (*setup.pace >= 10 && *setup.pace <= 100000), *setup.pace);
     for (std::size_t i = 0; i < setup.probes.size(); ++i) {
         FUZZ_CHECK(isCell(setup.probes[i]), setup.probes[i]);
         for (std::size_t j = 0; j < i; ++j) FUZZ_CHECK(setup.probes[i] != setup.probes[j], setup.probes[i]);

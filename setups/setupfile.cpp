@@ -254,8 +254,9 @@ Setup setupOf(const Json& root)
                      }},
                     {"pace",
                      [&](const Json& v, const std::string& m) {
-                         setup.pace = number(v, m);
-                         if (setup.pace != 0 && !(setup.pace >= 10 && setup.pace <= 100000))
+                         const double pace = number(v, m);
+                         setup.pace = pace;
+                         if (pace != 0 && !(pace >= 10 && pace <= 100000))
                              refuse(m, shown(v) + " is not 0 (flat out) nor from 10 to 100000 steps a second");
                      }},
                     {"probes",
@@ -398,7 +399,7 @@ std::string setupText(const Setup& setup)
     root["absorbRight"] = setup.absorbRight;
     root["sourcePlay"] = setup.play == SourcePlay::once ? "once" : "repeat";
     root["injection"] = setup.injection == SourceInjection::transparent ? "transparent" : "hard";
-    root["pace"] = setup.pace;
+    if (setup.pace) root["pace"] = *setup.pace;
     root["probes"] = setup.probes;
     OrderedJson spectrum = OrderedJson::object();
     if (setup.spectrum.reflectProbe) spectrum["reflect"] = *setup.spectrum.reflectProbe;

@@ -369,3 +369,23 @@ TEST_F(SetupActionsTest, ASaveThatFailsIsToldAndLeavesNoFile)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SetupActionsTest, APaceLeftOutStaysAndAGivenOneIsTaken)
+{
+    form().runLoop().setPace(250);
+    const std::string examples = SetupActions::examplesFolder().toStdString();
+    ASSERT_TRUE(setups().openSetup(QString::fromStdString(examples + "/01-empty-line.json")));
+    EXPECT_EQ(form().runLoop().pace(), 250);
+    QFile out(path("paced.json"));
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(R"({"tamsevo-setup": 1, "pace": 40})");
+    out.close();
+    ASSERT_TRUE(setups().openSetup(path("paced.json")));
+    EXPECT_EQ(form().runLoop().pace(), 40);
+    setups().undoAction->trigger();
+    EXPECT_EQ(form().runLoop().pace(), 250);
+}
+
+} // namespace
