@@ -138,7 +138,12 @@ SetupActions::SetupActions(MainForm& form) : QObject(&form), form(form), undo(ne
     redoAction = new QAction(tr("Redo"), this);
     redoAction->setObjectName(QStringLiteral("redoAction"));
     redoAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
-    connect(redoAction, &QAction::triggered, this, [this] { undo->redo(); });
+    connect(redoAction, &QAction::triggered, this, [this] {
+        // A change made since the undo is a step of its own, and ends what
+        // there was to redo.
+        noteChanges();
+        undo->redo();
+    });
     connect(undo, &QUndoStack::undoTextChanged, this,
             [this](const QString& text) { undoAction->setText(text.isEmpty() ? tr("Undo") : tr("Undo %1").arg(text)); });
     connect(undo, &QUndoStack::redoTextChanged, this,
@@ -427,12 +432,14 @@ void SetupActions::watchParamForm(ParamForm* parameters)
 
 bool SetupActions::eventFilter(QObject* watched, QEvent* event)
 {
-    if (waveForm && watched == waveForm.data() &&
-        (event->type() == QEvent::Close || event->type() == QEvent::Hide)) {
-        lastWave = waveForm->settings();
+    if (watched != &form) {
+        // A window being destroyed is hidden once more from QWidget's own
+        // destructor, when it is no Wave Generator any longer: qobject_cast
+        // tells, and its boxes are not read then.
+        if (event->type() == QEvent::Close || event->type() == QEvent::Hide)
+            if (auto* generator = qobject_cast<WaveGeneratorForm*>(watched)) lastWave = generator->settings();
         return false;
     }
-    if (watched != &form) return false;
     const auto droppedFile = [](const QMimeData* data) {
         if (!data || !data->hasUrls() || data->urls().size() != 1 || !data->urls().front().isLocalFile())
             return QString();
