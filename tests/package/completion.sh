@@ -80,8 +80,8 @@ expect "--eps " ""
 # After a value, options again.
 expect "--steps 500 --tr" "--trace --transmit-probe "
 
-# Help laid out in ways the runner's may come to: a description wrapped onto a
-# line that starts with an option, a value with no description beside it,
+# Help laid out in ways the runner's may come to: an option's text wrapped onto a
+# line that starts with an option, a value with nothing beside it,
 # aliases, a value glued to its option by "=".
 layout_help() {
     cat <<'EOF'
