@@ -14,5 +14,9 @@ int main(int argc, char* argv[])
         std::cerr << parsed.error << '\n';
         return usageErrorStatus;
     }
+    if (parsed.options.version) {
+        std::cout << "tamsevo-run " TAMSEVO_VERSION "\n";
+        return 0;
+    }
     return runHeadless(parsed.options, std::cout, std::cerr);
 }

@@ -43,7 +43,7 @@ foreach(program tamsevo tamsevo-run)
     OUTPUT ${page}.gz
     COMMAND ${CMAKE_COMMAND} -E make_directory ${data_build_dir}/man
     COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${release_epoch}
-            ${HELP2MAN} --no-info --no-discard-stderr --version-string=${PROJECT_VERSION}
+            ${HELP2MAN} --no-info --no-discard-stderr
             --include=${data_dir}/man/${program}.h2m --output=${page} $<TARGET_FILE:${program}>
     COMMAND gzip -9nf ${page}
     DEPENDS ${program} ${data_dir}/man/${program}.h2m

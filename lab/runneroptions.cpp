@@ -356,6 +356,10 @@ RunnerParse parseRunnerOptions(const std::vector<std::string>& arguments)
             result.options.help = true;
             return result;
         }
+        if (argument == "--version") {
+            result.options.version = true;
+            return result;
+        }
     }
     try {
         result.options = Parser(arguments).parse();
@@ -417,6 +421,7 @@ Outputs, each file replaced whole or left as it was
                           grid's own theory, from this run and a reference
                           run on an empty line; needs both spectrum probes
   --help, -h              this text
+  --version               the version
 
 A short summary goes to standard output.
 Exit status: 0 done; 1 an output could not be written; 2 the command line

@@ -37,6 +37,7 @@ TEST(RunnerOptions, NoOptionsRunTheProgramsDefault)
     EXPECT_FALSE(o.transmitProbe);
     EXPECT_TRUE(o.lineFile.empty() && o.traceFile.empty() && o.spectrumFile.empty());
     EXPECT_FALSE(o.help);
+    EXPECT_FALSE(o.version);
 }
 
 struct GoodRow {
@@ -167,6 +168,15 @@ TEST(RunnerOptions, ReadsGoodCommandLines)
          {"--steps", "x", "--help"},
          [](const RunnerOptions& o) { EXPECT_TRUE(o.help); }},
         {"short help", {"-h"}, [](const RunnerOptions& o) { EXPECT_TRUE(o.help); }},
+        {"version beside anything",
+         {"--steps", "x", "--version"},
+         [](const RunnerOptions& o) { EXPECT_TRUE(o.version && !o.help); }},
+        {"version before help",
+         {"--version", "--help"},
+         [](const RunnerOptions& o) { EXPECT_TRUE(o.version && !o.help); }},
+        {"help before version",
+         {"-h", "--version"},
+         [](const RunnerOptions& o) { EXPECT_TRUE(o.help && !o.version); }},
     };
     for (const GoodRow& row : rows) {
         SCOPED_TRACE(row.name);
@@ -291,7 +301,7 @@ TEST(RunnerOptions, HelpNamesEveryOption)
          {"--steps N", "--samples TEXT", "--gauss A,SIGMA | off", "--super A,M", "--const A", "--eps K0:K1:V",
           "--layers E,F,S,M,V", "--absorb-left 0|1", "--absorb-right 0|1", "--source repeat|once",
           "--injection hard|transparent", "--probe K", "--reflect-probe K", "--transmit-probe K",
-          "--line FILE", "--trace FILE", "--spectrum FILE", "--help"})
+          "--line FILE", "--trace FILE", "--spectrum FILE", "--help", "--version"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
     for (std::size_t start = 0, end; start < help.size(); start = end + 1) {
         end = help.find('\n', start);

@@ -97,7 +97,10 @@ grep -E '^[EW]:' <<<"$output" && fail "appstreamcli validate warns"
 [ "$(xpath 'string(/component/icon[@type="stock"])')" = "$icon" ] || fail "the metainfo's icon is not $icon"
 [ "$(xpath 'string(/component/releases/release[1]/@version)')" = "$version" ] ||
     fail "the metainfo's newest release is not $version"
-[ "$("$root/usr/bin/tamsevo" --version)" = "tamsevo $version" ] || fail "tamsevo --version: $("$root/usr/bin/tamsevo" --version)"
+for program in tamsevo tamsevo-run; do
+    reported=$("$root/usr/bin/$program" --version)
+    [ "$reported" = "$program $version" ] || fail "$program --version says $reported"
+done
 
 binaries=$(xpath '/component/provides/binary/text()')
 [ -n "$binaries" ] || fail "the metainfo provides no binary"
