@@ -204,8 +204,11 @@ int runHeadless(const RunnerOptions& options, std::ostream& out, std::ostream& e
         out << runnerHelpText();
         return 0;
     }
+    // A file of "-" goes to standard output; the summary moves out of its way.
+    const bool outputOnStandardOutput =
+        options.lineFile == "-" || options.traceFile == "-" || options.spectrumFile == "-";
     try {
-        return run(options, out, err);
+        return run(options, outputOnStandardOutput ? err : out, err);
     } catch (const std::bad_alloc&) {
         err << programName << ": not enough memory for " << options.steps << " steps\n";
         return 1;

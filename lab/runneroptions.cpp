@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "lab/optiontext.h"
+#include "lab/outputfile.h"
 #include "platform/conversions.h"
 
 namespace {
@@ -277,7 +278,8 @@ private:
                                                                       {"--spectrum", &options.spectrumFile}};
         for (std::size_t i = 0; i < 3; ++i)
             for (std::size_t j = 0; j < i; ++j)
-                if (!outputs[i].second->empty() && *outputs[i].second == *outputs[j].second)
+                if (!outputs[i].second->empty() && !outputs[j].second->empty() &&
+                    sameOutputFile(*outputs[i].second, *outputs[j].second))
                     refuse(outputs[i].first,
                            quoted(*outputs[i].second) + " is also the " + outputs[j].first + " file");
     }
@@ -352,7 +354,9 @@ Probes, cells 0 to 3000
   --transmit-probe K      where its transmission is measured, right of the
                           reflect probe
 
-Outputs, each file replaced whole or left as it was
+Outputs: a file is replaced whole or left as it was (through a link, with its
+mode); a device or a FIFO is written directly; FILE "-" is standard output,
+and the summary then goes to standard error
   --line FILE             cell, ex, hy and eps of every cell after the run
   --trace FILE            ex and hy of every probe at every step
   --spectrum FILE         R and T between the two spectrum probes beside the
@@ -360,7 +364,7 @@ Outputs, each file replaced whole or left as it was
                           run on an empty line; needs both spectrum probes
   --help, -h              this text
 
-A short summary goes to standard output.
+A short summary goes to standard output (standard error when an output is -).
 Exit status: 0 done; 1 an output could not be written; 2 the command line
 could not be read (one line on standard error names the option; no file is
 touched).
