@@ -420,9 +420,21 @@ TEST_F(OutputFiles, TheRunnerWritesDashToStandardOutputAndTheSummaryToStandardEr
     EXPECT_EQ(ran.err.rfind("steps 4 on 3000 cells\n", 0), 0u) << ran.err;
     EXPECT_EQ(names("streams"), (std::set<std::string>{"stderr", "stdout"}));
 
-    const Ran twice = runProgram({"--line", "-", "--probe", "1", "--trace", "-"}, path("streams"), RLIM_INFINITY);
-    EXPECT_EQ(twice.status, 2);
-    EXPECT_EQ(twice.out, "");
+    // Standard output is the file it goes to: naming that file too is one
+    // file named twice.
+    const struct {
+        const char* name;
+        std::vector<std::string> arguments;
+    } twice[] = {
+        {"- twice", {"--line", "-", "--probe", "1", "--trace", "-"}},
+        {"- and the file it goes to", {"--line", "-", "--probe", "1", "--trace", path("streams/stdout")}},
+    };
+    for (const auto& row : twice) {
+        const Ran ran = runProgram(row.arguments, path("streams"), RLIM_INFINITY);
+        EXPECT_EQ(ran.status, 2) << row.name;
+        EXPECT_EQ(ran.out, "") << row.name;
+        EXPECT_NE(ran.err.find("is also the --line file"), std::string::npos) << row.name << ": " << ran.err;
+    }
 }
 
 } // namespace
