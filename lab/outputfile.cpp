@@ -56,18 +56,19 @@ std::string followLinks(const std::string& path, int& error)
             return {};
         }
         if (!S_ISLNK(status.st_mode)) return current;
-        std::vector<char> target(static_cast<std::size_t>(status.st_size > 0 ? status.st_size : 255) + 1);
-        const ssize_t length = readlink(current.c_str(), target.data(), target.size());
+        // A link's size may be 0 (those of /proc) or out of date: the text is
+        // read until it fits.
+        std::vector<char> target(256);
+        ssize_t length = 0;
+        while ((length = readlink(current.c_str(), target.data(), target.size())) >= 0 &&
+               static_cast<std::size_t>(length) >= target.size())
+            target.resize(target.size() * 2);
         if (length < 0) {
             error = errno;
             return {};
         }
-        if (static_cast<std::size_t>(length) >= target.size()) {
-            // The link changed between the two calls; read it again.
-            continue;
-        }
         const std::string leadsTo(target.data(), static_cast<std::size_t>(length));
-        current = leadsTo.front() == '/' ? leadsTo : folderOf(current) + leadsTo;
+        current = !leadsTo.empty() && leadsTo.front() == '/' ? leadsTo : folderOf(current) + leadsTo;
     }
     error = ELOOP;
     return {};
@@ -282,12 +283,12 @@ Identity identityOf(const std::string& name)
             identity.path = name;
         return identity;
     }
-    int error = 0;
-    const std::string target = followLinks(name, error);
-    if (!target.empty() && stat(target.c_str(), &status) == 0) {
+    if (stat(name.c_str(), &status) == 0) {
         identity.file = std::make_pair(status.st_dev, status.st_ino);
         return identity;
     }
+    int error = 0;
+    const std::string target = followLinks(name, error);
     std::error_code failed;
     const std::filesystem::path resolved =
         std::filesystem::weakly_canonical(std::filesystem::absolute(target.empty() ? name : target, failed), failed);
@@ -300,27 +301,48 @@ Identity identityOf(const std::string& name)
 WriteResult writeOutputFile(const std::string& path, const std::string& text)
 {
     if (path.empty()) return {"cannot write a file without a name"};
-    if (path == standardOutputName) return writeStandardOutput(text);
+    if (isStandardOutput(path)) return writeStandardOutput(text);
 
-    int error = 0;
-    const std::string target = followLinks(path, error);
-    if (target.empty()) return failure(path, error);
+    // The kind comes from the file the system reaches, so that the links it
+    // alone can follow (/dev/stdout, /proc/self/fd/N) lead to their file.
     struct stat status {};
-    if (stat(target.c_str(), &status) != 0) {
+    int error = 0;
+    if (stat(path.c_str(), &status) != 0) {
         if (errno != ENOENT) return failure(path, errno);
+        // Not there, or a link to a name not there: made where the links end.
+        const std::string target = followLinks(path, error);
+        if (target.empty()) return failure(path, error);
         return replaceAtomically(target, path, text, nullptr);
     }
     if (S_ISDIR(status.st_mode)) return failure(path, EISDIR);
-    if (!S_ISREG(status.st_mode)) return writeDirectly(target, path, text);
-    if (!mayWriteInPlace(target, status, error)) {
+    if (!S_ISREG(status.st_mode)) return writeDirectly(path, path, text);
+
+    // The name the rename must go to. Where the links' texts lead elsewhere
+    // than the system went (a file already deleted behind /proc/self/fd/N),
+    // the file is written where it is.
+    std::string target = followLinks(path, error);
+    struct stat reached {};
+    if (target.empty() || stat(target.c_str(), &reached) != 0 || reached.st_dev != status.st_dev ||
+        reached.st_ino != status.st_ino)
+        target.clear();
+    const std::string& where = target.empty() ? path : target;
+    if (!mayWriteInPlace(where, status, error)) {
         if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return failure(path, "the file is read-only");
         return failure(path, error);
     }
     // Renaming would leave every other name of the file with the old text,
     // or hand someone's file to us: written where it is.
     const bool ours = status.st_uid == geteuid() || geteuid() == 0;
-    if (status.st_nlink > 1 || !ours) return writeInPlace(target, path, text);
+    if (target.empty() || status.st_nlink > 1 || !ours) return writeInPlace(where, path, text);
     return replaceAtomically(target, path, text, &status);
+}
+
+bool isStandardOutput(const std::string& path)
+{
+    if (path == standardOutputName) return true;
+    struct stat named {}, out {};
+    return stat(path.c_str(), &named) == 0 && fstat(STDOUT_FILENO, &out) == 0 && named.st_dev == out.st_dev &&
+           named.st_ino == out.st_ino;
 }
 
 bool sameOutputFile(const std::string& first, const std::string& second)

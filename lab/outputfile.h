@@ -3,7 +3,9 @@
 #include <string>
 
 // Where the lab's outputs go, by what their names are now:
-// - "-": standard output, written directly.
+// - "-", or a name of the file standard output goes to (/dev/stdout, the
+//   file it is redirected to): written to standard output, after what the
+//   program printed there, so that neither overwrites the other.
 // - a regular file of one name, or none yet: a temporary beside it is
 //   written, flushed and renamed over it, so a reader sees the old file or
 //   the new one and never a part. A file that is there keeps its mode, and
@@ -26,6 +28,9 @@ struct WriteResult {
 // A FIFO that no program reads yet is waited for, as a shell's redirection
 // waits.
 WriteResult writeOutputFile(const std::string& path, const std::string& text);
+
+// Whether path is "-" or names the file standard output goes to.
+bool isStandardOutput(const std::string& path);
 
 // Whether two output names lead to one file: "-" and "-"; one device and
 // inode (through links, and "-" is what standard output is); or, for files

@@ -204,9 +204,10 @@ int runHeadless(const RunnerOptions& options, std::ostream& out, std::ostream& e
         out << runnerHelpText();
         return 0;
     }
-    // A file of "-" goes to standard output; the summary moves out of its way.
-    const bool outputOnStandardOutput =
-        options.lineFile == "-" || options.traceFile == "-" || options.spectrumFile == "-";
+    // An output that goes to standard output moves the summary out of its way.
+    bool outputOnStandardOutput = false;
+    for (const std::string* file : {&options.lineFile, &options.traceFile, &options.spectrumFile})
+        outputOnStandardOutput = outputOnStandardOutput || (!file->empty() && isStandardOutput(*file));
     try {
         return run(options, outputOnStandardOutput ? err : out, err);
     } catch (const std::bad_alloc&) {

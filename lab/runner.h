@@ -10,6 +10,6 @@
 // attempted, each as writeOutputFile writes it; one that cannot be
 // written is named on err. Returns 0, or 1 when an output or the spectrum
 // could not be made. With options.help it prints the help on out and
-// returns 0. When an output is "-" (standard output), the summary goes to
-// err.
+// returns 0. When an output goes to standard output ("-", /dev/stdout), the
+// summary goes to err.
 int runHeadless(const RunnerOptions& options, std::ostream& out, std::ostream& err);

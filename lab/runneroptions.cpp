@@ -355,8 +355,8 @@ Probes, cells 0 to 3000
                           reflect probe
 
 Outputs: a file is replaced whole or left as it was (through a link, with its
-mode); a device or a FIFO is written directly; FILE "-" is standard output,
-and the summary then goes to standard error
+mode); a device or a FIFO is written directly; FILE "-" (or /dev/stdout) is
+standard output, and the summary then goes to standard error
   --line FILE             cell, ex, hy and eps of every cell after the run
   --trace FILE            ex and hy of every probe at every step
   --spectrum FILE         R and T between the two spectrum probes beside the
@@ -364,7 +364,8 @@ and the summary then goes to standard error
                           run on an empty line; needs both spectrum probes
   --help, -h              this text
 
-A short summary goes to standard output (standard error when an output is -).
+A short summary goes to standard output (standard error when an output goes
+there).
 Exit status: 0 done; 1 an output could not be written; 2 the command line
 could not be read (one line on standard error names the option; no file is
 touched).

@@ -410,15 +410,20 @@ TEST_F(OutputFiles, TheRunnerOverASizeLimitSaysFileTooLargeAndLeavesTheOldFile)
     EXPECT_EQ(names("out"), (std::set<std::string>{"trace.csv"}));
 }
 
+// Standard output here is a file: /dev/stdout and its name lead to it, and
+// a rename over it would lose what the program prints there.
 TEST_F(OutputFiles, TheRunnerWritesDashToStandardOutputAndTheSummaryToStandardError)
 {
     fs::create_directory(folder / "streams");
-    const Ran ran = runProgram({"--steps", "4", "--line", "-"}, path("streams"), RLIM_INFINITY);
-    EXPECT_EQ(ran.status, 0) << ran.err;
-    EXPECT_EQ(ran.out.rfind("# step 4\ncell,ex,hy,eps\n0,", 0), 0u) << ran.out.substr(0, 100);
-    EXPECT_EQ(std::count(ran.out.begin(), ran.out.end(), '\n'), 3003);
-    EXPECT_EQ(ran.err.rfind("steps 4 on 3000 cells\n", 0), 0u) << ran.err;
-    EXPECT_EQ(names("streams"), (std::set<std::string>{"stderr", "stdout"}));
+    for (const std::string& name : {std::string("-"), std::string("/dev/stdout"), path("streams/stdout")}) {
+        SCOPED_TRACE(name);
+        const Ran ran = runProgram({"--steps", "4", "--line", name}, path("streams"), RLIM_INFINITY);
+        EXPECT_EQ(ran.status, 0) << ran.err;
+        EXPECT_EQ(ran.out.rfind("# step 4\ncell,ex,hy,eps\n0,", 0), 0u) << ran.out.substr(0, 100);
+        EXPECT_EQ(std::count(ran.out.begin(), ran.out.end(), '\n'), 3003);
+        EXPECT_EQ(ran.err.rfind("steps 4 on 3000 cells\n", 0), 0u) << ran.err;
+        EXPECT_EQ(names("streams"), (std::set<std::string>{"stderr", "stdout"}));
+    }
 
     // Standard output is the file it goes to: naming that file too is one
     // file named twice.
