@@ -88,6 +88,8 @@ std::string spectrumCsv(const std::vector<SpectrumRow>& rows)
     return text;
 }
 
+WriteResult replaceFile(const std::string& path, const std::string& text) { return writeOutputFile(path, text); }
+
 WriteResult writeLineCsv(const std::string& path, std::int32_t stepCount, const std::vector<double>& ex,
                          const std::vector<double>& hy, const std::vector<float>& dielectricConstant)
 {

@@ -34,6 +34,9 @@ std::string tracesCsv(const std::vector<std::int32_t>& steps, const std::vector<
 // "frequency,incident,R,T,R_theory,T_theory", then one row per bin.
 std::string spectrumCsv(const std::vector<SpectrumRow>& rows);
 
+// writeOutputFile under the name the lab's writers have called it by.
+WriteResult replaceFile(const std::string& path, const std::string& text);
+
 // The three writers. Vectors of unequal lengths are refused before any file
 // is touched.
 WriteResult writeLineCsv(const std::string& path, std::int32_t stepCount, const std::vector<double>& ex,
