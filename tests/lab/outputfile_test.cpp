@@ -194,6 +194,50 @@ TEST_F(OutputFiles, AReadOnlyFileIsRefusedAndLeftAsItWas)
     }
 }
 
+// What another user may do with root's files, run in a child that has
+// become that user ("nobody"); the folders are open to everyone, so a
+// rename would go through where the file itself may not be written.
+TEST_F(OutputFiles, AnotherUsersFileIsWrittenInPlaceOrRefusedAsItsModeSays)
+{
+    if (geteuid() != 0) GTEST_SKIP() << "needs root, to become another user";
+    const uid_t nobody = 65534;
+    ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
+    fs::create_directory(folder / "closed");
+    ASSERT_EQ(chmod(path("closed").c_str(), 0755), 0);
+    struct Row {
+        const char* name;
+        std::string file;
+        mode_t mode; // of root's file
+        bool written;
+    };
+    const Row rows[] = {
+        {"one it may not write", path("roots.csv"), 0644, false},
+        {"one it may write", path("shared.csv"), 0666, true},
+        {"one it may write in a folder it may not", path("closed/shared.csv"), 0666, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        put(row.file, "old\n", row.mode);
+        const ino_t inode = statusOf(row.file).st_ino;
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (setgid(nobody) != 0 || setuid(nobody) != 0) _exit(3);
+            _exit(writeOutputFile(row.file, "new\n").ok() ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), row.written ? 0 : 1);
+        EXPECT_EQ(read(row.file), row.written ? "new\n" : "old\n");
+        const struct stat after = statusOf(row.file);
+        EXPECT_EQ(after.st_uid, 0u);
+        EXPECT_EQ(after.st_ino, inode);
+        EXPECT_EQ(after.st_mode & 07777, row.mode);
+        EXPECT_FALSE(temporaryLeft());
+    }
+}
+
 // Every name of the file sees the new text: it is written where it is.
 TEST_F(OutputFiles, AHardLinkedFileKeepsItsLinks)
 {
