@@ -27,9 +27,9 @@ struct DecimalNumber {
 DecimalNumber readDecimal(const std::string& text);
 
 enum class WholeStatus {
-    number,     // value holds it
-    notWhole,   // not digits alone (a sign, a point, a blank, empty)
-    tooLarge,   // digits, but more than the largest allowed
+    number,   // value holds it
+    notWhole, // not digits alone (a sign, a point, a blank, empty)
+    tooLarge, // digits, but more than the largest allowed
 };
 
 struct WholeNumber {

@@ -27,7 +27,10 @@ WriteResult failure(const std::string& path, const std::string& cause)
     return {printableText("cannot write " + path + ": " + cause)};
 }
 
-WriteResult failure(const std::string& path, int error) { return failure(path, causeOf(error != 0 ? error : EIO)); }
+WriteResult failure(const std::string& path, int error)
+{
+    return failure(path, causeOf(error != 0 ? error : EIO));
+}
 
 std::string folderOf(const std::string& path)
 {
@@ -178,7 +181,8 @@ int openTemporary(const std::string& path, mode_t mode, std::string& temporary, 
         char suffix[16];
         std::snprintf(suffix, sizeof suffix, "%08x", static_cast<unsigned>(random()));
         temporary = folder + "." + name + ".tmp" + suffix;
-        const int descriptor = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        const int descriptor =
+            open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (descriptor >= 0) return descriptor;
         error = errno;
         if (error != EEXIST) return -1;
@@ -198,8 +202,9 @@ bool keepAttributes(int descriptor, const struct stat& old, int& error)
         return false;
     }
     if (made.st_uid != old.st_uid || made.st_gid != old.st_gid) {
-        const bool given = fchown(descriptor, old.st_uid, old.st_gid) == 0 ||
-                           (made.st_uid == old.st_uid && fchown(descriptor, static_cast<uid_t>(-1), old.st_gid) == 0);
+        const bool given =
+            fchown(descriptor, old.st_uid, old.st_gid) == 0 ||
+            (made.st_uid == old.st_uid && fchown(descriptor, static_cast<uid_t>(-1), old.st_gid) == 0);
         if (!given) return false;
     }
     if (fchmod(descriptor, old.st_mode & 07777) != 0) {
@@ -290,8 +295,8 @@ Identity identityOf(const std::string& name)
     int error = 0;
     const std::string target = followLinks(name, error);
     std::error_code failed;
-    const std::filesystem::path resolved =
-        std::filesystem::weakly_canonical(std::filesystem::absolute(target.empty() ? name : target, failed), failed);
+    const std::filesystem::path resolved = std::filesystem::weakly_canonical(
+        std::filesystem::absolute(target.empty() ? name : target, failed), failed);
     identity.path = failed ? name : resolved.string();
     return identity;
 }
@@ -327,7 +332,8 @@ WriteResult writeOutputFile(const std::string& path, const std::string& text)
         target.clear();
     const std::string& where = target.empty() ? path : target;
     if (!mayWriteInPlace(where, status, error)) {
-        if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return failure(path, "the file is read-only");
+        if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+            return failure(path, "the file is read-only");
         return failure(path, error);
     }
     // Renaming would leave every other name of the file with the old text,
@@ -340,7 +346,8 @@ WriteResult writeOutputFile(const std::string& path, const std::string& text)
 bool isStandardOutput(const std::string& path)
 {
     if (path == standardOutputName) return true;
-    struct stat named {}, out {};
+    struct stat named {
+    }, out{};
     return stat(path.c_str(), &named) == 0 && fstat(STDOUT_FILENO, &out) == 0 && named.st_dev == out.st_dev &&
            named.st_ino == out.st_ino;
 }

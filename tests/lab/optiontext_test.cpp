@@ -115,12 +115,9 @@ TEST(OptionText, ShowsControlCharactersEscaped)
         std::string text;
         const char* shown;
     } rows[] = {
-        {"plain", "a b/c.csv", "a b/c.csv"},
-        {"newline", "a\nb", "a\\x0ab"},
-        {"escape", "\x1b[2J", "\\x1b[2J"},
-        {"delete", "\x7f", "\\x7f"},
-        {"nul", std::string("a\0b", 3), "a\\x00b"},
-        {"UTF-8 stays", "\xc3\xa9t\xc3\xa9", "\xc3\xa9t\xc3\xa9"},
+        {"plain", "a b/c.csv", "a b/c.csv"},        {"newline", "a\nb", "a\\x0ab"},
+        {"escape", "\x1b[2J", "\\x1b[2J"},          {"delete", "\x7f", "\\x7f"},
+        {"nul", std::string("a\0b", 3), "a\\x00b"}, {"UTF-8 stays", "\xc3\xa9t\xc3\xa9", "\xc3\xa9t\xc3\xa9"},
     };
     for (const auto& row : rows) EXPECT_EQ(printableText(row.text), row.shown) << row.name;
 }

@@ -64,7 +64,8 @@ protected:
     std::set<std::string> names(const std::string& sub = "") const
     {
         std::set<std::string> found;
-        for (const auto& entry : fs::directory_iterator(folder / sub)) found.insert(entry.path().filename().string());
+        for (const auto& entry : fs::directory_iterator(folder / sub))
+            found.insert(entry.path().filename().string());
         return found;
     }
 
@@ -370,13 +371,16 @@ TEST_F(OutputFiles, TheRunnerRefusesOneFileNamedTwice)
         std::vector<std::string> arguments;
         const char* message;
     } rows[] = {
-        {"through ./", {"--line", path("a.csv"), "--probe", "3", "--trace", (folder / "." / "a.csv").string()},
+        {"through ./",
+         {"--line", path("a.csv"), "--probe", "3", "--trace", (folder / "." / "a.csv").string()},
          "is also the --line file"},
         {"a new file through ..",
          {"--spectrum", path("s.csv"), "--reflect-probe", "1", "--transmit-probe", "2", "--line",
           (folder / "x" / ".." / "s.csv").string()},
          "is also the --line file"},
-        {"standard output twice", {"--line", "-", "--probe", "3", "--trace", "-"}, "--trace: '-' is also the --line file"},
+        {"standard output twice",
+         {"--line", "-", "--probe", "3", "--trace", "-"},
+         "--trace: '-' is also the --line file"},
     };
     for (const auto& row : rows) {
         const RunnerParse parsed = parseRunnerOptions(row.arguments);
@@ -386,7 +390,7 @@ TEST_F(OutputFiles, TheRunnerRefusesOneFileNamedTwice)
 }
 
 struct Ran {
-    int status;       // the exit status, or 128 + the signal that ended it
+    int status; // the exit status, or 128 + the signal that ended it
     std::string out;
     std::string err;
 };
@@ -444,8 +448,9 @@ TEST_F(OutputFiles, TheRunnerOverASizeLimitSaysFileTooLargeAndLeavesTheOldFile)
     fs::create_directory(folder / "out");
     const std::string trace = path("out/trace.csv");
     put(trace, "step\n1\n", 0644);
-    const Ran ran = runProgram({"--steps", "2000", "--probe", "5", "--trace", trace, "--line", path("out/line.csv")},
-                               path("streams"), 16384);
+    const Ran ran =
+        runProgram({"--steps", "2000", "--probe", "5", "--trace", trace, "--line", path("out/line.csv")},
+                   path("streams"), 16384);
     EXPECT_EQ(ran.status, 1) << ran.err;
     EXPECT_NE(ran.err.find("cannot write " + trace + ": File too large"), std::string::npos) << ran.err;
     EXPECT_NE(ran.err.find("line.csv: File too large"), std::string::npos) << ran.err;
