@@ -4,11 +4,13 @@
 
 #include <iostream>
 
+#include "lab/outputfile.h"
 #include "lab/runner.h"
 #include "lab/runneroptions.h"
 
 int main(int argc, char* argv[])
 {
+    ignoreFileSizeSignal();
     const RunnerParse parsed = parseRunnerOptions(argc, argv);
     if (!parsed.ok()) {
         std::cerr << parsed.error << '\n';
