@@ -3,6 +3,7 @@
 #include <QIcon>
 #include <cstdio>
 
+#include "lab/outputfile.h"
 #include "lab/qt/commandline.h"
 #include "platform/qt/qtwindowsystem.h"
 #include "run/simulation.h"
@@ -12,6 +13,8 @@
 
 int main(int argc, char** argv)
 {
+    // A size limit then fails an export with a message, not the program.
+    ignoreFileSizeSignal();
     // Read before Qt starts, so that a mistyped option is told at once and
     // no window opens; Qt's own options are let through to QApplication.
     const ProgramOptions options = parseProgramOptions(argc, argv);

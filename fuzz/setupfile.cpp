@@ -31,8 +31,8 @@ void checkSetup(const Setup& setup)
             FUZZ_CHECK(range->eps >= 1 && range->eps <= 15, range->eps);
         } else {
             const auto& layers = std::get<ProfileLayers>(entry);
-            FUZZ_CHECK(std::isfinite(layers.empty) && std::isfinite(layers.filled) && std::isfinite(layers.start) &&
-                           std::isfinite(layers.number),
+            FUZZ_CHECK(std::isfinite(layers.empty) && std::isfinite(layers.filled) &&
+                           std::isfinite(layers.start) && std::isfinite(layers.number),
                        layers.empty << " " << layers.filled << " " << layers.start << " " << layers.number);
             FUZZ_CHECK(layers.eps >= 1 && layers.eps <= 15, layers.eps);
         }

@@ -177,7 +177,8 @@ int run(const RunnerOptions& options, std::ostream& out, std::ostream& err)
     if (!options.lineFile.empty()) writeLine(sim, options.lineFile, outputs, err);
     if (!options.traceFile.empty()) writeTraces(probes, options.traceFile, outputs, err);
     if (!options.writeSetupFile.empty())
-        if (const WriteResult written = replaceFile(options.writeSetupFile, setupText(setupOfOptions(options)));
+        if (const WriteResult written =
+                replaceFile(options.writeSetupFile, setupText(setupOfOptions(options)));
             !written.ok())
             outputs.fail(err, written.error);
 
@@ -210,8 +211,13 @@ int runHeadless(const RunnerOptions& options, std::ostream& out, std::ostream& e
         out << runnerHelpText();
         return 0;
     }
+    // An output that goes to standard output moves the summary out of its way.
+    bool outputOnStandardOutput = false;
+    for (const std::string* file :
+         {&options.lineFile, &options.traceFile, &options.spectrumFile, &options.writeSetupFile})
+        outputOnStandardOutput = outputOnStandardOutput || (!file->empty() && isStandardOutput(*file));
     try {
-        return run(options, out, err);
+        return run(options, outputOnStandardOutput ? err : out, err);
     } catch (const std::bad_alloc&) {
         err << programName << ": not enough memory for " << options.steps << " steps\n";
         return 1;

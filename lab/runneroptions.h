@@ -63,7 +63,9 @@ struct RunnerOptions {
     std::string lineFile;             // empty: no such output
     std::string traceFile;
     std::string spectrumFile;
-    bool help = false; // --help or -h anywhere: print runnerHelpText() and stop
+    bool help = false;    // --help or -h anywhere: print runnerHelpText() and stop
+    bool version = false; // --version anywhere: the program prints its version and stops;
+                          // of it and --help, the first given wins
     std::string writeSetupFile; // --write-setup: the setup these options describe
     // What the last --setup held that the run does not use (its name and
     // description, the view, the pace), written back by --write-setup.

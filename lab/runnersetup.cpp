@@ -16,9 +16,9 @@ void putSetup(RunnerOptions& options, const Setup& setup)
                 RangeAssignment{range->first, range->last, setupNumberText(range->eps)});
         } else {
             const auto& layers = std::get<ProfileLayers>(entry);
-            options.materials.push_back(LayerAssignment{setupNumberText(layers.empty), setupNumberText(layers.filled),
-                                                        setupNumberText(layers.start), setupNumberText(layers.number),
-                                                        setupNumberText(layers.eps)});
+            options.materials.push_back(LayerAssignment{
+                setupNumberText(layers.empty), setupNumberText(layers.filled), setupNumberText(layers.start),
+                setupNumberText(layers.number), setupNumberText(layers.eps)});
         }
     }
     RunnerSource& source = options.source;
@@ -59,10 +59,12 @@ Setup setupOfOptions(const RunnerOptions& options)
             [&](const auto& op) {
                 using Op = std::decay_t<decltype(op)>;
                 if constexpr (std::is_same_v<Op, RangeAssignment>)
-                    setup.profile.push_back(ProfileRange{op.selectionStart, op.selectionEnd, acceptedValue(op.inputDC)});
+                    setup.profile.push_back(
+                        ProfileRange{op.selectionStart, op.selectionEnd, acceptedValue(op.inputDC)});
                 else
-                    setup.profile.push_back(ProfileLayers{Val(op.emptyText), Val(op.filledText), Val(op.startText),
-                                                          Val(op.numberText), acceptedValue(op.inputDC)});
+                    setup.profile.push_back(ProfileLayers{Val(op.emptyText), Val(op.filledText),
+                                                          Val(op.startText), Val(op.numberText),
+                                                          acceptedValue(op.inputDC)});
             },
             operation);
     }

@@ -90,7 +90,8 @@ double number(const Json& value, const std::string& member)
 long long whole(const Json& value, const std::string& member, long long low, long long high)
 {
     const std::string range = " from " + std::to_string(low) + " to " + std::to_string(high);
-    if (!value.is_number_integer()) refuse(member, std::string("is ") + typeName(value) + ", not a whole number" + range);
+    if (!value.is_number_integer())
+        refuse(member, std::string("is ") + typeName(value) + ", not a whole number" + range);
     // A whole number beyond the signed range arrives unsigned.
     const bool inRange = value.is_number_unsigned()
                              ? value.get<unsigned long long>() <= static_cast<unsigned long long>(high) &&
@@ -121,8 +122,7 @@ int cell(const Json& value, const std::string& member)
 }
 
 // Each member of an object through its reader; any other member is refused.
-template <typename Readers>
-void members(const Json& object, const std::string& where, const Readers& readers)
+template <typename Readers> void members(const Json& object, const std::string& where, const Readers& readers)
 {
     expectObject(object, where.empty() ? "the file" : where);
     for (const auto& [key, value] : object.items()) {
@@ -147,64 +147,83 @@ ProfileEntry profileEntry(const Json& value, const std::string& member)
     if (value.contains("layers")) {
         ProfileLayers layers;
         bool hasEps = false;
-        members(value, member,
-                Readers{{"layers",
-                         [&](const Json& v, const std::string& m) {
-                             members(v, m,
-                                     Readers{{"empty", [&](const Json& x, const std::string& n) { layers.empty = number(x, n); }},
-                                             {"filled", [&](const Json& x, const std::string& n) { layers.filled = number(x, n); }},
-                                             {"start", [&](const Json& x, const std::string& n) { layers.start = number(x, n); }},
-                                             {"number", [&](const Json& x, const std::string& n) { layers.number = number(x, n); }}});
-                         }},
-                        {"eps", [&](const Json& v, const std::string& m) {
-                             layers.eps = dielectric(v, m);
-                             hasEps = true;
-                         }}});
+        members(
+            value, member,
+            Readers{{"layers",
+                     [&](const Json& v, const std::string& m) {
+                         members(
+                             v, m,
+                             Readers{{"empty", [&](const Json& x,
+                                                   const std::string& n) { layers.empty = number(x, n); }},
+                                     {"filled", [&](const Json& x,
+                                                    const std::string& n) { layers.filled = number(x, n); }},
+                                     {"start", [&](const Json& x,
+                                                   const std::string& n) { layers.start = number(x, n); }},
+                                     {"number", [&](const Json& x, const std::string& n) {
+                                          layers.number = number(x, n);
+                                      }}});
+                     }},
+                    {"eps", [&](const Json& v, const std::string& m) {
+                         layers.eps = dielectric(v, m);
+                         hasEps = true;
+                     }}});
         if (!hasEps) refuse(member, "has no eps");
         return layers;
     }
     ProfileRange range;
     bool hasFrom = false, hasTo = false, hasEps = false;
-    members(value, member,
-            Readers{{"from", [&](const Json& v, const std::string& m) { range.first = cell(v, m), hasFrom = true; }},
-                    {"to", [&](const Json& v, const std::string& m) { range.last = cell(v, m), hasTo = true; }},
-                    {"eps", [&](const Json& v, const std::string& m) { range.eps = dielectric(v, m), hasEps = true; }}});
+    members(
+        value, member,
+        Readers{
+            {"from", [&](const Json& v, const std::string& m) { range.first = cell(v, m), hasFrom = true; }},
+            {"to", [&](const Json& v, const std::string& m) { range.last = cell(v, m), hasTo = true; }},
+            {"eps",
+             [&](const Json& v, const std::string& m) { range.eps = dielectric(v, m), hasEps = true; }}});
     if (!hasFrom || !hasTo || !hasEps) refuse(member, "needs from, to and eps, or layers and eps");
     if (range.first > range.last)
-        refuse(member, "from " + std::to_string(range.first) + " is greater than to " + std::to_string(range.last));
+        refuse(member,
+               "from " + std::to_string(range.first) + " is greater than to " + std::to_string(range.last));
     return range;
 }
 
 void waveGenerator(const Json& value, const std::string& member, WaveSettings& wave)
 {
-    members(value, member,
-            Readers{{"timeSteps",
-                     [&](const Json& v, const std::string& m) {
-                         wave.timeStepsText = text(v, m, longestBoxText);
-                         // The window rewrites any other count into this range.
-                         const std::int32_t count = roundToInt32(Val(wave.timeStepsText));
-                         if (count < 1 || count > 1000)
-                             refuse(m, "'" + printable(wave.timeStepsText) + "' is not a number of samples from 1 to 1000");
-                     }},
-                    {"realTime", [&](const Json& v, const std::string& m) { wave.realTimeText = text(v, m, longestBoxText); }},
-                    {"timeSlider",
-                     [&](const Json& v, const std::string& m) { wave.timeSliderPosition = static_cast<int>(whole(v, m, 1, 6)); }},
-                    {"optionChecked",
-                     [&](const Json& v, const std::string& m) {
-                         expectArray(v, m);
-                         if (v.size() != 5) refuse(m, "has " + std::to_string(v.size()) + " entries, not 5");
-                         for (std::size_t k = 0; k < 5; ++k)
-                             wave.optionChecked[k] = boolean(v[k], m + "[" + std::to_string(k) + "]");
-                     }},
-                    {"magnitude",
-                     [&](const Json& v, const std::string& m) {
-                         expectArray(v, m);
-                         if (v.size() != 5) refuse(m, "has " + std::to_string(v.size()) + " entries, not 5");
-                         for (std::size_t k = 0; k < 5; ++k)
-                             wave.magnText[k] = text(v[k], m + "[" + std::to_string(k) + "]", longestBoxText);
-                     }},
-                    {"sigma", [&](const Json& v, const std::string& m) { wave.sigmaText = text(v, m, longestBoxText); }},
-                    {"superpos", [&](const Json& v, const std::string& m) { wave.superposText = text(v, m, longestBoxText); }}});
+    members(
+        value, member,
+        Readers{{"timeSteps",
+                 [&](const Json& v, const std::string& m) {
+                     wave.timeStepsText = text(v, m, longestBoxText);
+                     // The window rewrites any other count into this range.
+                     const std::int32_t count = roundToInt32(Val(wave.timeStepsText));
+                     if (count < 1 || count > 1000)
+                         refuse(m, "'" + printable(wave.timeStepsText) +
+                                       "' is not a number of samples from 1 to 1000");
+                 }},
+                {"realTime", [&](const Json& v,
+                                 const std::string& m) { wave.realTimeText = text(v, m, longestBoxText); }},
+                {"timeSlider",
+                 [&](const Json& v, const std::string& m) {
+                     wave.timeSliderPosition = static_cast<int>(whole(v, m, 1, 6));
+                 }},
+                {"optionChecked",
+                 [&](const Json& v, const std::string& m) {
+                     expectArray(v, m);
+                     if (v.size() != 5) refuse(m, "has " + std::to_string(v.size()) + " entries, not 5");
+                     for (std::size_t k = 0; k < 5; ++k)
+                         wave.optionChecked[k] = boolean(v[k], m + "[" + std::to_string(k) + "]");
+                 }},
+                {"magnitude",
+                 [&](const Json& v, const std::string& m) {
+                     expectArray(v, m);
+                     if (v.size() != 5) refuse(m, "has " + std::to_string(v.size()) + " entries, not 5");
+                     for (std::size_t k = 0; k < 5; ++k)
+                         wave.magnText[k] = text(v[k], m + "[" + std::to_string(k) + "]", longestBoxText);
+                 }},
+                {"sigma",
+                 [&](const Json& v, const std::string& m) { wave.sigmaText = text(v, m, longestBoxText); }},
+                {"superpos", [&](const Json& v, const std::string& m) {
+                     wave.superposText = text(v, m, longestBoxText);
+                 }}});
 }
 
 Setup setupOf(const Json& root)
@@ -216,83 +235,94 @@ Setup setupOf(const Json& root)
         refuse(versionKey, "version " + shown(version) + " is unknown; this program reads version " +
                                std::to_string(setupFormatVersion));
     Setup setup;
-    members(root, "",
-            Readers{{versionKey, [](const Json&, const std::string&) {}},
-                    {"name", [&](const Json& v, const std::string& m) { setup.name = text(v, m, longestName); }},
-                    {"description",
-                     [&](const Json& v, const std::string& m) { setup.description = text(v, m, longestDescription); }},
-                    {"profile",
-                     [&](const Json& v, const std::string& m) {
-                         expectArray(v, m);
-                         if (v.size() > mostProfileEntries)
-                             refuse(m, "has more than " + std::to_string(mostProfileEntries) + " entries");
-                         for (std::size_t k = 0; k < v.size(); ++k)
-                             setup.profile.push_back(profileEntry(v[k], m + "[" + std::to_string(k) + "]"));
-                     }},
-                    {"waveGenerator", [&](const Json& v, const std::string& m) { waveGenerator(v, m, setup.wave); }},
-                    {"absorbLeft", [&](const Json& v, const std::string& m) { setup.absorbLeft = boolean(v, m); }},
-                    {"absorbRight", [&](const Json& v, const std::string& m) { setup.absorbRight = boolean(v, m); }},
-                    {"sourcePlay",
-                     [&](const Json& v, const std::string& m) {
-                         const std::string s = text(v, m, longestBoxText);
-                         if (s == "repeat")
-                             setup.play = SourcePlay::repeat;
-                         else if (s == "once")
-                             setup.play = SourcePlay::once;
-                         else
-                             refuse(m, "'" + printable(s) + "' is not repeat or once");
-                     }},
-                    {"injection",
-                     [&](const Json& v, const std::string& m) {
-                         const std::string s = text(v, m, longestBoxText);
-                         if (s == "hard")
-                             setup.injection = SourceInjection::hard;
-                         else if (s == "transparent")
-                             setup.injection = SourceInjection::transparent;
-                         else
-                             refuse(m, "'" + printable(s) + "' is not hard or transparent");
-                     }},
-                    {"pace",
-                     [&](const Json& v, const std::string& m) {
-                         const double pace = number(v, m);
-                         setup.pace = pace;
-                         if (pace != 0 && !(pace >= 10 && pace <= 100000))
-                             refuse(m, shown(v) + " is not 0 (flat out) nor from 10 to 100000 steps a second");
-                     }},
-                    {"probes",
-                     [&](const Json& v, const std::string& m) {
-                         expectArray(v, m);
-                         if (v.size() > mostProbes) refuse(m, "has more than " + std::to_string(mostProbes) + " probes");
-                         for (std::size_t k = 0; k < v.size(); ++k) {
-                             const int c = cell(v[k], m + "[" + std::to_string(k) + "]");
-                             for (int earlier : setup.probes)
-                                 if (earlier == c)
-                                     refuse(m + "[" + std::to_string(k) + "]", "cell " + std::to_string(c) + " is given twice");
-                             setup.probes.push_back(c);
-                         }
-                     }},
-                    {"spectrum",
-                     [&](const Json& v, const std::string& m) {
-                         members(v, m,
-                                 Readers{{"reflect", [&](const Json& x, const std::string& n) { setup.spectrum.reflectProbe = cell(x, n); }},
-                                         {"transmit", [&](const Json& x, const std::string& n) { setup.spectrum.transmitProbe = cell(x, n); }},
-                                         {"steps",
-                                          [&](const Json& x, const std::string& n) {
-                                              setup.spectrum.steps = static_cast<std::int32_t>(
-                                                  whole(x, n, 1, std::numeric_limits<std::int32_t>::max()));
-                                          }}});
-                         const SpectrumSettings& s = setup.spectrum;
-                         if (s.reflectProbe && s.transmitProbe && *s.transmitProbe <= *s.reflectProbe)
-                             refuse(m + ".transmit", "cell " + std::to_string(*s.transmitProbe) +
-                                                         " is not right of the reflect probe at cell " +
-                                                         std::to_string(*s.reflectProbe));
-                     }},
-                    {"scroll", [&](const Json& v, const std::string& m) { setup.scroll = cell(v, m); }},
-                    {"gain", [&](const Json& v, const std::string& m) {
-                         const double g = number(v, m);
-                         if (!(g > 0 && g <= 1e6)) refuse(m, shown(v) + " is not greater than 0 and at most 1000000");
-                         setup.gain = static_cast<float>(g);
-                     }}});
+    members(
+        root, "",
+        Readers{
+            {versionKey, [](const Json&, const std::string&) {}},
+            {"name", [&](const Json& v, const std::string& m) { setup.name = text(v, m, longestName); }},
+            {"description",
+             [&](const Json& v, const std::string& m) {
+                 setup.description = text(v, m, longestDescription);
+             }},
+            {"profile",
+             [&](const Json& v, const std::string& m) {
+                 expectArray(v, m);
+                 if (v.size() > mostProfileEntries)
+                     refuse(m, "has more than " + std::to_string(mostProfileEntries) + " entries");
+                 for (std::size_t k = 0; k < v.size(); ++k)
+                     setup.profile.push_back(profileEntry(v[k], m + "[" + std::to_string(k) + "]"));
+             }},
+            {"waveGenerator", [&](const Json& v, const std::string& m) { waveGenerator(v, m, setup.wave); }},
+            {"absorbLeft", [&](const Json& v, const std::string& m) { setup.absorbLeft = boolean(v, m); }},
+            {"absorbRight", [&](const Json& v, const std::string& m) { setup.absorbRight = boolean(v, m); }},
+            {"sourcePlay",
+             [&](const Json& v, const std::string& m) {
+                 const std::string s = text(v, m, longestBoxText);
+                 if (s == "repeat")
+                     setup.play = SourcePlay::repeat;
+                 else if (s == "once")
+                     setup.play = SourcePlay::once;
+                 else
+                     refuse(m, "'" + printable(s) + "' is not repeat or once");
+             }},
+            {"injection",
+             [&](const Json& v, const std::string& m) {
+                 const std::string s = text(v, m, longestBoxText);
+                 if (s == "hard")
+                     setup.injection = SourceInjection::hard;
+                 else if (s == "transparent")
+                     setup.injection = SourceInjection::transparent;
+                 else
+                     refuse(m, "'" + printable(s) + "' is not hard or transparent");
+             }},
+            {"pace",
+             [&](const Json& v, const std::string& m) {
+                 const double pace = number(v, m);
+                 setup.pace = pace;
+                 if (pace != 0 && !(pace >= 10 && pace <= 100000))
+                     refuse(m, shown(v) + " is not 0 (flat out) nor from 10 to 100000 steps a second");
+             }},
+            {"probes",
+             [&](const Json& v, const std::string& m) {
+                 expectArray(v, m);
+                 if (v.size() > mostProbes)
+                     refuse(m, "has more than " + std::to_string(mostProbes) + " probes");
+                 for (std::size_t k = 0; k < v.size(); ++k) {
+                     const int c = cell(v[k], m + "[" + std::to_string(k) + "]");
+                     for (int earlier : setup.probes)
+                         if (earlier == c)
+                             refuse(m + "[" + std::to_string(k) + "]",
+                                    "cell " + std::to_string(c) + " is given twice");
+                     setup.probes.push_back(c);
+                 }
+             }},
+            {"spectrum",
+             [&](const Json& v, const std::string& m) {
+                 members(v, m,
+                         Readers{{"reflect",
+                                  [&](const Json& x, const std::string& n) {
+                                      setup.spectrum.reflectProbe = cell(x, n);
+                                  }},
+                                 {"transmit",
+                                  [&](const Json& x, const std::string& n) {
+                                      setup.spectrum.transmitProbe = cell(x, n);
+                                  }},
+                                 {"steps", [&](const Json& x, const std::string& n) {
+                                      setup.spectrum.steps = static_cast<std::int32_t>(
+                                          whole(x, n, 1, std::numeric_limits<std::int32_t>::max()));
+                                  }}});
+                 const SpectrumSettings& s = setup.spectrum;
+                 if (s.reflectProbe && s.transmitProbe && *s.transmitProbe <= *s.reflectProbe)
+                     refuse(m + ".transmit", "cell " + std::to_string(*s.transmitProbe) +
+                                                 " is not right of the reflect probe at cell " +
+                                                 std::to_string(*s.reflectProbe));
+             }},
+            {"scroll", [&](const Json& v, const std::string& m) { setup.scroll = cell(v, m); }},
+            {"gain", [&](const Json& v, const std::string& m) {
+                 const double g = number(v, m);
+                 if (!(g > 0 && g <= 1e6)) refuse(m, shown(v) + " is not greater than 0 and at most 1000000");
+                 setup.gain = static_cast<float>(g);
+             }}});
     return setup;
 }
 
@@ -307,8 +337,9 @@ SetupRead parseSetup(std::string_view text, const std::string& fileName)
 {
     SetupRead read;
     if (text.size() > largestSetupFile) {
-        read.error = fileRefusal(fileName, "", "is more than " + std::to_string(largestSetupFile) +
-                                                   " bytes, too large for a setup file");
+        read.error = fileRefusal(fileName, "",
+                                 "is more than " + std::to_string(largestSetupFile) +
+                                     " bytes, too large for a setup file");
         return read;
     }
     Json root;

@@ -118,7 +118,8 @@ SetupActions::SetupActions(MainForm& form) : QObject(&form), form(form), undo(ne
     };
     openAction = action("openAction", tr("Open setup..."), QKeySequence(Qt::CTRL | Qt::Key_O));
     saveAction = action("saveAction", tr("Save setup"), QKeySequence(Qt::CTRL | Qt::Key_S));
-    saveAsAction = action("saveAsAction", tr("Save setup as..."), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    saveAsAction =
+        action("saveAsAction", tr("Save setup as..."), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     resetAction = action("resetAction", tr("Reset"), QKeySequence(Qt::CTRL | Qt::Key_R));
     resetAction->setToolTip(tr("Back to step 0, keeping the materials, the ends, the source and the probes"));
     connect(openAction, &QAction::triggered, this, &SetupActions::openClicked);
@@ -144,10 +145,12 @@ SetupActions::SetupActions(MainForm& form) : QObject(&form), form(form), undo(ne
         noteChanges();
         undo->redo();
     });
-    connect(undo, &QUndoStack::undoTextChanged, this,
-            [this](const QString& text) { undoAction->setText(text.isEmpty() ? tr("Undo") : tr("Undo %1").arg(text)); });
-    connect(undo, &QUndoStack::redoTextChanged, this,
-            [this](const QString& text) { redoAction->setText(text.isEmpty() ? tr("Redo") : tr("Redo %1").arg(text)); });
+    connect(undo, &QUndoStack::undoTextChanged, this, [this](const QString& text) {
+        undoAction->setText(text.isEmpty() ? tr("Undo") : tr("Undo %1").arg(text));
+    });
+    connect(undo, &QUndoStack::redoTextChanged, this, [this](const QString& text) {
+        redoAction->setText(text.isEmpty() ? tr("Redo") : tr("Redo %1").arg(text));
+    });
     form.addAction(undoAction);
     form.addAction(redoAction);
 
@@ -263,7 +266,8 @@ void SetupActions::putOnWindows(const Setup& setup, bool wave)
             waveForm->superposText->setText(QString::fromStdString(w.superposText));
         }
     }
-    const bool wantsInstruments = !setup.probes.empty() || setup.spectrum.reflectProbe || setup.spectrum.transmitProbe;
+    const bool wantsInstruments =
+        !setup.probes.empty() || setup.spectrum.reflectProbe || setup.spectrum.transmitProbe;
     if (!form.instruments() && wantsInstruments) form.showInstruments();
     if (InstrumentsForm* instruments = form.instruments()) {
         if (instruments->probes().cells() != setup.probes) {
@@ -272,7 +276,8 @@ void SetupActions::putOnWindows(const Setup& setup, bool wave)
             for (int cell : setup.probes) instruments->addProbe(cell);
         }
         if (setup.spectrum.reflectProbe) instruments->reflectCellBox->setValue(*setup.spectrum.reflectProbe);
-        if (setup.spectrum.transmitProbe) instruments->transmitCellBox->setValue(*setup.spectrum.transmitProbe);
+        if (setup.spectrum.transmitProbe)
+            instruments->transmitCellBox->setValue(*setup.spectrum.transmitProbe);
         if (setup.spectrum.steps) instruments->measureStepsBox->setValue(*setup.spectrum.steps);
     }
     if (setup.pace && form.runLoop().pace() != *setup.pace) form.runLoop().setPace(*setup.pace);
@@ -370,7 +375,8 @@ bool SetupActions::openFile(const QString& path, bool example)
     if (setup.scroll) form.propagationHScroll->setValue(*setup.scroll);
     redrawAll();
     restoring = false;
-    const QString shownName = setup.name.empty() ? QFileInfo(path).completeBaseName() : QString::fromStdString(setup.name);
+    const QString shownName =
+        setup.name.empty() ? QFileInfo(path).completeBaseName() : QString::fromStdString(setup.name);
     pushStep(tr("open %1").arg(shownName), before, capture(true));
     // An example is never saved over: Save asks for a file of its own.
     file = example ? QString() : path;
@@ -508,7 +514,8 @@ void SetupActions::rebuildRecentMenu()
 
 QString SetupActions::examplesFolder()
 {
-    QStringList candidates{QCoreApplication::applicationDirPath() + QStringLiteral("/../share/tamsevo/examples")};
+    QStringList candidates{QCoreApplication::applicationDirPath() +
+                           QStringLiteral("/../share/tamsevo/examples")};
 #ifdef TAMSEVO_SOURCE_EXAMPLES
     candidates << QStringLiteral(TAMSEVO_SOURCE_EXAMPLES);
 #endif
@@ -522,12 +529,14 @@ void SetupActions::rebuildExamplesMenu()
     examplesMenu->clear();
     const QString folder = examplesFolder();
     const QStringList files =
-        folder.isEmpty() ? QStringList() : QDir(folder).entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
+        folder.isEmpty() ? QStringList()
+                         : QDir(folder).entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
     for (const QString& fileName : files) {
         const QString path = QDir(folder).filePath(fileName);
         const SetupRead read = readSetupFile(localPath(path));
-        const QString caption = read.ok() && !read.setup.name.empty() ? QString::fromStdString(read.setup.name)
-                                                                      : QFileInfo(fileName).completeBaseName();
+        const QString caption = read.ok() && !read.setup.name.empty()
+                                    ? QString::fromStdString(read.setup.name)
+                                    : QFileInfo(fileName).completeBaseName();
         QAction* entry = examplesMenu->addAction(caption);
         entry->setObjectName(QFileInfo(fileName).completeBaseName());
         connect(entry, &QAction::triggered, this, [this, path] { openFile(path, true); });

@@ -128,7 +128,8 @@ TEST_F(Examples, EightOrMoreEachWithANameAndADescription)
         const SetupRead read = readSetupFile((examples / file).string());
         ASSERT_TRUE(read.ok()) << read.error;
         EXPECT_FALSE(read.setup.name.empty()) << file;
-        EXPECT_NE(read.setup.description.find("Measure"), std::string::npos) << file << " says what to measure";
+        EXPECT_NE(read.setup.description.find("Measure"), std::string::npos)
+            << file << " says what to measure";
         EXPECT_NE(read.setup.description.find("Watch"), std::string::npos) << file << " says what to watch";
     }
 }

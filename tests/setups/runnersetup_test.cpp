@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -86,7 +87,8 @@ TEST_P(WrittenSetup, GivesTheLineOfTheOptionsItCameFrom)
     writing.insert(writing.end(), {"--write-setup", path("written.json")});
     const std::string fromOptions = lineAfter(writing, "options.csv");
     ASSERT_FALSE(fromOptions.empty());
-    const std::string fromSetup = lineAfter({"--setup", path("written.json"), "--steps", "1700"}, "setup.csv");
+    const std::string fromSetup =
+        lineAfter({"--setup", path("written.json"), "--steps", "1700"}, "setup.csv");
     EXPECT_EQ(fromSetup, fromOptions);
 
     // Written again from the setup, the file is the same: nothing is lost
@@ -112,14 +114,18 @@ INSTANTIATE_TEST_SUITE_P(RunnerSetup, WrittenSetup, ::testing::ValuesIn(optionSe
 
 TEST_F(RunnerSetup, OptionsAfterTheSetupChangeItAndOptionsBeforeItAreReplaced)
 {
-    ASSERT_EQ(run({"--eps", "1000:1100:4", "--absorb-right", "0", "--steps", "1", "--write-setup", path("slab.json")}),
+    ASSERT_EQ(run({"--eps", "1000:1100:4", "--absorb-right", "0", "--steps", "1", "--write-setup",
+                   path("slab.json")}),
               0);
-    const std::vector<std::string> after = {"--eps", "1000:1100:4", "--absorb-right", "0", "--eps", "1050:1060:9",
-                                            "--absorb-left", "0", "--steps", "1800"};
-    EXPECT_EQ(lineAfter({"--setup", path("slab.json"), "--eps", "1050:1060:9", "--absorb-left", "0", "--steps", "1800"},
+    const std::vector<std::string> after = {"--eps",   "1000:1100:4", "--absorb-right", "0",
+                                            "--eps",   "1050:1060:9", "--absorb-left",  "0",
+                                            "--steps", "1800"};
+    EXPECT_EQ(lineAfter({"--setup", path("slab.json"), "--eps", "1050:1060:9", "--absorb-left", "0",
+                         "--steps", "1800"},
                         "overridden.csv"),
               lineAfter(after, "options.csv"));
-    EXPECT_EQ(lineAfter({"--eps", "200:300:7", "--absorb-right", "1", "--setup", path("slab.json"), "--steps", "1800"},
+    EXPECT_EQ(lineAfter({"--eps", "200:300:7", "--absorb-right", "1", "--setup", path("slab.json"), "--steps",
+                         "1800"},
                         "replaced.csv"),
               lineAfter({"--eps", "1000:1100:4", "--absorb-right", "0", "--steps", "1800"}, "slab.csv"));
 }
@@ -140,11 +146,28 @@ TEST_F(RunnerSetup, TheSetupsSpectrumProbesAndStepsAreTheRunners)
     std::ofstream(path("measure.json"))
         << R"({"tamsevo-setup": 1, "profile": [{"from": 1000, "to": 1019, "eps": 4}],
                "spectrum": {"reflect": 800, "transmit": 1500, "steps": 3000}})";
-    const RunnerParse parsed = parseRunnerOptions({"--setup", path("measure.json"), "--spectrum", path("s.csv")});
+    const RunnerParse parsed =
+        parseRunnerOptions({"--setup", path("measure.json"), "--spectrum", path("s.csv")});
     ASSERT_TRUE(parsed.ok()) << parsed.error;
     EXPECT_EQ(parsed.options.reflectProbe, 800);
     EXPECT_EQ(parsed.options.transmitProbe, 1500);
     EXPECT_EQ(parsed.options.steps, 3000);
+}
+
+TEST(RunnerSetupProgram, ASetupWrittenToStandardOutputIsAloneThere)
+{
+    const std::string command =
+        std::string("'") + TAMSEVO_RUN_PROGRAM + "' --eps 10:20:3 --steps 1 --write-setup - 2>/dev/null";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string text;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
+    EXPECT_EQ(::pclose(pipe), 0);
+    const SetupRead read = parseSetup(text, "standard output");
+    ASSERT_TRUE(read.ok()) << read.error << "\n" << text;
+    ASSERT_EQ(read.setup.profile.size(), 1u);
+    EXPECT_EQ(std::get<ProfileRange>(read.setup.profile[0]).eps, 3);
 }
 
 } // namespace

@@ -105,8 +105,8 @@ INSTANTIATE_TEST_SUITE_P(SetupFile, BadSetupFile, ::testing::ValuesIn(badFiles),
     ::Setup setup;
     setup.name = "Slab \"A\"\ttwo";
     setup.description = "What to watch:\nthe echoes. ünïcode too.";
-    setup.profile = {ProfileRange{10, 20, 1.0000000000000002}, ProfileLayers{0.1, 2.5, 600, 7, 14.999999999999998},
-                     ProfileRange{3000, 3000, 15}};
+    setup.profile = {ProfileRange{10, 20, 1.0000000000000002},
+                     ProfileLayers{0.1, 2.5, 600, 7, 14.999999999999998}, ProfileRange{3000, 3000, 15}};
     setup.wave.timeStepsText = " 200";
     setup.wave.realTimeText = "2.5";
     setup.wave.timeSliderPosition = 2;

@@ -26,7 +26,8 @@ TEST(SetupLine, AProfileOfTheLineGivesEveryConstantBack)
     std::uniform_real_distribution<float> value(1.0f, 15.0f);
     // Runs of equal constants, single odd cells, both end cells and the
     // float just above 1, which a per-cell profile must not take for 1.
-    for (int k = 0; k <= 3000; ++k) line.grid(0, 0, k).dielectricConstant = k % 97 < 40 ? 1.0f : value(random);
+    for (int k = 0; k <= 3000; ++k)
+        line.grid(0, 0, k).dielectricConstant = k % 97 < 40 ? 1.0f : value(random);
     for (int k = 500; k < 700; ++k) line.grid(0, 0, k).dielectricConstant = 2.25f;
     line.grid(0, 0, 0).dielectricConstant = 15.0f;
     line.grid(0, 0, 3000).dielectricConstant = 1.00000012f;

@@ -44,7 +44,8 @@ public:
     }
     QTemporaryDir folder;
 };
-[[maybe_unused]] ::testing::Environment* const ownSettings = ::testing::AddGlobalTestEnvironment(new OwnSettings);
+[[maybe_unused]] ::testing::Environment* const ownSettings =
+    ::testing::AddGlobalTestEnvironment(new OwnSettings);
 
 class SetupActionsTest : public ::testing::Test {
 protected:
@@ -118,7 +119,8 @@ protected:
         design->inputDC->setText(value);
         QTest::mouseClick(design->acceptCommand, Qt::LeftButton);
     }
-    void acceptLayers(const char* empty, const char* filled, const char* start, const char* number, const char* value)
+    void acceptLayers(const char* empty, const char* filled, const char* start, const char* number,
+                      const char* value)
     {
         form().showMaterialDesign();
         MaterialDesignForm* design = form().materialDesign();
@@ -167,7 +169,8 @@ TEST_F(SetupActionsTest, ASavedSetupGivesTheRunnerTheLineTheProgramShows)
     setups().saveAction->trigger();
     ASSERT_TRUE(failures.empty()) << failures.front().toStdString();
     EXPECT_EQ(setups().currentFile(), path("lesson.json"));
-    EXPECT_TRUE(lineOfTheRunner({"--setup", path("lesson.json").toStdString(), "--steps", "700"}) == lineOfTheProgram());
+    EXPECT_TRUE(lineOfTheRunner({"--setup", path("lesson.json").toStdString(), "--steps", "700"}) ==
+                lineOfTheProgram());
 }
 
 TEST_F(SetupActionsTest, AWaveDesignClosedByItsFrameIsStillSaved)
@@ -177,7 +180,8 @@ TEST_F(SetupActionsTest, AWaveDesignClosedByItsFrameIsStillSaved)
     form().waveGeneratorForm()->close();
     steps(300);
     ASSERT_TRUE(setups().saveSetup(path("closed.json")));
-    EXPECT_TRUE(lineOfTheRunner({"--setup", path("closed.json").toStdString(), "--steps", "300"}) == lineOfTheProgram());
+    EXPECT_TRUE(lineOfTheRunner({"--setup", path("closed.json").toStdString(), "--steps", "300"}) ==
+                lineOfTheProgram());
 }
 
 TEST_F(SetupActionsTest, UndoGivesBackTheProfileBeforeEachAcceptAndRedoTheOneAfter)
@@ -229,9 +233,11 @@ struct BadOpen {
 
 const BadOpen badOpens[] = {
     {"not JSON", "notes.json", "eps 4 from 1000", "not JSON"},
-    {"out of range", "far.json", R"({"tamsevo-setup": 1, "profile": [{"from": 0, "to": 5000, "eps": 2}]})", "profile[0].to"},
+    {"out of range", "far.json", R"({"tamsevo-setup": 1, "profile": [{"from": 0, "to": 5000, "eps": 2}]})",
+     "profile[0].to"},
     {"later member bad", "late.json",
-     R"({"tamsevo-setup": 1, "profile": [{"from": 10, "to": 50, "eps": 2}], "absorbLeft": false, "gain": -1})", "gain"},
+     R"({"tamsevo-setup": 1, "profile": [{"from": 10, "to": 50, "eps": 2}], "absorbLeft": false, "gain": -1})",
+     "gain"},
     {"unknown version", "new.json", R"({"tamsevo-setup": 9})", "version 9"},
     {"missing", "gone.json", nullptr, "gone.json"},
 };
@@ -297,7 +303,8 @@ TEST_F(SetupActionsTest, ResetClearsTheRunAndKeepsTheSetupAndAStoppedRunStaysSto
     // From step 0 the run is the one a fresh program with the same setup takes.
     steps(400);
     ASSERT_TRUE(setups().saveSetup(path("reset.json")));
-    EXPECT_TRUE(lineOfTheRunner({"--setup", path("reset.json").toStdString(), "--steps", "400"}) == lineOfTheProgram());
+    EXPECT_TRUE(lineOfTheRunner({"--setup", path("reset.json").toStdString(), "--steps", "400"}) ==
+                lineOfTheProgram());
 
     setups().undoAction->trigger();
     EXPECT_TRUE(fields() == before) << "undo gives back the fields Reset cleared";
