@@ -273,7 +273,8 @@ void SetupActions::putOnWindows(const Setup& setup, bool wave)
         if (instruments->probes().cells() != setup.probes) {
             const std::vector<int> old = instruments->probes().cells();
             for (int cell : old) instruments->removeProbe(cell);
-            for (int cell : setup.probes) instruments->addProbe(cell);
+            for (int cell : setup.probes)
+                if (!instruments->addProbe(cell)) probesLeftOut.push_back(cell);
         }
         if (setup.spectrum.reflectProbe) instruments->reflectCellBox->setValue(*setup.spectrum.reflectProbe);
         if (setup.spectrum.transmitProbe)
@@ -381,6 +382,16 @@ bool SetupActions::openFile(const QString& path, bool example)
     // An example is never saved over: Save asks for a file of its own.
     file = example ? QString() : path;
     if (!example) remember(path);
+    if (!probesLeftOut.empty()) {
+        QStringList cells;
+        for (int cell : probesLeftOut) cells << QString::number(cell);
+        probesLeftOut.clear();
+        dialogs.reportFailure(&form, tr("Open setup"),
+                              tr("Instruments holds at most %1 probes: the setup's probes at cells %2 "
+                                 "were left out.")
+                                  .arg(InstrumentsForm::maxProbes)
+                                  .arg(cells.join(QStringLiteral(", "))));
+    }
     if (!setup.description.empty())
         dialogs.showDescription(&form, shownName, QString::fromStdString(setup.description));
     return true;

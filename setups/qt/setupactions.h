@@ -145,4 +145,5 @@ private:
     WaveSettings lastWave; // the Wave Generator's boxes when it last closed or a setup set them
     QPointer<WaveGeneratorForm> waveForm;
     bool restoring = false;
+    std::vector<int> probesLeftOut; // of the setup being opened, beyond what Instruments holds
 };

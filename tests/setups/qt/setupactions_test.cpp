@@ -395,4 +395,18 @@ TEST_F(SetupActionsTest, APaceLeftOutStaysAndAGivenOneIsTaken)
     EXPECT_EQ(form().runLoop().pace(), 250);
 }
 
+TEST_F(SetupActionsTest, ProbesBeyondWhatInstrumentsHoldsAreToldNotDropped)
+{
+    QFile out(path("many.json"));
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(R"({"tamsevo-setup": 1, "probes": [100, 200, 300, 400, 500, 600, 700, 800, 900, 1000]})");
+    out.close();
+    ASSERT_TRUE(setups().openSetup(path("many.json")));
+    ASSERT_NE(form().instruments(), nullptr);
+    EXPECT_EQ(form().instruments()->probes().cells(),
+              (std::vector<int>{100, 200, 300, 400, 500, 600, 700, 800}));
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_TRUE(failures[0].contains("900, 1000")) << failures[0].toStdString();
+}
+
 } // namespace
