@@ -69,7 +69,7 @@ SetupDialogs::SetupDialogs()
           QMessageBox::warning(parent, caption, message);
       }),
       showDescription([](QWidget* parent, const QString& name, const QString& description) {
-          // Not modal: the run goes on while the description is read.
+          // Not modal: the run goes on while the setup's text is read.
           auto* box = new QMessageBox(QMessageBox::Information, name, description, QMessageBox::Ok, parent);
           box->setObjectName(QStringLiteral("setupDescription"));
           box->setAttribute(Qt::WA_DeleteOnClose);

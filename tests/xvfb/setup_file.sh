@@ -30,7 +30,7 @@ window_named Tamsevo >/dev/null || fail "the main window did not appear"
 description=$(window_named "A half-space: the -1/3 reflection") || fail "the example's description was not shown"
 xdotool windowfocus --sync "$description"
 xdotool key Return
-window_gone "A half-space: the -1/3 reflection" || fail "the description box stayed open"
+window_gone "A half-space: the -1/3 reflection" || fail "the box of the example's text stayed open"
 
 passed=true
 echo "PASS: unreadable setups refused before Qt; an example opened from the command line showed its description"
