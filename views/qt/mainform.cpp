@@ -229,13 +229,23 @@ void MainForm::parametersCmdClick() { showParamForm(); }
 
 void MainForm::waveCommandClick() { showWaveGeneratorForm(); }
 
+namespace {
+ChildWindow* newWaveGenerator(Simulation& sim)
+{
+    auto* form = new WaveGeneratorForm(sim);
+    form->waveGeneratorFormLoad();
+    return form;
+}
+} // namespace
+
 void MainForm::showWaveGeneratorForm()
 {
-    waveGeneratorSlot.show([this] {
-        auto* form = new WaveGeneratorForm(sim);
-        form->waveGeneratorFormLoad();
-        return form;
-    });
+    waveGeneratorSlot.show([this] { return newWaveGenerator(sim); });
+}
+
+void MainForm::loadWaveGenerator()
+{
+    waveGeneratorSlot.load([this] { return newWaveGenerator(sim); });
 }
 
 void MainForm::showMaterialDesign()

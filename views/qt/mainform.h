@@ -66,6 +66,7 @@ public:
     PictureBox* fieldMap() override { return fieldMapControl; }
     PictureBox* materialsPlot() override { return materialsPlotControl; }
     void showWaveGenerator() override;
+    void loadWaveGenerator() override;
 
     // Whether the outer size, frame included, follows the described Width and
     // Height once the frame is known; otherwise the client area does. On by

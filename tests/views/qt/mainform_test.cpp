@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -669,6 +670,38 @@ TEST_F(MainFormTest, ProblemParametersShowsTheFlagsAtEveryOpening)
     EXPECT_FALSE(w->applyBCall->isChecked());
     EXPECT_EQ(sim.ends.absorbLeft, flagFalse);
     EXPECT_EQ(sim.ends.absorbRight, flagTrue);
+}
+
+// "." steps by key. Opening the Wave Generator for its table would hand the
+// next presses to its Time steps box; the table is built unseen instead, in
+// a fresh program and after each Accept alike, and the focus stays put.
+TEST_F(MainFormTest, ThePeriodKeyStepsWithoutOpeningOrTypingIntoAWindow)
+{
+    loadAndShow();
+    const auto pressPeriodThrice = [this] {
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        QWidget* focused = QApplication::focusWidget();
+        for (int n = 0; n < 3; ++n) QTest::keyClick(form.get(), Qt::Key_Period);
+        EXPECT_EQ(QApplication::activeWindow(), form.get());
+        EXPECT_EQ(QApplication::focusWidget(), focused);
+        WaveGeneratorForm* generator = form->waveGeneratorForm();
+        ASSERT_NE(generator, nullptr) << "the table comes from the window's loading";
+        EXPECT_FALSE(generator->isVisible());
+        EXPECT_EQ(generator->timeStepsText->text(), "150");
+        EXPECT_EQ(generator->realTimeText->text(), "1");
+    };
+    pressPeriodThrice();
+    EXPECT_EQ(sim.run.stepCount, 3);
+    EXPECT_EQ(sim.source.sourceReady, flagTrue);
+    EXPECT_EQ(sim.line.grid(0, 0, 1).ex, sim.source.sourceSamples[3]);
+
+    QTest::mouseClick(form->parametersCmd, Qt::LeftButton);
+    QTest::mouseClick(form->paramForm()->okCommand, Qt::LeftButton);
+    ASSERT_EQ(sim.run.stepCount, 0);
+    pressPeriodThrice();
+    EXPECT_EQ(sim.run.stepCount, 3);
+    EXPECT_EQ(sim.line.grid(0, 0, 1).ex, sim.source.sourceSamples[3]) << "the table the window last built";
 }
 
 // With a frame the outer size is the described one once the frame is known.
