@@ -153,6 +153,8 @@ void MainForm::layOut()
     // not the one of the grid it replaced. Drawn before the layout's yield,
     // which stays the only one.
     paintMaterialsView(*materialsPlotControl, sim.line, sim.view, scrollValue());
+    // An open Materials Design shows the new line too.
+    if (MaterialDesignForm* design = materialDesign(); design && design->isVisible()) design->showProfile();
     system.yield();
 }
 

@@ -637,6 +637,27 @@ TEST_F(MainFormTest, AfterReinitialisationTheStripShowsTheClearedProfile)
     EXPECT_EQ(form->materialsPlot()->pixel(400, stripRowOf4), RGB(0, 0, 0));
 }
 
+// An Accept of Problem parameters while Materials Design is open: its strip
+// shows the cleared line at once, as the main strip does.
+TEST_F(MainFormTest, AnOpenMaterialsDesignShowsTheLineInitialisedAnew)
+{
+    loadAndShow();
+    laySlab(sim, 300, 500);
+    form->showMaterialDesign();
+    MaterialDesignForm* design = form->materialDesign();
+    ASSERT_NE(design, nullptr);
+    const auto shows = [design](float cell, float value) {
+        const QPointF p = design->materialMap->toPixel(QPointF(cell, value));
+        return design->materialMap->pixel(int(p.x()), int(p.y())) == yellow;
+    };
+    ASSERT_TRUE(shows(400.5f, 4));
+    form->showParamForm();
+    QTest::mouseClick(form->paramForm()->okCommand, Qt::LeftButton);
+    ASSERT_TRUE(design->isVisible());
+    EXPECT_FALSE(shows(400.5f, 4));
+    EXPECT_TRUE(shows(400.5f, 1));
+}
+
 // The boxes show the flags at the first open, after Accept and at every
 // show, also of a window already on screen.
 TEST_F(MainFormTest, ProblemParametersShowsTheFlagsAtEveryOpening)
