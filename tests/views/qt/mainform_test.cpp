@@ -672,8 +672,9 @@ TEST_F(MainFormTest, ProblemParametersShowsTheFlagsAtEveryOpening)
 
     QTest::mouseClick(w->applyBCright, Qt::LeftButton, {}, QPoint(6, w->applyBCright->height() / 2));
     ASSERT_EQ(sim.ends.absorbRight, flagFalse);
-    // A side's Click writes its own flag only; "all" follows at the next show.
-    EXPECT_TRUE(w->applyBCall->isChecked());
+    // A side's Click writes its own flag only; "all" shows that not both
+    // ends absorb.
+    EXPECT_FALSE(w->applyBCall->isChecked());
     EXPECT_EQ(sim.ends.absorbLeft, flagTrue);
     QTest::mouseClick(w->okCommand, Qt::LeftButton);
     EXPECT_EQ(sim.ends.absorbRight, flagTrue);
