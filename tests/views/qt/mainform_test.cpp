@@ -234,6 +234,9 @@ TEST_F(MainFormTest, ControlsAsBuilt)
     EXPECT_FALSE(sim.line.grid.exists()) << "only loading initialises the problem";
 }
 
+// The described height, a third of 1024 pixels, would end at 341, above
+// Label1's bottom and Problem parameters: the window grows to hold them, and
+// every place stays the described one.
 TEST_F(MainFormTest, LoadLaysTheWindowOutToA1024PixelScreen)
 {
     form->propagationHScroll->setValue(700);
@@ -243,7 +246,7 @@ TEST_F(MainFormTest, LoadLaysTheWindowOutToA1024PixelScreen)
     EXPECT_EQ(system.steps.size(), 1u) << "the layout ends with one yield";
 
     EXPECT_EQ(form->pos(), QPoint(0, 0));
-    EXPECT_EQ(form->size(), QSize(1024, 341));
+    EXPECT_EQ(form->size(), QSize(1024, 392 + 25 + 8));
     // clang-format off
     const struct {
         QWidget* control;
@@ -278,7 +281,7 @@ TEST_F(MainFormTest, LoadLaysTheWindowOutToA1024PixelScreen)
     system.metrics = ScreenMetrics{800 * 15, 15, 15};
     form->runLoop().initializeProblem();
     EXPECT_EQ(form->propagationHScroll->value(), 1);
-    EXPECT_EQ(form->size(), QSize(800, 267));
+    EXPECT_EQ(form->size(), QSize(800, 425));
     EXPECT_EQ(form->fieldMap()->geometry(), QRect(0, 17, 900, 100));
 }
 
@@ -726,29 +729,69 @@ TEST_F(MainFormTest, ThePeriodKeyStepsWithoutOpeningOrTypingIntoAWindow)
     EXPECT_EQ(sim.line.grid(0, 0, 1).ex, sim.source.sourceSamples[3]) << "the table the window last built";
 }
 
-// With a frame the outer size is the described one once the frame is known.
-// The offscreen platform's frame of 2 pixels stands in for a window
-// manager's; by default the window ignores it there.
+// With a frame the outer size is the described one once the frame is known,
+// wherever a third of the screen's width holds every control. The offscreen
+// platform's frame of 2 pixels stands in for a window manager's; by default
+// the window ignores it there.
 TEST_F(MainFormTest, WithAFrameTheOuterSizeIsTheDescribedOne)
 {
     EXPECT_FALSE(form->followsFrame()) << "the offscreen platform's frame is drawn by no one";
+    system.metrics = ScreenMetrics{1920 * 15, 15, 15};
     form->followFrame(true);
     loadAndShow();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form->frameGeometry().size() == QSize(1024, 341); }))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->frameGeometry().size() == QSize(1920, 640); }))
         << form->frameGeometry().width() << "x" << form->frameGeometry().height();
     const QSize frame = form->frameGeometry().size() - form->size();
     EXPECT_GT(frame.width(), 0);
-    EXPECT_EQ(form->size(), QSize(1024, 341) - frame);
+    EXPECT_EQ(form->size(), QSize(1920, 640) - frame);
     EXPECT_EQ(form->frameGeometry().topLeft(), QPoint(0, 0));
 
     // Moved by the user it keeps its size; laid out again it is put back.
     form->move(40, 30);
     ASSERT_TRUE(QTest::qWaitFor([&] { return form->frameGeometry().topLeft() == QPoint(40, 30); }));
-    EXPECT_EQ(form->frameGeometry().size(), QSize(1024, 341));
-    system.metrics = ScreenMetrics{800 * 15, 15, 15};
+    EXPECT_EQ(form->frameGeometry().size(), QSize(1920, 640));
+    system.metrics = ScreenMetrics{1536 * 15, 15, 15};
     form->runLoop().initializeProblem();
     ASSERT_TRUE(QTest::qWaitFor([&] { return form->frameGeometry().topLeft() == QPoint(0, 0); }));
-    EXPECT_EQ(form->frameGeometry().size(), QSize(800, 267));
+    EXPECT_EQ(form->frameGeometry().size(), QSize(1536, 512));
+}
+
+// The height for each screen width: the described third wherever it holds
+// every control with its margin (Problem parameters ends at 417 pixels, the
+// margin is 8), else just enough for them. The offscreen frame is 4 pixels
+// high: with it 1280 / 3 is too low by 2.
+TEST_F(MainFormTest, TheWindowIsAThirdOfTheWidthHighWhereThatHoldsEveryControl)
+{
+    struct Row {
+        const char* name;
+        int screenWidth;
+        bool frame;
+        int clientHeight;
+    };
+    const Row rows[] = {
+        {"1920 wide: the described third", 1920, false, 640},
+        {"1920 wide with a frame: the described third", 1920, true, 636},
+        {"1280 wide: 427 holds 417 and the margin", 1280, false, 427},
+        {"1280 wide with a frame", 1280, true, 425},
+        {"1152 wide", 1152, false, 425},
+        {"1024 wide", 1024, false, 425},
+        {"1024 wide with a frame", 1024, true, 425},
+    };
+    loadAndShow();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        system.metrics = ScreenMetrics{float(row.screenWidth) * 15, 15, 15};
+        form->followFrame(row.frame);
+        form->runLoop().initializeProblem();
+        const QSize frame = row.frame ? form->frameGeometry().size() - form->size() : QSize(0, 0);
+        EXPECT_EQ(form->width() + frame.width(), row.screenWidth);
+        EXPECT_EQ(form->height(), row.clientHeight);
+        for (QWidget* control : {static_cast<QWidget*>(form->parametersCmd), static_cast<QWidget*>(form->Label1),
+                                 static_cast<QWidget*>(form->waveCommand), static_cast<QWidget*>(form->exitCommand),
+                                 static_cast<QWidget*>(form->startCommand), static_cast<QWidget*>(form->stopCommand)})
+            EXPECT_TRUE(form->rect().contains(control->geometry())) << control->objectName().toStdString();
+        EXPECT_EQ(form->parametersCmd->geometry(), QRect(80, 392, 129, 25)) << "the described place";
+    }
 }
 
 } // namespace
