@@ -65,8 +65,8 @@ WaveGeneratorForm::WaveGeneratorForm(Simulation& sim) : sim(sim)
 
     // One blank, "sec", six blanks, "ms", then seven blanks before each unit;
     // each unit is drawn over its slider position, whatever the font.
-    Label6 = makeControl<UnitScale>(this, "Label6",
-                                    QString::fromUtf8(" sec      ms       \u00B5s       ps       fs       as"));
+    Label6 = makeControl<UnitScale>(
+        this, "Label6", QString::fromUtf8(" sec      ms       \u00B5s       ps       fs       as"));
     placeTwips(Label6, 0, 4320, 2775, 255);
 
     Label7 = makeControl<QLabel>(this, "Label7", "Time step=");

@@ -182,7 +182,8 @@ TEST(InitializeAgain, NStepsAfterItEqualAFreshProgramsFirstN)
         int differing = 0;
         for (int k = 0; k <= 3000; ++k) {
             const ConstCellRef a = fresh.sim.line.grid(0, 0, k), b = again.sim.line.grid(0, 0, k);
-            if (std::memcmp(&a.ex, &b.ex, sizeof(double)) != 0 || std::memcmp(&a.hy, &b.hy, sizeof(double)) != 0)
+            if (std::memcmp(&a.ex, &b.ex, sizeof(double)) != 0 ||
+                std::memcmp(&a.hy, &b.hy, sizeof(double)) != 0)
                 ++differing;
         }
         EXPECT_EQ(differing, 0) << "cells differing from the fresh program's";

@@ -503,7 +503,8 @@ TEST_F(WaveGeneratorWindow, EachUnitStandsOverItsSliderPosition)
         // The first word is kept whole inside the strip, which its tick,
         // half a handle from the edge, may not leave room for.
         const double allowed = k == 0 ? std::max(3.0, (words[0].second - words[0].first) / 2.0) : 3.0;
-        EXPECT_LE(std::fabs(middle - tick), allowed) << "unit " << k + 1 << " at " << middle << ", tick at " << tick;
+        EXPECT_LE(std::fabs(middle - tick), allowed)
+            << "unit " << k + 1 << " at " << middle << ", tick at " << tick;
     }
     EXPECT_EQ(strip->text(), QString::fromUtf8(" sec      ms       \u00B5s       ps       fs       as"));
 }

@@ -539,7 +539,6 @@ TEST_F(MainFormTest, TypingIntoTheWaveGeneratorDuringARunTakesEffectAtTheNextSte
         << "the run went on without a break";
 }
 
-
 // The strip's pixel rows of the dielectric constants 1 and 4 on its 15..0 scale.
 constexpr int stripRowOf1 = 93;
 constexpr int stripRowOf4 = 73;
@@ -786,9 +785,10 @@ TEST_F(MainFormTest, TheWindowIsAThirdOfTheWidthHighWhereThatHoldsEveryControl)
         const QSize frame = row.frame ? form->frameGeometry().size() - form->size() : QSize(0, 0);
         EXPECT_EQ(form->width() + frame.width(), row.screenWidth);
         EXPECT_EQ(form->height(), row.clientHeight);
-        for (QWidget* control : {static_cast<QWidget*>(form->parametersCmd), static_cast<QWidget*>(form->Label1),
-                                 static_cast<QWidget*>(form->waveCommand), static_cast<QWidget*>(form->exitCommand),
-                                 static_cast<QWidget*>(form->startCommand), static_cast<QWidget*>(form->stopCommand)})
+        for (QWidget* control :
+             {static_cast<QWidget*>(form->parametersCmd), static_cast<QWidget*>(form->Label1),
+              static_cast<QWidget*>(form->waveCommand), static_cast<QWidget*>(form->exitCommand),
+              static_cast<QWidget*>(form->startCommand), static_cast<QWidget*>(form->stopCommand)})
             EXPECT_TRUE(form->rect().contains(control->geometry())) << control->objectName().toStdString();
         EXPECT_EQ(form->parametersCmd->geometry(), QRect(80, 392, 129, 25)) << "the described place";
     }
