@@ -2,6 +2,9 @@
 #include <QFile>
 #include <QIcon>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 
 #include "lab/outputfile.h"
 #include "lab/qt/commandline.h"
@@ -10,6 +13,34 @@
 #include "setups/qt/setupactions.h"
 #include "setups/setupfile.h"
 #include "views/qt/mainform.h"
+
+namespace {
+
+constexpr int noDisplayStatus = 1;
+
+bool setInEnvironment(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
+// Qt's xcb platform aborts without an X display and blames the
+// installation. Without a display, and with no platform or display chosen by
+// QT_QPA_PLATFORM, -platform or -display (offscreen, say), the program says
+// so itself before Qt starts.
+bool displayMissing(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string option = argv[i];
+        for (const char* chosen : {"-platform", "--platform", "-display", "--display"})
+            if (option == chosen || option.rfind(std::string(chosen) + "=", 0) == 0) return false;
+    }
+    if (const char* platform = std::getenv("QT_QPA_PLATFORM"); platform && *platform)
+        return std::strncmp(platform, "xcb", 3) == 0 && !setInEnvironment("DISPLAY");
+    return !setInEnvironment("DISPLAY") && !setInEnvironment("WAYLAND_DISPLAY");
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -36,6 +67,14 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "tamsevo: %s\n", read.error.c_str());
             return programUsageStatus;
         }
+    }
+
+    if (displayMissing(argc, argv)) {
+        std::fputs("tamsevo: there is no display to show its windows on (DISPLAY is not set).\n"
+                   "Run it on a desktop, or under a virtual X server: xvfb-run -a tamsevo.\n"
+                   "To run a simulation without windows, use the headless runner: tamsevo-run --help.\n",
+                   stderr);
+        return noDisplayStatus;
     }
 
     QApplication app(argc, argv);
