@@ -91,23 +91,43 @@ double travelSteps(const std::vector<float>& eps, int first, int last, double S)
     return steps;
 }
 
-// The largest power of the table's own spectrum at or above the frequency,
-// relative to its peak at any frequency.
-double tablePowerFrom(const MeasurementSetup& setup, double from)
+// The power of the table's own spectrum, |sum of s(i) exp(-2 pi j f i)|^2,
+// at points + 1 frequencies from 0 to 0.5, finer than its own bins.
+std::vector<double> tableSpectrum(const MeasurementSetup& setup)
 {
     const std::int32_t count = std::min<std::int32_t>(setup.sampleCount,
                                                       static_cast<std::int32_t>(setup.sourceSamples.size()) - 1);
-    const int points = std::max(512, 4 * count);
-    double peak = 0, above = 0;
+    const int points = std::max(512, 2 * count);
+    std::vector<double> power(static_cast<std::size_t>(points) + 1);
     for (int m = 0; m <= points; ++m) {
-        const double f = 0.5 * m / points;
-        std::complex<double> sum = 0;
-        for (std::int32_t i = 1; i <= count; ++i) sum += setup.sourceSamples[i] * std::polar(1.0, -2 * pi * f * i);
-        const double power = std::norm(sum);
-        peak = std::max(peak, power);
-        if (f >= from) above = std::max(above, power);
+        const std::complex<double> turn = std::polar(1.0, -pi * m / points);
+        std::complex<double> phase = turn, sum = 0;
+        for (std::int32_t i = 1; i <= count; ++i, phase *= turn) sum += setup.sourceSamples[i] * phase;
+        power[m] = std::norm(sum);
     }
+    return power;
+}
+
+// The largest power of the table's spectrum at or above the frequency,
+// relative to its peak at any frequency.
+double tablePowerFrom(const std::vector<double>& power, double from)
+{
+    const double peak = *std::max_element(power.begin(), power.end());
+    double above = 0;
+    const std::size_t points = power.size() - 1;
+    for (std::size_t m = 0; m <= points; ++m)
+        if (0.5 * m / points >= from) above = std::max(above, power[m]);
     return peak > 0 ? above / peak : 0;
+}
+
+// The highest frequency at which the table's spectrum holds at least
+// fraction of its peak power.
+double tableBandEdge(const std::vector<double>& power, double fraction)
+{
+    const double peak = *std::max_element(power.begin(), power.end());
+    std::size_t edge = power.size() - 1;
+    while (edge > 0 && power[edge] < fraction * peak) --edge;
+    return 0.5 * edge / (power.size() - 1);
 }
 
 // The frequency above which no wave travels in a medium of eps.
@@ -157,7 +177,7 @@ MeasurementPlan planFor(const MeasurementSetup& setup, const std::vector<float>&
 {
     MeasurementPlan plan;
     plan.leastSteps = leastStepsFor(setup, eps);
-    plan.mostSteps = setup.steps == automaticSteps ? std::max(setup.stepCap, plan.leastSteps) : setup.steps;
+    plan.mostSteps = setup.steps == automaticSteps ? setup.stepCap : setup.steps;
     const Layout layout = layoutFor(setup, eps, plan.mostSteps);
     plan.lineCells = layout.cells;
     // Two lines of eight arrays a cell at once; four traces and the
@@ -237,9 +257,10 @@ std::string setupProblem(const MeasurementSetup& setup)
     const double S = setup.courantFactor;
     const double limit =
         bandCutoffFraction * std::min(cutoff(eps[sourceCell], S), cutoff(eps[setup.transmitProbe], S));
-    if (const double power = tablePowerFrom(setup, limit); power >= bandFraction)
+    if (const double power = tablePowerFrom(tableSpectrum(setup), limit); power >= bandFraction)
         return "the source table of " + std::to_string(table.usableSamples()) +
-               " samples is too short a pulse to carry a band: it keeps " + text(power) +
+               (table.usableSamples() == 1 ? " sample" : " samples") +
+               " is too short a pulse to carry a band: it keeps " + text(power) +
                " of its peak power at " + text(limit) +
                " cycles a step, half the grid's cutoff, where waves slow almost to a stop";
 
@@ -248,6 +269,10 @@ std::string setupProblem(const MeasurementSetup& setup)
     if (setup.steps == automaticSteps && setup.stepCap < 1)
         return "a cap of " + std::to_string(setup.stepCap) + " steps lets an automatic measurement take none";
     const MeasurementPlan plan = planFor(setup, eps);
+    if (setup.steps == automaticSteps && setup.stepCap < plan.leastSteps)
+        return "a cap of " + std::to_string(setup.stepCap) + " steps is fewer than the " +
+               std::to_string(plan.leastSteps) + " the pulse and its reflection need to pass the probes at " +
+               cellText(setup.reflectProbe) + " and " + cellText(setup.transmitProbe);
     if (setup.steps != automaticSteps && setup.steps < plan.leastSteps)
         return std::to_string(setup.steps) + " steps: the pulse and its reflection pass the probes at " +
                cellText(setup.reflectProbe) + " and " + cellText(setup.transmitProbe) + " only after about " +
@@ -323,26 +348,6 @@ private:
     double told = 0;
 };
 
-// The highest frequency at which the table's own spectrum holds at least
-// fraction of its peak power.
-double tableBandEdge(const MeasurementSetup& setup, double fraction)
-{
-    const std::int32_t count = std::min<std::int32_t>(setup.sampleCount,
-                                                      static_cast<std::int32_t>(setup.sourceSamples.size()) - 1);
-    const int points = std::max(512, 4 * count);
-    std::vector<double> power(static_cast<std::size_t>(points) + 1);
-    for (int m = 0; m <= points; ++m) {
-        std::complex<double> sum = 0;
-        for (std::int32_t i = 1; i <= count; ++i)
-            sum += setup.sourceSamples[i] * std::polar(1.0, -2 * pi * (0.5 * m / points) * i);
-        power[m] = std::norm(sum);
-    }
-    const double peak = *std::max_element(power.begin(), power.end());
-    int edge = points;
-    while (edge > 0 && power[edge] < fraction * peak) --edge;
-    return 0.5 * edge / points;
-}
-
 // What the decay of the traces is judged on: their part in the pulse's band.
 // A table cut off at its ends also sends waves near the grid's cutoff, which
 // crawl past the probes for tens of thousands of steps at a 1e-4 of the
@@ -353,7 +358,8 @@ public:
     DecayJudge(const MeasurementSetup& setup)
         : window(static_cast<std::size_t>(std::max(1024, 2 * setup.sampleCount))),
           mean(static_cast<std::size_t>(
-              std::clamp(std::lround(1 / (3 * std::max(tableBandEdge(setup, bandFraction), 1e-6))), 1L, 4096L)))
+              std::clamp(std::lround(1 / (3 * std::max(tableBandEdge(tableSpectrum(setup), bandFraction), 1e-6))),
+                         1L, 4096L)))
     {
     }
 

@@ -441,7 +441,7 @@ TEST(RunnerProgram, RefusesBadCommandLinesWithOneLineAndNoFileTouched)
         {"the transmit probe at cell 3000", {"--reflect-probe", "500", "--transmit-probe", "3000", "--spectrum",
                                              "@new"}, "cell 3000"},
         {"a table of one sample", {"--samples", "1", "--reflect-probe", "500", "--transmit-probe", "1100",
-                                   "--spectrum", "@new"}, "1 samples"},
+                                   "--spectrum", "@new"}, "table of 1 sample "},
         {"20 million spectrum steps", {"--spectrum-steps", "20000000", "--reflect-probe", "500",
                                        "--transmit-probe", "1100", "--spectrum", "@new"}, "20000000 steps"},
         {"a trace of every step of 2^31 - 1 with eight probes",

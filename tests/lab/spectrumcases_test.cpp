@@ -159,12 +159,14 @@ TEST(SpectrumCases, SetupsItCannotMeasureAreRefusedWithTheCauseBeforeAnyStep)
              s.sourceSamples = table.sourceSamples;
              s.sampleCount = table.sampleCount;
          },
-         "1 samples"},
+         "table of 1 sample "},
         {"a table of zeros",
          [](MeasurementSetup& s) { std::fill(s.sourceSamples.begin(), s.sourceSamples.end(), 0.0); }, "zeros"},
         {"20 million steps", [](MeasurementSetup& s) { s.steps = 20000000; }, "20000000 steps"},
         {"an automatic measurement with no steps to take", [](MeasurementSetup& s) { s.stepCap = 0; },
          "cap of 0 steps"},
+        {"a cap below the steps the pulse needs", [](MeasurementSetup& s) { s.stepCap = 2000; },
+         "cap of 2000 steps is fewer than"},
     };
     for (const Refusal& c : cases) {
         MeasurementSetup setup = lineSetup();
