@@ -3,6 +3,14 @@
 #include <algorithm>
 #include <limits>
 
+// A thread-sanitizer build instruments the resolver that picks a clone, and
+// the resolver runs before the sanitizer has started, so the program dies
+// before main. There each loop is built once, for any x86-64, with the same
+// results: the attribute is turned into one without effect.
+#if defined(TAMSEVO_SINGLE_TARGET)
+#define target_clones(...) unused
+#endif
+
 namespace {
 
 // A result beyond the double range saturates at its largest finite value,
