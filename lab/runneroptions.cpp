@@ -400,7 +400,8 @@ standard output, and the summary then goes to standard error
                           needs both spectrum probes, absorbing ends, uniform
                           cells from the source to the reflect probe and from
                           the transmit probe to the end
-  --spectrum-steps auto|N the spectrum's steps: auto (default) records until
+  --spectrum-steps auto|N
+                          the spectrum's steps: auto (default) records until
                           the field at both probes has decayed, at most the
                           cap; N takes exactly N
   --spectrum-cap N        the most steps of an automatic spectrum (default
