@@ -68,7 +68,8 @@ std::vector<float> structureProfile(const MeasurementSetup& setup)
 {
     const std::size_t cells = static_cast<std::size_t>(setup.cellCount) + 1;
     std::vector<float> eps(setup.dielectricConstant.begin(),
-                           setup.dielectricConstant.begin() + std::min(setup.dielectricConstant.size(), cells));
+                           setup.dielectricConstant.begin() +
+                               std::min(setup.dielectricConstant.size(), cells));
     eps.resize(cells, eps.back());
     return eps;
 }
@@ -95,8 +96,8 @@ double travelSteps(const std::vector<float>& eps, int first, int last, double S)
 // at points + 1 frequencies from 0 to 0.5, finer than its own bins.
 std::vector<double> tableSpectrum(const MeasurementSetup& setup)
 {
-    const std::int32_t count = std::min<std::int32_t>(setup.sampleCount,
-                                                      static_cast<std::int32_t>(setup.sourceSamples.size()) - 1);
+    const std::int32_t count =
+        std::min<std::int32_t>(setup.sampleCount, static_cast<std::int32_t>(setup.sourceSamples.size()) - 1);
     const int points = std::max(512, 2 * count);
     std::vector<double> power(static_cast<std::size_t>(points) + 1);
     for (int m = 0; m <= points; ++m) {
@@ -154,7 +155,8 @@ Layout layoutFor(const MeasurementSetup& setup, const std::vector<float>& eps, s
     const double leftCells = need * S / nLeft - sourceCell - setup.reflectProbe;
     layout.left = std::max<std::int64_t>(0, static_cast<std::int64_t>(std::ceil(leftCells / 2)));
     // From the source to the last cell and back to the transmit probe.
-    const double across = travelSteps(eps, sourceCell, last, S) + travelSteps(eps, setup.transmitProbe, last, S);
+    const double across =
+        travelSteps(eps, sourceCell, last, S) + travelSteps(eps, setup.transmitProbe, last, S);
     const double rightCells = (need - across) * S / nRight;
     layout.right = std::max<std::int64_t>(0, static_cast<std::int64_t>(std::ceil(rightCells / 2)));
     layout.cells = layout.left + setup.cellCount + layout.right;
@@ -187,17 +189,14 @@ MeasurementPlan planFor(const MeasurementSetup& setup, const std::vector<float>&
     const double steps = plan.mostSteps;
     const double bins =
         static_cast<double>(padded(std::max<std::int32_t>(plan.mostSteps, finestRecord))) / 2 + 1;
-    const double bytes = 2 * cells * (6 * 8 + 4 + 4) + 9 * std::max<double>(steps, finestRecord) * 8 + bins * (8 * 2 + 16 + 4 * 16) +
-                         bins * (32 + 24 + 8 + 24 + sizeof(SpectrumRow) + 200);
+    const double bytes = 2 * cells * (6 * 8 + 4 + 4) + 9 * std::max<double>(steps, finestRecord) * 8 +
+                         bins * (8 * 2 + 16 + 4 * 16) + bins * (32 + 24 + 8 + 24 + sizeof(SpectrumRow) + 200);
     plan.bytes = static_cast<std::uint64_t>(bytes);
     plan.cellUpdates = 2 * cells * steps;
     return plan;
 }
 
-std::string gigabytes(std::uint64_t bytes)
-{
-    return text(static_cast<double>(bytes) / 1e9) + " GB";
-}
+std::string gigabytes(std::uint64_t bytes) { return text(static_cast<double>(bytes) / 1e9) + " GB"; }
 
 // What makes a setup unusable, or empty when it can be run.
 std::string setupProblem(const MeasurementSetup& setup)
@@ -217,10 +216,11 @@ std::string setupProblem(const MeasurementSetup& setup)
     }
     for (const int probe : {setup.reflectProbe, setup.transmitProbe})
         if (probe < 0 || probe > cells)
-            return "the probe at " + cellText(probe) + " is not on the line of cells 0 to " + std::to_string(cells);
+            return "the probe at " + cellText(probe) + " is not on the line of cells 0 to " +
+                   std::to_string(cells);
     if (setup.reflectProbe >= setup.transmitProbe)
-        return "the transmit probe at " + cellText(setup.transmitProbe) + " is not right of the reflect probe at " +
-               cellText(setup.reflectProbe);
+        return "the transmit probe at " + cellText(setup.transmitProbe) +
+               " is not right of the reflect probe at " + cellText(setup.reflectProbe);
     if (setup.reflectProbe <= sourceCell)
         return "the reflect probe at " + cellText(setup.reflectProbe) +
                " is not right of the source at cell 1, where the incident wave is not yet one wave";
@@ -234,25 +234,28 @@ std::string setupProblem(const MeasurementSetup& setup)
                "not a structure between two open sides";
     if (!setup.absorbRight)
         return "the right end (cell " + std::to_string(cells - 1) +
-               ") does not absorb: a reflecting end makes the line a cavity, not a structure between two open sides";
+               ") does not absorb: a reflecting end makes the line a cavity, not a structure between two "
+               "open sides";
 
     const std::vector<float> eps = structureProfile(setup);
     if (const int k = firstChange(eps, sourceCell, setup.reflectProbe); k >= 0)
-        return cellText(k) + " has a dielectric constant of " + text(eps[k]) + " where the source's cell 1 has " +
-               text(eps[sourceCell]) + ": the cells from the source to the reflect probe at " +
-               cellText(setup.reflectProbe) + " must be one medium";
+        return cellText(k) + " has a dielectric constant of " + text(eps[k]) +
+               " where the source's cell 1 has " + text(eps[sourceCell]) +
+               ": the cells from the source to the reflect probe at " + cellText(setup.reflectProbe) +
+               " must be one medium";
     if (const int k = firstChange(eps, setup.transmitProbe, cells - 1); k >= 0)
-        return cellText(k) + " has a dielectric constant of " + text(eps[k]) + " where the transmit probe's " +
-               cellText(setup.transmitProbe) + " has " + text(eps[setup.transmitProbe]) +
+        return cellText(k) + " has a dielectric constant of " + text(eps[k]) +
+               " where the transmit probe's " + cellText(setup.transmitProbe) + " has " +
+               text(eps[setup.transmitProbe]) +
                ": the cells from the transmit probe to the right end must be one medium";
 
     SourceTable table;
     table.sourceSamples = setup.sourceSamples;
     table.sampleCount = setup.sampleCount;
     if (table.usableSamples() < 1) return "the setup holds no source table";
-    const bool silent = std::all_of(setup.sourceSamples.begin() + 1,
-                                    setup.sourceSamples.begin() + 1 + table.usableSamples(),
-                                    [](double sample) { return sample == 0; });
+    const bool silent =
+        std::all_of(setup.sourceSamples.begin() + 1, setup.sourceSamples.begin() + 1 + table.usableSamples(),
+                    [](double sample) { return sample == 0; });
     if (silent) return "the source table holds only zeros: no pulse to measure with";
     const double S = setup.courantFactor;
     const double limit =
@@ -260,12 +263,12 @@ std::string setupProblem(const MeasurementSetup& setup)
     if (const double power = tablePowerFrom(tableSpectrum(setup), limit); power >= bandFraction)
         return "the source table of " + std::to_string(table.usableSamples()) +
                (table.usableSamples() == 1 ? " sample" : " samples") +
-               " is too short a pulse to carry a band: it keeps " + text(power) +
-               " of its peak power at " + text(limit) +
-               " cycles a step, half the grid's cutoff, where waves slow almost to a stop";
+               " is too short a pulse to carry a band: it keeps " + text(power) + " of its peak power at " +
+               text(limit) + " cycles a step, half the grid's cutoff, where waves slow almost to a stop";
 
     if (setup.steps < 0)
-        return std::to_string(setup.steps) + " steps: a measurement takes a count of steps or chooses its own";
+        return std::to_string(setup.steps) +
+               " steps: a measurement takes a count of steps or chooses its own";
     if (setup.steps == automaticSteps && setup.stepCap < 1)
         return "a cap of " + std::to_string(setup.stepCap) + " steps lets an automatic measurement take none";
     const MeasurementPlan plan = planFor(setup, eps);
@@ -283,7 +286,8 @@ std::string setupProblem(const MeasurementSetup& setup)
 // A simulation in the program's starting state on a measured line: the
 // profile given, open ends, its table played once and injected
 // transparently into the source cell moved with the line.
-void prepare(Simulation& sim, const MeasurementSetup& setup, const std::vector<float>& eps, const Layout& layout)
+void prepare(Simulation& sim, const MeasurementSetup& setup, const std::vector<float>& eps,
+             const Layout& layout)
 {
     MainFormPort form;
     WindowSystem system;
@@ -357,9 +361,9 @@ class DecayJudge {
 public:
     DecayJudge(const MeasurementSetup& setup)
         : window(static_cast<std::size_t>(std::max(1024, 2 * setup.sampleCount))),
-          mean(static_cast<std::size_t>(
-              std::clamp(std::lround(1 / (3 * std::max(tableBandEdge(tableSpectrum(setup), bandFraction), 1e-6))),
-                         1L, 4096L)))
+          mean(static_cast<std::size_t>(std::clamp(
+              std::lround(1 / (3 * std::max(tableBandEdge(tableSpectrum(setup), bandFraction), 1e-6))), 1L,
+              4096L)))
     {
     }
 
@@ -429,7 +433,8 @@ RunEnd runBoth(const MeasurementSetup& setup, const std::vector<float>& eps, con
                Progress& progress)
 {
     Simulation empty, full;
-    prepare(empty, setup, std::vector<float>(static_cast<std::size_t>(layout.cells) + 1, eps[sourceCell]), layout);
+    prepare(empty, setup, std::vector<float>(static_cast<std::size_t>(layout.cells) + 1, eps[sourceCell]),
+            layout);
     prepare(full, setup, measuredProfile(setup, eps, layout), layout);
     const int reflect = static_cast<int>(layout.left + setup.reflectProbe);
     const int transmit = static_cast<int>(layout.left + setup.transmitProbe);
@@ -486,20 +491,21 @@ void check(Measurement& m)
     }
     m.theoryDeparture = departure.row ? departure.excess : 0;
     const auto at = [](const SpectrumRow* row) { return " at " + text(row->frequency) + " cycles a step"; };
-    if (notANumber.row) m.warnings.push_back("R or T is not a number" + at(notANumber.row) + ", inside the band");
+    if (notANumber.row)
+        m.warnings.push_back("R or T is not a number" + at(notANumber.row) + ", inside the band");
     if (R.row && R.excess > accuracy)
-        m.warnings.push_back("R is " + text(R.value) + at(R.row) + ": impossible, outside 0 to 1 by more than the accuracy " +
-                             text(accuracy));
+        m.warnings.push_back("R is " + text(R.value) + at(R.row) +
+                             ": impossible, outside 0 to 1 by more than the accuracy " + text(accuracy));
     if (T.row && T.excess > accuracy)
-        m.warnings.push_back("T is " + text(T.value) + at(T.row) + ": impossible, outside 0 to 1 by more than the accuracy " +
-                             text(accuracy));
+        m.warnings.push_back("T is " + text(T.value) + at(T.row) +
+                             ": impossible, outside 0 to 1 by more than the accuracy " + text(accuracy));
     if (sum.row && sum.excess > accuracy)
         m.warnings.push_back("R + T is " + text(sum.value) + at(sum.row) +
                              ": the line is lossless, so R + T is 1 within the accuracy " + text(accuracy) +
                              " or the measurement is wrong");
     if (departure.row && departure.excess > accuracy)
-        m.warnings.push_back("R or T departs from the grid's theory by " + text(departure.excess) + at(departure.row) +
-                             ", more than the accuracy " + text(accuracy));
+        m.warnings.push_back("R or T departs from the grid's theory by " + text(departure.excess) +
+                             at(departure.row) + ", more than the accuracy " + text(accuracy));
 }
 
 // The spectrum of the recorded traces beside the theory, on the interactive
@@ -600,7 +606,8 @@ std::uint64_t availableMemory()
     std::ifstream statm("/proc/self/statm");
     statm >> size >> resident >> shared >> code >> library >> data;
     const auto page = static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
-    return std::min({readMemAvailable(), leftUnder(RLIMIT_AS, size * page), leftUnder(RLIMIT_DATA, data * page)});
+    return std::min(
+        {readMemAvailable(), leftUnder(RLIMIT_AS, size * page), leftUnder(RLIMIT_DATA, data * page)});
 }
 
 std::string planProblem(const MeasurementPlan& plan, std::uint64_t availableBytes)
@@ -610,8 +617,8 @@ std::string planProblem(const MeasurementPlan& plan, std::uint64_t availableByte
                " cells to keep the ends' echoes out; a measured line holds at most " +
                std::to_string(mostMeasuredCells);
     if (plan.bytes > availableBytes)
-        return std::to_string(plan.mostSteps) + " steps need about " + gigabytes(plan.bytes) + " of memory; " +
-               gigabytes(availableBytes) + " is available";
+        return std::to_string(plan.mostSteps) + " steps need about " + gigabytes(plan.bytes) +
+               " of memory; " + gigabytes(availableBytes) + " is available";
     return {};
 }
 
@@ -629,16 +636,18 @@ std::vector<std::string> measurementNotes(const Measurement& m)
     std::vector<std::string> notes;
     if (!m.error.empty()) return {"not measured: " + m.error};
     if (m.cancelled) return {"cancelled"};
-    notes.push_back(std::to_string(m.stepsTaken) + " steps on lines of " + std::to_string(m.lineCells) + " cells");
+    notes.push_back(std::to_string(m.stepsTaken) + " steps on lines of " + std::to_string(m.lineCells) +
+                    " cells");
     if (m.band.empty())
         notes.push_back("no incident power: no band");
     else
         notes.push_back("band " + text(m.band.low) + " to " + text(m.band.high) +
-                        " cycles a step; accuracy " + text(m.accuracy) + "; largest departure from the grid's theory " +
-                        text(m.theoryDeparture));
+                        " cycles a step; accuracy " + text(m.accuracy) +
+                        "; largest departure from the grid's theory " + text(m.theoryDeparture));
     if (m.truncated) notes.push_back("truncated: " + m.truncatedReason);
     for (const std::string& warning : m.warnings) notes.push_back("warning: " + warning);
-    notes.push_back(m.valid() ? "valid within the accuracy" : "NOT valid: the numbers are not within the accuracy");
+    notes.push_back(m.valid() ? "valid within the accuracy"
+                              : "NOT valid: the numbers are not within the accuracy");
     return notes;
 }
 
@@ -659,18 +668,20 @@ Measurement runSpectrumMeasurement(const MeasurementSetup& setup, const std::ato
         // An automatic run starts on lines for a few times the least steps,
         // and only if its field still rings there starts again on lines for
         // twice as many: most structures never pay for the cap's long lines.
-        std::int32_t steps = automatic ? std::min(plan.mostSteps, std::max(2 * plan.leastSteps, plan.leastSteps + 4096))
-                                       : plan.mostSteps;
+        std::int32_t steps =
+            automatic ? std::min(plan.mostSteps, std::max(2 * plan.leastSteps, plan.leastSteps + 4096))
+                      : plan.mostSteps;
         const DecayJudge decayed(setup);
         ProbeTraces reference, structure;
         Layout layout;
         RunEnd end;
         for (;;) {
             layout = layoutFor(setup, eps, steps);
-            end = runBoth(setup, eps, layout, plan.leastSteps, steps, automatic, reference, structure, decayed, cancel,
-                          told);
+            end = runBoth(setup, eps, layout, plan.leastSteps, steps, automatic, reference, structure,
+                          decayed, cancel, told);
             if (end != RunEnd::steps || !automatic || steps == plan.mostSteps) break;
-            steps = static_cast<std::int32_t>(std::min<std::int64_t>(plan.mostSteps, 2 * static_cast<std::int64_t>(steps)));
+            steps = static_cast<std::int32_t>(
+                std::min<std::int64_t>(plan.mostSteps, 2 * static_cast<std::int64_t>(steps)));
         }
         if (end == RunEnd::cancelled) {
             measurement.cancelled = true;
@@ -693,9 +704,10 @@ Measurement runSpectrumMeasurement(const MeasurementSetup& setup, const std::ato
     } catch (const std::bad_alloc&) {
         const std::int32_t steps = setup.steps;
         measurement = Measurement();
-        measurement.error = "not enough memory for two runs of " +
-                            (steps == automaticSteps ? "up to " + std::to_string(setup.stepCap) : std::to_string(steps)) +
-                            " steps";
+        measurement.error =
+            "not enough memory for two runs of " +
+            (steps == automaticSteps ? "up to " + std::to_string(setup.stepCap) : std::to_string(steps)) +
+            " steps";
     }
     return measurement;
 }

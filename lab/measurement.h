@@ -41,7 +41,7 @@ struct MeasurementSetup {
     std::vector<float> dielectricConstant; // the interactive line's profile, cells 0 .. cellCount
     std::vector<double> sourceSamples;     // the source table as SourceTable holds it (element 0 unused)
     std::int32_t sampleCount = 0;
-    std::int32_t cellCount = 3000;         // the interactive line's cellCount
+    std::int32_t cellCount = 3000;                      // the interactive line's cellCount
     Flag absorbLeft = flagTrue, absorbRight = flagTrue; // its ends: both must absorb
     int reflectProbe = 0, transmitProbe = 0;
     std::int32_t steps = automaticSteps;   // of each run: a count, or automaticSteps
@@ -84,14 +84,14 @@ struct Measurement {
     std::vector<SpectrumRow> rows; // every bin, measurement and theory
     FrequencyBand band;            // where the incident power is at least 1e-3 of its peak
     bool cancelled = false;
-    std::string error;             // empty when the setup was usable: the refusal, one line
+    std::string error; // empty when the setup was usable: the refusal, one line
 
-    std::int32_t stepsTaken = 0;  // of each run
-    std::int64_t lineCells = 0;   // of each measured line
-    bool truncated = false;       // the field at a probe had not decayed when the steps ended
-    std::string truncatedReason;  // one line, when truncated
+    std::int32_t stepsTaken = 0; // of each run
+    std::int64_t lineCells = 0;  // of each measured line
+    bool truncated = false;      // the field at a probe had not decayed when the steps ended
+    std::string truncatedReason; // one line, when truncated
     double accuracy = measurementAccuracy;
-    double theoryDeparture = 0;   // the largest |R - R_theory| or |T - T_theory| in the band
+    double theoryDeparture = 0;        // the largest |R - R_theory| or |T - T_theory| in the band
     std::vector<std::string> warnings; // one line each: R or T outside [0, 1], R + T away from 1,
                                        // the measurement away from its theory, beyond the accuracy
 

@@ -152,8 +152,8 @@ std::vector<SpectrumRow> combineWithTheory(const std::vector<SpectrumBin>& spect
         if (theory[m].frequency != spectrum[m].frequency)
             throw std::invalid_argument("the theory's frequency " + std::to_string(theory[m].frequency) +
                                         " is not the bin's " + std::to_string(spectrum[m].frequency));
-        SpectrumRow row{spectrum[m].frequency, spectrum[m].incident, spectrum[m].R, spectrum[m].T,
-                        theory[m].R, theory[m].T};
+        SpectrumRow row{spectrum[m].frequency, spectrum[m].incident, spectrum[m].R,
+                        spectrum[m].T,         theory[m].R,          theory[m].T};
         rows.push_back(row);
     }
     return rows;

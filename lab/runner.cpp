@@ -142,7 +142,8 @@ std::string gigabytes(double bytes)
 // traces, grown by doubling, and the file's text of some 50 bytes a value.
 std::string traceProblem(const RunnerOptions& options, std::size_t probes, std::uint64_t available)
 {
-    const double perStep = 2 * (4 + 16.0 * static_cast<double>(probes)) + 12 + 50.0 * 2 * static_cast<double>(probes);
+    const double perStep =
+        2 * (4 + 16.0 * static_cast<double>(probes)) + 12 + 50.0 * 2 * static_cast<double>(probes);
     const double bytes = perStep * options.steps;
     if (bytes <= static_cast<double>(available)) return {};
     return std::to_string(options.steps) + " steps of " + std::to_string(probes) + " probe" +
@@ -158,7 +159,8 @@ public:
     void at(std::int32_t done)
     {
         if (told || done % 65536 != 0) return;
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (seconds < 2) return;
         told = true;
         const double total = seconds * steps / done;
@@ -219,8 +221,8 @@ int run(const RunnerOptions& options, std::ostream& out, std::ostream& err)
         }
     MeasurementSetup spectrumSetup;
     if (!options.spectrumFile.empty()) {
-        spectrumSetup = measurementSetup(sim, *options.reflectProbe, *options.transmitProbe,
-                                         options.spectrumSteps.count);
+        spectrumSetup =
+            measurementSetup(sim, *options.reflectProbe, *options.transmitProbe, options.spectrumSteps.count);
         spectrumSetup.stepCap = options.spectrumSteps.cap;
         if (const std::string problem = measurementProblem(spectrumSetup); !problem.empty()) {
             err << programName << ": --spectrum: " << problem << '\n';

@@ -241,9 +241,9 @@ TEST(Runner, TracesEveryProbeTheSpectrumProbesToo)
 TEST(Runner, SpectrumIsTheMeasurementOfTheRunsSettings)
 {
     Folder folder;
-    const Runner runner =
-        runHeadless({"--steps", "600", "--eps", "300:319:4", "--samples", "200", "--reflect-probe", "200",
-                     "--transmit-probe", "320", "--spectrum-steps", "6000", "--spectrum", folder / "spectrum.csv"});
+    const Runner runner = runHeadless({"--steps", "600", "--eps", "300:319:4", "--samples", "200",
+                                       "--reflect-probe", "200", "--transmit-probe", "320",
+                                       "--spectrum-steps", "6000", "--spectrum", folder / "spectrum.csv"});
     ASSERT_EQ(runner.status, 0) << runner.err;
 
     // The same line built by hand: the table of 200 samples, the slab, the
@@ -306,9 +306,12 @@ TEST(Runner, SpectraOfHalfSpacesAndALayerAtTheEndAreWithinTheirAccuracy)
         std::vector<std::string> arguments;
     };
     const Row rows[] = {
-        {"half-space of eps 4 from cell 1000", {"--eps", "1000:3000:4", "--reflect-probe", "500", "--transmit-probe", "1100"}},
-        {"half-space of eps 15 from cell 1000", {"--eps", "1000:3000:15", "--reflect-probe", "500", "--transmit-probe", "1100"}},
-        {"layer of eps 4 over cells 2500 to 3000", {"--eps", "2500:3000:4", "--reflect-probe", "2000", "--transmit-probe", "2600"}},
+        {"half-space of eps 4 from cell 1000",
+         {"--eps", "1000:3000:4", "--reflect-probe", "500", "--transmit-probe", "1100"}},
+        {"half-space of eps 15 from cell 1000",
+         {"--eps", "1000:3000:15", "--reflect-probe", "500", "--transmit-probe", "1100"}},
+        {"layer of eps 4 over cells 2500 to 3000",
+         {"--eps", "2500:3000:4", "--reflect-probe", "2000", "--transmit-probe", "2600"}},
     };
     for (const Row& row : rows) {
         Folder folder;
@@ -334,9 +337,9 @@ TEST(Runner, SpectraOfHalfSpacesAndALayerAtTheEndAreWithinTheirAccuracy)
 TEST(Runner, ASpectrumTruncatedAtItsCapIsMarkedInTheSummaryTheFileAndTheStatus)
 {
     Folder folder;
-    const Runner runner = runHeadless({"--steps", "10", "--eps", "700:739:15", "--reflect-probe", "500",
-                                       "--transmit-probe", "1100", "--spectrum-cap", "5000", "--spectrum",
-                                       folder / "spectrum.csv"});
+    const Runner runner =
+        runHeadless({"--steps", "10", "--eps", "700:739:15", "--reflect-probe", "500", "--transmit-probe",
+                     "1100", "--spectrum-cap", "5000", "--spectrum", folder / "spectrum.csv"});
     EXPECT_EQ(runner.status, 3) << runner.err;
     EXPECT_NE(runner.out.find("spectrum: truncated: "), std::string::npos) << runner.out;
     EXPECT_NE(runner.out.find("spectrum: NOT valid"), std::string::npos) << runner.out;
@@ -416,38 +419,59 @@ TEST(RunnerProgram, RefusesBadCommandLinesWithOneLineAndNoFileTouched)
          {"--line", "@new", "--trace", "@kept", "--source", "twice"},
          "--source"},
         {"two outputs into one file", {"--line", "@kept", "--probe", "3", "--trace", "@kept"}, "--trace"},
-        {"spectrum steps of 0", {"--spectrum", "@new", "--reflect-probe", "500", "--transmit-probe", "1100",
-                                 "--spectrum-steps", "0"}, "--spectrum-steps"},
-        {"spectrum steps of 19 digits", {"--spectrum", "@new", "--reflect-probe", "500", "--transmit-probe",
-                                         "1100", "--spectrum-steps", "9999999999999999999"}, "is more than"},
-        {"a spectrum cap that is no number", {"--spectrum", "@new", "--reflect-probe", "500", "--transmit-probe",
-                                              "1100", "--spectrum-cap", "x"}, "--spectrum-cap"},
+        {"spectrum steps of 0",
+         {"--spectrum", "@new", "--reflect-probe", "500", "--transmit-probe", "1100", "--spectrum-steps",
+          "0"},
+         "--spectrum-steps"},
+        {"spectrum steps of 19 digits",
+         {"--spectrum", "@new", "--reflect-probe", "500", "--transmit-probe", "1100", "--spectrum-steps",
+          "9999999999999999999"},
+         "is more than"},
+        {"a spectrum cap that is no number",
+         {"--spectrum", "@new", "--reflect-probe", "500", "--transmit-probe", "1100", "--spectrum-cap", "x"},
+         "--spectrum-cap"},
         // What the spectrum cannot measure, refused before the first step.
-        {"the reflect probe inside a slab", {"--eps", "400:600:4", "--reflect-probe", "500", "--transmit-probe",
-                                             "1100", "--spectrum", "@new"}, "cell 400"},
-        {"a layer left of the reflect probe", {"--eps", "200:300:4", "--reflect-probe", "500",
-                                               "--transmit-probe", "1100", "--spectrum", "@new"}, "cell 200"},
-        {"a structure right of the transmit probe", {"--eps", "1200:1300:4", "--reflect-probe", "500",
-                                                     "--transmit-probe", "1100", "--spectrum", "@new"}, "cell 1200"},
-        {"the right end reflecting", {"--absorb-right", "0", "--reflect-probe", "500", "--transmit-probe",
-                                      "1100", "--spectrum", "@new"}, "right end (cell 2999)"},
-        {"both ends reflecting", {"--absorb-right", "0", "--absorb-left", "0", "--reflect-probe", "500",
-                                  "--transmit-probe", "1100", "--spectrum", "@new"}, "left end (cell 0)"},
-        {"700 spectrum steps", {"--spectrum-steps", "700", "--reflect-probe", "500", "--transmit-probe", "1100",
-                                "--spectrum", "@new"}, "700 steps"},
-        {"1500 spectrum steps", {"--eps", "1000:3000:4", "--spectrum-steps", "1500", "--reflect-probe", "500",
-                                 "--transmit-probe", "1100", "--spectrum", "@new"}, "1500 steps"},
-        {"3000 spectrum steps", {"--eps", "1000:3000:4", "--spectrum-steps", "3000", "--reflect-probe", "500",
-                                 "--transmit-probe", "1100", "--spectrum", "@new"}, "3000 steps"},
-        {"the transmit probe at cell 3000", {"--reflect-probe", "500", "--transmit-probe", "3000", "--spectrum",
-                                             "@new"}, "cell 3000"},
-        {"a table of one sample", {"--samples", "1", "--reflect-probe", "500", "--transmit-probe", "1100",
-                                   "--spectrum", "@new"}, "table of 1 sample "},
-        {"20 million spectrum steps", {"--spectrum-steps", "20000000", "--reflect-probe", "500",
-                                       "--transmit-probe", "1100", "--spectrum", "@new"}, "20000000 steps"},
+        {"the reflect probe inside a slab",
+         {"--eps", "400:600:4", "--reflect-probe", "500", "--transmit-probe", "1100", "--spectrum", "@new"},
+         "cell 400"},
+        {"a layer left of the reflect probe",
+         {"--eps", "200:300:4", "--reflect-probe", "500", "--transmit-probe", "1100", "--spectrum", "@new"},
+         "cell 200"},
+        {"a structure right of the transmit probe",
+         {"--eps", "1200:1300:4", "--reflect-probe", "500", "--transmit-probe", "1100", "--spectrum", "@new"},
+         "cell 1200"},
+        {"the right end reflecting",
+         {"--absorb-right", "0", "--reflect-probe", "500", "--transmit-probe", "1100", "--spectrum", "@new"},
+         "right end (cell 2999)"},
+        {"both ends reflecting",
+         {"--absorb-right", "0", "--absorb-left", "0", "--reflect-probe", "500", "--transmit-probe", "1100",
+          "--spectrum", "@new"},
+         "left end (cell 0)"},
+        {"700 spectrum steps",
+         {"--spectrum-steps", "700", "--reflect-probe", "500", "--transmit-probe", "1100", "--spectrum",
+          "@new"},
+         "700 steps"},
+        {"1500 spectrum steps",
+         {"--eps", "1000:3000:4", "--spectrum-steps", "1500", "--reflect-probe", "500", "--transmit-probe",
+          "1100", "--spectrum", "@new"},
+         "1500 steps"},
+        {"3000 spectrum steps",
+         {"--eps", "1000:3000:4", "--spectrum-steps", "3000", "--reflect-probe", "500", "--transmit-probe",
+          "1100", "--spectrum", "@new"},
+         "3000 steps"},
+        {"the transmit probe at cell 3000",
+         {"--reflect-probe", "500", "--transmit-probe", "3000", "--spectrum", "@new"},
+         "cell 3000"},
+        {"a table of one sample",
+         {"--samples", "1", "--reflect-probe", "500", "--transmit-probe", "1100", "--spectrum", "@new"},
+         "table of 1 sample "},
+        {"20 million spectrum steps",
+         {"--spectrum-steps", "20000000", "--reflect-probe", "500", "--transmit-probe", "1100", "--spectrum",
+          "@new"},
+         "20000000 steps"},
         {"a trace of every step of 2^31 - 1 with eight probes",
-         {"--steps", "2147483647", "--trace", "@new", "--probe", "1", "--probe", "2", "--probe", "3", "--probe", "4",
-          "--probe", "5", "--probe", "6", "--probe", "7", "--probe", "8"},
+         {"--steps", "2147483647", "--trace", "@new", "--probe", "1", "--probe", "2", "--probe", "3",
+          "--probe", "4",          "--probe", "5",    "--probe", "6", "--probe", "7", "--probe", "8"},
          "GB of memory"},
     };
     Folder streams;

@@ -333,12 +333,27 @@ TEST(RunnerOptions, ReadsArgvAfterTheProgramsName)
 TEST(RunnerOptions, HelpNamesEveryOption)
 {
     const std::string help = runnerHelpText();
-    for (const char* option :
-         {"--steps N", "--samples TEXT", "--gauss A,SIGMA | off", "--super A,M", "--const A", "--eps K0:K1:V",
-          "--layers E,F,S,M,V", "--absorb-left 0|1", "--absorb-right 0|1", "--source repeat|once",
-          "--injection hard|transparent", "--probe K", "--reflect-probe K", "--transmit-probe K",
-          "--line FILE", "--trace FILE", "--spectrum FILE", "--spectrum-steps auto|N", "--spectrum-cap N",
-          "--help", "--version"})
+    for (const char* option : {"--steps N",
+                               "--samples TEXT",
+                               "--gauss A,SIGMA | off",
+                               "--super A,M",
+                               "--const A",
+                               "--eps K0:K1:V",
+                               "--layers E,F,S,M,V",
+                               "--absorb-left 0|1",
+                               "--absorb-right 0|1",
+                               "--source repeat|once",
+                               "--injection hard|transparent",
+                               "--probe K",
+                               "--reflect-probe K",
+                               "--transmit-probe K",
+                               "--line FILE",
+                               "--trace FILE",
+                               "--spectrum FILE",
+                               "--spectrum-steps auto|N",
+                               "--spectrum-cap N",
+                               "--help",
+                               "--version"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
     for (std::size_t start = 0, end; start < help.size(); start = end + 1) {
         end = help.find('\n', start);

@@ -76,13 +76,15 @@ Departure departureOf(const Measurement& m)
 TEST(SpectrumCases, MeasureWithinTheirAccuracyOfTheGridTheory)
 {
     const Case cases[] = {
-        {"half-space of eps 4 from cell 1000 to the end", [](MeasurementSetup& s) { fill(s, 1000, 3000, 4); }},
+        {"half-space of eps 4 from cell 1000 to the end",
+         [](MeasurementSetup& s) { fill(s, 1000, 3000, 4); }},
         {"half-space of eps 4 with an explicit 20000 steps",
          [](MeasurementSetup& s) {
              fill(s, 1000, 3000, 4);
              s.steps = 20000;
          }},
-        {"half-space of eps 15 from cell 1000 to the end", [](MeasurementSetup& s) { fill(s, 1000, 3000, 15); }},
+        {"half-space of eps 15 from cell 1000 to the end",
+         [](MeasurementSetup& s) { fill(s, 1000, 3000, 15); }},
         {"layer of eps 4 over cells 2500 to 3000, probes at 2000 and 2600",
          [](MeasurementSetup& s) {
              fill(s, 2500, 3000, 4);
@@ -128,7 +130,8 @@ TEST(SpectrumCases, SetupsItCannotMeasureAreRefusedWithTheCauseBeforeAnyStep)
          "cell 1200"},
         {"the transmit probe inside a slab reaching past it",
          [](MeasurementSetup& s) { fill(s, 1000, 1200, 4); }, "cell 1201"},
-        {"the right end reflecting", [](MeasurementSetup& s) { s.absorbRight = flagFalse; }, "right end (cell 2999)"},
+        {"the right end reflecting", [](MeasurementSetup& s) { s.absorbRight = flagFalse; },
+         "right end (cell 2999)"},
         {"both ends reflecting",
          [](MeasurementSetup& s) {
              s.absorbLeft = flagFalse;
@@ -148,8 +151,8 @@ TEST(SpectrumCases, SetupsItCannotMeasureAreRefusedWithTheCauseBeforeAnyStep)
              s.steps = 3000;
          },
          "3000 steps"},
-        {"the transmit probe at cell 3000, never updated", [](MeasurementSetup& s) { s.transmitProbe = 3000; },
-         "cell 3000"},
+        {"the transmit probe at cell 3000, never updated",
+         [](MeasurementSetup& s) { s.transmitProbe = 3000; }, "cell 3000"},
         {"the transmit probe at the right end's cell", [](MeasurementSetup& s) { s.transmitProbe = 2999; },
          "cell 2999"},
         {"the reflect probe on the source", [](MeasurementSetup& s) { s.reflectProbe = 1; }, "cell 1"},
@@ -161,7 +164,8 @@ TEST(SpectrumCases, SetupsItCannotMeasureAreRefusedWithTheCauseBeforeAnyStep)
          },
          "table of 1 sample "},
         {"a table of zeros",
-         [](MeasurementSetup& s) { std::fill(s.sourceSamples.begin(), s.sourceSamples.end(), 0.0); }, "zeros"},
+         [](MeasurementSetup& s) { std::fill(s.sourceSamples.begin(), s.sourceSamples.end(), 0.0); },
+         "zeros"},
         {"20 million steps", [](MeasurementSetup& s) { s.steps = 20000000; }, "20000000 steps"},
         {"an automatic measurement with no steps to take", [](MeasurementSetup& s) { s.stepCap = 0; },
          "cap of 0 steps"},
