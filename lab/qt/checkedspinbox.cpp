@@ -2,7 +2,15 @@
 
 #include <QRegularExpression>
 
-CheckedSpinBox::CheckedSpinBox(const QString& what, QWidget* parent) : QSpinBox(parent), what(what) {}
+CheckedSpinBox::CheckedSpinBox(const QString& what, QWidget* parent) : QSpinBox(parent), what(what)
+{
+    connect(this, &QSpinBox::editingFinished, this, [this] { entryFinished = refusalShown; });
+    connect(this, &QSpinBox::valueChanged, this, [this] {
+        if (!entryFinished) return;
+        entryFinished = refusalShown = false;
+        emit refusalOutdated();
+    });
+}
 
 void CheckedSpinBox::setStandIn(const QString& text)
 {
@@ -31,8 +39,12 @@ QValidator::State CheckedSpinBox::validate(QString& text, int& pos) const
 {
     if (!standInText.isEmpty() && text == prefix() + standInText) return QValidator::Acceptable;
     const QValidator::State state = QSpinBox::validate(text, pos);
-    if (state == QValidator::Invalid)
-        emit const_cast<CheckedSpinBox*>(this)->refused(refusal(text));
+    if (state == QValidator::Invalid) {
+        auto* self = const_cast<CheckedSpinBox*>(this);
+        self->refusalShown = true;
+        self->entryFinished = false;
+        emit self->refused(refusal(text));
+    }
     return state;
 }
 

@@ -23,6 +23,10 @@ public:
 
 signals:
     void refused(const QString& message);
+    // A new entry was taken after the one that was refused had been
+    // finished: the refusal is old news. The rest of the entry a refusal
+    // came in (the 3 of 1e3) keeps it standing, since it explains the value.
+    void refusalOutdated();
 
 protected:
     QValidator::State validate(QString& text, int& pos) const override;
@@ -31,6 +35,8 @@ protected:
 
 private:
     QString what;
+    bool refusalShown = false;
+    bool entryFinished = false;
     QString standInText;
     QString ownSuffix;
 };

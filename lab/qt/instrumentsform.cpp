@@ -84,7 +84,10 @@ void ProbeRecorder::afterStep(const Simulation& sim)
     const std::int32_t step = sim.run.stepCount;
     // A count held at its largest value repeats; only a count that went back
     // means a new problem.
-    if (probes.size() > 0 && step < probes.steps().back()) probes.clearTraces();
+    if (probes.size() > 0 && step < probes.steps().back()) {
+        probes.clearTraces();
+        ++restarts;
+    }
     probes.afterStep(sim);
 }
 
@@ -334,7 +337,7 @@ QWidget* InstrumentsForm::buildRunBox()
     connect(runCommand, &QPushButton::clicked, this, &InstrumentsForm::runCommandClick);
     for (CheckedSpinBox* entry : {paceBox, runCountBox}) {
         connect(entry, &CheckedSpinBox::refused, this, [this](const QString& why) { showNote(runNote, why); });
-        connect(entry, &QSpinBox::valueChanged, this, [this] { showNote(runNote, QString()); });
+        connect(entry, &CheckedSpinBox::refusalOutdated, this, [this] { showNote(runNote, QString()); });
     }
     return box;
 }
@@ -435,7 +438,7 @@ QWidget* InstrumentsForm::buildProbesBox()
         if (probeCellBox->hasFocus()) addProbeCommandClick();
     });
     connect(probeCellBox, &CheckedSpinBox::refused, this, [this](const QString& why) { showNote(probesNote, why); });
-    connect(probeCellBox, &QSpinBox::valueChanged, this, [this] { showNote(probesNote, QString()); });
+    connect(probeCellBox, &CheckedSpinBox::refusalOutdated, this, [this] { showNote(probesNote, QString()); });
     connect(removeProbeCommand, &QPushButton::clicked, this, &InstrumentsForm::removeProbeCommandClick);
     connect(exportTracesCommand, &QPushButton::clicked, this, &InstrumentsForm::exportTraces);
     return panel;
@@ -501,7 +504,7 @@ QWidget* InstrumentsForm::buildSpectrumBox()
     connect(exportSpectrumCommand, &QPushButton::clicked, this, &InstrumentsForm::exportSpectrum);
     for (CheckedSpinBox* entry : {reflectCellBox, transmitCellBox, measureStepsBox}) {
         connect(entry, &CheckedSpinBox::refused, this, [this](const QString& why) { showNote(spectrumNote, why); });
-        connect(entry, &QSpinBox::valueChanged, this, [this] { showNote(spectrumNote, QString()); });
+        connect(entry, &CheckedSpinBox::refusalOutdated, this, [this] { showNote(spectrumNote, QString()); });
     }
     return box;
 }
@@ -530,7 +533,11 @@ void InstrumentsForm::showPace()
     paceSlider->setValue(sliderPosition(paceBox->value()));
 }
 
-void InstrumentsForm::flatOutCheckToggled(bool checked) { run.setPace(checked ? 0 : paceBox->value()); }
+void InstrumentsForm::flatOutCheckToggled(bool checked)
+{
+    run.setPace(checked ? 0 : paceBox->value());
+    showPace();
+}
 
 // Moving the slider or typing a pace chooses that pace, whatever the check
 // box said.
@@ -586,6 +593,8 @@ bool InstrumentsForm::addProbe(int cell)
         showNote(probesNote, refusal);
         return false;
     }
+    // What the box refused stays: it explains the cell that was probed.
+    if (probesNote->text().startsWith(QStringLiteral("Cell "))) showNote(probesNote, QString());
     probesEdited();
     return true;
 }
@@ -619,7 +628,6 @@ void InstrumentsForm::probesEdited()
     removeProbeCommand->setEnabled(!cells.empty());
     exportTracesCommand->setEnabled(!cells.empty());
     addProbeCommand->setEnabled(int(cells.size()) < maxProbes);
-    showNote(probesNote, QString());
     rebuildTraces();
     emit probesChanged();
 }
@@ -699,8 +707,11 @@ void InstrumentsForm::refreshTraces()
     const std::size_t kept = recorded.size();
     // A stopped run has nothing new to draw: no work at all.
     const std::int32_t newestStep = kept ? recorded.steps().back() : -1;
-    if (!tracesStale && kept == tracesShownSize && newestStep == tracesShownStep) return;
+    if (!tracesStale && kept == tracesShownSize && newestStep == tracesShownStep &&
+        recorder.restarts == tracesShownRestarts)
+        return;
     tracesStale = false;
+    tracesShownRestarts = recorder.restarts;
     tracesShownSize = kept;
     tracesShownStep = newestStep;
     const std::size_t first = kept > std::size_t(traceWindow) ? kept - traceWindow : 0;

@@ -43,6 +43,8 @@ public:
     void afterStep(const Simulation& sim) override;
 
     Probes probes{capacity};
+    // How many times the traces started afresh for a new problem.
+    std::uint64_t restarts = 0;
 };
 
 // The window "Instruments": the run's pace, single and counted steps, the
@@ -203,6 +205,7 @@ private:
     // What the traces show: a refresh with nothing new draws nothing.
     std::size_t tracesShownSize = 0;
     std::int32_t tracesShownStep = -1;
+    std::uint64_t tracesShownRestarts = 0;
     bool tracesStale = true;
     QVBoxLayout* traceLayout = nullptr;
     QWidget* panelWidgets[slotCount] = {};

@@ -1,9 +1,17 @@
+#include <QAbstractButton>
+#include <QApplication>
 #include <QChartView>
 #include <QCheckBox>
 #include <QDir>
 #include <QDockWidget>
+#include <QFormLayout>
 #include <QMainWindow>
 #include <QPointer>
+#include <QProcess>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWindow>
 #include <QFile>
 #include <QLabel>
 #include <QLineSeries>
@@ -669,6 +677,308 @@ TEST(InstrumentsPanels, APanelAwayGoesWithTheWindow)
     }
     EXPECT_TRUE(probes.isNull()) << "left in the dock, it would point into a window that is gone";
     EXPECT_EQ(dock->widget(), nullptr);
+}
+
+// Stopped, the window's refresh finds nothing new and redraws no chart: a
+// stopped program takes no work whatever is open.
+TEST_F(Instruments, ARefreshWithoutANewStepRedrawsNoTrace)
+{
+    InstrumentsForm& form = open();
+    for (int cell = 100; cell < 900; cell += 100) ASSERT_TRUE(form.addProbe(cell));
+    for (int n = 0; n < 20; ++n) loop().singleStep();
+    form.refresh();
+    std::vector<std::unique_ptr<QSignalSpy>> redraws;
+    for (const InstrumentsForm::Trace& trace : form.traces())
+        redraws.push_back(std::make_unique<QSignalSpy>(trace.series, &QXYSeries::pointsReplaced));
+    for (int n = 0; n < 10; ++n) form.refresh();
+    for (const auto& spy : redraws) EXPECT_EQ(spy->count(), 0);
+
+    loop().singleStep();
+    form.refresh();
+    form.refresh();
+    for (const auto& spy : redraws) EXPECT_EQ(spy->count(), 1) << "one new step, one redraw";
+    EXPECT_EQ(form.traces()[0].series->count(), 21);
+
+    // A new problem restarts the traces at the same length: that is new too.
+    loop().initializeProblem();
+    for (int n = 0; n < 21; ++n) loop().singleStep();
+    form.refresh();
+    for (const auto& spy : redraws) EXPECT_EQ(spy->count(), 2);
+}
+
+struct RefusalRow {
+    const char* name;
+    CheckedSpinBox* InstrumentsForm::*box;
+    QLabel* InstrumentsForm::*note;
+    const char* typed;
+    int value;       // what the box holds after the typing
+    const char* why; // in the note
+};
+
+// A keystroke the box cannot take is still refused, but the note beside
+// the box says what was typed and what the box takes, while the entry
+// lasts and after; the next entry taken clears it.
+TEST_F(Instruments, SpinBoxesSayWhatTheyRefuseAndWhy)
+{
+    // clang-format off
+    const RefusalRow rows[] = {
+        {"a cell past the line", &InstrumentsForm::probeCellBox, &InstrumentsForm::probesNote, "99999", 999,
+         "\u201c9999\u201d refused: a cell runs from 0 to 3000."},
+        {"an exponent", &InstrumentsForm::probeCellBox, &InstrumentsForm::probesNote, "1e3", 13,
+         "\u201c1e\u201d refused: a cell is a whole number from 0 to 3000."},
+        {"a pace past the fastest", &InstrumentsForm::paceBox, &InstrumentsForm::runNote, "150000", 15000,
+         "\u201c150000\u201d refused: the pace runs from 10 to 100000 steps/s."},
+        {"a reflect cell past the line", &InstrumentsForm::reflectCellBox, &InstrumentsForm::spectrumNote,
+         "4000", 400, "\u201c4000\u201d refused: a cell runs from 0 to 3000."},
+        {"too many steps", &InstrumentsForm::measureStepsBox, &InstrumentsForm::spectrumNote, "2000000",
+         200000, "\u201c2000000\u201d refused: the number of steps runs from 100 to 1000000 steps."},
+        {"a negative N", &InstrumentsForm::runCountBox, &InstrumentsForm::runNote, "-5", 5,
+         "\u201c-\u201d refused: N is a whole number from 1 to 2147483647."},
+    };
+    // clang-format on
+    InstrumentsForm& form = open();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    for (const RefusalRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        CheckedSpinBox* box = form.*row.box;
+        QLabel* note = form.*row.note;
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, QString::fromUtf8(row.typed));
+        EXPECT_EQ(box->value(), row.value);
+        EXPECT_TRUE(note->isVisible());
+        EXPECT_TRUE(note->text().endsWith(QString::fromUtf8(row.why))) << note->text().toStdString();
+        QTest::keyClick(box, Qt::Key_Return);
+        EXPECT_TRUE(note->isVisible()) << "the refusal explains the value the box took";
+        box->selectAll();
+        QTest::keyClicks(box, "500");
+        EXPECT_FALSE(note->isVisible()) << "the next entry taken clears the note";
+    }
+}
+
+TEST_F(Instruments, AProbeNotAddedSaysWhyWhereverItCameFrom)
+{
+    InstrumentsForm& form = open();
+    ASSERT_TRUE(form.addProbe(300));
+    form.probeCellBox->setValue(300);
+    QTest::mouseClick(form.addProbeCommand, Qt::LeftButton);
+    EXPECT_TRUE(form.probesNote->isVisible());
+    EXPECT_EQ(form.probesNote->text(), "Cell 300 is probed already.");
+    EXPECT_FALSE(form.addProbe(3001));
+    EXPECT_EQ(form.probesNote->text(), "Cell 3001 not probed: the line's cells run from 0 to 3000.");
+
+    for (int cell = 1; form.probes().cells().size() < std::size_t(InstrumentsForm::maxProbes); ++cell)
+        ASSERT_TRUE(form.addProbe(cell));
+    EXPECT_FALSE(form.probesNote->isVisible()) << "a probe added clears the note";
+    // Probe here, from the field view's menu, with the window closed.
+    form.close();
+    program.form.probeHere(250);
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_TRUE(form.probesNote->isVisible());
+    EXPECT_EQ(form.probesNote->text(),
+              "Cell 250 not probed: there are 8 probes already, the most there can be; remove one first.");
+    EXPECT_EQ(int(form.probes().cells().size()), InstrumentsForm::maxProbes);
+}
+
+TEST_F(Instruments, ThePaceBoxReadsFlatOutWhileNoPaceApplies)
+{
+    InstrumentsForm& form = open();
+    ASSERT_TRUE(form.flatOutCheck->isChecked());
+    EXPECT_EQ(form.paceBox->text(), "flat out");
+    form.paceBox->setValue(250);
+    EXPECT_EQ(form.paceBox->text(), "250 steps/s");
+    form.flatOutCheck->setChecked(true);
+    EXPECT_EQ(form.paceBox->text(), "flat out");
+    EXPECT_EQ(form.paceBox->value(), 250);
+    form.flatOutCheck->setChecked(false);
+    EXPECT_EQ(form.paceBox->text(), "250 steps/s");
+    EXPECT_EQ(loop().pace(), 250);
+}
+
+// Both clocks, each named: the main window's label counts the steps as
+// light's travel and time, the Wave Generator's its own time step.
+TEST_F(Instruments, BothClocksAreShownEachNamed)
+{
+    InstrumentsForm& form = open();
+    for (int n = 0; n < 1098; ++n) loop().timeStep();
+    form.refresh();
+    EXPECT_EQ(form.lineTimeLabel->text().toStdString(), loop().timeLabelText());
+    EXPECT_EQ(form.lineTimeLabel->text(), program.form.timeLabel->text().trimmed());
+    EXPECT_EQ(form.timeLabel->text(), QString("%1 fs").arg(1098 * double(float(1.0 / 150)), 0, 'g', 6));
+    const auto* readouts = form.runPanel()->findChild<QFormLayout*>();
+    ASSERT_NE(readouts, nullptr);
+    const auto caption = [&](QLabel* field) {
+        return static_cast<QLabel*>(readouts->labelForField(field))->text();
+    };
+    EXPECT_EQ(caption(form.lineTimeLabel), "Main window:");
+    EXPECT_EQ(caption(form.timeLabel), "Wave Generator:");
+}
+
+TEST_F(Instruments, StepAndRunNAreGreyedWhileRunning)
+{
+    InstrumentsForm& form = open();
+    form.runCountBox->setValue(40);
+    bool greyed = false;
+    program.system.onYield = [&] {
+        if (steps() == 20) {
+            form.refresh();
+            greyed = !form.stepCommand->isEnabled() && !form.runCommand->isEnabled();
+        }
+    };
+    QTest::mouseClick(form.runCommand, Qt::LeftButton);
+    EXPECT_TRUE(greyed);
+    form.refresh();
+    EXPECT_TRUE(form.stepCommand->isEnabled()) << "stopped again";
+    EXPECT_TRUE(form.runCommand->isEnabled());
+}
+
+// The readouts' texts never move the right side: long clocks wrap in the
+// left column.
+TEST_F(Instruments, TheRightSideStaysPutAsTheReadoutsChange)
+{
+    InstrumentsForm& form = open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    const auto rightEdge = [&] {
+        form.refresh();
+        QApplication::processEvents();
+        return form.probesPanel()->mapTo(&form, QPoint(0, 0)).x();
+    };
+    const double perStep = sim().timeScale.timeStepInUnit;
+    sim().timeScale.timeStepInUnit = 0;
+    const int withTheLongestText = rightEdge();
+    ASSERT_TRUE(form.timeLabel->text().startsWith("no time step yet"));
+    sim().timeScale.timeStepInUnit = perStep;
+    EXPECT_EQ(rightEdge(), withTheLongestText);
+    sim().run.stepCount = std::numeric_limits<std::int32_t>::max() - 1;
+    loop().timeStep();
+    sim().timeScale.timeStepInUnit = 1.2345678e-300;
+    EXPECT_EQ(rightEdge(), withTheLongestText);
+    EXPECT_EQ(form.stepLabel->text(), "2147483647");
+}
+
+// Once the pulse has passed, the trace keeps the scale of its record
+// instead of blowing the residue up into noise.
+TEST_F(Instruments, ATraceKeepsItsScaleAfterThePulseHasPassed)
+{
+    InstrumentsForm& form = open();
+    QTest::mouseClick(form.onceOption, Qt::LeftButton);
+    ASSERT_TRUE(form.addProbe(100));
+    form.runCountBox->setValue(3 * InstrumentsForm::traceWindow);
+    QTest::mouseClick(form.runCommand, Qt::LeftButton);
+    form.refresh();
+    const InstrumentsForm::Trace& trace = form.traces()[0];
+    double recorded = 0, inView = 0;
+    for (double ex : form.probes().ex(0)) recorded = std::max(recorded, std::fabs(ex));
+    for (const QPointF& point : trace.series->points()) inView = std::max(inView, std::fabs(point.y()));
+    ASSERT_GT(recorded, 0.5) << "the pulse passed the probe";
+    ASSERT_LT(inView, recorded / 100) << "and has gone from the window";
+    EXPECT_GE(trace.field->max(), recorded);
+    EXPECT_LE(trace.field->max(), 2 * recorded);
+}
+
+TEST_F(Instruments, StaysAboveTheMainWindow)
+{
+    InstrumentsForm& form = open();
+    ASSERT_NE(form.windowHandle(), nullptr);
+    EXPECT_EQ(form.windowHandle()->transientParent(), program.form.windowHandle());
+}
+
+// The tests below run with a 1024x768 screen on the offscreen platform: a
+// program has one platform, so they run in a process of their own, this
+// program started again with the screen in its configuration.
+constexpr const char* smallScreenRun = "TAMSEVO_SMALL_SCREEN_RUN";
+
+bool inSmallScreenRun()
+{
+    if (qEnvironmentVariableIsSet(smallScreenRun)) {
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        EXPECT_EQ(screen.size(), QSize(1024, 768)) << "the configured screen did not come";
+        return screen.size() == QSize(1024, 768);
+    }
+    QTemporaryDir dir;
+    EXPECT_TRUE(dir.isValid());
+    const QString config = dir.filePath(QStringLiteral("screen.json"));
+    QFile file(config);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"({"screens": [{"name": "small", "x": 0, "y": 0, "width": 1024, "height": 768,
+                   "logicalDpi": 96}]})");
+    file.close();
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    QProcess again;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + config);
+    environment.insert(QString::fromLatin1(smallScreenRun), QStringLiteral("1"));
+    again.setProcessEnvironment(environment);
+    again.setProcessChannelMode(QProcess::MergedChannels);
+    again.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=%1.%2").arg(test->test_suite_name(), test->name())});
+    EXPECT_TRUE(again.waitForFinished(120000));
+    const QString output = QString::fromLocal8Bit(again.readAll());
+    EXPECT_EQ(again.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(again.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+    return false;
+}
+
+// The whole of a widget inside each of its parents up to its window.
+bool wholeInItsWindow(const QWidget* widget)
+{
+    QRect place = widget->rect();
+    for (const QWidget* at = widget; !at->isWindow(); at = at->parentWidget()) {
+        place.translate(at->pos());
+        if (!at->parentWidget()->rect().contains(place)) return false;
+    }
+    return true;
+}
+
+// Every control of the window lies inside the screen and is shown whole,
+// not clipped by a window too small for it; the traces scroll in their own
+// area.
+void expectEveryControlOnScreen(const InstrumentsForm& form)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(form.frameGeometry())) << "window at " << form.frameGeometry().x() << ","
+                                                       << form.frameGeometry().y() << " size "
+                                                       << form.frameGeometry().width() << "x"
+                                                       << form.frameGeometry().height();
+    const QWidget* traces = form.traceArea->viewport();
+    int checked = 0;
+    for (const QWidget* control : form.findChildren<QWidget*>()) {
+        const bool isControl = qobject_cast<const QAbstractButton*>(control) ||
+                               qobject_cast<const QAbstractSpinBox*>(control) ||
+                               qobject_cast<const QAbstractSlider*>(control) ||
+                               qobject_cast<const QListWidget*>(control) || qobject_cast<const QChartView*>(control);
+        if (!isControl || !control->isVisible() || traces->isAncestorOf(control)) continue;
+        ++checked;
+        SCOPED_TRACE(control->objectName().toStdString() + " " + control->metaObject()->className());
+        const QRect global(control->mapToGlobal(QPoint(0, 0)), control->size());
+        EXPECT_TRUE(screen.contains(global))
+            << global.x() << "," << global.y() << " " << global.width() << "x" << global.height();
+        EXPECT_TRUE(wholeInItsWindow(control)) << "clipped by a parent too small for it";
+        EXPECT_GE(control->width(), control->minimumSizeHint().width()) << "squeezed";
+    }
+    EXPECT_GT(checked, 20);
+}
+
+TEST(InstrumentsOnASmallScreen, EveryControlIsReachableWithEightProbes)
+{
+    if (!inSmallScreenRun()) return;
+    LabProgram<ScriptedWindowSystem> program;
+    program.form.showInstruments();
+    InstrumentsForm& form = *program.form.instruments();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    expectEveryControlOnScreen(form);
+    for (int p = 0; p < InstrumentsForm::maxProbes; ++p) ASSERT_TRUE(form.addProbe(100 + 300 * p));
+    QApplication::processEvents();
+    expectEveryControlOnScreen(form);
+    // The traces stay readable: each chart its own height, the column scrolls.
+    for (const InstrumentsForm::Trace& trace : form.traces()) EXPECT_GE(trace.view->height(), 100);
+    EXPECT_TRUE(form.traceArea->verticalScrollBar()->isVisible());
+    form.traceArea->ensureWidgetVisible(form.traces().back().view);
+    const QWidget* last = form.traces().back().view;
+    const QRect inViewport(last->mapTo(form.traceArea->viewport(), QPoint(0, 0)), last->size());
+    EXPECT_TRUE(form.traceArea->viewport()->rect().intersects(inViewport)) << "the last trace can be scrolled to";
 }
 
 } // namespace
