@@ -146,6 +146,7 @@ InstrumentsForm::~InstrumentsForm()
     // with it, before the members it uses.
     for (int slot = 0; slot < slotCount; ++slot) {
         disconnect(hostWatch[slot]);
+        panelWidgets[slot]->removeEventFilter(this);
         if (!isPanelHome(panelWidgets[slot])) delete panelWidgets[slot];
     }
     // The worker reads only its own copy; it stops at the next step.
@@ -203,6 +204,7 @@ void InstrumentsForm::panelMoved(Slot slot)
 // elsewhere.
 void InstrumentsForm::followVisibility()
 {
+    if (!refreshTimer) return;
     bool seen = false;
     for (QWidget* panel : panelWidgets)
         if (panel && panel->isVisible()) seen = true;
@@ -225,7 +227,7 @@ bool InstrumentsForm::eventFilter(QObject* watched, QEvent* event)
             break;
         case QEvent::Show:
         case QEvent::Hide:
-            if (refreshTimer) followVisibility();
+            followVisibility();
             break;
         default:
             break;
@@ -527,7 +529,7 @@ void InstrumentsForm::showPace()
     const QSignalBlocker blockCheck(flatOutCheck), blockSlider(paceSlider), blockBox(paceBox);
     flatOutCheck->setChecked(pace <= 0);
     if (pace > 0) paceBox->setValue(int(std::lround(pace)));
-    // Flat out no pace applies: the box keeps its number for later, but does
+    // Flat out, no pace applies: the box keeps its number for later, but does
     // not show it as the pace.
     paceBox->setStandIn(pace <= 0 ? QStringLiteral("flat out") : QString());
     paceSlider->setValue(sliderPosition(paceBox->value()));
