@@ -236,7 +236,14 @@ bool InstrumentsForm::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void InstrumentsForm::setCompanion(QWidget* window) { companion = window; }
+// A tool window: the window type a window manager keeps over its transient
+// parent (Qt's X11 platform sets WM_TRANSIENT_FOR for tool windows and
+// dialogs only).
+void InstrumentsForm::setCompanion(QWidget* window)
+{
+    companion = window;
+    if (window && !isVisible()) setWindowFlag(Qt::Tool);
+}
 
 void InstrumentsForm::showNote(QLabel* note, const QString& text)
 {

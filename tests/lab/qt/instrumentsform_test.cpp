@@ -882,6 +882,7 @@ TEST_F(Instruments, StaysAboveTheMainWindow)
     InstrumentsForm& form = open();
     ASSERT_NE(form.windowHandle(), nullptr);
     EXPECT_EQ(form.windowHandle()->transientParent(), program.form.windowHandle());
+    EXPECT_EQ(form.windowType(), Qt::Tool) << "the type a window manager keeps above its parent";
 }
 
 // The tests below run with a 1024x768 screen on the offscreen platform: a
