@@ -574,7 +574,14 @@ void InstrumentsForm::stepCommandClick()
 
 // Taken up by a stopped loop when this handler returns; a loop never started
 // runs inside it, as Start's does.
-void InstrumentsForm::runCommandClick() { run.runSteps(runCountBox->value()); }
+void InstrumentsForm::runCommandClick()
+{
+    // Greyed at once, not at the next refresh, for the run this click starts.
+    stepCommand->setEnabled(false);
+    runCommand->setEnabled(false);
+    run.runSteps(runCountBox->value());
+    refreshReadouts();
+}
 
 void InstrumentsForm::sourceModeClick()
 {

@@ -794,6 +794,19 @@ TEST_F(Instruments, ThePaceBoxReadsFlatOutWhileNoPaceApplies)
     form.flatOutCheck->setChecked(false);
     EXPECT_EQ(form.paceBox->text(), "250 steps/s");
     EXPECT_EQ(loop().pace(), 250);
+
+    // Typed over "flat out", a pace is taken as typed: the number comes
+    // back with its unit under the keys without moving the cursor past it.
+    form.flatOutCheck->setChecked(true);
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    form.paceBox->setFocus();
+    form.paceBox->selectAll();
+    QTest::keyClicks(form.paceBox, "3500");
+    EXPECT_EQ(form.paceBox->text(), "3500 steps/s");
+    EXPECT_EQ(loop().pace(), 3500);
+    EXPECT_FALSE(form.flatOutCheck->isChecked());
+    EXPECT_FALSE(form.runNote->isVisible());
 }
 
 // Both clocks, each named: the main window's label counts the steps as
@@ -819,15 +832,17 @@ TEST_F(Instruments, StepAndRunNAreGreyedWhileRunning)
 {
     InstrumentsForm& form = open();
     form.runCountBox->setValue(40);
-    bool greyed = false;
+    bool greyedAtOnce = false, greyedAfterARefresh = false;
     program.system.onYield = [&] {
         if (steps() == 20) {
+            greyedAtOnce = !form.stepCommand->isEnabled() && !form.runCommand->isEnabled();
             form.refresh();
-            greyed = !form.stepCommand->isEnabled() && !form.runCommand->isEnabled();
+            greyedAfterARefresh = !form.stepCommand->isEnabled() && !form.runCommand->isEnabled();
         }
     };
     QTest::mouseClick(form.runCommand, Qt::LeftButton);
-    EXPECT_TRUE(greyed);
+    EXPECT_TRUE(greyedAtOnce);
+    EXPECT_TRUE(greyedAfterARefresh);
     form.refresh();
     EXPECT_TRUE(form.stepCommand->isEnabled()) << "stopped again";
     EXPECT_TRUE(form.runCommand->isEnabled());
