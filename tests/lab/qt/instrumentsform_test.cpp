@@ -521,8 +521,9 @@ TEST_F(Instruments, CancelStopsTheMeasurementAndKeepsTheLastSpectrum)
     const std::vector<SpectrumRow> first = form.lastMeasurement()->rows;
     const int points = static_cast<const QLineSeries*>(form.spectrumView->chart()->series()[0])->count();
 
-    // Far more steps than the test can wait for: only Cancel ends it.
-    form.measureStepsBox->setValue(1000000);
+    // Far more steps than the test can wait for, on lines near the longest a
+    // measurement makes: only Cancel ends it.
+    form.measureStepsBox->setValue(60000);
     QTest::mouseClick(form.measureCommand, Qt::LeftButton);
     ASSERT_TRUE(form.measuring());
     QTest::mouseClick(form.measureCommand, Qt::LeftButton);
@@ -583,7 +584,7 @@ TEST(InstrumentsMeasure, ClosingTheProgramDuringAMeasurementStopsTheWorker)
         LabProgram<ScriptedWindowSystem> program;
         program.form.showInstruments();
         InstrumentsForm& form = *program.form.instruments();
-        setUpMeasure(form, 1000000);
+        setUpMeasure(form, 60000);
         QTest::mouseClick(form.measureCommand, Qt::LeftButton);
         ASSERT_TRUE(form.measuring());
         ASSERT_TRUE(QTest::qWaitFor([&] { return form.measureProgress->value() > 0; }, 60000));
