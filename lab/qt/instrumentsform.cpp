@@ -1,6 +1,7 @@
 #include "lab/qt/instrumentsform.h"
 
 #include <QButtonGroup>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
@@ -29,6 +30,7 @@
 #include <limits>
 
 #include "lab/csvwriter.h"
+#include "lab/gridtheory.h"
 #include "lab/qt/checkedspinbox.h"
 
 namespace {
@@ -78,6 +80,58 @@ void setIfChanged(QLabel* label, const QString& text)
 }
 
 } // namespace
+
+namespace {
+
+// The frequency whose vacuum wavelength on the grid is the given one, by
+// halving the interval: the wavelength falls as the frequency rises, up to
+// the cutoff.
+double frequencyOfWavelength(double wavelength, double low, double high, float courantFactor)
+{
+    for (int n = 0; n < 80; ++n) {
+        const double middle = 0.5 * (low + high);
+        const double atMiddle = vacuumWavelength(middle, courantFactor);
+        if (std::isnan(atMiddle) || atMiddle < wavelength)
+            high = middle;
+        else
+            low = middle;
+    }
+    return 0.5 * (low + high);
+}
+
+} // namespace
+
+// The vacuum wavelength in cells per period over the band, at the
+// frequencies of round wavelengths: the measure a quarter-wave layer is
+// designed in. Not linear in the frequency, so the ticks stand where those
+// wavelengths are.
+QCategoryAxis* InstrumentsForm::wavelengthAxis(const FrequencyBand& band, float courantFactor)
+{
+    auto* axis = new QCategoryAxis;
+    axis->setObjectName(QStringLiteral("wavelengthAxis"));
+    axis->setTitleText(QStringLiteral("vacuum wavelength (cells per period)"));
+    axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    axis->setRange(band.low, band.high);
+    const double longest = vacuumWavelength(band.low, courantFactor);
+    const double shortest = vacuumWavelength(band.high, courantFactor);
+    std::vector<double> round;
+    for (double decade = 1; decade <= 1e6; decade *= 10)
+        for (double mantissa : {1.0, 1.5, 2.0, 3.0, 4.0, 5.0, 6.0, 8.0}) {
+            const double wavelength = mantissa * decade;
+            if (wavelength >= 2 && (std::isnan(shortest) || wavelength >= shortest) &&
+                (std::isnan(longest) || wavelength <= longest))
+                round.push_back(wavelength);
+        }
+    // The longest first: the frequencies rise along the axis. At most seven
+    // labels, so they do not run into each other.
+    std::reverse(round.begin(), round.end());
+    const std::size_t stride = round.size() / 7 + 1;
+    for (std::size_t i = 0; i < round.size(); i += stride) {
+        const double at = frequencyOfWavelength(round[i], band.low, band.high, courantFactor);
+        axis->append(QString::number(round[i], 'g', 6), at);
+    }
+    return axis;
+}
 
 void ProbeRecorder::afterStep(const Simulation& sim)
 {
@@ -326,8 +380,8 @@ QWidget* InstrumentsForm::buildRunBox()
     timeLabel->setToolTip(QStringLiteral("Steps times the Wave Generator's time step, in its unit: the "
                                          "clock of the source's table"));
     energyLabel = named(new QLabel, "energyLabel");
-    energyLabel->setToolTip(
-        QStringLiteral("The sum over the cells of eps ex\u00b2 + hy\u00b2, in the grid's units"));
+    energyLabel->setToolTip(QStringLiteral("The grid's conserved energy, the sum over the cells of "
+                                           "eps ex\u00b2 + hy(n+\u00bd) hy(n\u2212\u00bd), in its units"));
     for (QLabel* label : {stepLabel, lineTimeLabel, timeLabel, energyLabel}) {
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
         label->setWordWrap(true);
@@ -336,7 +390,7 @@ QWidget* InstrumentsForm::buildRunBox()
     readouts->addRow(QStringLiteral("Step:"), stepLabel);
     readouts->addRow(QStringLiteral("Main window:"), lineTimeLabel);
     readouts->addRow(QStringLiteral("Wave Generator:"), timeLabel);
-    readouts->addRow(QStringLiteral("Energy:"), energyLabel);
+    readouts->addRow(QStringLiteral("Energy (conserved):"), energyLabel);
     layout->addLayout(readouts);
 
     connect(flatOutCheck, &QCheckBox::toggled, this, &InstrumentsForm::flatOutCheckToggled);
@@ -470,10 +524,17 @@ QWidget* InstrumentsForm::buildSpectrumBox()
     measureStepsBox->setSingleStep(1000);
     measureStepsBox->setValue(20000);
     measureStepsBox->setSuffix(QStringLiteral(" steps"));
-    measureStepsBox->setToolTip(QStringLiteral("Steps of each of the two runs"));
+    measureStepsBox->setToolTip(QStringLiteral("Steps of each of the two runs, when not automatic"));
+    measureAutoCheck = named(new QCheckBox(QStringLiteral("Auto")), "measureAutoCheck");
+    measureAutoCheck->setToolTip(QStringLiteral("Record until the field at both probes has decayed, at most "
+                                                "%1 steps; a spectrum still ringing then is marked truncated")
+                                     .arg(defaultStepCap));
+    measureAutoCheck->setChecked(true);
+    measureStepsBox->setStandIn(QStringLiteral("automatic"));
     settings->addWidget(reflectCellBox);
     settings->addWidget(transmitCellBox);
     settings->addWidget(measureStepsBox);
+    settings->addWidget(measureAutoCheck);
     layout->addLayout(settings);
 
     auto* controls = new QHBoxLayout;
@@ -489,8 +550,11 @@ QWidget* InstrumentsForm::buildSpectrumBox()
     exportSpectrumCommand =
         named(new QPushButton(QStringLiteral("Export spectrum...")), "exportSpectrumCommand");
     exportSpectrumCommand->setEnabled(false);
+    measureProblemLabel = noteLabel("measureProblemLabel");
     controls->addWidget(measureCommand);
     controls->addWidget(cancelCommand);
+    // Where the progress would be: a setup with a problem has none to show.
+    controls->addWidget(measureProblemLabel, 1);
     controls->addWidget(measureProgress, 1);
     controls->addWidget(exportSpectrumCommand);
     layout->addLayout(controls);
@@ -511,6 +575,14 @@ QWidget* InstrumentsForm::buildSpectrumBox()
     connect(measureCommand, &QPushButton::clicked, this, &InstrumentsForm::measureCommandClick);
     connect(cancelCommand, &QPushButton::clicked, this, &InstrumentsForm::cancelCommandClick);
     connect(exportSpectrumCommand, &QPushButton::clicked, this, &InstrumentsForm::exportSpectrum);
+    // Typing a count chooses it, as typing a pace leaves flat out.
+    connect(measureStepsBox, &QSpinBox::valueChanged, this, [this] { measureAutoCheck->setChecked(false); });
+    connect(measureAutoCheck, &QCheckBox::toggled, this, [this](bool automatic) {
+        measureStepsBox->setStandIn(automatic ? QStringLiteral("automatic") : QString());
+        checkMeasureSetup();
+    });
+    for (CheckedSpinBox* entry : {reflectCellBox, transmitCellBox, measureStepsBox})
+        connect(entry, &QSpinBox::valueChanged, this, [this] { checkMeasureSetup(); });
     for (CheckedSpinBox* entry : {reflectCellBox, transmitCellBox, measureStepsBox}) {
         connect(entry, &CheckedSpinBox::refused, this, [this](const QString& why) { showNote(spectrumNote, why); });
         connect(entry, &CheckedSpinBox::refusalOutdated, this, [this] { showNote(spectrumNote, QString()); });
@@ -690,6 +762,36 @@ void InstrumentsForm::refresh()
 {
     refreshReadouts();
     refreshTraces();
+    // The profile, the table and the ends change in other windows.
+    checkMeasureSetup();
+}
+
+MeasurementSetup InstrumentsForm::setupToMeasure() const
+{
+    return measurementSetup(sim, reflectCellBox->value(), transmitCellBox->value(),
+                            measureAutoCheck->isChecked() ? automaticSteps : measureStepsBox->value());
+}
+
+std::string InstrumentsForm::checkMeasureSetup()
+{
+    MeasurementSetup setup = setupToMeasure();
+    const bool same = setupChecked && setup.dielectricConstant == checkedSetup.dielectricConstant &&
+                      setup.sourceSamples == checkedSetup.sourceSamples &&
+                      setup.sampleCount == checkedSetup.sampleCount && setup.cellCount == checkedSetup.cellCount &&
+                      setup.absorbLeft == checkedSetup.absorbLeft && setup.absorbRight == checkedSetup.absorbRight &&
+                      setup.reflectProbe == checkedSetup.reflectProbe &&
+                      setup.transmitProbe == checkedSetup.transmitProbe && setup.steps == checkedSetup.steps &&
+                      setup.stepCap == checkedSetup.stepCap && setup.courantFactor == checkedSetup.courantFactor;
+    if (same) return setupProblem;
+    setupProblem = measurementProblem(setup);
+    checkedSetup = std::move(setup);
+    setupChecked = true;
+    const QString problem = QString::fromStdString(setupProblem);
+    showNote(measureProblemLabel, problem.isEmpty() ? QString() : QStringLiteral("Cannot measure: %1").arg(problem));
+    measureProblemLabel->setToolTip(problem);
+    measureProgress->setVisible(problem.isEmpty() || measuring());
+    if (measuring()) measureProblemLabel->hide();
+    return setupProblem;
 }
 
 void InstrumentsForm::refreshReadouts()
@@ -808,9 +910,10 @@ void InstrumentsForm::exportSpectrum()
 {
     if (!measured || measured->rows.empty()) return;
     const std::vector<SpectrumRow> rows = measured->rows;
+    const std::vector<std::string> notes = measurementNotes(*measured);
     exportFile(dialogs, this, QStringLiteral("Export spectrum"), QStringLiteral("spectrum.csv"),
                QStringLiteral("CSV files (*.csv);;All files (*)"),
-               [&](const std::string& path) { return writeSpectrumCsv(path, rows); });
+               [&](const std::string& path) { return writeSpectrumCsv(path, rows, notes); });
 }
 
 void InstrumentsForm::measureCommandClick()
@@ -818,15 +921,31 @@ void InstrumentsForm::measureCommandClick()
     if (measuring()) return;
     // The copy is taken here, between two steps: the runs see the profile and
     // the table of this moment, whatever the user does next.
-    const MeasurementSetup setup =
-        measurementSetup(sim, reflectCellBox->value(), transmitCellBox->value(), measureStepsBox->value());
+    setupChecked = false;
+    const std::string problem = checkMeasureSetup();
+    if (!problem.empty()) {
+        // Refused before any step, and told as a measurement that ended.
+        measureStatus->setText(QStringLiteral("Not measured: %1").arg(QString::fromStdString(problem)));
+        QMetaObject::invokeMethod(this, [this] { emit measurementEnded(); }, Qt::QueuedConnection);
+        return;
+    }
+    const MeasurementSetup setup = checkedSetup;
+    measuringCourantFactor = setup.courantFactor;
     cancelRequested = false;
     measureCommand->setEnabled(false);
     cancelCommand->setEnabled(true);
     measureProgress->setValue(0);
-    measureStatus->setText(QStringLiteral("Measuring: a reference run and a run with the structure, "
-                                          "%1 steps each...")
-                               .arg(setup.steps));
+    const MeasurementPlan plan = planMeasurement(setup);
+    measureStatus->setText(
+        setup.steps == automaticSteps
+            ? QStringLiteral("Measuring: a reference run and a run with the structure, each until the field "
+                             "has decayed, %1 to %2 steps...")
+                  .arg(plan.leastSteps)
+                  .arg(plan.mostSteps)
+            : QStringLiteral("Measuring: a reference run and a run with the structure, %1 steps each...")
+                  .arg(setup.steps));
+    measureStatus->setStyleSheet(QString());
+    measureProgress->show();
     worker = std::thread([this, setup] {
         int shown = -1;
         auto result = std::make_shared<Measurement>(
@@ -864,19 +983,30 @@ void InstrumentsForm::finishMeasurement(std::shared_ptr<Measurement> result)
         measureProgress->setValue(0);
     } else {
         measured = std::move(result);
+        measuredCourantFactor = measuringCourantFactor;
         measureProgress->setValue(1000);
+        QStringList lines;
         if (measured->band.empty())
-            measureStatus->setText(
-                QStringLiteral("Measured, but the pulse carries no power to compare with."));
+            lines << QStringLiteral("Measured, but the pulse carries no power to compare with.");
+        else if (measured->valid())
+            lines << QStringLiteral("R and T from %1 to %2 cycles a step, the band the pulse carries; "
+                                    "dashed: the grid's theory.")
+                         .arg(measured->band.low, 0, 'g', 3)
+                         .arg(measured->band.high, 0, 'g', 3);
         else
-            measureStatus->setText(
-                QStringLiteral("R and T from %1 to %2 cycles a step, the band the pulse carries; "
-                               "dashed: the grid's theory.")
-                    .arg(measured->band.low, 0, 'g', 3)
-                    .arg(measured->band.high, 0, 'g', 3));
+            // Shown, since it may still teach something, but never as if it
+            // held: what is wrong comes first, in red.
+            lines << QStringLiteral("Not a valid spectrum: %1.")
+                         .arg(measured->truncated ? QStringLiteral("truncated, the field had not decayed")
+                                                  : QStringLiteral("R or T beyond what the line allows"));
+        for (const std::string& note : measurementNotes(*measured)) lines << QString::fromStdString(note);
+        measureStatus->setText(lines.join(QLatin1Char('\n')));
+        measureStatus->setStyleSheet(measured->valid() ? QString() : QStringLiteral("color: #a00000"));
         plotSpectrum();
     }
     exportSpectrumCommand->setEnabled(measured && !measured->rows.empty());
+    setupChecked = false;
+    checkMeasureSetup();
     emit measurementEnded();
 }
 
@@ -924,6 +1054,8 @@ void InstrumentsForm::plotSpectrum()
     power->setLabelFormat(QStringLiteral("%.1f"));
     spectrumChart->addAxis(frequency, Qt::AlignBottom);
     spectrumChart->addAxis(power, Qt::AlignLeft);
+    spectrumChart->addAxis(wavelengthAxis(band, measuredCourantFactor), Qt::AlignTop);
+    spectrumChart->setTitle(measured->valid() ? QString() : QStringLiteral("Not a valid spectrum: see the notes"));
     for (QLineSeries* series : {R, T, theoryR, theoryT, sum}) {
         series->attachAxis(frequency);
         series->attachAxis(power);

@@ -135,7 +135,9 @@ public:
     CheckedSpinBox* reflectCellBox;
     CheckedSpinBox* transmitCellBox;
     CheckedSpinBox* measureStepsBox;
-    QLabel* spectrumNote;  // beside Measure: why an entry or a measurement was refused
+    QCheckBox* measureAutoCheck;  // the measurement chooses its steps
+    QLabel* spectrumNote;         // why an entry was refused
+    QLabel* measureProblemLabel;  // beside Measure: why this setup cannot be measured
     QPushButton* measureCommand;
     QPushButton* cancelCommand;
     QProgressBar* measureProgress;
@@ -195,6 +197,11 @@ private:
     void refreshReadouts();
     void finishMeasurement(std::shared_ptr<Measurement> result);
     void plotSpectrum();
+    MeasurementSetup setupToMeasure() const;
+    // The problem of the setup as it stands, shown beside Measure; looked
+    // for again only when the setup changed.
+    std::string checkMeasureSetup();
+    static class QCategoryAxis* wavelengthAxis(const FrequencyBand& band, float courantFactor);
 
     RunLoop& run;
     Simulation& sim;
@@ -219,4 +226,8 @@ private:
     std::thread worker;
     std::atomic<bool> cancelRequested{false};
     std::shared_ptr<Measurement> measured;
+    MeasurementSetup checkedSetup;
+    bool setupChecked = false;
+    std::string setupProblem;
+    float measuringCourantFactor = 0.5f, measuredCourantFactor = 0.5f;
 };

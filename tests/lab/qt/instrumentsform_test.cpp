@@ -1,5 +1,6 @@
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCategoryAxis>
 #include <QChartView>
 #include <QCheckBox>
 #include <QDir>
@@ -32,6 +33,7 @@
 #include <vector>
 
 #include "lab/csvwriter.h"
+#include "lab/gridtheory.h"
 #include "lab/measurement.h"
 #include "lab/probes.h"
 #include "lab/qt/instrumentsform.h"
@@ -573,7 +575,10 @@ TEST_F(Instruments, ExportSpectrumWritesWhatTheCoreWriterWrites)
     ASSERT_EQ(program.dialogCaptions, std::vector<QString>{"Export spectrum"});
     QFile file(program.nextPath);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll().toStdString(), spectrumCsv(form.lastMeasurement()->rows));
+    const std::string expected =
+        spectrumCsv(form.lastMeasurement()->rows, measurementNotes(*form.lastMeasurement()));
+    const std::string written = file.readAll().toStdString();
+    EXPECT_TRUE(written == expected) << "the file differs from the core writer's, notes included";
 }
 
 // The window goes with the main window while its worker runs: the worker is
@@ -996,6 +1001,105 @@ TEST(InstrumentsOnASmallScreen, EveryControlIsReachableWithEightProbes)
     const QWidget* last = form.traces().back().view;
     const QRect inViewport(last->mapTo(form.traceArea->viewport(), QPoint(0, 0)), last->size());
     EXPECT_TRUE(form.traceArea->viewport()->rect().intersects(inViewport)) << "the last trace can be scrolled to";
+}
+
+// A setup the measurement cannot handle says so beside Measure as soon as
+// it is one, whatever changed it: a box here, or the profile in another
+// window.
+TEST_F(Instruments, ASetupThatCannotBeMeasuredSaysWhyBesideMeasure)
+{
+    InstrumentsForm& form = open();
+    slab(sim());
+    form.reflectCellBox->setValue(200);
+    form.transmitCellBox->setValue(320);
+    EXPECT_FALSE(form.measureProblemLabel->isVisible());
+    EXPECT_TRUE(form.measureProgress->isVisible());
+
+    form.reflectCellBox->setValue(900);
+    form.transmitCellBox->setValue(100);
+    const std::string problem = measurementProblem(measurementSetup(sim(), 900, 100));
+    ASSERT_FALSE(problem.empty());
+    EXPECT_TRUE(form.measureProblemLabel->isVisible());
+    EXPECT_EQ(form.measureProblemLabel->text().toStdString(), "Cannot measure: " + problem);
+    EXPECT_FALSE(form.measureProgress->isVisible()) << "the message takes the progress bar's place";
+    const QRect measure(form.measureCommand->mapTo(&form, QPoint(0, 0)), form.measureCommand->size());
+    const QRect message(form.measureProblemLabel->mapTo(&form, QPoint(0, 0)), form.measureProblemLabel->size());
+    EXPECT_GT(message.left(), measure.right()) << "beside Measure";
+    EXPECT_LE(message.top(), measure.center().y());
+    EXPECT_GE(message.bottom(), measure.center().y());
+
+    form.reflectCellBox->setValue(200);
+    form.transmitCellBox->setValue(320);
+    EXPECT_FALSE(form.measureProblemLabel->isVisible());
+    // The slab moved over the reflect probe, as Materials Design would.
+    for (int k = 190; k <= 210; ++k) sim().line.grid(0, 0, k).dielectricConstant = 4;
+    form.refresh();
+    EXPECT_TRUE(form.measureProblemLabel->isVisible());
+    EXPECT_EQ(form.measureProblemLabel->text().toStdString(),
+              "Cannot measure: " + measurementProblem(measurementSetup(sim(), 200, 320)));
+}
+
+// A spectrum cut off while the structure still rings is shown, but said
+// not to be valid, with the reason, before anything else.
+TEST_F(Instruments, ATruncatedSpectrumSaysSo)
+{
+    InstrumentsForm& form = open();
+    for (int k = 700; k <= 739; ++k) sim().line.grid(0, 0, k).dielectricConstant = 15;
+    form.reflectCellBox->setValue(600);
+    form.transmitCellBox->setValue(800);
+    form.measureStepsBox->setValue(5000);
+    ASSERT_FALSE(form.measureAutoCheck->isChecked()) << "a count typed is the count";
+    ASSERT_FALSE(form.measureProblemLabel->isVisible()) << form.measureProblemLabel->text().toStdString();
+    QSignalSpy ended(&form, &InstrumentsForm::measurementEnded);
+    QTest::mouseClick(form.measureCommand, Qt::LeftButton);
+    ASSERT_TRUE(ended.wait(120000));
+    ASSERT_NE(form.lastMeasurement(), nullptr);
+    const Measurement& m = *form.lastMeasurement();
+    ASSERT_TRUE(m.truncated);
+    const QString status = form.measureStatus->text();
+    EXPECT_TRUE(status.startsWith("Not a valid spectrum: truncated")) << status.toStdString();
+    EXPECT_TRUE(status.contains(QString::fromStdString("truncated: " + m.truncatedReason))) << status.toStdString();
+    EXPECT_EQ(form.spectrumView->chart()->title(), "Not a valid spectrum: see the notes");
+    EXPECT_TRUE(form.exportSpectrumCommand->isEnabled()) << "kept for study, with its notes";
+}
+
+// The second axis: the vacuum wavelength in cells per period, its labels
+// standing at the frequencies the grid gives those wavelengths.
+TEST_F(Instruments, TheSpectrumsSecondAxisIsTheVacuumWavelength)
+{
+    InstrumentsForm& form = open();
+    slab(sim());
+    form.reflectCellBox->setValue(200);
+    form.transmitCellBox->setValue(320);
+    ASSERT_TRUE(form.measureAutoCheck->isChecked()) << "automatic steps, unless a count is typed";
+    EXPECT_EQ(form.measureStepsBox->text(), "automatic");
+    QSignalSpy ended(&form, &InstrumentsForm::measurementEnded);
+    QTest::mouseClick(form.measureCommand, Qt::LeftButton);
+    ASSERT_TRUE(ended.wait(120000));
+    ASSERT_NE(form.lastMeasurement(), nullptr);
+    const Measurement& m = *form.lastMeasurement();
+    ASSERT_TRUE(m.valid()) << form.measureStatus->text().toStdString();
+    EXPECT_TRUE(form.measureStatus->text().startsWith("R and T from"));
+    const QList<QAbstractAxis*> top = form.spectrumView->chart()->axes(Qt::Horizontal);
+    QCategoryAxis* wavelength = nullptr;
+    for (QAbstractAxis* axis : top)
+        if (axis->alignment() == Qt::AlignTop) wavelength = qobject_cast<QCategoryAxis*>(axis);
+    ASSERT_NE(wavelength, nullptr);
+    EXPECT_EQ(wavelength->titleText(), "vacuum wavelength (cells per period)");
+    EXPECT_EQ(wavelength->min(), m.band.low);
+    EXPECT_EQ(wavelength->max(), m.band.high);
+    const QStringList labels = wavelength->categoriesLabels();
+    ASSERT_GE(labels.size(), 3);
+    EXPECT_LE(labels.size(), 8);
+    double previous = m.band.low;
+    for (const QString& label : labels) {
+        SCOPED_TRACE(label.toStdString());
+        const double at = wavelength->endValue(label);
+        EXPECT_GT(at, previous);
+        EXPECT_LE(at, m.band.high);
+        EXPECT_NEAR(vacuumWavelength(at, 0.5f), label.toDouble(), 1e-9 * label.toDouble());
+        previous = at;
+    }
 }
 
 } // namespace
