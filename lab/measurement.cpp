@@ -37,6 +37,11 @@ constexpr double echoMarginSteps = 50;
 // the incident trace's whole energy: far below what would move R or T by
 // the stated accuracy.
 constexpr double decayedFraction = 1e-10;
+// The spectrum of fewer steps is taken of the record padded with zeros to
+// this many, for bins as fine as those of 20,000 steps, some thousand in the
+// default pulse's band.
+constexpr std::size_t finestRecord = 20000;
+
 // How often an automatic run looks at its traces.
 constexpr std::int32_t decayCheckStride = 256;
 
@@ -160,8 +165,9 @@ MeasurementPlan planFor(const MeasurementSetup& setup, const std::vector<float>&
     // the theory, the rows and a spectrum file's text of some 200 bytes a row.
     const double cells = static_cast<double>(layout.cells + 1);
     const double steps = plan.mostSteps;
-    const double bins = static_cast<double>(padded(plan.mostSteps)) / 2 + 1;
-    const double bytes = 2 * cells * (6 * 8 + 4 + 4) + 5 * steps * 8 + bins * (8 * 2 + 16 + 4 * 16) +
+    const double bins =
+        static_cast<double>(padded(std::max<std::int32_t>(plan.mostSteps, finestRecord))) / 2 + 1;
+    const double bytes = 2 * cells * (6 * 8 + 4 + 4) + 9 * std::max<double>(steps, finestRecord) * 8 + bins * (8 * 2 + 16 + 4 * 16) +
                          bins * (32 + 24 + 8 + 24 + sizeof(SpectrumRow) + 200);
     plan.bytes = static_cast<std::uint64_t>(bytes);
     plan.cellUpdates = 2 * cells * steps;
@@ -429,12 +435,13 @@ RunEnd runBoth(const MeasurementSetup& setup, const std::vector<float>& eps, con
     }
     for (std::int32_t n = 1; n <= steps; ++n) {
         if (cancel && cancel->load(std::memory_order_relaxed)) return RunEnd::cancelled;
-        for (auto [sim, traces] : {std::pair{&empty, &reference}, std::pair{&full, &structure}}) {
-            sim->run.stepCount = n;
-            advanceLine(sim->line, sim->ends, [sim](Line& line) { injectSource(sim->source, line, 0); });
-            const Grid& grid = sim->line.grid;
-            traces->reflect.push_back(grid(0, 0, reflect).ex);
-            traces->transmit.push_back(grid(0, 0, transmit).ex);
+        for (const auto& run : {std::pair{&empty, &reference}, std::pair{&full, &structure}}) {
+            Simulation& sim = *run.first;
+            sim.run.stepCount = n;
+            advanceLine(sim.line, sim.ends, [&sim](Line& line) { injectSource(sim.source, line, 0); });
+            const Grid& grid = sim.line.grid;
+            run.second->reflect.push_back(grid(0, 0, reflect).ex);
+            run.second->transmit.push_back(grid(0, 0, transmit).ex);
         }
         progress.at(n);
         if (stopEarly && n >= least && n % decayCheckStride == 0 && !decayed(reference, structure).ringing)
@@ -492,8 +499,13 @@ void check(Measurement& m)
 // The spectrum of the recorded traces beside the theory, on the interactive
 // profile, whose two sides the measured lines continue.
 void analyse(Measurement& m, const MeasurementSetup& setup, const std::vector<float>& eps,
-             const ProbeTraces& reference, const ProbeTraces& structure)
+             ProbeTraces reference, ProbeTraces structure)
 {
+    // A short record of a field that has decayed goes on as zeros: its
+    // spectrum is then sampled as finely as that of a long one.
+    for (ProbeTraces* traces : {&reference, &structure})
+        for (std::vector<double>* trace : {&traces->reflect, &traces->transmit})
+            if (trace->size() < finestRecord) trace->resize(finestRecord, 0.0);
     const float S = setup.courantFactor;
     const std::vector<SpectrumBin> spectrum =
         measureSpectrum(reference, structure, eps[setup.transmitProbe], S, eps[sourceCell]);

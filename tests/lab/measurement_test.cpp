@@ -208,7 +208,8 @@ TEST(SpectrumMeasurement, GivesEveryBinAndTheTheoryInTheBandOnly)
     const MeasurementSetup setup = structureSetup(Kind::slab, 600, 100, 3000);
     const Measurement m = runSpectrumMeasurement(setup);
     ASSERT_TRUE(m.error.empty()) << m.error;
-    ASSERT_EQ(m.rows.size(), paddedLength(3000) / 2 + 1);
+    // A record of 3000 steps is transformed as one of 20,000, zeros after.
+    ASSERT_EQ(m.rows.size(), paddedLength(20000) / 2 + 1);
     std::vector<SpectrumBin> bins;
     for (const SpectrumRow& row : m.rows) bins.push_back({row.frequency, row.incident, row.R, row.T});
     const FrequencyBand band = incidentBand(bins);

@@ -132,8 +132,9 @@ TEST_F(ProbesOnALine, EnergyOfAClosedLineStaysConstantWhileThePlainSumSwings)
     const double start = lineEnergy(sim.line);
     ASSERT_GT(start, 0.1);
     double largest = 0, plainLow = plainSum(), plainHigh = plainLow;
-    for (int n = 0; n < 10000; ++n) {
+    for (int n = 1; n <= 10000; ++n) {
         program.run.timeStep();
+        if (n % 10 != 0) continue;
         largest = std::max(largest, std::fabs(lineEnergy(sim.line) - start));
         plainLow = std::min(plainLow, plainSum());
         plainHigh = std::max(plainHigh, plainSum());

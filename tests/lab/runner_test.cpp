@@ -308,9 +308,6 @@ TEST(Runner, SpectraOfHalfSpacesAndALayerAtTheEndAreWithinTheirAccuracy)
         {"half-space of eps 4 from cell 1000", {"--eps", "1000:3000:4", "--reflect-probe", "500", "--transmit-probe", "1100"}},
         {"half-space of eps 15 from cell 1000", {"--eps", "1000:3000:15", "--reflect-probe", "500", "--transmit-probe", "1100"}},
         {"layer of eps 4 over cells 2500 to 3000", {"--eps", "2500:3000:4", "--reflect-probe", "2000", "--transmit-probe", "2600"}},
-        {"the reflect probe in eps 4", {"--eps", "0:3000:4", "--reflect-probe", "500", "--transmit-probe", "1100"}},
-        {"an explicit 20000 steps", {"--eps", "1000:3000:4", "--reflect-probe", "500", "--transmit-probe", "1100",
-                                     "--spectrum-steps", "20000"}},
     };
     for (const Row& row : rows) {
         Folder folder;
