@@ -123,12 +123,11 @@ __attribute__((target("avx512f"))) void magneticCellsAvx512(double* __restrict h
 
 #endif
 
-// The processor's features are read once by the runtime before main; the
-// test is a load and a bit.
+// The processor's features are read once by the runtime before any
+// constructor runs; the test is a load and a bit.
 UpdateWidth widest()
 {
 #ifdef TAMSEVO_VECTOR_WIDTHS
-    __builtin_cpu_init();
     if (__builtin_cpu_supports("avx512f")) return UpdateWidth::avx512;
     if (__builtin_cpu_supports("avx2")) return UpdateWidth::avx2;
 #endif
@@ -150,9 +149,9 @@ bool updateWidthAvailable(UpdateWidth width)
 void updateElectricField(Line& line, UpdateWidth width)
 {
     if (!line.hasCells()) return;
-    double* ex = line.ex();
-    const double* hy = line.hy();
-    const float* dielectricConstant = line.dielectricConstant();
+    double* ex = line.grid.ex();
+    const double* hy = line.grid.hy();
+    const float* dielectricConstant = line.grid.dielectricConstant();
     const int last = line.cellCount - 1;
     const double courant = line.courantFactor;
     if (!updateWidthAvailable(width)) width = UpdateWidth::plain;
@@ -166,8 +165,8 @@ void updateElectricField(Line& line, UpdateWidth width)
 void updateMagneticField(Line& line, UpdateWidth width)
 {
     if (!line.hasCells()) return;
-    double* hy = line.hy();
-    const double* ex = line.ex();
+    double* hy = line.grid.hy();
+    const double* ex = line.grid.ex();
     const int last = line.cellCount - 2;
     const double courant = line.courantFactor;
     if (!updateWidthAvailable(width)) width = UpdateWidth::plain;

@@ -442,7 +442,7 @@ void PictureBox::scheduleRepaint()
         pictureHeld = true;
 }
 
-bool PictureBox::frameDue() const { return !presentedOnce || frameClock() - lastPresent >= frameInterval(); }
+bool PictureBox::frameDue() const { return !presentedOnce || frameClock() >= nextFrame; }
 
 // The frame is counted from the request: its paint follows in the same
 // event processing. Paints Qt makes of its own accord (an expose, a grab)
@@ -452,7 +452,9 @@ void PictureBox::present()
     pictureHeld = false;
     repaintPending = true;
     presentedOnce = true;
-    lastPresent = frameClock();
+    // The screen's rate is looked up here, once a frame, not at every event
+    // processing that finds a picture held.
+    nextFrame = frameClock() + frameInterval();
     if (onPresent) onPresent();
     update();
 }

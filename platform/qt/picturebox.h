@@ -202,5 +202,5 @@ private:
     // While a drawing left for later is made at the size it was left at.
     mutable bool keepImageSize = false;
     bool presentedOnce = false;
-    std::chrono::steady_clock::time_point lastPresent;
+    std::chrono::steady_clock::time_point nextFrame; // the earliest time of the next push
 };
