@@ -1,11 +1,12 @@
 // The views on the real picture box and a whole run of the real main window,
 // offscreen by default or on a real X display with QT_QPA_PLATFORM=xcb (the
 // platform is the whole run's label). A field redraw (901 bars and 901 curve
-// segments) has a budget of 40 us; a whole run, with the label set at every
-// step and a redraw and a yield every 10 steps, should keep at least half
-// the bare step rate on either platform, since the picture goes to the
-// screen at most once a display frame. The steps right after a redraw show
-// whether the drawing left the upper halves of the vector registers dirty.
+// segments) has a budget of 40 us. In a whole run the field view and the time
+// label are made only when the screen shows a frame, at most once a display
+// refresh, and each 10th step copies only the shown cells and yields: it
+// should keep 0.85 of the bare step rate offscreen and 0.8 on a real X
+// display. The steps right after a redraw show whether the drawing left the
+// upper halves of the vector registers dirty.
 
 #include <benchmark/benchmark.h>
 
