@@ -77,8 +77,8 @@ void RunLoop::runSimulation()
             // The last step of a counted run stops it and is always drawn;
             // the request comes before the redraw's yield, so a Start there
             // takes the run on. At a pace every step that is followed by a
-            // wait is drawn, so a slow run moves a step at a time; flat out,
-            // every 10th.
+            // wait of half a millisecond or more is drawn, so a slow run moves a
+            // step at a time; flat out, every 10th.
             const bool countDone = stepsLeft > 0 && --stepsLeft == 0;
             if (countDone) sim.run.stopRequested = flagTrue;
             if (countdown == 0 || countDone || nextStepWaits()) {
@@ -150,7 +150,11 @@ void RunLoop::restartPace()
 
 bool RunLoop::nextStepWaits() const
 {
-    return stepsPerSecond > 0 && system.clock() < paceOrigin + pacedSteps / stepsPerSecond;
+    // Below half a millisecond a wait is a sleep that overshoots it, and at
+    // such paces the 10th-step redraws already come faster than any screen
+    // shows them.
+    constexpr double shortestDrawnWait = 0.5e-3;
+    return stepsPerSecond > 0 && system.clock() + shortestDrawnWait <= paceOrigin + pacedSteps / stepsPerSecond;
 }
 
 void RunLoop::waitForFrame()

@@ -47,10 +47,11 @@ public:
 
     // The pace: 0 runs flat out, steps back to back as the program always
     // has; otherwise the run takes about this many steps a second, from
-    // slowestPace to fastestPace. A step after which the next is not yet due
-    // is drawn, yields and waits for events until then, so every step the
-    // screen has time to show is drawn; a run behind its pace is still drawn
-    // every 10th step. A change keeps the state and the step count.
+    // slowestPace to fastestPace. A step whose successor is due half a
+    // millisecond or more later is drawn, yields and waits for events until
+    // then, so at up to 2,000 steps a second every step is drawn; a faster
+    // run, or one behind its pace, is drawn every 10th step and waits there.
+    // A change keeps the state and the step count.
     static constexpr double slowestPace = 10;
     static constexpr double fastestPace = 100000;
     void setPace(double stepsPerSecond);
@@ -83,7 +84,7 @@ private:
     // After a redraw of a paced run: waits, handling events, until the frame
     // is due.
     void waitForFrame();
-    // At a pace, whether the next step is not yet due.
+    // At a pace, whether the next step is due half a millisecond or more from now.
     bool nextStepWaits() const;
     void restartPace();
 

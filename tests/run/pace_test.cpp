@@ -64,19 +64,41 @@ void expectDeadlines(const std::vector<double>& actual, const std::vector<double
     for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(actual[i], expected[i], 1e-9) << "wait " << i;
 }
 
-// A slow run moves a step at a time: each step whose successor is not yet
-// due is drawn, and its frame waits until then.
-TEST_F(Pace, EveryStepIsDrawnAndWaitsUntilTheNextIsDue)
+// A slow run moves a step at a time: each step whose successor is due half a
+// millisecond or more later is drawn, and its frame waits until then; at a
+// faster pace that is every few steps, and at the fastest every 10th, which
+// is still far more often than a screen refreshes.
+TEST_F(Pace, StepsDrawnAndTheirWaitsFollowThePace)
 {
-    loop().setPace(100);
-    exitAt(50);
-    loop().startCommandClick();
-    EXPECT_EQ(steps(), 50) << "the pace changes only the speed";
-    // The exit comes in the yield of step 50's frame, before its wait.
-    expectDeadlines(windows().deadlines, stepDeadlines(0, 100, 49));
-    EXPECT_EQ(form().fieldRedraws(), 50) << "a redraw at every step";
-    ASSERT_EQ(form().timeLabels.size(), 50u);
-    EXPECT_EQ(form().timeLabels[0], "3.00E17 nm / 3.34E-18 sec");
+    const struct {
+        const char* name;
+        double pace;
+        int drawnEvery;
+    } rows[] = {
+        {"TwentyASecond", 20, 1},
+        {"AHundredASecond", 100, 1},
+        {"AThousandASecond", 1000, 1},
+        {"ThreeThousandASecond", 3000, 2},
+        {"TheFastest", RunLoop::fastestPace, 10},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        RecordedProgram fresh{20000};
+        fresh.run.mainFormLoad();
+        fresh.windows.everyYield = [&fresh](int) {
+            if (fresh.sim.run.stepCount >= 50) fresh.run.exitCommandClick();
+        };
+        fresh.run.setPace(row.pace);
+        fresh.run.startCommandClick();
+        EXPECT_EQ(fresh.sim.run.stepCount, 50) << "the pace changes only the speed";
+        // The exit comes in the yield of step 50's frame, before its wait.
+        std::vector<double> expected;
+        for (int n = row.drawnEvery; n < 50; n += row.drawnEvery) expected.push_back(n / row.pace);
+        expectDeadlines(fresh.windows.deadlines, expected);
+        EXPECT_EQ(fresh.form.fieldRedraws(), 50 / row.drawnEvery);
+        ASSERT_EQ(fresh.form.timeLabels.size(), 50u) << "a label at every step all the same";
+        EXPECT_EQ(fresh.form.timeLabels[0], "3.00E17 nm / 3.34E-18 sec");
+    }
 }
 
 TEST_F(Pace, AChangeOfPaceKeepsTheStateAndTheCount)
