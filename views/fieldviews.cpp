@@ -63,17 +63,18 @@ void paintFieldFrame(DrawingSurface& fieldMap, const FieldFrame& frame)
     fieldMap.Cls();
     const int last = frame.last;
     if (last < start) return;
-    // Cell i is element i - (start - 1) of the copies.
-    const double* ex = frame.ex.data() - (start - 1);
-    const double* hy = frame.hy.data() - (start - 1);
+    // Cell i is element i - first of the copies.
+    const int first = start - 1;
+    const std::vector<double>& ex = frame.ex;
+    const std::vector<double>& hy = frame.hy;
     // The bar ends are fixed at -2 and 2, not taken from fieldScale.
     for (int i = start; i <= last; ++i)
-        fieldMap.Line(float(i), -2.0f, float(i), 2.0f, fieldColour(ex[i], fieldScale));
+        fieldMap.Line(float(i), -2.0f, float(i), 2.0f, fieldColour(ex[i - first], fieldScale));
     // hy beyond the single range is drawn at the largest single, off the
     // view like any other value past 2; a NaN is drawn at 0.
-    float previous = coordinateToSingle(hy[start - 1]);
+    float previous = coordinateToSingle(hy[0]);
     for (int i = start; i <= last; ++i) {
-        const float current = coordinateToSingle(hy[i]);
+        const float current = coordinateToSingle(hy[i - first]);
         fieldMap.Line(float(i - 1), previous, float(i), current, yellow);
         previous = current;
     }
