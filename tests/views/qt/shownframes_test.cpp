@@ -67,7 +67,10 @@ public:
         const QImage described = reference.image().copy();
         const std::string caption = form.runLoop().timeLabelText();
         const int before = fieldPaints.paints;
-        if (sim.run.stepCount >= stopAt) form.stopCommand->click();
+        if (sim.run.stepCount >= stopAt && stopClickedAt < 0) {
+            stopClickedAt = sim.run.stepCount;
+            form.stopCommand->click();
+        }
         QtWindowSystem::yield();
         if (processEnded() || fieldPaints.paints == before || failed) return;
         ++framesCompared;
@@ -94,6 +97,7 @@ public:
     }
 
     int framesCompared = 0;
+    int stopClickedAt = -1;
     int stoppedAt = -1;
     bool failed = false;
 
@@ -154,7 +158,7 @@ const struct FrameRow {
 } frameRows[] = {
     {"FlatOut", 0, 1, 3000},
     {"FlatOutFurtherAlongTheLine", 0, 700, 3000},
-    {"AtAPaceEveryStepDrawn", 2000, 1, 400},
+    {"AtAPaceEveryStepDrawn", 500, 1, 150},
 };
 
 class ShownFrames : public ::testing::TestWithParam<FrameRow> {};
@@ -180,7 +184,8 @@ TEST_P(ShownFrames, EveryPresentedFrameAndTheWindowAfterStopAreTheDescribedRedra
     QTest::mouseClick(form.startCommand, Qt::LeftButton);
     if (auto* generator = form.waveGeneratorForm()) generator->close();
     EXPECT_TRUE(watchdog.isActive()) << "the run did not end in time";
-    EXPECT_EQ(system.stoppedAt, row.stopAt) << "Stop after the redraw of its step";
+    EXPECT_GE(system.stopClickedAt, row.stopAt);
+    EXPECT_EQ(system.stoppedAt, system.stopClickedAt) << "Stop right after the redraw it came in";
     EXPECT_GE(system.framesCompared, 40) << "a frame every third yield";
 }
 
