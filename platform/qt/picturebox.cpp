@@ -316,10 +316,14 @@ void PictureBox::setOnPresent(std::function<void()> hook) { onPresent = std::mov
 
 void PictureBox::runPending() const
 {
-    // Taken out first: the drawing's own calls come back here.
+    // Taken out first: the drawing's own calls come back here. It is made on
+    // the image as it was when it was left, whatever the widget's size is
+    // now, as if it had been made then; the next preparation keeps what fits.
     const std::function<void()> drawing = std::move(pendingDrawing);
     pendingDrawing = nullptr;
+    keepImageSize = true;
     drawing();
+    keepImageSize = false;
 }
 
 std::chrono::nanoseconds PictureBox::frameInterval() const
@@ -696,13 +700,7 @@ void PictureBox::paintEvent(QPaintEvent* event)
 
 void PictureBox::resizeEvent(QResizeEvent* event)
 {
-    // A drawing left for later is made at the size it was left at, as if it
-    // had been made then; the resize then keeps what fits of it.
-    if (pendingDrawing) {
-        keepImageSize = true;
-        drawPending();
-        keepImageSize = false;
-    }
+    drawPending();
     QWidget::resizeEvent(event);
     prepareImage();
     // Qt repaints a resized widget itself; later drawings schedule anew.
