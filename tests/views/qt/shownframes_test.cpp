@@ -37,7 +37,7 @@ struct PaintCounter : QObject {
     }
 };
 
-// The Qt window system, holding each frame against the described redraw. At
+// The Qt window system, holding each frame against an ordinary redraw. At
 // every yield of the run loop, that is inside each field redraw, it redraws
 // the live line on a picture box of its own and composes the step's caption;
 // when the yield has painted the field view, the screen must show exactly
@@ -64,7 +64,7 @@ public:
         if (++yields % 3 == 0) now += form.fieldMap()->frameInterval();
         const Simulation& sim = form.simulation();
         paintFieldView(reference, sim.line, sim.view, form.scrollValue());
-        const QImage described = reference.image().copy();
+        const QImage redrawn = reference.image().copy();
         const std::string caption = form.runLoop().timeLabelText();
         const int before = fieldPaints.paints;
         if (sim.run.stepCount >= stopAt && stopClickedAt < 0) {
@@ -74,7 +74,7 @@ public:
         QtWindowSystem::yield();
         if (processEnded() || fieldPaints.paints == before || failed) return;
         ++framesCompared;
-        expectShown(described, caption, "frame of step " + std::to_string(sim.run.stepCount));
+        expectShown(redrawn, caption, "frame of step " + std::to_string(sim.run.stepCount));
     }
 
     void waitForEvents() override
@@ -88,10 +88,10 @@ public:
         const Simulation& sim = form.simulation();
         stoppedAt = sim.run.stepCount;
         paintFieldView(reference, sim.line, sim.view, form.scrollValue());
-        const QImage described = reference.image().copy();
+        const QImage redrawn = reference.image().copy();
         const std::string caption = form.runLoop().timeLabelText();
-        expectShown(described, caption, "window after Stop");
-        EXPECT_EQ(form.fieldMap()->image(), described) << "the field view's image after Stop";
+        expectShown(redrawn, caption, "window after Stop");
+        EXPECT_EQ(form.fieldMap()->image(), redrawn) << "the field view's image after Stop";
         EXPECT_EQ(form.timeLabel->text().toStdString(), caption) << "the label read after Stop";
         endProcess();
     }
@@ -122,9 +122,9 @@ private:
         return whole.copy(visiblePart(widget)).convertToFormat(QImage::Format_RGB32);
     }
 
-    void expectShown(const QImage& described, const std::string& caption, const std::string& what)
+    void expectShown(const QImage& redrawn, const std::string& caption, const std::string& what)
     {
-        if (onScreen(form->fieldMap()) != visibleOf(form->fieldMap(), described)) {
+        if (onScreen(form->fieldMap()) != visibleOf(form->fieldMap(), redrawn)) {
             failed = true;
             ADD_FAILURE() << what << ": the field view on the screen differs from the redraw of the line";
         }
@@ -163,7 +163,7 @@ const struct FrameRow {
 
 class ShownFrames : public ::testing::TestWithParam<FrameRow> {};
 
-TEST_P(ShownFrames, EveryPresentedFrameAndTheWindowAfterStopAreTheDescribedRedraws)
+TEST_P(ShownFrames, EveryPresentedFrameAndTheWindowAfterStopAreOrdinaryRedraws)
 {
     const FrameRow& row = GetParam();
     Simulation sim;
