@@ -139,17 +139,21 @@ struct PaintCounter : QObject {
 };
 
 // The Qt window system, keeping count of its yields and the time they take.
+// Only one yield in 16 is timed: reading the clock twice at every yield
+// would itself be a part of the run's cost beside the step.
 struct TimedWindowSystem : QtWindowSystem {
     using QtWindowSystem::QtWindowSystem;
     void yield() override
     {
+        if (yields++ % 16 != 0) return QtWindowSystem::yield();
         const auto start = Clock::now();
         QtWindowSystem::yield();
         spent += Clock::now() - start;
-        ++yields;
+        ++timed;
     }
     Clock::duration spent{};
     long yields = 0;
+    long timed = 0;
 };
 
 // The real window and run loop for a few seconds, ended by a click on EXIT,
@@ -175,7 +179,7 @@ void BM_WholeRun(benchmark::State& state)
         const int firstStep = sim.run.stepCount;
         QTimer::singleShot(int(seconds * 1000), &form, [&form] { form.exitCommand->click(); });
         system.spent = {};
-        system.yields = 0;
+        system.yields = system.timed = 0;
         const auto start = Clock::now();
         form.startCommand->click();
         const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
@@ -189,7 +193,7 @@ void BM_WholeRun(benchmark::State& state)
         state.counters["not_physics_fraction"] = 1 - runRate / bare;
         state.counters["run_over_bare"] = runRate / bare;
         state.counters["field_paints_per_s"] = pushes.paints / elapsed;
-        const double yieldUs = std::chrono::duration<double, std::micro>(system.spent).count() / system.yields;
+        const double yieldUs = std::chrono::duration<double, std::micro>(system.spent).count() / system.timed;
         state.counters["yield_us"] = yieldUs;
         state.SetLabel(QGuiApplication::platformName().toStdString());
         std::printf("whole run on %s: %.0f steps/s; bare: %.0f before, %.0f after; %.1f %% of the run is not "
