@@ -81,7 +81,9 @@ __attribute__((target("avx2"))) void magneticCellsAvx2(double* __restrict hy, co
 // GCC 12's own headers leave the unused operand of these intrinsics undefined
 // on purpose and then warn about it.
 #pragma GCC diagnostic push
+#ifndef __clang__
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 
 __attribute__((target("avx512f"))) void electricCellsAvx512(double* __restrict ex, const double* __restrict hy,
                                                              const float* __restrict dielectricConstant, int last,

@@ -241,7 +241,9 @@ inline unsigned laneMask(int k, int first, int last, int lanes)
 // GCC 12's own headers leave the unused operand of these intrinsics undefined
 // on purpose and then warn about it.
 #pragma GCC diagnostic push
+#ifndef __clang__
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 
 __attribute__((target("avx512f"))) void limitElectric512(double* e, const double* h, const float* d, int last,
                                                           double cf)
