@@ -4,15 +4,21 @@
 
 #include <iostream>
 
+#include "lab/outputfile.h"
 #include "lab/runner.h"
 #include "lab/runneroptions.h"
 
 int main(int argc, char* argv[])
 {
+    ignoreFileSizeSignal();
     const RunnerParse parsed = parseRunnerOptions(argc, argv);
     if (!parsed.ok()) {
         std::cerr << parsed.error << '\n';
         return usageErrorStatus;
+    }
+    if (parsed.options.version) {
+        std::cout << "tamsevo-run " TAMSEVO_VERSION "\n";
+        return 0;
     }
     return runHeadless(parsed.options, std::cout, std::cerr);
 }

@@ -8,8 +8,8 @@ struct BoundaryHistory {
 };
 
 // The two absorbing ends: whether each is on, and what each remembers of its
-// neighbour. The histories survive re-initialisation and keep their values
-// while their end is off.
+// neighbour. The histories keep their values while their end is off;
+// initialisation clears them with the fields.
 struct AbsorbingEnds {
     Flag absorbLeft = flagFalse;             // the left end absorbs
     Flag absorbRight = flagFalse;            // the right end absorbs

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+// A thread-sanitizer build, which defines TAMSEVO_SINGLE_TARGET, gets the
+// plain loops only: one build of each, with the same results.
 #if defined(__x86_64__) && !defined(TAMSEVO_SINGLE_TARGET)
 #define TAMSEVO_VECTOR_WIDTHS 1
 #include <immintrin.h>

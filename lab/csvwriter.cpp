@@ -1,45 +1,13 @@
 #include "lab/csvwriter.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <charconv>
-#include <cstdio>
 #include <initializer_list>
-#include <random>
 #include <stdexcept>
 #include <string>
-#include <system_error>
+
+#include "lab/optiontext.h"
 
 namespace {
-
-std::string causeOf(int error) { return std::error_code(error, std::generic_category()).message(); }
-
-WriteResult failure(const std::string& path, const std::string& cause)
-{
-    return {"cannot write " + path + ": " + cause};
-}
-
-// A name beside the target that no other writer uses: a hidden file with a
-// random suffix, made with exclusive creation, so two writers of one target
-// never share a temporary.
-std::FILE* openTemporary(const std::string& path, std::string& temporary, int& error)
-{
-    const std::size_t slash = path.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    std::random_device random;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        char suffix[16];
-        std::snprintf(suffix, sizeof suffix, "%08x", static_cast<unsigned>(random()));
-        temporary = folder + "." + name + ".tmp" + suffix;
-        std::FILE* file = std::fopen(temporary.c_str(), "wx");
-        if (file) return file;
-        error = errno;
-        if (error != EEXIST) return nullptr;
-    }
-    return nullptr;
-}
 
 void appendRow(std::string& text, std::initializer_list<double> values)
 {
@@ -58,9 +26,9 @@ template <typename Build> WriteResult writeBuilt(const std::string& path, Build 
     try {
         text = build();
     } catch (const std::invalid_argument& refused) {
-        return failure(path, refused.what());
+        return {printableText("cannot write " + path + ": " + refused.what())};
     }
-    return replaceFile(path, text);
+    return writeOutputFile(path, text);
 }
 
 } // namespace
@@ -120,40 +88,7 @@ std::string spectrumCsv(const std::vector<SpectrumRow>& rows)
     return text;
 }
 
-WriteResult replaceFile(const std::string& path, const std::string& text)
-{
-    if (path.empty()) return {"cannot write a file without a name"};
-    std::string temporary;
-    int error = 0;
-    std::FILE* file = openTemporary(path, temporary, error);
-    if (!file) return failure(path, causeOf(error));
-
-    // Every step is checked: a short write (a full disk, a size limit) must
-    // leave the old file as it was.
-    bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    if (!written) error = errno;
-    if (written && std::fflush(file) != 0) {
-        written = false;
-        error = errno;
-    }
-    if (written && fsync(fileno(file)) != 0) {
-        written = false;
-        error = errno;
-    }
-    if (std::fclose(file) != 0 && written) {
-        written = false;
-        error = errno;
-    }
-    if (written && std::rename(temporary.c_str(), path.c_str()) != 0) {
-        written = false;
-        error = errno;
-    }
-    if (!written) {
-        std::remove(temporary.c_str());
-        return failure(path, causeOf(error != 0 ? error : EIO));
-    }
-    return {};
-}
+WriteResult replaceFile(const std::string& path, const std::string& text) { return writeOutputFile(path, text); }
 
 WriteResult writeLineCsv(const std::string& path, std::int32_t stepCount, const std::vector<double>& ex,
                          const std::vector<double>& hy, const std::vector<float>& dielectricConstant)

@@ -4,18 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "lab/outputfile.h"
 #include "lab/reflectance.h"
 
-// The lab's files, shared by the program and the headless runner. Each file
-// is replaced whole or not at all: the text goes to a temporary file in the
-// same folder, which is flushed, checked and then renamed over the target,
-// so a reader sees the old file or the new one and never a part. Numbers
-// carry 17 significant digits, enough to read back every double exactly.
-
-struct WriteResult {
-    std::string error; // empty on success; otherwise one line naming the file and the cause
-    bool ok() const { return error.empty(); }
-};
+// The lab's files, shared by the program and the headless runner, written by
+// writeOutputFile: a regular file is replaced whole or not at all, a device,
+// a FIFO or "-" is written directly. Numbers carry 17 significant digits,
+// enough to read back every double exactly.
 
 // The fields of one probe cell, one value per recorded step.
 struct ProbeTrace {
@@ -39,8 +34,7 @@ std::string tracesCsv(const std::vector<std::int32_t>& steps, const std::vector<
 // "frequency,incident,R,T,R_theory,T_theory", then one row per bin.
 std::string spectrumCsv(const std::vector<SpectrumRow>& rows);
 
-// Replaces the file at path by text, whole or not at all. On failure the old
-// file is untouched and no temporary file is left behind.
+// writeOutputFile under the name the lab's writers have called it by.
 WriteResult replaceFile(const std::string& path, const std::string& text);
 
 // The three writers. Vectors of unequal lengths are refused before any file

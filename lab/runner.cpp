@@ -204,8 +204,12 @@ int runHeadless(const RunnerOptions& options, std::ostream& out, std::ostream& e
         out << runnerHelpText();
         return 0;
     }
+    // An output that goes to standard output moves the summary out of its way.
+    bool outputOnStandardOutput = false;
+    for (const std::string* file : {&options.lineFile, &options.traceFile, &options.spectrumFile})
+        outputOnStandardOutput = outputOnStandardOutput || (!file->empty() && isStandardOutput(*file));
     try {
-        return run(options, out, err);
+        return run(options, outputOnStandardOutput ? err : out, err);
     } catch (const std::bad_alloc&) {
         err << programName << ": not enough memory for " << options.steps << " steps\n";
         return 1;

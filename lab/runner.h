@@ -7,8 +7,9 @@
 // The work of tamsevo-run on a command line already read: the program's line
 // set up as the options ask, the steps taken as the program takes them, then
 // the outputs and a short summary on out. Every output asked for is
-// attempted, each replaced whole or left as it was; one that cannot be
+// attempted, each as writeOutputFile writes it; one that cannot be
 // written is named on err. Returns 0, or 1 when an output or the spectrum
 // could not be made. With options.help it prints the help on out and
-// returns 0.
+// returns 0. When an output goes to standard output ("-", /dev/stdout), the
+// summary goes to err.
 int runHeadless(const RunnerOptions& options, std::ostream& out, std::ostream& err);

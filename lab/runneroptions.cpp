@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <cstdio>
 #include <limits>
 
+#include "lab/optiontext.h"
+#include "lab/outputfile.h"
 #include "platform/conversions.h"
 
 namespace {
@@ -22,65 +23,6 @@ struct UsageError {
 
 std::string quoted(const std::string& text) { return "'" + text + "'"; }
 
-// The message quotes arguments as given, and an argument may hold a newline
-// or a terminal's escape: those show as \xNN, so the error stays one line
-// that prints as it reads.
-std::string printableLine(const std::string& message)
-{
-    std::string line;
-    for (const char c : message) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 && byte != 0x7f) {
-            line += c;
-        } else {
-            char escape[5];
-            std::snprintf(escape, sizeof escape, "\\x%02x", byte);
-            line += escape;
-        }
-    }
-    return line;
-}
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-// The whole text is one number as Val reads numbers: a sign, digits with an
-// optional point and fraction (or a point and digits), an optional exponent
-// with digits. "1e" or "2x" would give Val a number and lose the rest, so they
-// are refused, as are blanks, "inf" and "nan".
-bool isNumberText(const std::string& text)
-{
-    std::size_t at = 0;
-    const std::size_t end = text.size();
-    if (at < end && (text[at] == '+' || text[at] == '-')) ++at;
-    std::size_t digits = 0;
-    while (at < end && isDigit(text[at])) ++at, ++digits;
-    if (at < end && text[at] == '.') {
-        ++at;
-        while (at < end && isDigit(text[at])) ++at, ++digits;
-    }
-    if (digits == 0) return false;
-    if (at < end && (text[at] == 'e' || text[at] == 'E')) {
-        ++at;
-        if (at < end && (text[at] == '+' || text[at] == '-')) ++at;
-        std::size_t exponentDigits = 0;
-        while (at < end && isDigit(text[at])) ++at, ++exponentDigits;
-        if (exponentDigits == 0) return false;
-    }
-    return at == end;
-}
-
-// Digits only, at most limit; -1 otherwise.
-long wholeNumber(const std::string& text, long limit)
-{
-    if (text.empty() || text.size() > 18) return -1;
-    long value = 0;
-    for (char c : text) {
-        if (!isDigit(c)) return -1;
-        value = value * 10 + (c - '0');
-    }
-    return value <= limit ? value : -1;
-}
-
 std::vector<std::string> split(const std::string& text, char separator)
 {
     std::vector<std::string> parts(1);
@@ -95,18 +37,18 @@ std::vector<std::string> split(const std::string& text, char separator)
 
 std::string numberText(const std::string& option, const std::string& name, const std::string& text)
 {
-    if (!isNumberText(text))
+    if (!isDecimalText(text))
         refuse(option, (name.empty() ? "" : name + " ") + quoted(text) + " is not a number");
     return text;
 }
 
 int cell(const std::string& option, const std::string& text)
 {
-    const long value = wholeNumber(text, runnerLastCell);
-    if (value < 0)
+    const WholeNumber number = readWholeNumber(text, runnerLastCell);
+    if (number.status != WholeStatus::number)
         refuse(option,
                "cell " + quoted(text) + " is not a whole number from 0 to " + std::to_string(runnerLastCell));
-    return static_cast<int>(value);
+    return static_cast<int>(number.value);
 }
 
 // The value Accept reads from inputDC, which the Materials Design window keeps
@@ -200,12 +142,13 @@ private:
 
     void steps(const std::string& text)
     {
-        const long value = wholeNumber(text, std::numeric_limits<long>::max());
-        if (value < 1) refuse("--steps", quoted(text) + " is not a whole number of steps >= 1");
-        if (value > std::numeric_limits<std::int32_t>::max())
-            refuse("--steps", quoted(text) + " is more than " +
-                                  std::to_string(std::numeric_limits<std::int32_t>::max()) + " steps");
-        options.steps = static_cast<std::int32_t>(value);
+        constexpr std::int32_t most = std::numeric_limits<std::int32_t>::max();
+        const WholeNumber number = readWholeNumber(text, most);
+        if (number.status == WholeStatus::tooLarge)
+            refuse("--steps", quoted(text) + " is more than " + std::to_string(most) + " steps");
+        if (number.status != WholeStatus::number || number.value < 1)
+            refuse("--steps", quoted(text) + " is not a whole number of steps >= 1");
+        options.steps = static_cast<std::int32_t>(number.value);
     }
 
     // The Wave Generator keeps the count from 1 to 1000 by rewriting the box;
@@ -255,7 +198,7 @@ private:
             options.source.optionChecked[3] = false;
             return;
         }
-        if (!isNumberText(text)) refuse("--const", quoted(text) + " is not a number or off");
+        if (!isDecimalText(text)) refuse("--const", quoted(text) + " is not a number or off");
         options.source.optionChecked[3] = true;
         options.source.magnText[3] = text;
     }
@@ -335,7 +278,8 @@ private:
                                                                       {"--spectrum", &options.spectrumFile}};
         for (std::size_t i = 0; i < 3; ++i)
             for (std::size_t j = 0; j < i; ++j)
-                if (!outputs[i].second->empty() && *outputs[i].second == *outputs[j].second)
+                if (!outputs[i].second->empty() && !outputs[j].second->empty() &&
+                    sameOutputFile(*outputs[i].second, *outputs[j].second))
                     refuse(outputs[i].first,
                            quoted(*outputs[i].second) + " is also the " + outputs[j].first + " file");
     }
@@ -356,12 +300,16 @@ RunnerParse parseRunnerOptions(const std::vector<std::string>& arguments)
             result.options.help = true;
             return result;
         }
+        if (argument == "--version") {
+            result.options.version = true;
+            return result;
+        }
     }
     try {
         result.options = Parser(arguments).parse();
     } catch (const UsageError& usage) {
         result.options = RunnerOptions();
-        result.error = printableLine(usage.message);
+        result.error = printableText(usage.message);
     }
     return result;
 }
@@ -410,15 +358,19 @@ Probes, cells 0 to 3000
   --transmit-probe K      where its transmission is measured, right of the
                           reflect probe
 
-Outputs, each file replaced whole or left as it was
+Outputs: a file is replaced whole or left as it was (through a link, with its
+mode); a device or a FIFO is written directly; FILE "-" (or /dev/stdout) is
+standard output, and the summary then goes to standard error
   --line FILE             cell, ex, hy and eps of every cell after the run
   --trace FILE            ex and hy of every probe at every step
   --spectrum FILE         R and T between the two spectrum probes beside the
                           grid's own theory, from this run and a reference
                           run on an empty line; needs both spectrum probes
   --help, -h              this text
+  --version               the version
 
-A short summary goes to standard output.
+A short summary goes to standard output (standard error when an output goes
+there).
 Exit status: 0 done; 1 an output could not be written; 2 the command line
 could not be read (one line on standard error names the option; no file is
 touched).

@@ -62,7 +62,9 @@ struct RunnerOptions {
     std::string lineFile;             // empty: no such output
     std::string traceFile;
     std::string spectrumFile;
-    bool help = false; // --help or -h anywhere: print runnerHelpText() and stop
+    bool help = false;    // --help or -h anywhere: print runnerHelpText() and stop
+    bool version = false; // --version anywhere: the program prints its version and stops;
+                          // of it and --help, the first given wins
 };
 
 struct RunnerParse {

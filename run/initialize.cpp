@@ -36,6 +36,11 @@ void initializeProblem(Simulation& sim, MainFormPort& form, WindowSystem& system
     sim.ends.absorbLeft = flagTrue;
     line.grid.create(line.sizeX, line.sizeY, line.sizeZ);
     clearGrid(line);
+    // The ends' memory goes with the fields it remembers: kept, it would
+    // write the old line's end values into the cleared one, a static offset
+    // the ends can never absorb.
+    sim.ends.leftHistory = {0, 0};
+    sim.ends.rightHistory = {0, 0};
 
     // The layout ends with a yield; a process ended inside it runs nothing more.
     arrangeMainWindow(sim, form);

@@ -4,8 +4,8 @@
 #include "run/simulation.h"
 #include "views/mainformport.h"
 
-// Puts the grid and the simulation's state into its starting state, except
-// the boundary histories, the source table and the selection. Runs at the
+// Puts the grid, the ends' memory and the simulation's state into their
+// starting state, except the source table and the selection. Runs at the
 // main window's load and at each Accept of the Problem parameters window, also
 // during a run.
 void initializeProblem(Simulation& sim, MainFormPort& form, WindowSystem& system);

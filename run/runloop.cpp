@@ -133,6 +133,14 @@ bool RunLoop::sourceBuilt()
     return !system.processEnded();
 }
 
+// A step taken by key must not open a window: the next key would be typed
+// into it.
+bool RunLoop::sourceLoaded()
+{
+    if (!sim.source.sourceReady) form.loadWaveGenerator();
+    return !system.processEnded();
+}
+
 void RunLoop::setPace(double steps)
 {
     if (!(steps > 0))
@@ -176,7 +184,7 @@ void RunLoop::waitForFrame()
 void RunLoop::singleStep()
 {
     if (running()) return;
-    if (!sourceBuilt()) return;
+    if (!sourceLoaded()) return;
     timeStep();
     drawFieldView("1D");
 }
@@ -184,7 +192,7 @@ void RunLoop::singleStep()
 void RunLoop::runSteps(std::int32_t n)
 {
     if (running() || n < 1) return;
-    if (!sourceBuilt()) return;
+    if (!sourceLoaded()) return;
     stepsLeft = n;
     sim.run.stopRequested = flagFalse;
     // A loop waiting while stopped takes the count up when this handler

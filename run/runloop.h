@@ -60,7 +60,8 @@ public:
     // True while the loop is taking steps (not stopped, not idle).
     bool running() const { return loopActive && !sim.run.stopRequested; }
     // With the run stopped or not yet started: exactly one time step, then the
-    // field view is redrawn. While running it does nothing.
+    // field view is redrawn. While running it does nothing. Neither this nor
+    // runSteps shows a window: a table still to build is built hidden.
     void singleStep();
     // With the run stopped or not yet started: n steps at the pace, then the
     // run stops with the last step's field view drawn. While running it does
@@ -81,6 +82,9 @@ private:
     // Shows the Wave Generator when no table has been built since the last
     // initialisation, as Start does; false when the process ended there.
     bool sourceBuilt();
+    // The same table, loaded without showing the Wave Generator: for the
+    // single step and the counted run.
+    bool sourceLoaded();
     // After a redraw of a paced run: waits, handling events, until the frame
     // is due.
     void waitForFrame();

@@ -43,6 +43,10 @@ public:
     // Shows the Wave Generator window without waiting; loading it first runs
     // its Load, which builds the source table.
     virtual void showWaveGenerator() {}
+    // Loads the Wave Generator window when it is not loaded yet, which builds
+    // the table its show would build, without showing it or moving the
+    // keyboard focus; a loaded window keeps the table it last built.
+    virtual void loadWaveGenerator() {}
 
 private:
     FieldFrame frame;

@@ -1,9 +1,6 @@
 #include "lab/qt/commandline.h"
 
-#include <cerrno>
-#include <cmath>
-#include <cstdlib>
-
+#include "lab/optiontext.h"
 #include "run/runloop.h"
 
 namespace {
@@ -50,16 +47,23 @@ template <std::size_t N> bool listed(const char* const (&names)[N], const std::s
     return false;
 }
 
-bool readPace(const std::string& text, double& pace)
+// The pace in the decimal forms tamsevo-run reads its numbers in; the reason
+// when it is refused, empty when it was read.
+std::string readPace(const std::string& text, double& pace)
 {
-    if (text.empty()) return false;
-    errno = 0;
-    char* end = nullptr;
-    const double value = std::strtod(text.c_str(), &end);
-    if (errno != 0 || end != text.c_str() + text.size() || !std::isfinite(value)) return false;
-    if (value != 0 && (value < RunLoop::slowestPace || value > RunLoop::fastestPace)) return false;
-    pace = value;
-    return true;
+    const DecimalNumber number = readDecimal(text);
+    if (number.status == NumberStatus::notANumber) return "\"" + text + "\" is not a number of steps a second";
+    const bool fast = !number.negative && (number.status == NumberStatus::tooLarge ||
+                                           (number.status == NumberStatus::number &&
+                                            number.value > RunLoop::fastestPace));
+    if (fast) return "\"" + text + "\" is more than 100000 steps a second, the fastest pace";
+    const bool flatOut = number.status == NumberStatus::number && number.value == 0;
+    const bool paced = number.status == NumberStatus::number && number.value >= RunLoop::slowestPace &&
+                       number.value <= RunLoop::fastestPace;
+    if (!flatOut && !paced)
+        return "\"" + text + "\" is not 0 (flat out) or a pace from 10 to 100000 steps a second";
+    pace = flatOut ? 0 : number.value;
+    return {};
 }
 
 } // namespace
@@ -68,7 +72,9 @@ ProgramOptions parseProgramOptions(const std::vector<std::string>& arguments)
 {
     ProgramOptions options;
     const auto refuse = [&options](const std::string& message) {
-        options.error = "tamsevo: " + message;
+        // The line quotes what was typed: a newline or an escape in it must
+        // neither break the line nor reach the terminal.
+        options.error = printableText("tamsevo: " + message);
         return options;
     };
     for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -87,9 +93,8 @@ ProgramOptions parseProgramOptions(const std::vector<std::string>& arguments)
             } else {
                 return refuse("--pace needs a number of steps a second");
             }
-            if (!readPace(value, options.pace))
-                return refuse("--pace: \"" + value +
-                              "\" is not 0 (flat out) or a pace from 10 to 100000 steps a second");
+            if (const std::string refused = readPace(value, options.pace); !refused.empty())
+                return refuse("--pace: " + refused);
         } else if (!name.empty() && hasEquals(argument) && listed(qtOptionsWithEquals, name)) {
             continue;
         } else if (!name.empty() && !hasEquals(argument) && listed(qtOptionsWithValue, name)) {

@@ -1,12 +1,20 @@
 #include "lab/qt/labfiles.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QBuffer>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <algorithm>
+#include <cerrno>
+#include <system_error>
 #include <vector>
+
+#include "lab/optiontext.h"
 
 namespace {
 
@@ -28,6 +36,33 @@ LineColumns lineColumns(const Line& line)
         columns.dielectricConstant.push_back(cell.dielectricConstant);
     }
     return columns;
+}
+
+// A FIFO held open for writing while the export writes it.
+struct FifoHold {
+    int descriptor = -1;
+    FifoHold() = default;
+    FifoHold(const FifoHold&) = delete;
+    FifoHold& operator=(const FifoHold&) = delete;
+    ~FifoHold()
+    {
+        if (descriptor >= 0) close(descriptor);
+    }
+};
+
+// A FIFO that no program reads would hold the window until one did, so it
+// is refused at once; one that is read is kept open through the write, so
+// its reader meets the end of the text only after all of it. Empty when the
+// write may go ahead.
+std::string holdFifoReader(const std::string& path, FifoHold& hold)
+{
+    struct stat status {};
+    if (stat(path.c_str(), &status) != 0 || !S_ISFIFO(status.st_mode)) return {};
+    hold.descriptor = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (hold.descriptor >= 0) return {};
+    const std::string cause = errno == ENXIO ? "it is a FIFO that no program is reading"
+                                             : std::error_code(errno, std::generic_category()).message();
+    return printableText("cannot write " + path + ": " + cause);
 }
 
 } // namespace
@@ -52,7 +87,10 @@ ExportOutcome exportFile(ExportDialogs& dialogs, QWidget* parent, const QString&
         dialogs.chooseFile(parent, caption, QDir(dialogs.folder).filePath(suggestedName), filter);
     if (path.isEmpty()) return ExportOutcome::cancelled;
     dialogs.folder = QFileInfo(path).absolutePath();
-    const WriteResult result = write(path.toStdString());
+    const std::string chosen = path.toStdString();
+    FifoHold hold;
+    WriteResult result{holdFifoReader(chosen, hold)};
+    if (result.ok()) result = write(chosen);
     if (result.ok()) return ExportOutcome::written;
     dialogs.reportFailure(
         parent, caption,
@@ -74,5 +112,5 @@ WriteResult writePng(const std::string& path, const QImage& image)
     buffer.open(QIODevice::WriteOnly);
     if (image.isNull() || !image.save(&buffer, "PNG"))
         return {"cannot write " + path + ": the picture could not be encoded"};
-    return replaceFile(path, bytes.toStdString());
+    return writeOutputFile(path, bytes.toStdString());
 }

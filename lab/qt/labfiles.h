@@ -33,13 +33,14 @@ enum class ExportOutcome { written, cancelled, failed };
 
 // Asks for a file under caption, then writes it with write: nothing happens
 // when the dialog is cancelled; a failure is reported in a box, and the old
-// file, if any, stays as it was.
+// file, if any, stays as it was. A FIFO that no program reads is refused at
+// once rather than waited for.
 ExportOutcome exportFile(ExportDialogs& dialogs, QWidget* parent, const QString& caption,
                          const QString& suggestedName, const QString& filter,
                          const std::function<WriteResult(const std::string& path)>& write);
 
 // The line file of the current line, every cell from 0 to cellCount at the
-// current step, replaced whole or not at all.
+// current step, written as writeOutputFile writes.
 WriteResult writeCurrentLine(const std::string& path, const Simulation& sim);
-// A PNG of image, replaced whole or not at all.
+// A PNG of image, written as writeOutputFile writes.
 WriteResult writePng(const std::string& path, const QImage& image);

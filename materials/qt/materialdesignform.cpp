@@ -188,6 +188,21 @@ void MaterialDesignForm::hideEvent(QHideEvent* event)
     ChildWindow::hideEvent(event);
 }
 
+// What an earlier Accept, a wiped layer train or a re-initialisation left on
+// the strip is not the line: the window shows the line as it is now.
+void MaterialDesignForm::showEvent(QShowEvent* event)
+{
+    ChildWindow::showEvent(event);
+    if (loaded) showProfile();
+}
+
+void MaterialDesignForm::showProfile()
+{
+    dragScroll->stop();
+    materialMap->Cls();
+    drawProfileCurve(sim.line, *materialMap);
+}
+
 void MaterialDesignForm::followDrag(int button, int shift, float x, float y)
 {
     if (!narrow || button != 1) {
@@ -285,6 +300,7 @@ void MaterialDesignForm::acceptCommandClick()
     // window's own close and a new window's show included. The scope keeps
     // this window alive until its Accept is over.
     acceptAssignment(sim.line, sim.selection, inputs, *materialMap);
+    showProfile();
     run.drawMaterialsView("1D");
     hide();
 }

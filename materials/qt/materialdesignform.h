@@ -43,6 +43,11 @@ public:
     QLabel* Label4;
     QLineEdit* numberText;
 
+    // Clears the strip and draws the line's profile on it, in the pen mode
+    // the strip has: at every show, after each Accept, and when the line is
+    // initialised anew while the window is open.
+    void showProfile();
+
     // True while the strip is scrolled because the window does not fit.
     bool stripScrolls() const { return narrow; }
 
@@ -50,6 +55,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     // The window's size and the places under the strip, from the described

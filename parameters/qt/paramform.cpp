@@ -74,10 +74,15 @@ ParamForm::ParamForm(RunLoop& run) : run(run), sim(run.simulation())
 void ParamForm::showFlags()
 {
     // A side set to its own flag's state gives its Click nothing to change.
-    // "All" is set without its Click, which would carry an untick into a side
-    // whose end still absorbs.
     applyBCleft->setChecked(sim.ends.absorbLeft != flagFalse);
     applyBCright->setChecked(sim.ends.absorbRight != flagFalse);
+    showAllSides();
+}
+
+// Set without its Click, which would carry an untick into a side whose end
+// still absorbs: "all" only says whether both ends absorb.
+void ParamForm::showAllSides()
+{
     const QSignalBlocker quiet(applyBCall);
     applyBCall->setChecked(sim.ends.absorbLeft != flagFalse && sim.ends.absorbRight != flagFalse);
 }
@@ -102,12 +107,14 @@ void ParamForm::applyBCleftClick()
 {
     HandlerScope scope(*this);
     sim.ends.absorbLeft = applyBCleft->isChecked() ? flagTrue : flagFalse;
+    showAllSides();
 }
 
 void ParamForm::applyBCrightClick()
 {
     HandlerScope scope(*this);
     sim.ends.absorbRight = applyBCright->isChecked() ? flagTrue : flagFalse;
+    showAllSides();
 }
 
 void ParamForm::oneDimOptionClick()

@@ -46,6 +46,8 @@ private:
     void twoDimOptionClick();
     void threeDimOptionClick();
     void okCommandClick();
+    // "Apply to all sides" ticked exactly while both ends absorb.
+    void showAllSides();
 
     RunLoop& run;
     Simulation& sim;

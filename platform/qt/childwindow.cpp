@@ -28,7 +28,7 @@ void ChildWindowSlot::forget(ChildWindow* window)
     closedWindows.erase(std::remove(closedWindows.begin(), closedWindows.end(), window), closedWindows.end());
 }
 
-void ChildWindowSlot::show(const std::function<ChildWindow*()>& create)
+void ChildWindowSlot::load(const std::function<ChildWindow*()>& create)
 {
     const auto idle = std::stable_partition(closedWindows.begin(), closedWindows.end(),
                                             [](const ChildWindow* w) { return w->handlerRunning(); });
@@ -43,6 +43,11 @@ void ChildWindowSlot::show(const std::function<ChildWindow*()>& create)
         live = create();
         live->slot = this;
     }
+}
+
+void ChildWindowSlot::show(const std::function<ChildWindow*()>& create)
+{
+    load(create);
     // A window shown anew comes up on top; one already shown is brought there.
     if (live->isVisible()) live->raise();
     live->show();

@@ -56,6 +56,9 @@ public:
     // Deletes the idle closed windows; builds a window with create when none
     // is live (create also runs its Load); then shows it on top.
     void show(const std::function<ChildWindow*()>& create);
+    // As show, without showing: the window is built and loaded if none is
+    // live, and nothing on screen or of the keyboard focus changes.
+    void load(const std::function<ChildWindow*()>& create);
     // Deletes every window of the slot, live or closed.
     void deleteAll();
 

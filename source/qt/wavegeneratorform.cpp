@@ -16,6 +16,7 @@
 #include "platform/qt/slider.h"
 #include "platform/qt/twips.h"
 #include "source/injection.h"
+#include "source/qt/unitscale.h"
 #include "source/timescale.h"
 
 namespace {
@@ -62,10 +63,10 @@ WaveGeneratorForm::WaveGeneratorForm(Simulation& sim) : sim(sim)
     cooLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     placeTwips(cooLabel, 5880, 3960, 2295, 255);
 
-    // One blank, "sec", six blanks, "ms", then seven blanks before each unit:
-    // the strip lines the units up under the slider's six positions.
-    Label6 = makeControl<QLabel>(this, "Label6",
-                                 QString::fromUtf8(" sec      ms       \u00B5s       ps       fs       as"));
+    // One blank, "sec", six blanks, "ms", then seven blanks before each unit;
+    // each unit is drawn over its slider position, whatever the font.
+    Label6 = makeControl<UnitScale>(
+        this, "Label6", QString::fromUtf8(" sec      ms       \u00B5s       ps       fs       as"));
     placeTwips(Label6, 0, 4320, 2775, 255);
 
     Label7 = makeControl<QLabel>(this, "Label7", "Time step=");
@@ -75,7 +76,8 @@ WaveGeneratorForm::WaveGeneratorForm(Simulation& sim) : sim(sim)
     makeBold(timeStepLabel);
     placeTwips(timeStepLabel, 3720, 4320, 1695, 255);
 
-    timeSlider = new Slider(this);
+    auto* slider = new Slider(this);
+    timeSlider = slider;
     timeSlider->setObjectName(QStringLiteral("timeSlider"));
     timeSlider->setRange(1, 6);
     timeSlider->setValue(5);
@@ -84,6 +86,7 @@ WaveGeneratorForm::WaveGeneratorForm(Simulation& sim) : sim(sim)
     timeSlider->setPageStep(1);
     timeSlider->setTickInterval(1);
     placeTwips(timeSlider, 0, 4560, 2775, 615);
+    Label6->followSlider(slider);
 
     Label8 = makeControl<QLabel>(this, "Label8", "Label8");
     placeTwips(Label8, 3720, 4560, 1815, 255);

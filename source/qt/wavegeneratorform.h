@@ -14,6 +14,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QSlider;
+class UnitScale;
 
 // The Wave Generator window: the source's settings, the plot of its table,
 // the time scale and the choice of source type. The members and their
@@ -39,7 +40,7 @@ public:
     QLineEdit* realTimeText;
     QLabel* timeUnitLabel;
     QLabel* cooLabel;
-    QLabel* Label6;
+    UnitScale* Label6;
     QLabel* Label7;
     QLabel* timeStepLabel;
     QSlider* timeSlider;

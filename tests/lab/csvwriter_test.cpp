@@ -191,7 +191,7 @@ TEST_F(CsvFiles, AnUnwritablePlaceLeavesNoFileAndSaysWhy)
     EXPECT_EQ(files(), std::vector<std::string>{"taken"});
     EXPECT_TRUE(fs::is_directory(path("taken")));
 
-    EXPECT_FALSE(replaceFile("", "x").ok());
+    EXPECT_FALSE(writeOutputFile("", "x").ok());
 }
 
 // A file size limit makes the write itself fail halfway, as a full disk
@@ -200,7 +200,7 @@ TEST_F(CsvFiles, AWriteThatFailsHalfwayLeavesTheOldFile)
 {
     const std::string file = path("traces.csv");
     const std::string old = "step\n1\n";
-    ASSERT_TRUE(replaceFile(file, old).ok());
+    ASSERT_TRUE(writeOutputFile(file, old).ok());
 
     std::vector<std::int32_t> steps;
     ProbeTrace probe{5, {}, {}};
@@ -228,7 +228,7 @@ TEST_F(CsvFiles, AWriteThatFailsHalfwayLeavesTheOldFile)
 TEST_F(CsvFiles, UnequalColumnsAreRefusedBeforeAnyFileIsTouched)
 {
     const std::string file = path("line.csv");
-    ASSERT_TRUE(replaceFile(file, "old\n").ok());
+    ASSERT_TRUE(writeOutputFile(file, "old\n").ok());
     const WriteResult line = writeLineCsv(file, 1, {0, 1}, {0}, {1, 1});
     EXPECT_FALSE(line.ok());
     const WriteResult traces = writeTracesCsv(file, {1, 2}, {{300, {0.1, 0.2}, {0}}});

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -376,6 +377,13 @@ TEST(RunnerProgram, WritesItsOutputsAndHelp)
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out, runnerHelpText());
     EXPECT_EQ(help.err, "");
+
+    // The version alone, one line, even beside options that would fail.
+    const Runner version = runProgram({"--steps", "x", "--version"}, streams);
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.rfind("tamsevo-run ", 0), 0u) << version.out;
+    EXPECT_EQ(std::count(version.out.begin(), version.out.end(), '\n'), 1) << version.out;
+    EXPECT_EQ(version.err, "");
 
     const Runner ran = runProgram({"--steps", "30", "--line", outputs / "line.csv"}, streams);
     EXPECT_EQ(ran.status, 0) << ran.err;

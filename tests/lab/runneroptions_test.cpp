@@ -37,6 +37,7 @@ TEST(RunnerOptions, NoOptionsRunTheProgramsDefault)
     EXPECT_FALSE(o.transmitProbe);
     EXPECT_TRUE(o.lineFile.empty() && o.traceFile.empty() && o.spectrumFile.empty());
     EXPECT_FALSE(o.help);
+    EXPECT_FALSE(o.version);
 }
 
 struct GoodRow {
@@ -167,6 +168,15 @@ TEST(RunnerOptions, ReadsGoodCommandLines)
          {"--steps", "x", "--help"},
          [](const RunnerOptions& o) { EXPECT_TRUE(o.help); }},
         {"short help", {"-h"}, [](const RunnerOptions& o) { EXPECT_TRUE(o.help); }},
+        {"version beside anything",
+         {"--steps", "x", "--version"},
+         [](const RunnerOptions& o) { EXPECT_TRUE(o.version && !o.help); }},
+        {"version before help",
+         {"--version", "--help"},
+         [](const RunnerOptions& o) { EXPECT_TRUE(o.version && !o.help); }},
+        {"help before version",
+         {"-h", "--version"},
+         [](const RunnerOptions& o) { EXPECT_TRUE(o.help && !o.version); }},
     };
     for (const GoodRow& row : rows) {
         SCOPED_TRACE(row.name);
@@ -195,6 +205,12 @@ TEST(RunnerOptions, RefusesBadCommandLinesWithOneLineNamingTheOption)
         {{"--steps", "1.5"}, "tamsevo-run: --steps: '1.5' is not a whole number of steps >= 1"},
         {{"--steps="}, "tamsevo-run: --steps: '' is not a whole number of steps >= 1"},
         {{"--steps", "2147483648"}, "tamsevo-run: --steps: '2147483648' is more than 2147483647 steps"},
+        {{"--steps", "9999999999999999999"},
+         "tamsevo-run: --steps: '9999999999999999999' is more than 2147483647 steps"},
+        {{"--steps", "18446744073709551617"},
+         "tamsevo-run: --steps: '18446744073709551617' is more than 2147483647 steps"},
+        {{"--steps", "0x10"}, "tamsevo-run: --steps: '0x10' is not a whole number of steps >= 1"},
+        {{"--steps", " 10"}, "tamsevo-run: --steps: ' 10' is not a whole number of steps >= 1"},
         {{"--gauss", "1"}, "tamsevo-run: --gauss: '1' is not A,SIGMA or off"},
         {{"--gauss", "1,2,3"}, "tamsevo-run: --gauss: '1,2,3' is not A,SIGMA or off"},
         {{"--gauss", "a,3"}, "tamsevo-run: --gauss: A 'a' is not a number"},
@@ -205,6 +221,7 @@ TEST(RunnerOptions, RefusesBadCommandLinesWithOneLineNamingTheOption)
         {{"--super", "1"}, "tamsevo-run: --super: '1' is not A,M or off"},
         {{"--super", "1,inf"}, "tamsevo-run: --super: M 'inf' is not a number"},
         {{"--const", " 1"}, "tamsevo-run: --const: ' 1' is not a number or off"},
+        {{"--const", "0x64"}, "tamsevo-run: --const: '0x64' is not a number or off"},
         {{"--const", "on"}, "tamsevo-run: --const: 'on' is not a number or off"},
         {{"--samples", "0"}, "tamsevo-run: --samples: '0' is not a number of samples from 1 to 1000"},
         {{"--samples", "1000.6"},
@@ -291,7 +308,7 @@ TEST(RunnerOptions, HelpNamesEveryOption)
          {"--steps N", "--samples TEXT", "--gauss A,SIGMA | off", "--super A,M", "--const A", "--eps K0:K1:V",
           "--layers E,F,S,M,V", "--absorb-left 0|1", "--absorb-right 0|1", "--source repeat|once",
           "--injection hard|transparent", "--probe K", "--reflect-probe K", "--transmit-probe K",
-          "--line FILE", "--trace FILE", "--spectrum FILE", "--help"})
+          "--line FILE", "--trace FILE", "--spectrum FILE", "--help", "--version"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
     for (std::size_t start = 0, end; start < help.size(); start = end + 1) {
         end = help.find('\n', start);

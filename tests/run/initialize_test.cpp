@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -89,14 +91,14 @@ TEST_F(InitializeProblem, ResetsTheSourceOnlyAfterTheLayoutsYield)
     EXPECT_EQ(sim.source.sourceIndex, 1);
 }
 
-TEST_F(InitializeProblem, AgainAfterARunResetsAllButHistoriesTableAndSelection)
+TEST_F(InitializeProblem, AgainAfterARunResetsAllButTableAndSelection)
 {
     initializeProblem(sim, form, windows);
     sim.source.sampleCount = 3;
     sim.source.sourceSamples = {0, 0.25, 0.5, 0.75};
     for (int step = 0; step < 40; ++step) program.run.timeStep();
-    const BoundaryHistory left = sim.ends.leftHistory, right = sim.ends.rightHistory;
-    ASSERT_NE(left.newer, 0.0) << "the run should have filled the left history";
+    ASSERT_NE(sim.ends.leftHistory.newer, 0.0) << "the run should have filled the left history";
+    sim.ends.rightHistory = {0.125, -0.5};
 
     // Everything a run or the windows may have changed.
     grid(0, 0, 700).dielectricConstant = 4;
@@ -130,15 +132,62 @@ TEST_F(InitializeProblem, AgainAfterARunResetsAllButHistoriesTableAndSelection)
     EXPECT_EQ(sim.source.sourceIndex, 1);
     EXPECT_EQ(sim.source.sourceCell.z, 1);
 
-    EXPECT_EQ(sim.ends.leftHistory.newer, left.newer);
-    EXPECT_EQ(sim.ends.leftHistory.older, left.older);
-    EXPECT_EQ(sim.ends.rightHistory.newer, right.newer);
-    EXPECT_EQ(sim.ends.rightHistory.older, right.older);
+    EXPECT_EQ(sim.ends.leftHistory.newer, 0.0);
+    EXPECT_EQ(sim.ends.leftHistory.older, 0.0);
+    EXPECT_EQ(sim.ends.rightHistory.newer, 0.0);
+    EXPECT_EQ(sim.ends.rightHistory.older, 0.0);
     EXPECT_EQ(sim.source.sampleCount, 3);
     EXPECT_EQ(sim.source.sourceSamples, (std::vector<double>{0, 0.25, 0.5, 0.75}));
     EXPECT_EQ(sim.selection.selectionStart, 11);
     EXPECT_EQ(sim.selection.selectionEnd, 22);
     EXPECT_EQ(sim.selection.dragY, 3.5f);
+}
+
+// A re-initialised line is a fresh one: N steps after it give the line of a
+// fresh program's first N steps, bit for bit, whatever the run before left
+// in the cells or in the ends' memory.
+TEST(InitializeAgain, NStepsAfterItEqualAFreshProgramsFirstN)
+{
+    const auto withTable = [](Simulation& sim) {
+        sim.source.sampleCount = 60;
+        sim.source.sourceSamples.assign(61, 0.0);
+        for (int i = 1; i <= 60; ++i) sim.source.sourceSamples[i] = std::sin(0.3 * i) * (61 - i) / 60.0;
+        sim.source.sourceReady = flagTrue;
+    };
+    struct Row {
+        const char* name;
+        int before; // steps of the run before the re-initialisation
+        int after;
+    };
+    const Row rows[] = {
+        {"a pulse still at the left end", 40, 40},
+        {"a pulse that reached the right end", 6100, 30},
+        {"a long run after", 3000, 6200},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        RecordedProgram fresh(10), again(10);
+        fresh.run.mainFormLoad();
+        again.run.mainFormLoad();
+        withTable(fresh.sim);
+        withTable(again.sim);
+        for (int n = 0; n < row.before; ++n) again.run.timeStep();
+        ASSERT_NE(again.sim.ends.leftHistory.newer, 0.0) << "the ends should remember the old line";
+        again.run.initializeProblem();
+        withTable(again.sim);
+        for (int n = 0; n < row.after; ++n) {
+            fresh.run.timeStep();
+            again.run.timeStep();
+        }
+        int differing = 0;
+        for (int k = 0; k <= 3000; ++k) {
+            const ConstCellRef a = fresh.sim.line.grid(0, 0, k), b = again.sim.line.grid(0, 0, k);
+            if (std::memcmp(&a.ex, &b.ex, sizeof(double)) != 0 ||
+                std::memcmp(&a.hy, &b.hy, sizeof(double)) != 0)
+                ++differing;
+        }
+        EXPECT_EQ(differing, 0) << "cells differing from the fresh program's";
+    }
 }
 
 TEST_F(InitializeProblem, AnyDimensionTextBecomes1D)

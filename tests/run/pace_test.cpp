@@ -159,7 +159,6 @@ TEST_F(Pace, ASingleStepTakesOneStepAndDrawsItWhileStopped)
     // Before any Start: the source is built first, as Start builds it.
     loop().singleStep();
     EXPECT_EQ(steps(), 1);
-    EXPECT_EQ(form().waveGeneratorShows, 1);
     EXPECT_EQ(sim().line.grid(0, 0, 1).ex, RecordingMainForm::sample(1));
     EXPECT_EQ(form().fieldRedraws(), 1);
     EXPECT_EQ(form().timeLabels.back(), "3.00E17 nm / 3.34E-18 sec");
@@ -184,6 +183,51 @@ TEST_F(Pace, ASingleStepTakesOneStepAndDrawsItWhileStopped)
     loop().startCommandClick();
     EXPECT_EQ(steps(), 14) << "stopped at step 11, then three single steps";
     EXPECT_EQ(sim().line.grid(0, 0, 1).ex, RecordingMainForm::sample(14));
+}
+
+// A step by key or by Instruments that opened the Wave Generator would send
+// the next keys into its boxes: the table comes from the window loaded
+// unseen, or from the one already loaded, and no window is shown.
+TEST(StepsWithoutAWindow, BuildTheTableUnseen)
+{
+    struct Row {
+        const char* name;
+        bool acceptFirst; // the window loaded and an Accept since
+        std::function<void(RunLoop&)> take;
+        int steps;
+    };
+    const std::function<void(RunLoop&)> single = [](RunLoop& run) { run.singleStep(); };
+    const std::function<void(RunLoop&)> three = [](RunLoop& run) {
+        for (int n = 0; n < 3; ++n) run.singleStep();
+    };
+    // The exit in the first wait ends the stopped loop.
+    const std::function<void(RunLoop&)> counted = [](RunLoop& run) { run.runSteps(12); };
+    const Row rows[] = {
+        {"a single step in a fresh program", false, single, 1},
+        {"three single steps in a fresh program", false, three, 3},
+        {"a counted run in a fresh program", false, counted, 12},
+        {"a single step after an Accept", true, single, 1},
+        {"a counted run after an Accept", true, counted, 12},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        RecordedProgram program(1000);
+        program.run.mainFormLoad();
+        if (row.acceptFirst) {
+            program.form.loadWaveGenerator();
+            program.run.initializeProblem();
+            ASSERT_EQ(program.sim.source.sourceReady, flagFalse);
+        }
+        program.windows.everyYield = [&program](int) {
+            if (program.windows.waits > 0) program.run.exitCommandClick();
+        };
+        row.take(program.run);
+        EXPECT_EQ(program.form.waveGeneratorShows, 0);
+        EXPECT_TRUE(program.form.waveGeneratorLoaded);
+        EXPECT_EQ(program.sim.run.stepCount, row.steps);
+        EXPECT_EQ(program.sim.line.grid(0, 0, 1).ex, RecordingMainForm::sample(row.steps))
+            << "the table a Start would use";
+    }
 }
 
 TEST_F(Pace, ASingleStepWhileRunningDoesNothing)

@@ -15,8 +15,8 @@
 // A main window for the run's tests: it keeps every caption written into its
 // labels, draws its views on recorders so redraws can be counted, yields at
 // the end of its layout as the real window does, and its Wave Generator
-// builds a table of distinct samples on first show, as that window's loading
-// does.
+// builds a table of distinct samples when it is first loaded, shown or not,
+// as that window's loading does.
 class RecordingMainForm : public MainFormPort {
 public:
     RecordingMainForm(SourceTable& source, WindowSystem& system) : source(source), system(system) {}
@@ -33,6 +33,10 @@ public:
     void showWaveGenerator() override
     {
         ++waveGeneratorShows;
+        loadWaveGenerator();
+    }
+    void loadWaveGenerator() override
+    {
         if (waveGeneratorLoaded) return;
         waveGeneratorLoaded = true;
         source.sampleCount = 150;

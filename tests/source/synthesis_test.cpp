@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <string>
@@ -200,6 +201,70 @@ double describedPacket(int i, int N, double M, double a1, double before = 0)
     double s = before;
     for (double n = 1; n <= M; n += 1) s = std::sin(((-n * pi) * (i - c)) / N + pi / 2) + s;
     return a1 * s / M;
+}
+
+// The Gaussian sample as written: (i - c) squared and negated, over 2 r^2,
+// exp, times a0, plus the old sample.
+double describedGaussian(int i, int N, double sigma, double a0)
+{
+    const double c = N / 2.0, r = c / sigma;
+    return std::exp(-((i - c) * (i - c)) / (2 * (r * r))) * a0 + 0.0;
+}
+
+// Every sample, bit for bit, in the order the arithmetic is written. Each row
+// also shows that its samples tell that order from a reordering a reader
+// might "simplify" to, so a check that passes is one that could fail.
+TEST_F(Synthesis, EverySampleFollowsTheWrittenOrderBitForBit)
+{
+    struct Row {
+        const char* name;
+        int N;
+        double sigma, a0; // the Gaussian, when a0 is not 0
+        double M, a1;     // the superposition, when M is not 0
+    };
+    const Row rows[] = {
+        {"the default Gaussian", 150, 3, 1, 0, 0},
+        {"an odd count, a wider Gaussian", 151, 2.5, 3.7, 0, 0},
+        {"a long table, a narrow Gaussian", 1000, 7, -0.3, 0, 0},
+        {"the packet alone, a1 = 3", 150, 3, 0, 30, 3},
+        {"the Gaussian scaled by the packet", 150, 3, 1, 30, 3},
+        {"a fractional number of terms", 97, 3, 2, 12.5, 0.7},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        source = SourceTable{};
+        settings = WaveSettings{};
+        settings.timeStepsText = std::to_string(row.N);
+        settings.optionChecked[0] = row.a0 != 0;
+        settings.magnText[0] = std::to_string(row.a0);
+        settings.sigmaText = std::to_string(row.sigma);
+        settings.optionChecked[1] = row.M != 0;
+        settings.superposText = std::to_string(row.M);
+        settings.magnText[1] = std::to_string(row.a1);
+        const std::vector<double> s = build();
+        ASSERT_EQ(s.size(), static_cast<size_t>(row.N + 1));
+        int wrong = 0, reorderedDiffers = 0;
+        for (int i = 1; i <= row.N; ++i) {
+            const double c = row.N / 2.0, r = c / row.sigma;
+            double want = 0, reordered = 0;
+            if (row.a0 != 0) {
+                want = describedGaussian(i, row.N, row.sigma, row.a0);
+                reordered = std::exp(-0.5 * (((i - c) / r) * ((i - c) / r))) * row.a0;
+            }
+            if (row.M != 0) {
+                double sum = want;
+                for (double n = 1; n <= row.M; n += 1)
+                    sum = std::sin(((-n * roundedPi) * (i - c)) / row.N + roundedPi / 2) + sum;
+                want = row.a1 * sum / row.M;
+                reordered = row.a1 * (sum / row.M);
+            }
+            if (std::memcmp(&s[i], &want, sizeof want) != 0 && wrong++ < 3)
+                ADD_FAILURE() << "s(" << i << ") = " << s[i] << ", written order gives " << want;
+            if (reordered != want) ++reorderedDiffers;
+        }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_GT(reorderedDiffers, 0) << "the row cannot tell the written order from another";
+    }
 }
 
 TEST_F(Synthesis, EveryNumberOfTermsASecondCanBuildIsSummedWhole)

@@ -8,6 +8,7 @@
 #include <QMoveEvent>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <algorithm>
 #include <cmath>
@@ -162,6 +163,8 @@ void MainForm::layOut()
     // not the one of the grid it replaced. Drawn before the layout's yield,
     // which stays the only one.
     paintMaterialsView(*materialsPlotControl, sim.line, sim.view, scrollValue());
+    // An open Materials Design shows the new line too.
+    if (MaterialDesignForm* design = materialDesign(); design && design->isVisible()) design->showProfile();
     system.yield();
 }
 
@@ -188,7 +191,22 @@ void MainForm::applyWindowSize()
 {
     frameFitted = frameFollowed ? frameExtra() : QSize(0, 0);
     const QSize outer(twipsToPixelsX(layout.mainForm.width), twipsToPixelsY(layout.mainForm.height));
-    resize((outer - frameFitted).expandedTo({1, 1}));
+    QSize client = (outer - frameFitted).expandedTo({1, 1});
+    client.setHeight(std::max(client.height(), heightHoldingEveryControl()));
+    resize(client);
+}
+
+// A third of a narrow screen's width is too low for the buttons under the
+// views (at 1024 pixels Problem parameters lies 76 pixels below the bottom):
+// there the window grows just enough to hold them all, as far as the screen
+// allows. Where the third holds them, this is never more than it.
+int MainForm::heightHoldingEveryControl() const
+{
+    constexpr float marginTwips = 120;
+    const int lowest = childrenRect().bottom() + 1 + twipsToPixelsY(marginTwips);
+    const QScreen* on = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!on) return lowest;
+    return std::min(lowest, on->availableGeometry().height() - frameFitted.height());
 }
 
 QSize MainForm::frameExtra() const { return (frameGeometry().size() - size()).expandedTo({0, 0}); }
@@ -238,13 +256,23 @@ void MainForm::parametersCmdClick() { showParamForm(); }
 
 void MainForm::waveCommandClick() { showWaveGeneratorForm(); }
 
+namespace {
+ChildWindow* newWaveGenerator(Simulation& sim)
+{
+    auto* form = new WaveGeneratorForm(sim);
+    form->waveGeneratorFormLoad();
+    return form;
+}
+} // namespace
+
 void MainForm::showWaveGeneratorForm()
 {
-    waveGeneratorSlot.show([this] {
-        auto* form = new WaveGeneratorForm(sim);
-        form->waveGeneratorFormLoad();
-        return form;
-    });
+    waveGeneratorSlot.show([this] { return newWaveGenerator(sim); });
+}
+
+void MainForm::loadWaveGenerator()
+{
+    waveGeneratorSlot.load([this] { return newWaveGenerator(sim); });
 }
 
 void MainForm::showMaterialDesign()

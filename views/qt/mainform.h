@@ -71,6 +71,7 @@ public:
     PictureBox* fieldMap() override { return fieldMapControl; }
     PictureBox* materialsPlot() override { return materialsPlotControl; }
     void showWaveGenerator() override;
+    void loadWaveGenerator() override;
 
     // Whether the outer size, frame included, follows the described Width and
     // Height once the frame is known; otherwise the client area does. On by
@@ -141,6 +142,9 @@ private:
     void waveCommandClick();
     void applyLayout();
     void applyWindowSize();
+    // The client height that shows every control with a margin under the
+    // lowest, within the screen's free height.
+    int heightHoldingEveryControl() const;
     // What the frame adds to the client area, as the window system reports
     // it: nothing before the first show or without a window manager.
     QSize frameExtra() const;

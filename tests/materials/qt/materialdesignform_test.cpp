@@ -460,11 +460,67 @@ TEST_F(MaterialDesignWindow, PeriodicDefaultsWriteThreeLayersOfSixCells)
     for (int i = 0; i <= 3000; ++i)
         if (dc(i) != 1.0f) written += std::to_string(i) + (dc(i) == 12.0f ? " " : "? ");
     EXPECT_EQ(written, "600 601 602 603 604 605 635 636 637 638 639 640 670 671 672 673 674 675 ");
-    // The strip shows the tops of the layers only.
+    // The strip shows the whole line: the layers' tops and the baseline.
     const QPoint top = at(w.materialMap, 602.5f, 12);
     const QPoint base = at(w.materialMap, 300.5f, 1);
     EXPECT_EQ(w.materialMap->pixel(top.x(), top.y()), yellow);
-    EXPECT_EQ(w.materialMap->pixel(base.x(), base.y()), black);
+    EXPECT_EQ(w.materialMap->pixel(base.x(), base.y()), yellow);
+}
+
+// The strip is the line's picture whenever the window is shown: after a
+// range, after a layer train, and after the line was initialised anew, in
+// whatever pen mode the strip has. Each row: a cell and the value the strip
+// must show there on the next show, and one where it must show nothing.
+TEST_F(MaterialDesignWindow, EachShowDrawsTheLineAsItIsNow)
+{
+    struct Row {
+        const char* name;
+        std::function<void(MaterialDesignForm&)> change;
+        float cell, shown, notShownAt;
+    };
+    const Row rows[] = {
+        {"a range of 4 from 1000 to 1200",
+         [this](MaterialDesignForm& w) {
+             drag(w.materialMap, 1000, 1200);
+             type(w.inputDC, "4");
+             accept(w);
+         },
+         1100.5f, 4, 1},
+        {"periodic layers, then the baseline between them",
+         [this](MaterialDesignForm& w) {
+             QTest::mouseClick(w.periodicCheck, Qt::LeftButton, {}, QPoint(6, w.periodicCheck->height() / 2));
+             accept(w);
+             QTest::mouseClick(w.periodicCheck, Qt::LeftButton, {}, QPoint(6, w.periodicCheck->height() / 2));
+         },
+         300.5f, 1, 4},
+        {"the line initialised anew while hidden",
+         [this](MaterialDesignForm& w) {
+             accept(w);
+             run.initializeProblem();
+         },
+         1100.5f, 1, 4},
+    };
+    MaterialDesignForm& w = open();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        row.change(w);
+        ASSERT_FALSE(w.isVisible());
+        showMaterialDesign();
+        const QPoint on = at(w.materialMap, row.cell, row.shown);
+        const QPoint off = at(w.materialMap, row.cell, row.notShownAt);
+        EXPECT_EQ(w.materialMap->pixel(on.x(), on.y()), yellow);
+        EXPECT_EQ(w.materialMap->pixel(off.x(), off.y()), black);
+    }
+    // The rubber band still works over the redrawn strip: the box shows
+    // while dragged and leaves the profile alone at the release.
+    PictureBox* map = w.materialMap;
+    const QImage profile = map->image().copy();
+    QTest::mousePress(map, Qt::LeftButton, {}, at(map, 1000, 3));
+    QTest::mouseMove(map, at(map, 1200, 10));
+    const QPoint corner = at(map, 1200, 10);
+    EXPECT_EQ(map->pixel(corner.x(), corner.y() + 5), cyan);
+    QTest::mouseRelease(map, Qt::LeftButton, {}, at(map, 1200, 10));
+    EXPECT_TRUE(map->image() == profile);
 }
 
 TEST_F(MaterialDesignWindow, ReopeningAfterAcceptKeepsEverythingAndRunsNoLoad)

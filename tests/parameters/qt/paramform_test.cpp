@@ -251,23 +251,54 @@ TEST_F(ParamWindow, ApplyToAllSidesCarriesItsStateIntoBothSides)
 }
 
 // A side box that already has the state "all" gives it raises no Click, so
-// its flag is left as it is even where it differs from the box.
-TEST_F(ParamWindow, UntickingAllTouchesNoSideThatIsAlreadyUnticked)
+// its flag is left as it is even where it differs from the box; "all" then
+// says that not both ends absorb.
+TEST_F(ParamWindow, TickingAllTouchesNoSideThatIsAlreadyTicked)
 {
     ParamForm& w = open();
     click(w.applyBCleft);
-    click(w.applyBCright);
-    ASSERT_TRUE(w.applyBCall->isChecked());
-    ASSERT_EQ(sim.ends.absorbLeft, flagFalse);
-    ASSERT_EQ(sim.ends.absorbRight, flagFalse);
-    sim.ends.absorbLeft = sim.ends.absorbRight = flagTrue;
+    ASSERT_FALSE(w.applyBCall->isChecked());
+    // Behind the window's back, as no click could: the right box stays ticked.
+    sim.ends.absorbRight = flagFalse;
 
     click(w.applyBCall);
-    EXPECT_FALSE(w.applyBCall->isChecked());
-    EXPECT_FALSE(w.applyBCleft->isChecked());
-    EXPECT_FALSE(w.applyBCright->isChecked());
+    EXPECT_TRUE(w.applyBCleft->isChecked());
+    EXPECT_TRUE(w.applyBCright->isChecked());
     EXPECT_EQ(sim.ends.absorbLeft, flagTrue);
-    EXPECT_EQ(sim.ends.absorbRight, flagTrue);
+    EXPECT_EQ(sim.ends.absorbRight, flagFalse) << "the right box raised a Click";
+    EXPECT_FALSE(w.applyBCall->isChecked());
+}
+
+// While the window is open "Apply to all sides" is ticked exactly while both
+// ends absorb, and following the sides never raises its own Click, which
+// would carry the change into the other side. The rows run in turn on one
+// open window.
+TEST_F(ParamWindow, AllSidesFollowsTheSidesWhileOpen)
+{
+    struct Row {
+        const char* name;
+        bool left; // the box clicked: left or right
+        Flag leftAfter, rightAfter;
+        bool allAfter;
+    };
+    const Row rows[] = {
+        {"right unticked", false, flagTrue, flagFalse, false},
+        {"left unticked as well", true, flagFalse, flagFalse, false},
+        {"right ticked again", false, flagFalse, flagTrue, false},
+        {"left ticked again: both absorb", true, flagTrue, flagTrue, true},
+        {"left unticked once more", true, flagFalse, flagTrue, false},
+    };
+    ParamForm& w = open();
+    ASSERT_TRUE(w.applyBCall->isChecked());
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        click(row.left ? w.applyBCleft : w.applyBCright);
+        EXPECT_EQ(sim.ends.absorbLeft, row.leftAfter);
+        EXPECT_EQ(sim.ends.absorbRight, row.rightAfter);
+        EXPECT_EQ(w.applyBCleft->isChecked(), row.leftAfter == flagTrue);
+        EXPECT_EQ(w.applyBCright->isChecked(), row.rightAfter == flagTrue);
+        EXPECT_EQ(w.applyBCall->isChecked(), row.allAfter);
+    }
 }
 
 TEST_F(ParamWindow, EachSideSwitchesItsOwnEndOnly)

@@ -18,6 +18,7 @@
 
 #include "platform/conversions.h"
 #include "platform/qt/picturebox.h"
+#include "platform/qt/slider.h"
 #include "platform/qt/twips.h"
 #include "platform/windowsystem.h"
 #include "run/simulation.h"
@@ -471,6 +472,41 @@ TEST_F(WaveGeneratorWindow, SliderChangesTheUnitNotTheNumber)
         mantissa = secondsMantissa;
     }
     EXPECT_EQ(mantissa, "(6.667");
+}
+
+// Each unit of the scale strip stands over the tick of its slider position:
+// the words are found as runs of inked columns in the strip as drawn, and
+// each run's middle is within a few pixels of its tick.
+TEST_F(WaveGeneratorWindow, EachUnitStandsOverItsSliderPosition)
+{
+    auto* strip = control<QLabel>("Label6");
+    auto* slider = control<Slider>("timeSlider");
+    const QImage image = strip->grab().toImage();
+    const QRgb paper = image.pixel(image.width() - 1, 0);
+    std::vector<std::pair<int, int>> words; // first and last inked column
+    for (int x = 0; x < image.width(); ++x) {
+        bool inked = false;
+        for (int y = 0; y < image.height() && !inked; ++y)
+            inked = std::abs(qGray(image.pixel(x, y)) - qGray(paper)) > 80;
+        if (!inked) continue;
+        // Letters of one word lie closer than the blanks between words.
+        if (!words.empty() && x - words.back().second <= 3)
+            words.back().second = x;
+        else
+            words.push_back({x, x});
+    }
+    ASSERT_EQ(words.size(), 6u) << "sec, ms, \u00B5s, ps, fs, as";
+    const int offset = slider->mapTo(form, QPoint(0, 0)).x() - strip->mapTo(form, QPoint(0, 0)).x();
+    for (int k = 0; k < 6; ++k) {
+        const double middle = (words[k].first + words[k].second) / 2.0;
+        const int tick = slider->tickColumn(k + 1) + offset;
+        // The first word is kept whole inside the strip, which its tick,
+        // half a handle from the edge, may not leave room for.
+        const double allowed = k == 0 ? std::max(3.0, (words[0].second - words[0].first) / 2.0) : 3.0;
+        EXPECT_LE(std::fabs(middle - tick), allowed)
+            << "unit " << k + 1 << " at " << middle << ", tick at " << tick;
+    }
+    EXPECT_EQ(strip->text(), QString::fromUtf8(" sec      ms       \u00B5s       ps       fs       as"));
 }
 
 TEST_F(WaveGeneratorWindow, PointerReadoutRoundsXDown)

@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -233,6 +234,9 @@ TEST_F(MainFormTest, ControlsAsBuilt)
     EXPECT_FALSE(sim.line.grid.exists()) << "only loading initialises the problem";
 }
 
+// The described height, a third of 1024 pixels, would end at 341, above
+// Label1's bottom and Problem parameters: the window grows to hold them, and
+// every place stays the described one.
 TEST_F(MainFormTest, LoadLaysTheWindowOutToA1024PixelScreen)
 {
     form->propagationHScroll->setValue(700);
@@ -242,7 +246,7 @@ TEST_F(MainFormTest, LoadLaysTheWindowOutToA1024PixelScreen)
     EXPECT_EQ(system.steps.size(), 1u) << "the layout ends with one yield";
 
     EXPECT_EQ(form->pos(), QPoint(0, 0));
-    EXPECT_EQ(form->size(), QSize(1024, 341));
+    EXPECT_EQ(form->size(), QSize(1024, 392 + 25 + 8));
     // clang-format off
     const struct {
         QWidget* control;
@@ -277,7 +281,7 @@ TEST_F(MainFormTest, LoadLaysTheWindowOutToA1024PixelScreen)
     system.metrics = ScreenMetrics{800 * 15, 15, 15};
     form->runLoop().initializeProblem();
     EXPECT_EQ(form->propagationHScroll->value(), 1);
-    EXPECT_EQ(form->size(), QSize(800, 267));
+    EXPECT_EQ(form->size(), QSize(800, 425));
     EXPECT_EQ(form->fieldMap()->geometry(), QRect(0, 17, 900, 100));
 }
 
@@ -535,7 +539,6 @@ TEST_F(MainFormTest, TypingIntoTheWaveGeneratorDuringARunTakesEffectAtTheNextSte
         << "the run went on without a break";
 }
 
-
 // The strip's pixel rows of the dielectric constants 1 and 4 on its 15..0 scale.
 constexpr int stripRowOf1 = 93;
 constexpr int stripRowOf4 = 73;
@@ -636,6 +639,27 @@ TEST_F(MainFormTest, AfterReinitialisationTheStripShowsTheClearedProfile)
     EXPECT_EQ(form->materialsPlot()->pixel(400, stripRowOf4), RGB(0, 0, 0));
 }
 
+// An Accept of Problem parameters while Materials Design is open: its strip
+// shows the cleared line at once, as the main strip does.
+TEST_F(MainFormTest, AnOpenMaterialsDesignShowsTheLineInitialisedAnew)
+{
+    loadAndShow();
+    laySlab(sim, 300, 500);
+    form->showMaterialDesign();
+    MaterialDesignForm* design = form->materialDesign();
+    ASSERT_NE(design, nullptr);
+    const auto shows = [design](float cell, float value) {
+        const QPointF p = design->materialMap->toPixel(QPointF(cell, value));
+        return design->materialMap->pixel(int(p.x()), int(p.y())) == yellow;
+    };
+    ASSERT_TRUE(shows(400.5f, 4));
+    form->showParamForm();
+    QTest::mouseClick(form->paramForm()->okCommand, Qt::LeftButton);
+    ASSERT_TRUE(design->isVisible());
+    EXPECT_FALSE(shows(400.5f, 4));
+    EXPECT_TRUE(shows(400.5f, 1));
+}
+
 // The boxes show the flags at the first open, after Accept and at every
 // show, also of a window already on screen.
 TEST_F(MainFormTest, ProblemParametersShowsTheFlagsAtEveryOpening)
@@ -650,8 +674,9 @@ TEST_F(MainFormTest, ProblemParametersShowsTheFlagsAtEveryOpening)
 
     QTest::mouseClick(w->applyBCright, Qt::LeftButton, {}, QPoint(6, w->applyBCright->height() / 2));
     ASSERT_EQ(sim.ends.absorbRight, flagFalse);
-    // A side's Click writes its own flag only; "all" follows at the next show.
-    EXPECT_TRUE(w->applyBCall->isChecked());
+    // A side's Click writes its own flag only; "all" shows that not both
+    // ends absorb.
+    EXPECT_FALSE(w->applyBCall->isChecked());
     EXPECT_EQ(sim.ends.absorbLeft, flagTrue);
     QTest::mouseClick(w->okCommand, Qt::LeftButton);
     EXPECT_EQ(sim.ends.absorbRight, flagTrue);
@@ -671,29 +696,102 @@ TEST_F(MainFormTest, ProblemParametersShowsTheFlagsAtEveryOpening)
     EXPECT_EQ(sim.ends.absorbRight, flagTrue);
 }
 
-// With a frame the outer size is the described one once the frame is known.
-// The offscreen platform's frame of 2 pixels stands in for a window
-// manager's; by default the window ignores it there.
+// "." steps by key. Opening the Wave Generator for its table would hand the
+// next presses to its Time steps box; the table is built unseen instead, in
+// a fresh program and after each Accept alike, and the focus stays put.
+TEST_F(MainFormTest, ThePeriodKeyStepsWithoutOpeningOrTypingIntoAWindow)
+{
+    loadAndShow();
+    const auto pressPeriodThrice = [this] {
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        QWidget* focused = QApplication::focusWidget();
+        for (int n = 0; n < 3; ++n) QTest::keyClick(form.get(), Qt::Key_Period);
+        EXPECT_EQ(QApplication::activeWindow(), form.get());
+        EXPECT_EQ(QApplication::focusWidget(), focused);
+        WaveGeneratorForm* generator = form->waveGeneratorForm();
+        ASSERT_NE(generator, nullptr) << "the table comes from the window's loading";
+        EXPECT_FALSE(generator->isVisible());
+        EXPECT_EQ(generator->timeStepsText->text(), "150");
+        EXPECT_EQ(generator->realTimeText->text(), "1");
+    };
+    pressPeriodThrice();
+    EXPECT_EQ(sim.run.stepCount, 3);
+    EXPECT_EQ(sim.source.sourceReady, flagTrue);
+    EXPECT_EQ(sim.line.grid(0, 0, 1).ex, sim.source.sourceSamples[3]);
+
+    QTest::mouseClick(form->parametersCmd, Qt::LeftButton);
+    QTest::mouseClick(form->paramForm()->okCommand, Qt::LeftButton);
+    ASSERT_EQ(sim.run.stepCount, 0);
+    pressPeriodThrice();
+    EXPECT_EQ(sim.run.stepCount, 3);
+    EXPECT_EQ(sim.line.grid(0, 0, 1).ex, sim.source.sourceSamples[3]) << "the table the window last built";
+}
+
+// With a frame the outer size is the described one once the frame is known,
+// wherever a third of the screen's width holds every control. The offscreen
+// platform's frame of 2 pixels stands in for a window manager's; by default
+// the window ignores it there.
 TEST_F(MainFormTest, WithAFrameTheOuterSizeIsTheDescribedOne)
 {
     EXPECT_FALSE(form->followsFrame()) << "the offscreen platform's frame is drawn by no one";
+    system.metrics = ScreenMetrics{1920 * 15, 15, 15};
     form->followFrame(true);
     loadAndShow();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form->frameGeometry().size() == QSize(1024, 341); }))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->frameGeometry().size() == QSize(1920, 640); }))
         << form->frameGeometry().width() << "x" << form->frameGeometry().height();
     const QSize frame = form->frameGeometry().size() - form->size();
     EXPECT_GT(frame.width(), 0);
-    EXPECT_EQ(form->size(), QSize(1024, 341) - frame);
+    EXPECT_EQ(form->size(), QSize(1920, 640) - frame);
     EXPECT_EQ(form->frameGeometry().topLeft(), QPoint(0, 0));
 
     // Moved by the user it keeps its size; laid out again it is put back.
     form->move(40, 30);
     ASSERT_TRUE(QTest::qWaitFor([&] { return form->frameGeometry().topLeft() == QPoint(40, 30); }));
-    EXPECT_EQ(form->frameGeometry().size(), QSize(1024, 341));
-    system.metrics = ScreenMetrics{800 * 15, 15, 15};
+    EXPECT_EQ(form->frameGeometry().size(), QSize(1920, 640));
+    system.metrics = ScreenMetrics{1536 * 15, 15, 15};
     form->runLoop().initializeProblem();
     ASSERT_TRUE(QTest::qWaitFor([&] { return form->frameGeometry().topLeft() == QPoint(0, 0); }));
-    EXPECT_EQ(form->frameGeometry().size(), QSize(800, 267));
+    EXPECT_EQ(form->frameGeometry().size(), QSize(1536, 512));
+}
+
+// The height for each screen width: the described third wherever it holds
+// every control with its margin (Problem parameters ends at 417 pixels, the
+// margin is 8), else just enough for them. The offscreen frame is 4 pixels
+// high: with it 1280 / 3 is too low by 2.
+TEST_F(MainFormTest, TheWindowIsAThirdOfTheWidthHighWhereThatHoldsEveryControl)
+{
+    struct Row {
+        const char* name;
+        int screenWidth;
+        bool frame;
+        int clientHeight;
+    };
+    const Row rows[] = {
+        {"1920 wide: the described third", 1920, false, 640},
+        {"1920 wide with a frame: the described third", 1920, true, 636},
+        {"1280 wide: 427 holds 417 and the margin", 1280, false, 427},
+        {"1280 wide with a frame", 1280, true, 425},
+        {"1152 wide", 1152, false, 425},
+        {"1024 wide", 1024, false, 425},
+        {"1024 wide with a frame", 1024, true, 425},
+    };
+    loadAndShow();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        system.metrics = ScreenMetrics{float(row.screenWidth) * 15, 15, 15};
+        form->followFrame(row.frame);
+        form->runLoop().initializeProblem();
+        const QSize frame = row.frame ? form->frameGeometry().size() - form->size() : QSize(0, 0);
+        EXPECT_EQ(form->width() + frame.width(), row.screenWidth);
+        EXPECT_EQ(form->height(), row.clientHeight);
+        for (QWidget* control :
+             {static_cast<QWidget*>(form->parametersCmd), static_cast<QWidget*>(form->Label1),
+              static_cast<QWidget*>(form->waveCommand), static_cast<QWidget*>(form->exitCommand),
+              static_cast<QWidget*>(form->startCommand), static_cast<QWidget*>(form->stopCommand)})
+            EXPECT_TRUE(form->rect().contains(control->geometry())) << control->objectName().toStdString();
+        EXPECT_EQ(form->parametersCmd->geometry(), QRect(80, 392, 129, 25)) << "the described place";
+    }
 }
 
 } // namespace
