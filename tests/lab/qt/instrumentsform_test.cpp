@@ -205,12 +205,13 @@ TEST_F(Instruments, RunNStepsAtThePaceAndAChangeOfPaceKeepsTheState)
     EXPECT_EQ(steps(), first + 50);
     EXPECT_EQ(loop().stepsToGo(), 0);
     EXPECT_EQ(sim().run.stopRequested, flagTrue) << "the counted run stops";
+    // Every step drawn and waiting for the next: steps 1 to 19 at 100 a
+    // second; from the change, in step 20's frame at 0.19 s, 200 a second;
+    // the last frame stops the run instead of waiting.
     const std::vector<double>& due = program.system.deadlines;
-    ASSERT_EQ(due.size(), 3u)
-        << "step 20 is due at once, and the last frame stops the run instead of waiting";
-    EXPECT_DOUBLE_EQ(due[0], 0.1);
-    EXPECT_DOUBLE_EQ(due[1], 0.15);
-    EXPECT_DOUBLE_EQ(due[2], 0.2);
+    ASSERT_EQ(due.size(), 19u + 29u);
+    for (int n = 1; n <= 19; ++n) EXPECT_NEAR(due[n - 1], n / 100.0, 1e-9) << "step " << n;
+    for (int n = 1; n <= 29; ++n) EXPECT_NEAR(due[18 + n], 0.19 + n / 200.0, 1e-9) << "step " << 20 + n;
 
     // The same steps flat out give the same line, bit for bit.
     LabProgram<CountedRunSystem> flat;
