@@ -3,59 +3,184 @@
 #include <algorithm>
 #include <limits>
 
-// A thread-sanitizer build instruments the resolver that picks a clone, and
-// the resolver runs before the sanitizer has started, so the program dies
-// before main. There each loop is built once, for any x86-64, with the same
-// results: the attribute is turned into one without effect.
-#if defined(TAMSEVO_SINGLE_TARGET)
-#define target_clones(...) unused
+// A thread-sanitizer build, which defines TAMSEVO_SINGLE_TARGET, gets the
+// plain loops only: one build of each, with the same results.
+#if defined(__x86_64__) && !defined(TAMSEVO_SINGLE_TARGET)
+#define TAMSEVO_VECTOR_WIDTHS 1
+#include <immintrin.h>
 #endif
 
 namespace {
 
+constexpr double largest = std::numeric_limits<double>::max();
+
 // A result beyond the double range saturates at its largest finite value,
 // so a huge source sample can never put an infinity, and then a NaN from
-// inf - inf, into the line. Finite results pass unchanged.
-inline double finite(double value)
-{
-    constexpr double largest = std::numeric_limits<double>::max();
-    return std::min(std::max(value, -largest), largest);
-}
+// inf - inf, into the line. Finite results and NaN pass unchanged.
+inline double finite(double value) { return std::min(std::max(value, -largest), largest); }
 
-// The two loops over the line's own arrays, which never overlap: restrict
-// lets the compiler run them four cells an instruction, and each is built
-// twice, for AVX2 and for any x86-64, the processor's choice made when the
-// program loads. Quotients, products and sums are correctly rounded and the
-// saturation exact in any vector width, and the build forbids fused
-// multiply-adds, so every width gives the same bits.
-//
 // The coefficient is formed in double from the two singles and never
 // rounded to single; it is recomputed for every cell so a constant changed
 // between two steps acts at once.
-__attribute__((target_clones("avx2", "default"))) void
-electricHalf(double* __restrict ex, const double* __restrict hy, const float* __restrict dielectricConstant,
-             int last, double courant)
+void electricCells(double* __restrict ex, const double* __restrict hy, const float* __restrict dielectricConstant,
+                   int first, int last, double courant)
 {
-    for (int k = 1; k <= last; ++k)
+    for (int k = first; k <= last; ++k)
         ex[k] = finite(ex[k] + (courant / static_cast<double>(dielectricConstant[k])) * (hy[k - 1] - hy[k]));
 }
 
-__attribute__((target_clones("avx2", "default"))) void
-magneticHalf(double* __restrict hy, const double* __restrict ex, int last, double courant)
+void magneticCells(double* __restrict hy, const double* __restrict ex, int first, int last, double courant)
 {
-    for (int k = 0; k <= last; ++k) hy[k] = finite(hy[k] + courant * (ex[k] - ex[k + 1]));
+    for (int k = first; k <= last; ++k) hy[k] = finite(hy[k] + courant * (ex[k] - ex[k + 1]));
+}
+
+#ifdef TAMSEVO_VECTOR_WIDTHS
+
+// The same loops, a register of cells at a time. Quotients, products, sums
+// and the conversion of the constants are correctly rounded in any width and
+// the build forbids fused multiply-adds, so each width gives the plain
+// loop's bits. GCC compiles the plain saturation into compares and blends;
+// max and min with the bound first return the other operand for a NaN, as
+// std::max(v, -largest) and std::min(v, largest) do, and cost one
+// instruction each. The cells before the first whole register are done one
+// by one, so the stores start on the line's cache-line-aligned arrays.
+
+__attribute__((target("avx2"))) void electricCellsAvx2(double* __restrict ex, const double* __restrict hy,
+                                                        const float* __restrict dielectricConstant, int last,
+                                                        double courant)
+{
+    constexpr int lanes = 4;
+    int k = 1;
+    const int head = std::min(last, lanes - 1);
+    electricCells(ex, hy, dielectricConstant, k, head, courant);
+    k = head + 1;
+    const __m256d factor = _mm256_set1_pd(courant);
+    const __m256d low = _mm256_set1_pd(-largest), high = _mm256_set1_pd(largest);
+    for (; k + lanes - 1 <= last; k += lanes) {
+        const __m256d coefficient = _mm256_div_pd(factor, _mm256_cvtps_pd(_mm_loadu_ps(dielectricConstant + k)));
+        const __m256d difference = _mm256_sub_pd(_mm256_loadu_pd(hy + k - 1), _mm256_loadu_pd(hy + k));
+        const __m256d sum = _mm256_add_pd(_mm256_loadu_pd(ex + k), _mm256_mul_pd(coefficient, difference));
+        _mm256_storeu_pd(ex + k, _mm256_min_pd(high, _mm256_max_pd(low, sum)));
+    }
+    electricCells(ex, hy, dielectricConstant, k, last, courant);
+}
+
+__attribute__((target("avx2"))) void magneticCellsAvx2(double* __restrict hy, const double* __restrict ex, int last,
+                                                        double courant)
+{
+    constexpr int lanes = 4;
+    int k = 0;
+    const __m256d factor = _mm256_set1_pd(courant);
+    const __m256d low = _mm256_set1_pd(-largest), high = _mm256_set1_pd(largest);
+    for (; k + lanes - 1 <= last; k += lanes) {
+        const __m256d difference = _mm256_sub_pd(_mm256_loadu_pd(ex + k), _mm256_loadu_pd(ex + k + 1));
+        const __m256d sum = _mm256_add_pd(_mm256_loadu_pd(hy + k), _mm256_mul_pd(factor, difference));
+        _mm256_storeu_pd(hy + k, _mm256_min_pd(high, _mm256_max_pd(low, sum)));
+    }
+    magneticCells(hy, ex, k, last, courant);
+}
+
+// GCC 12's own headers leave the unused operand of these intrinsics undefined
+// on purpose and then warn about it.
+#pragma GCC diagnostic push
+#ifndef __clang__
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
+__attribute__((target("avx512f"))) void electricCellsAvx512(double* __restrict ex, const double* __restrict hy,
+                                                             const float* __restrict dielectricConstant, int last,
+                                                             double courant)
+{
+    constexpr int lanes = 8;
+    int k = 1;
+    const int head = std::min(last, lanes - 1);
+    electricCells(ex, hy, dielectricConstant, k, head, courant);
+    k = head + 1;
+    const __m512d factor = _mm512_set1_pd(courant);
+    const __m512d low = _mm512_set1_pd(-largest), high = _mm512_set1_pd(largest);
+    for (; k + lanes - 1 <= last; k += lanes) {
+        const __m512d coefficient =
+            _mm512_div_pd(factor, _mm512_cvtps_pd(_mm256_loadu_ps(dielectricConstant + k)));
+        const __m512d difference = _mm512_sub_pd(_mm512_loadu_pd(hy + k - 1), _mm512_loadu_pd(hy + k));
+        const __m512d sum = _mm512_add_pd(_mm512_loadu_pd(ex + k), _mm512_mul_pd(coefficient, difference));
+        _mm512_storeu_pd(ex + k, _mm512_min_pd(high, _mm512_max_pd(low, sum)));
+    }
+    electricCells(ex, hy, dielectricConstant, k, last, courant);
+}
+
+__attribute__((target("avx512f"))) void magneticCellsAvx512(double* __restrict hy, const double* __restrict ex,
+                                                             int last, double courant)
+{
+    constexpr int lanes = 8;
+    int k = 0;
+    const __m512d factor = _mm512_set1_pd(courant);
+    const __m512d low = _mm512_set1_pd(-largest), high = _mm512_set1_pd(largest);
+    for (; k + lanes - 1 <= last; k += lanes) {
+        const __m512d difference = _mm512_sub_pd(_mm512_loadu_pd(ex + k), _mm512_loadu_pd(ex + k + 1));
+        const __m512d sum = _mm512_add_pd(_mm512_loadu_pd(hy + k), _mm512_mul_pd(factor, difference));
+        _mm512_storeu_pd(hy + k, _mm512_min_pd(high, _mm512_max_pd(low, sum)));
+    }
+    magneticCells(hy, ex, k, last, courant);
+}
+
+#pragma GCC diagnostic pop
+
+#endif
+
+// The processor's features are read once by the runtime before any
+// constructor runs; the test is a load and a bit.
+UpdateWidth widest()
+{
+#ifdef TAMSEVO_VECTOR_WIDTHS
+    if (__builtin_cpu_supports("avx512f")) return UpdateWidth::avx512;
+    if (__builtin_cpu_supports("avx2")) return UpdateWidth::avx2;
+#endif
+    return UpdateWidth::plain;
 }
 
 }  // namespace
 
-void updateElectricField(Line& line)
+bool updateWidthAvailable(UpdateWidth width)
 {
-    if (!line.hasCells()) return;
-    electricHalf(line.ex(), line.hy(), line.dielectricConstant(), line.cellCount - 1, line.courantFactor);
+    switch (width) {
+    case UpdateWidth::plain: return true;
+    case UpdateWidth::avx2: return widest() != UpdateWidth::plain;
+    case UpdateWidth::avx512: return widest() == UpdateWidth::avx512;
+    }
+    return false;
 }
 
-void updateMagneticField(Line& line)
+void updateElectricField(Line& line, UpdateWidth width)
 {
     if (!line.hasCells()) return;
-    magneticHalf(line.hy(), line.ex(), line.cellCount - 2, line.courantFactor);
+    double* ex = line.grid.ex();
+    const double* hy = line.grid.hy();
+    const float* dielectricConstant = line.grid.dielectricConstant();
+    const int last = line.cellCount - 1;
+    const double courant = line.courantFactor;
+    if (!updateWidthAvailable(width)) width = UpdateWidth::plain;
+#ifdef TAMSEVO_VECTOR_WIDTHS
+    if (width == UpdateWidth::avx512) return electricCellsAvx512(ex, hy, dielectricConstant, last, courant);
+    if (width == UpdateWidth::avx2) return electricCellsAvx2(ex, hy, dielectricConstant, last, courant);
+#endif
+    electricCells(ex, hy, dielectricConstant, 1, last, courant);
 }
+
+void updateMagneticField(Line& line, UpdateWidth width)
+{
+    if (!line.hasCells()) return;
+    double* hy = line.grid.hy();
+    const double* ex = line.grid.ex();
+    const int last = line.cellCount - 2;
+    const double courant = line.courantFactor;
+    if (!updateWidthAvailable(width)) width = UpdateWidth::plain;
+#ifdef TAMSEVO_VECTOR_WIDTHS
+    if (width == UpdateWidth::avx512) return magneticCellsAvx512(hy, ex, last, courant);
+    if (width == UpdateWidth::avx2) return magneticCellsAvx2(hy, ex, last, courant);
+#endif
+    magneticCells(hy, ex, 0, last, courant);
+}
+
+void updateElectricField(Line& line) { updateElectricField(line, widest()); }
+
+void updateMagneticField(Line& line) { updateMagneticField(line, widest()); }

@@ -9,3 +9,13 @@
 void updateElectricField(Line& line);
 // hy of cells 0 to cellCount - 2 from ex.
 void updateMagneticField(Line& line);
+
+// The vector widths the two halves are written for. The halves above take
+// the widest the processor runs; every width gives the same bits, and these
+// let a test hold each one against the plain loop.
+enum class UpdateWidth { plain, avx2, avx512 };
+// Whether this build has the width and this processor runs it.
+bool updateWidthAvailable(UpdateWidth width);
+// The halves at one width; an unavailable width runs the plain loop.
+void updateElectricField(Line& line, UpdateWidth width);
+void updateMagneticField(Line& line, UpdateWidth width);

@@ -13,7 +13,7 @@ void Grid::create(int highestX, int highestY, int highestZ)
     // Assigning fresh arrays discards the old cells and their profile; a
     // failed allocation ends the program through std::bad_alloc.
     const std::size_t count = static_cast<std::size_t>(countX) * countY * countZ;
-    for (std::vector<double>* field : {&exs, &eys, &ezs, &hxs, &hys, &hzs}) field->assign(count, 0.0);
+    for (CellArray<double>* field : {&exs, &eys, &ezs, &hxs, &hys, &hzs}) field->assign(count, 0.0);
     dielectricConstants.assign(count, 0.0f);
     spares.assign(count, 0);
 }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <vector>
 
 // Flags are 16-bit integers, true = -1 and false = 0.
@@ -86,6 +87,34 @@ struct ConstCellRef {
     operator GridCell() const { return {ex, ey, ez, hx, hy, hz, dielectricConstant, spare}; }
 };
 
+// Storage that starts on a cache line: the field update then writes whole
+// lines with whole vector registers, with no register split across two.
+template <class T>
+struct CacheLineAllocator {
+    using value_type = T;
+    static constexpr std::align_val_t alignment{64};
+    CacheLineAllocator() = default;
+    template <class U>
+    CacheLineAllocator(const CacheLineAllocator<U>&) noexcept
+    {
+    }
+    T* allocate(std::size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), alignment)); }
+    void deallocate(T* p, std::size_t) noexcept { ::operator delete(p, alignment); }
+    template <class U>
+    bool operator==(const CacheLineAllocator<U>&) const noexcept
+    {
+        return true;
+    }
+    template <class U>
+    bool operator!=(const CacheLineAllocator<U>&) const noexcept
+    {
+        return false;
+    }
+};
+
+template <class T>
+using CellArray = std::vector<T, CacheLineAllocator<T>>;
+
 // The three-dimensional array of cells, indexed (x, y, z) from 0 to each
 // highest index, both ends included. Each field of the cells is an array of
 // its own, in the same cell order, so that the field update runs over
@@ -124,9 +153,9 @@ private:
         return (static_cast<std::size_t>(x) * countY + y) * countZ + z;
     }
 
-    std::vector<double> exs, eys, ezs, hxs, hys, hzs;
-    std::vector<float> dielectricConstants;
-    std::vector<std::int32_t> spares;
+    CellArray<double> exs, eys, ezs, hxs, hys, hzs;
+    CellArray<float> dielectricConstants;
+    CellArray<std::int32_t> spares;
     int countX = 0, countY = 0, countZ = 0;
 };
 

@@ -5,7 +5,8 @@
 // or bin, each with its count of fields, the index fields as the integers they
 // stand for, and every number field read back by strtod whole and exactly: the
 // same bits for every double (a float widened to double included), NaN as
-// "nan" or "-nan" with its sign. csvNumber's text stays within 24 characters
+// "nan" or "-nan" with its sign, but as an empty field in the spectrum, whose
+// notes stay one comment line each. csvNumber's text stays within 24 characters
 // (a sign, 17 digits, a point, an exponent of three digits).
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -190,20 +191,35 @@ void spectrumFile(FuzzedDataProvider& input)
 {
     std::vector<SpectrumRow> bins(input.ConsumeIntegralInRange<std::size_t>(0, mostRows));
     for (SpectrumRow& bin : bins)
-        bin = {anyDouble(input), anyDouble(input), anyDouble(input),
+        bin = {anyDouble(input), anyDouble(input), anyDouble(input), anyDouble(input),
                anyDouble(input), anyDouble(input), anyDouble(input)};
+    std::vector<std::string> notes(input.ConsumeIntegralInRange<std::size_t>(0, 3));
+    for (std::string& note : notes) note = input.ConsumeRandomLengthString(80);
     const std::string what = "spectrum of " + std::to_string(bins.size()) + " bins";
-    const std::string text = spectrumCsv(bins);
-    const std::vector<std::string> rows = rowsOf(text, what);
+    const std::string text = spectrumCsv(bins, notes);
+    std::vector<std::string> rows = rowsOf(text, what);
+    // The comment lines: the five of the columns, then one a note.
+    std::size_t comments = 0;
+    while (comments < rows.size() && !rows[comments].empty() && rows[comments][0] == '#') ++comments;
+    FUZZ_CHECK(comments == 5 + notes.size(), what << ": " << comments << " comment lines for " << notes.size()
+                                                  << " notes");
+    rows.erase(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(comments));
     FUZZ_CHECK(rows.size() == bins.size() + 1, what << ": " << rows.size() << " rows");
-    FUZZ_CHECK(rows[0] == "frequency,incident,R,T,R_theory,T_theory", what << ": header " << escaped(rows[0]));
+    FUZZ_CHECK(rows[0] == "frequency,incident,R,T,R_theory,T_theory,wavelength",
+               what << ": header " << escaped(rows[0]));
     for (std::size_t i = 0; i < bins.size(); ++i) {
         const std::vector<std::string> fields = split(rows[i + 1], ',');
         const std::string row = what + ", row " + std::to_string(i);
-        FUZZ_CHECK(fields.size() == 6, row << ": " << escaped(rows[i + 1]));
+        FUZZ_CHECK(fields.size() == 7, row << ": " << escaped(rows[i + 1]));
         const SpectrumRow& b = bins[i];
-        const double values[6] = {b.frequency, b.incident, b.R, b.T, b.theoryR, b.theoryT};
-        for (int f = 0; f < 6; ++f) checkNumber(fields[std::size_t(f)], values[f], row);
+        const double values[7] = {b.frequency, b.incident, b.R, b.T, b.theoryR, b.theoryT, b.wavelength};
+        for (int f = 0; f < 7; ++f) {
+            // No value is an empty field, whatever the NaN's sign.
+            if (std::isnan(values[f]))
+                FUZZ_CHECK(fields[std::size_t(f)].empty(), row << ": " << escaped(fields[std::size_t(f)]));
+            else
+                checkNumber(fields[std::size_t(f)], values[f], row);
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 #include "lab/csvwriter.h"
 
+#include <cmath>
 #include <charconv>
 #include <initializer_list>
 #include <stdexcept>
@@ -80,11 +81,31 @@ std::string tracesCsv(const std::vector<std::int32_t>& steps, const std::vector<
     return text;
 }
 
-std::string spectrumCsv(const std::vector<SpectrumRow>& rows)
+std::string spectrumCsv(const std::vector<SpectrumRow>& rows, const std::vector<std::string>& notes)
 {
-    std::string text = "frequency,incident,R,T,R_theory,T_theory\n";
-    for (const SpectrumRow& row : rows)
-        appendRow(text, {row.frequency, row.incident, row.R, row.T, row.theoryR, row.theoryT});
+    std::string text =
+        "# frequency: cycles per time step\n"
+        "# incident: |X(f)|^2 of ex at the reflect probe in the reference run, X(f) = sum over steps n of "
+        "ex(n) exp(-2 pi j f n)\n"
+        "# R, T: measured power reflectance and transmittance; empty where no incident wave came in\n"
+        "# R_theory, T_theory: the grid's exact theory; empty outside the band\n"
+        "# wavelength: vacuum wavelength in cells per period on this grid; empty above the vacuum cutoff\n";
+    for (const std::string& note : notes) {
+        text += "# ";
+        // A note stays one comment line whatever it quotes.
+        for (char c : note) text += c == '\n' || c == '\r' ? ' ' : c;
+        text += '\n';
+    }
+    text += "frequency,incident,R,T,R_theory,T_theory,wavelength\n";
+    for (const SpectrumRow& row : rows) {
+        bool first = true;
+        for (double value : {row.frequency, row.incident, row.R, row.T, row.theoryR, row.theoryT, row.wavelength}) {
+            if (!first) text += ',';
+            if (!std::isnan(value)) text += csvNumber(value);
+            first = false;
+        }
+        text += '\n';
+    }
     return text;
 }
 
@@ -102,7 +123,8 @@ WriteResult writeTracesCsv(const std::string& path, const std::vector<std::int32
     return writeBuilt(path, [&] { return tracesCsv(steps, probes); });
 }
 
-WriteResult writeSpectrumCsv(const std::string& path, const std::vector<SpectrumRow>& rows)
+WriteResult writeSpectrumCsv(const std::string& path, const std::vector<SpectrumRow>& rows,
+                             const std::vector<std::string>& notes)
 {
-    return writeBuilt(path, [&] { return spectrumCsv(rows); });
+    return writeBuilt(path, [&] { return spectrumCsv(rows, notes); });
 }

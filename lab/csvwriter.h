@@ -31,8 +31,10 @@ std::string lineCsv(std::int32_t stepCount, const std::vector<double>& ex, const
 // "step" and a column per probe and field ("ex@300,hy@300"), then one row per
 // recorded step; every probe must hold one value per step.
 std::string tracesCsv(const std::vector<std::int32_t>& steps, const std::vector<ProbeTrace>& probes);
-// "frequency,incident,R,T,R_theory,T_theory", then one row per bin.
-std::string spectrumCsv(const std::vector<SpectrumRow>& rows);
+// '#' lines saying what each column holds and in which units, then each of
+// the notes as a '#' line, then "frequency,incident,R,T,R_theory,T_theory,
+// wavelength" and one row per bin. A NaN is an empty field: no value there.
+std::string spectrumCsv(const std::vector<SpectrumRow>& rows, const std::vector<std::string>& notes = {});
 
 // writeOutputFile under the name the lab's writers have called it by.
 WriteResult replaceFile(const std::string& path, const std::string& text);
@@ -43,4 +45,5 @@ WriteResult writeLineCsv(const std::string& path, std::int32_t stepCount, const 
                          const std::vector<double>& hy, const std::vector<float>& dielectricConstant);
 WriteResult writeTracesCsv(const std::string& path, const std::vector<std::int32_t>& steps,
                            const std::vector<ProbeTrace>& probes);
-WriteResult writeSpectrumCsv(const std::string& path, const std::vector<SpectrumRow>& rows);
+WriteResult writeSpectrumCsv(const std::string& path, const std::vector<SpectrumRow>& rows,
+                             const std::vector<std::string>& notes = {});

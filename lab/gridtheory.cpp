@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -201,4 +202,13 @@ double gridAdmittance(double dielectricConstant, double frequency, float courant
     const double pi = 3.14159265358979323846;
     return gridAdmittanceFor(dielectricConstant, std::fabs(std::sin(pi * frequency)),
                              static_cast<double>(courantFactor));
+}
+
+double vacuumWavelength(double frequency, float courantFactor)
+{
+    const double pi = 3.14159265358979323846;
+    const double s = std::fabs(std::sin(pi * frequency)) / static_cast<double>(courantFactor);
+    if (!(s < 1)) return std::numeric_limits<double>::quiet_NaN();
+    if (s == 0) return std::numeric_limits<double>::infinity();
+    return pi / std::asin(s);
 }

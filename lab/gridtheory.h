@@ -54,3 +54,9 @@ std::vector<PowerCoefficients> continuousTheory(const std::vector<float>& dielec
 // alone must weigh |E_t / E_inc|^2 by the ratio of this value on the two
 // sides to be a power coefficient.
 double gridAdmittance(double dielectricConstant, double frequency, float courantFactor);
+
+// The wavelength in cells per period of a wave of this frequency in vacuum
+// on this grid, 2 pi / kappa with sin(pi f) = courantFactor sin(kappa / 2):
+// courantFactor / f at low frequency, shorter towards the cutoff. Infinite at
+// f = 0, NaN at and above the cutoff, where no wave travels.
+double vacuumWavelength(double frequency, float courantFactor);

@@ -79,8 +79,12 @@ double lineEnergy(const Line& line)
     const double* hy = line.hy();
     const float* dielectricConstant = line.dielectricConstant();
     if (!ex) return 0;
+    const double S = line.courantFactor;
     double energy = 0;
-    for (int k = 0; k < line.cellCount; ++k)
-        energy += static_cast<double>(dielectricConstant[k]) * ex[k] * ex[k] + hy[k] * hy[k];
+    for (int k = 0; k < line.cellCount; ++k) {
+        // The magnetic update reaches cells 0 to cellCount - 2 only.
+        const double before = k <= line.cellCount - 2 ? hy[k] - S * (ex[k] - ex[k + 1]) : hy[k];
+        energy += static_cast<double>(dielectricConstant[k]) * ex[k] * ex[k] + hy[k] * before;
+    }
     return energy;
 }

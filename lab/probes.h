@@ -48,6 +48,10 @@ private:
     std::vector<std::vector<double>> exKept, hyKept;
 };
 
-// The energy of the line, the sum over cells 0 to cellCount - 1 of
-// eps ex^2 + hy^2 (in the grid's own units).
+// The energy of the line as the grid conserves it: the sum over cells 0 to
+// cellCount - 1 of eps ex(n)^2 + hy(n + 1/2) hy(n - 1/2), in the grid's own
+// units, between two steps. On a closed lossless line it stays constant to
+// rounding, where eps ex^2 + hy^2 swings by a percent or two as a pulse
+// moves, since ex and hy are half a step apart. hy(n - 1/2) is the line's hy
+// with its last magnetic update undone.
 double lineEnergy(const Line& line);

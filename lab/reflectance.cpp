@@ -75,7 +75,8 @@ std::size_t paddedLength(std::size_t samples)
 }
 
 std::vector<SpectrumBin> measureSpectrum(const ProbeTraces& reference, const ProbeTraces& structure,
-                                         double transmitDielectricConstant, float courantFactor)
+                                         double transmitDielectricConstant, float courantFactor,
+                                         double reflectDielectricConstant)
 {
     const std::size_t samples = reference.reflect.size();
     if (reference.transmit.size() != samples || structure.reflect.size() != samples ||
@@ -102,16 +103,16 @@ std::vector<SpectrumBin> measureSpectrum(const ProbeTraces& reference, const Pro
     for (std::size_t m = 0; m < spectrum.size(); ++m) {
         const double f = static_cast<double>(m) / static_cast<double>(length);
         const double power = std::norm(incident[m]);
-        const double vacuum = gridAdmittance(1, f, courantFactor);
+        const double incoming = gridAdmittance(reflectDielectricConstant, f, courantFactor);
         SpectrumBin& bin = spectrum[m];
         bin.frequency = f;
         bin.incident = power;
         bin.R = nan;
         bin.T = nan;
-        if (power > 0 && vacuum > 0) bin.R = std::norm(reflectedBins[m]) / power;
+        if (power > 0 && incoming > 0) bin.R = std::norm(reflectedBins[m]) / power;
         const double powerThere = std::norm(incidentThere[m]);
-        if (powerThere > 0 && vacuum > 0)
-            bin.T = gridAdmittance(transmitDielectricConstant, f, courantFactor) / vacuum *
+        if (powerThere > 0 && incoming > 0)
+            bin.T = gridAdmittance(transmitDielectricConstant, f, courantFactor) / incoming *
                     (std::norm(transmitted[m]) / powerThere);
     }
     return spectrum;
@@ -151,8 +152,9 @@ std::vector<SpectrumRow> combineWithTheory(const std::vector<SpectrumBin>& spect
         if (theory[m].frequency != spectrum[m].frequency)
             throw std::invalid_argument("the theory's frequency " + std::to_string(theory[m].frequency) +
                                         " is not the bin's " + std::to_string(spectrum[m].frequency));
-        rows.push_back({spectrum[m].frequency, spectrum[m].incident, spectrum[m].R, spectrum[m].T,
-                        theory[m].R, theory[m].T});
+        SpectrumRow row{spectrum[m].frequency, spectrum[m].incident, spectrum[m].R,
+                        spectrum[m].T,         theory[m].R,          theory[m].T};
+        rows.push_back(row);
     }
     return rows;
 }

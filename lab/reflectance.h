@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <limits>
 #include <vector>
 
 #include "lab/gridtheory.h"
@@ -31,16 +32,18 @@ std::size_t paddedLength(std::size_t samples);
 
 // The spectrum of one structure run against its reference, bins 0 .. half the
 // padded length, frequency bin / padded length. T = (gridAdmittance(eps_t) /
-// gridAdmittance(1)) |X_total / X_incident|^2 at the transmit probe: the
+// gridAdmittance(eps_r)) |X_total / X_incident|^2 at the transmit probe: the
 // ratio of the fields weighed by the power a wave carries on the grid in the
-// medium of the transmit probe and in the empty reference line, so that
-// R + T = 1 for a lossless structure; at low frequency the weight is
-// sqrt(eps_t). Above the reference line's cutoff, or where the incident
+// medium of the transmit probe and in the reference line, which is all of
+// the reflect probe's medium eps_r, so that R + T = 1 for a lossless
+// structure; at low frequency the weight is sqrt(eps_t / eps_r). Above the
+// reference line's cutoff, or where the incident
 // transform is exactly 0, R and T are NaN: no wave came in to compare with.
 // The four traces must be of one length (std::invalid_argument otherwise);
 // empty traces give no bins. Thread-safe.
 std::vector<SpectrumBin> measureSpectrum(const ProbeTraces& reference, const ProbeTraces& structure,
-                                         double transmitDielectricConstant, float courantFactor);
+                                         double transmitDielectricConstant, float courantFactor,
+                                         double reflectDielectricConstant = 1);
 
 // A closed range of frequencies; empty when high < low.
 struct FrequencyBand {
@@ -57,12 +60,15 @@ FrequencyBand incidentBand(const std::vector<SpectrumBin>& spectrum, double frac
 
 // One row of the spectrum file: the measurement beside the theory.
 struct SpectrumRow {
-    double frequency;
-    double incident;
+    double frequency; // cycles per time step
+    double incident;  // |X(f)|^2 of the incident ex at the reflect probe
     double R;
     double T;
     double theoryR;
     double theoryT;
+    // The vacuum wavelength of the frequency on this grid, cells per period;
+    // NaN where none is known or above the vacuum cutoff.
+    double wavelength = std::numeric_limits<double>::quiet_NaN();
 };
 
 std::vector<double> frequenciesOf(const std::vector<SpectrumBin>& spectrum);

@@ -1,8 +1,11 @@
 #include "lab/runner.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <locale>
 #include <new>
+#include <sstream>
 #include <string>
 #include <type_traits>
 #include <variant>
@@ -128,6 +131,60 @@ const SpectrumRow* strongestReflection(const Measurement& measurement)
     return strongest;
 }
 
+std::string gigabytes(double bytes)
+{
+    std::ostringstream text;
+    text.imbue(std::locale::classic());
+    text.precision(3);
+    text << bytes / 1e9 << " GB";
+    return text.str();
+}
+
+// A trace file holds every step of every probe twice over at its peak: the
+// traces, grown by doubling, and the file's text of some 50 bytes a value.
+std::string traceProblem(const RunnerOptions& options, std::size_t probes, std::uint64_t available)
+{
+    const double perStep =
+        2 * (4 + 16.0 * static_cast<double>(probes)) + 12 + 50.0 * 2 * static_cast<double>(probes);
+    const double bytes = perStep * options.steps;
+    if (bytes <= static_cast<double>(available)) return {};
+    return std::to_string(options.steps) + " steps of " + std::to_string(probes) + " probe" +
+           (probes == 1 ? "" : "s") + " need about " + gigabytes(bytes) + " of memory; " +
+           gigabytes(static_cast<double>(available)) + " is available";
+}
+
+// Tells once, when a run proves long, how long it will take in all: from the
+// rate of its first steps, so an estimate, said as one.
+class LongRunNote {
+public:
+    LongRunNote(std::int32_t steps, std::ostream& err) : steps(steps), err(err) {}
+    void at(std::int32_t done)
+    {
+        if (told || done % 65536 != 0) return;
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (seconds < 2) return;
+        told = true;
+        const double total = seconds * steps / done;
+        if (total < 10) return;
+        std::ostringstream text;
+        text.imbue(std::locale::classic());
+        text.precision(2);
+        text << programName << ": " << steps << " steps will take about " << total / 60
+             << " minutes in all, estimated from the first " << done << '\n';
+        err << text.str() << std::flush;
+    }
+
+private:
+    std::int32_t steps;
+    std::ostream& err;
+    const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    bool told = false;
+};
+
+// The exit status of a spectrum written but not valid within its accuracy.
+constexpr int invalidSpectrumStatus = 3;
+
 int run(const RunnerOptions& options, std::ostream& out, std::ostream& err)
 {
     Simulation sim;
@@ -155,13 +212,31 @@ int run(const RunnerOptions& options, std::ostream& out, std::ostream& err)
     for (int cell : cells) probes.add(cell);
     if (!options.traceFile.empty()) loop.setStepObserver(&probes);
 
-    // The spectrum's runs take the line as it is before the steps: its
-    // profile, its table and its ends.
+    // What cannot be done is said before the first step, not after an hour
+    // of them. The spectrum's runs take the line as it is before the steps:
+    // its profile, its table and its ends.
+    const std::uint64_t available = availableMemory();
+    if (!options.traceFile.empty())
+        if (const std::string problem = traceProblem(options, cells.size(), available); !problem.empty()) {
+            err << programName << ": --trace: " << problem << '\n';
+            return usageErrorStatus;
+        }
     MeasurementSetup spectrumSetup;
-    if (!options.spectrumFile.empty())
-        spectrumSetup = measurementSetup(sim, *options.reflectProbe, *options.transmitProbe, options.steps);
+    if (!options.spectrumFile.empty()) {
+        spectrumSetup =
+            measurementSetup(sim, *options.reflectProbe, *options.transmitProbe, options.spectrumSteps.count);
+        spectrumSetup.stepCap = options.spectrumSteps.cap;
+        if (const std::string problem = measurementProblem(spectrumSetup); !problem.empty()) {
+            err << programName << ": --spectrum: " << problem << '\n';
+            return usageErrorStatus;
+        }
+    }
 
-    for (std::int32_t n = 0; n < options.steps; ++n) loop.timeStep();
+    LongRunNote note(options.steps, err);
+    for (std::int32_t n = 0; n < options.steps; ++n) {
+        loop.timeStep();
+        note.at(n + 1);
+    }
     loop.setStepObserver(nullptr);
 
     Outputs outputs;
@@ -170,7 +245,8 @@ int run(const RunnerOptions& options, std::ostream& out, std::ostream& err)
         spectrum = runSpectrumMeasurement(spectrumSetup);
         if (!spectrum.error.empty())
             outputs.fail(err, "--spectrum: " + spectrum.error);
-        else if (const WriteResult written = writeSpectrumCsv(options.spectrumFile, spectrum.rows);
+        else if (const WriteResult written =
+                     writeSpectrumCsv(options.spectrumFile, spectrum.rows, measurementNotes(spectrum));
                  !written.ok())
             outputs.fail(err, written.error);
     }
@@ -199,8 +275,11 @@ int run(const RunnerOptions& options, std::ostream& out, std::ostream& err)
                     << " (theory " << csvNumber(strongest->theoryR) << ")";
             out << '\n';
         }
+        for (const std::string& line : measurementNotes(spectrum)) out << "spectrum: " << line << '\n';
     }
-    return outputs.failed ? 1 : 0;
+    if (outputs.failed) return 1;
+    if (!options.spectrumFile.empty() && !spectrum.valid()) return invalidSpectrumStatus;
+    return 0;
 }
 
 } // namespace

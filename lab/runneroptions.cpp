@@ -134,7 +134,36 @@ private:
             options.spectrumFile = fileName(name, value(name));
             return;
         }
+        if (spectrumStepsOption(name)) return;
         refuse(name, "unknown option (see --help)");
+    }
+
+    // The spectrum's own step options, apart from the run's --steps: the
+    // measurement chooses its steps unless told.
+    bool spectrumStepsOption(const std::string& name)
+    {
+        if (name == "--spectrum-steps") {
+            const std::string text = value(name);
+            options.spectrumSteps.count = text == "auto" ? 0 : spectrumStepCount(name, text);
+            return true;
+        }
+        if (name == "--spectrum-cap") {
+            options.spectrumSteps.cap = spectrumStepCount(name, value(name));
+            return true;
+        }
+        return false;
+    }
+
+    std::int32_t spectrumStepCount(const std::string& name, const std::string& text)
+    {
+        constexpr std::int32_t most = std::numeric_limits<std::int32_t>::max();
+        const WholeNumber number = readWholeNumber(text, most);
+        if (number.status == WholeStatus::tooLarge)
+            refuse(name, quoted(text) + " is more than " + std::to_string(most) + " steps");
+        if (number.status != WholeStatus::number || number.value < 1)
+            refuse(name, quoted(text) + (name == "--spectrum-steps" ? " is not auto or" : " is not") +
+                             " a whole number of steps from 1 to " + std::to_string(most));
+        return static_cast<std::int32_t>(number.value);
     }
 
     // The option's value: after "=", or the next argument unless that is
@@ -383,8 +412,32 @@ standard output, and the summary then goes to standard error
   --line FILE             cell, ex, hy and eps of every cell after the run
   --trace FILE            ex and hy of every probe at every step
   --spectrum FILE         R and T between the two spectrum probes beside the
-                          grid's own theory, from this run and a reference
-                          run on an empty line; needs both spectrum probes
+                          grid's own theory, from two runs of the table played
+                          once, a reference on a line of the reflect probe's
+                          medium and one with the profile, both lines continued
+                          beyond the ends so no echo of an end is recorded;
+                          needs both spectrum probes, absorbing ends, uniform
+                          cells from the source to the reflect probe and from
+                          the transmit probe to the end
+  --spectrum-steps auto|N
+                          the spectrum's steps: auto (default) records until
+                          the field at both probes has decayed, at most the
+                          cap; N takes exactly N
+  --spectrum-cap N        the most steps of an automatic spectrum (default
+                          50000); one still ringing then is marked truncated
+
+The spectrum file: '#' lines say the band, the accuracy, the steps, any
+truncation and warning, then the columns
+  frequency   cycles per time step (f = 0.5 is the grid's highest)
+  incident    |X(f)|^2 of the reference's ex at the reflect probe, X(f) the
+              sum over steps n of ex(n) exp(-2 pi j f n)
+  R, T        measured power reflectance and transmittance; empty where no
+              incident wave came in (above the cutoff)
+  R_theory, T_theory
+              the grid's exact theory; empty outside the band
+  wavelength  the vacuum wavelength in cells a period on this grid, from its
+              exact dispersion (1 / (2 f) at low frequency); empty above the
+              vacuum cutoff
   --help, -h              this text
   --version               the version
 
@@ -395,9 +448,15 @@ Setups, files the program opens and saves too
   --write-setup FILE      the setup this command line describes
 
 A short summary goes to standard output (standard error when an output goes
-there).
-Exit status: 0 done; 1 an output could not be written; 2 the command line
-could not be read (one line on standard error names the option; no file is
-touched).
+there): the steps, the energy (the grid's conserved sum of eps ex^2 +
+hy(n+1/2) hy(n-1/2) over the line), each probe's ex and hy (hy at cell
+k + 1/2 and step n + 1/2), and the spectrum's band, accuracy, validity and
+warnings.
+Exit status: 0 done; 1 an output could not be written; 3 the spectrum was
+written but is not valid within its accuracy (truncated or warned of, as the
+summary and its header say); 2 the command line could not be read, or asks
+for what cannot be done (a spectrum of a setup the measurement refuses, more
+memory than there is), said before any step on one line on standard error
+naming the option; no file is touched.
 )";
 }

@@ -49,6 +49,14 @@ struct LayerAssignment {
 using MaterialOperation = std::variant<RangeAssignment, LayerAssignment>;
 
 
+// How the spectrum's runs choose their steps: by themselves, until the field
+// at both probes has decayed or the cap is reached (count 0), or an explicit
+// count.
+struct SpectrumSteps {
+    std::int32_t count = 0;      // --spectrum-steps N; 0: automatic (--spectrum-steps auto)
+    std::int32_t cap = 50000;    // --spectrum-cap N: the most an automatic measurement takes
+};
+
 struct RunnerOptions {
     std::int32_t steps = 1000;
     RunnerSource source;
@@ -63,6 +71,7 @@ struct RunnerOptions {
     std::string lineFile;             // empty: no such output
     std::string traceFile;
     std::string spectrumFile;
+    SpectrumSteps spectrumSteps;
     bool help = false;    // --help or -h anywhere: print runnerHelpText() and stop
     bool version = false; // --version anywhere: the program prints its version and stops;
                           // of it and --help, the first given wins

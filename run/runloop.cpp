@@ -5,7 +5,6 @@
 #include <limits>
 
 #include "engine/timestep.h"
-#include "platform/conversions.h"
 #include "run/initialize.h"
 #include "source/injection.h"
 #include "views/fieldviews.h"
@@ -31,22 +30,11 @@ private:
     bool& active;
 };
 
-// Into a text kept by the caller, so the step can reuse one buffer.
-void composeTimeLabel(const RunState& run, std::string& text)
-{
-    text = Format(run.elapsedLength, "0.00E-00 nm");
-    text += " / ";
-    text += Format(run.elapsedSeconds, "0.00E-00");
-    text += " sec";
-}
-
 }  // namespace
 
 std::string RunLoop::timeLabelText() const
 {
-    std::string text;
-    composeTimeLabel(sim.run, text);
-    return text;
+    return timeLabelCaption(sim.run.elapsedLength, sim.run.elapsedSeconds);
 }
 
 void RunLoop::timeStep()
@@ -57,8 +45,7 @@ void RunLoop::timeStep()
     if (run.stepCount < std::numeric_limits<std::int32_t>::max()) run.stepCount = run.stepCount + 1;
     run.elapsedSeconds = static_cast<double>(run.stepCount) / speedOfLightNm;
     run.elapsedLength = static_cast<double>(run.stepCount) * speedOfLightNm;
-    composeTimeLabel(run, labelText);
-    form.setTimeLabel(labelText);
+    form.setElapsedTime(run.elapsedLength, run.elapsedSeconds);
     advanceLine(sim.line, sim.ends, [this](Line& line) { injectSource(sim.source, line, 0); });
     if (stepObserver) stepObserver->afterStep(sim);
 }
@@ -89,10 +76,12 @@ void RunLoop::runSimulation()
             pacedSteps += 1;
             // The last step of a counted run stops it and is always drawn;
             // the request comes before the redraw's yield, so a Start there
-            // takes the run on.
+            // takes the run on. At a pace every step that is followed by a
+            // wait of half a millisecond or more is drawn, so a slow run moves a
+            // step at a time; flat out, every 10th.
             const bool countDone = stepsLeft > 0 && --stepsLeft == 0;
             if (countDone) sim.run.stopRequested = flagTrue;
-            if (countdown == 0 || countDone) {
+            if (countdown == 0 || countDone || nextStepWaits()) {
                 drawFieldView("1D");
                 if (system.processEnded()) return;
                 countdown = redrawCountdownStart(sim.run);
@@ -165,6 +154,15 @@ void RunLoop::restartPace()
 {
     paceOrigin = system.clock();
     pacedSteps = 0;
+}
+
+bool RunLoop::nextStepWaits() const
+{
+    // Below half a millisecond a wait is a sleep that overshoots it, and at
+    // such paces the 10th-step redraws already come faster than any screen
+    // shows them.
+    constexpr double shortestDrawnWait = 0.5e-3;
+    return stepsPerSecond > 0 && system.clock() + shortestDrawnWait <= paceOrigin + pacedSteps / stepsPerSecond;
 }
 
 void RunLoop::waitForFrame()

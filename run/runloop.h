@@ -47,9 +47,11 @@ public:
 
     // The pace: 0 runs flat out, steps back to back as the program always
     // has; otherwise the run takes about this many steps a second, from
-    // slowestPace to fastestPace. Each 10th step is still drawn and yields;
-    // a frame that comes early waits for events until it is due. A change
-    // keeps the state and the step count.
+    // slowestPace to fastestPace. A step whose successor is due half a
+    // millisecond or more later is drawn, yields and waits for events until
+    // then, so at up to 2,000 steps a second every step is drawn; a faster
+    // run, or one behind its pace, is drawn every 10th step and waits there.
+    // A change keeps the state and the step count.
     static constexpr double slowestPace = 10;
     static constexpr double fastestPace = 100000;
     void setPace(double stepsPerSecond);
@@ -86,6 +88,8 @@ private:
     // After a redraw of a paced run: waits, handling events, until the frame
     // is due.
     void waitForFrame();
+    // At a pace, whether the next step is due half a millisecond or more from now.
+    bool nextStepWaits() const;
     void restartPace();
 
     Simulation& sim;
@@ -97,5 +101,4 @@ private:
     double pacedSteps = 0;      // steps taken since paceOrigin
     std::int32_t stepsLeft = 0; // of a runSteps; 0 when none is counting
     StepObserver* stepObserver = nullptr;
-    std::string labelText; // the caption the step hands to timeLabel, reused so a step allocates nothing
 };

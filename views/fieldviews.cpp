@@ -29,39 +29,63 @@ std::int16_t viewStart(const Line& line, const ViewState& view, std::int16_t scr
     return static_cast<std::int16_t>(start);
 }
 
-void paintFieldView(DrawingSurface& fieldMap, const Line& line, const ViewState& view,
-                    std::int16_t scrollValue)
+void captureFieldFrame(FieldFrame& frame, const Line& line, const ViewState& view, std::int16_t scrollValue)
 {
     const Grid& grid = line.grid;
-    const float fieldScale = view.fieldScale;
     const int viewWidth = view.viewWidth;
-    const int start = viewStart(line, view, scrollValue);
-    const int end = start + viewWidth;
+    frame.fieldScale = view.fieldScale;
+    frame.start = viewStart(line, view, scrollValue);
+    frame.end = frame.start + viewWidth;
     // Without cells or without a width there is no coordinate system to set:
     // the view is left cleared.
-    if (!grid.exists() || viewWidth < 1) {
+    frame.scaled = grid.exists() && viewWidth >= 1;
+    // The window reads cells start - 1 to last, all within 0..cellCount.
+    frame.last = frame.scaled ? lastReadableCell(line, frame.end) : -1;
+    if (frame.last < frame.start) {
+        frame.ex.clear();
+        frame.hy.clear();
+        return;
+    }
+    // Cell k of the line is element k of each of the grid's arrays.
+    frame.ex.assign(grid.ex() + frame.start - 1, grid.ex() + frame.last + 1);
+    frame.hy.assign(grid.hy() + frame.start - 1, grid.hy() + frame.last + 1);
+}
+
+void paintFieldFrame(DrawingSurface& fieldMap, const FieldFrame& frame)
+{
+    if (!frame.scaled) {
         fieldMap.Cls();
         return;
     }
-    fieldMap.Scale(float(start), fieldScale, float(end), -fieldScale);
+    const float fieldScale = frame.fieldScale;
+    const int start = frame.start;
+    fieldMap.Scale(float(start), fieldScale, float(frame.end), -fieldScale);
     fieldMap.Cls();
-    // Cell k of the line is element k of each of the grid's arrays; the window
-    // reads cells start - 1 to last, all within 0..cellCount.
-    const int last = lastReadableCell(line, end);
+    const int last = frame.last;
     if (last < start) return;
-    const double* ex = grid.ex();
-    const double* hy = grid.hy();
+    // Cell i is element i - first of the copies.
+    const int first = start - 1;
+    const std::vector<double>& ex = frame.ex;
+    const std::vector<double>& hy = frame.hy;
     // The bar ends are fixed at -2 and 2, not taken from fieldScale.
     for (int i = start; i <= last; ++i)
-        fieldMap.Line(float(i), -2.0f, float(i), 2.0f, fieldColour(ex[i], fieldScale));
+        fieldMap.Line(float(i), -2.0f, float(i), 2.0f, fieldColour(ex[i - first], fieldScale));
     // hy beyond the single range is drawn at the largest single, off the
     // view like any other value past 2; a NaN is drawn at 0.
-    float previous = coordinateToSingle(hy[start - 1]);
+    float previous = coordinateToSingle(hy[0]);
     for (int i = start; i <= last; ++i) {
-        const float current = coordinateToSingle(hy[i]);
+        const float current = coordinateToSingle(hy[i - first]);
         fieldMap.Line(float(i - 1), previous, float(i), current, yellow);
         previous = current;
     }
+}
+
+void paintFieldView(DrawingSurface& fieldMap, const Line& line, const ViewState& view,
+                    std::int16_t scrollValue)
+{
+    FieldFrame frame;
+    captureFieldFrame(frame, line, view, scrollValue);
+    paintFieldFrame(fieldMap, frame);
 }
 
 void paintMaterialsView(DrawingSurface& materialsPlot, const Line& line, const ViewState& view,
@@ -91,8 +115,10 @@ void paintMaterialsView(DrawingSurface& materialsPlot, const Line& line, const V
 void drawFieldView(const Line& line, const ViewState& view, MainFormPort& form, WindowSystem& system,
                    const std::string& dimension)
 {
-    if (dimension == "1D" && line.grid.exists())
-        if (DrawingSurface* fieldMap = form.fieldMap()) paintFieldView(*fieldMap, line, view, form.scrollValue());
+    if (dimension == "1D" && line.grid.exists() && form.fieldMap()) {
+        captureFieldFrame(form.fieldFrame(), line, view, form.scrollValue());
+        form.showFieldFrame();
+    }
     // Queued clicks run here, and may re-initialise the grid: nothing read
     // above is kept past this point.
     system.yield();

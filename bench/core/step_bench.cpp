@@ -1,8 +1,8 @@
 // One time step of the 3000-cell line against plain loops doing the same
 // arithmetic: one over the same 56-byte records, one over separate arrays,
-// and the vector limit, the separate arrays again with each half of the step
-// built for AVX2 where the processor has it. The step's targets are 1.1
-// times the record loop and 1.5 times the vector limit; the ratios are
+// and the vector limit, the same update written by hand with AVX-512 or
+// AVX2 intrinsics over aligned arrays, whichever the processor runs. The
+// step's target is at most 1.25 times the vector limit; the ratios are
 // counters of the step's benchmark and of the summary that runs last.
 
 #include <benchmark/benchmark.h>
@@ -11,6 +11,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <immintrin.h>
+#include <new>
 #include <limits>
 #include <string>
 #include <vector>
@@ -195,43 +197,168 @@ struct PlainArrays : SeparateArrays {
     }
 };
 
-// The two halves of the step over separate arrays, restrict-qualified so
-// the compiler need not guard against overlap, and cloned for AVX2: four
-// cells an instruction, the division included. Divisions, products, sums
-// and the saturation are exact in any vector width, so the fields stay bit
-// for bit the step's (no fused multiply-add: the build forbids contraction).
-__attribute__((target_clones("avx2", "default"))) void
-vectorElectricField(double* __restrict e, const double* __restrict h, const float* __restrict d, int last, double cf)
+// The vector limit: the same update written by hand with intrinsics, in the
+// widest form this processor runs, over arrays of its own that start on
+// cache lines. Whole registers cover the line from cell 0 on, and masks keep
+// the cells outside each half's range untouched (a masked-off lane neither
+// reads nor faults), so there is no scalar head or tail. Max and min take the
+// bound first, which lets a NaN through as std::max and std::min do.
+// Quotients, products and sums are correctly rounded in every width and the
+// build forbids fused multiply-adds, so it must end on the step's bits.
+constexpr double largest = std::numeric_limits<double>::max();
+
+template <class T>
+struct OnCacheLines {
+    using value_type = T;
+    OnCacheLines() = default;
+    template <class U>
+    OnCacheLines(const OnCacheLines<U>&) noexcept
+    {
+    }
+    T* allocate(std::size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), std::align_val_t{64})); }
+    void deallocate(T* p, std::size_t) noexcept { ::operator delete(p, std::align_val_t{64}); }
+    template <class U>
+    bool operator==(const OnCacheLines<U>&) const noexcept
+    {
+        return true;
+    }
+    template <class U>
+    bool operator!=(const OnCacheLines<U>&) const noexcept
+    {
+        return false;
+    }
+};
+
+// Lanes k..k + 7 that lie within first..last, as a mask.
+inline unsigned laneMask(int k, int first, int last, int lanes)
 {
-    for (int k = 1; k <= last; ++k)
-        e[k] = finite(e[k] + (cf / static_cast<double>(d[k])) * (h[k - 1] - h[k]));
+    unsigned mask = 0;
+    for (int lane = 0; lane < lanes; ++lane)
+        if (k + lane >= first && k + lane <= last) mask |= 1u << lane;
+    return mask;
 }
 
-__attribute__((target_clones("avx2", "default"))) void
-vectorMagneticField(double* __restrict h, const double* __restrict e, int last, double cf)
+// GCC 12's own headers leave the unused operand of these intrinsics undefined
+// on purpose and then warn about it.
+#pragma GCC diagnostic push
+#ifndef __clang__
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
+__attribute__((target("avx512f"))) void limitElectric512(double* e, const double* h, const float* d, int last,
+                                                          double cf)
 {
-    for (int k = 0; k <= last; ++k) h[k] = finite(h[k] + cf * (e[k] - e[k + 1]));
+    const __m512d factor = _mm512_set1_pd(cf), low = _mm512_set1_pd(-largest), high = _mm512_set1_pd(largest);
+    for (int k = 0; k <= last; k += 8) {
+        const __mmask8 m = k >= 8 && k + 7 <= last ? __mmask8(0xFF) : __mmask8(laneMask(k, 1, last, 8));
+        const __m512d eps = _mm512_cvtps_pd(_mm512_castps512_ps256(_mm512_maskz_loadu_ps(__mmask16(m), d + k)));
+        const __m512d before = _mm512_maskz_loadu_pd(m, h + k - 1);
+        const __m512d at = _mm512_maskz_loadu_pd(m, h + k);
+        const __m512d value = _mm512_add_pd(_mm512_maskz_loadu_pd(m, e + k),
+                                            _mm512_mul_pd(_mm512_div_pd(factor, eps), _mm512_sub_pd(before, at)));
+        _mm512_mask_storeu_pd(e + k, m, _mm512_min_pd(high, _mm512_max_pd(low, value)));
+    }
 }
 
-struct VectorArrays : SeparateArrays {
-    using SeparateArrays::SeparateArrays;
+__attribute__((target("avx512f"))) void limitMagnetic512(double* h, const double* e, int last, double cf)
+{
+    const __m512d factor = _mm512_set1_pd(cf), low = _mm512_set1_pd(-largest), high = _mm512_set1_pd(largest);
+    for (int k = 0; k <= last; k += 8) {
+        const __mmask8 m = k + 7 <= last ? __mmask8(0xFF) : __mmask8(laneMask(k, 0, last, 8));
+        const __m512d value =
+            _mm512_add_pd(_mm512_maskz_loadu_pd(m, h + k),
+                          _mm512_mul_pd(factor, _mm512_sub_pd(_mm512_maskz_loadu_pd(m, e + k),
+                                                              _mm512_maskz_loadu_pd(m, e + k + 1))));
+        _mm512_mask_storeu_pd(h + k, m, _mm512_min_pd(high, _mm512_max_pd(low, value)));
+    }
+}
+
+#pragma GCC diagnostic pop
+
+// AVX2 masks are whole lanes of ones; the masked-off ones read as 0.
+__attribute__((target("avx2"))) __m256i laneMask256(int k, int first, int last)
+{
+    const unsigned bits = laneMask(k, first, last, 4);
+    return _mm256_set_epi64x(bits & 8 ? -1 : 0, bits & 4 ? -1 : 0, bits & 2 ? -1 : 0, bits & 1 ? -1 : 0);
+}
+
+__attribute__((target("avx2"))) void limitElectric256(double* e, const double* h, const float* d, int last,
+                                                       double cf)
+{
+    const __m256d factor = _mm256_set1_pd(cf), low = _mm256_set1_pd(-largest), high = _mm256_set1_pd(largest);
+    const __m256i all = _mm256_set1_epi64x(-1);
+    for (int k = 0; k <= last; k += 4) {
+        const __m256i m = k >= 4 && k + 3 <= last ? all : laneMask256(k, 1, last);
+        // The singles' mask: the low halves of the doubles' lanes, in order.
+        const __m128i m4 = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(m, _mm256_setr_epi32(0, 2, 4, 6, 0, 0, 0, 0)));
+        const __m256d eps = _mm256_cvtps_pd(_mm_maskload_ps(d + k, m4));
+        // Masked-off lanes divide by 0; what they make is never stored.
+        const __m256d before = _mm256_maskload_pd(h + k - 1, m);
+        const __m256d at = _mm256_maskload_pd(h + k, m);
+        const __m256d value = _mm256_add_pd(_mm256_maskload_pd(e + k, m),
+                                            _mm256_mul_pd(_mm256_div_pd(factor, eps), _mm256_sub_pd(before, at)));
+        _mm256_maskstore_pd(e + k, m, _mm256_min_pd(high, _mm256_max_pd(low, value)));
+    }
+}
+
+__attribute__((target("avx2"))) void limitMagnetic256(double* h, const double* e, int last, double cf)
+{
+    const __m256d factor = _mm256_set1_pd(cf), low = _mm256_set1_pd(-largest), high = _mm256_set1_pd(largest);
+    const __m256i all = _mm256_set1_epi64x(-1);
+    for (int k = 0; k <= last; k += 4) {
+        const __m256i m = k + 3 <= last ? all : laneMask256(k, 0, last);
+        const __m256d value = _mm256_add_pd(
+            _mm256_maskload_pd(h + k, m),
+            _mm256_mul_pd(factor, _mm256_sub_pd(_mm256_maskload_pd(e + k, m), _mm256_maskload_pd(e + k + 1, m))));
+        _mm256_maskstore_pd(h + k, m, _mm256_min_pd(high, _mm256_max_pd(low, value)));
+    }
+}
+
+// The widest form the processor runs: 512, 256 or 0 for none, which leaves
+// the plain loops.
+int vectorBits()
+{
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx512f")) return 512;
+    if (__builtin_cpu_supports("avx2")) return 256;
+    return 0;
+}
+
+struct VectorArrays {
+    std::vector<double, OnCacheLines<double>> ex, hy;
+    std::vector<float, OnCacheLines<float>> dc;
+    PlainArrays plain; // the source and ends, and the fallback
+    int bits = vectorBits();
+
+    explicit VectorArrays(const Snapshot& s) : plain(s)
+    {
+        ex.assign(plain.ex.begin(), plain.ex.end());
+        hy.assign(plain.hy.begin(), plain.hy.end());
+        dc.assign(plain.dc.begin(), plain.dc.end());
+    }
 
     void step()
     {
         double* e = ex.data();
+        double* h = hy.data();
         const int n = static_cast<int>(ex.size()) - 1;
         const double cf = 0.5f;
-        vectorElectricField(e, hy.data(), dc.data(), n - 1, cf);
-        sourceAndEnds(e, n);
-        vectorMagneticField(hy.data(), e, n - 2, cf);
+        if (bits == 512) {
+            limitElectric512(e, h, dc.data(), n - 1, cf);
+            plain.sourceAndEnds(e, n);
+            limitMagnetic512(h, e, n - 2, cf);
+        } else if (bits == 256) {
+            limitElectric256(e, h, dc.data(), n - 1, cf);
+            plain.sourceAndEnds(e, n);
+            limitMagnetic256(h, e, n - 2, cf);
+        } else {
+            for (int k = 1; k <= n - 1; ++k)
+                e[k] = finite(e[k] + (cf / static_cast<double>(dc[k])) * (h[k - 1] - h[k]));
+            plain.sourceAndEnds(e, n);
+            for (int k = 0; k <= n - 2; ++k) h[k] = finite(h[k] + cf * (e[k] - e[k + 1]));
+        }
     }
 };
-
-bool hasAvx2()
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2");
-}
 
 // Nanoseconds per step of the last run of each benchmark.
 double recordsNs = 0, arraysNs = 0, vectorNs = 0, stepNs = 0;
@@ -270,7 +397,7 @@ void BM_VectorLimit(benchmark::State& state)
         line.step();
         benchmark::DoNotOptimize(line.ex.data());
     });
-    state.counters["avx2"] = hasAvx2() ? 1 : 0;
+    state.counters["vector_bits"] = vectorBits();
 }
 
 void BM_TimeStep(benchmark::State& state)
@@ -386,7 +513,7 @@ void BM_StepSummary(benchmark::State& state)
     state.counters["step_vs_record_loop"] = paired.stepNs / paired.recordsNs;
     state.counters["step_vs_array_loop"] = paired.stepNs / paired.arraysNs;
     state.counters["step_vs_vector_limit"] = paired.stepNs / paired.vectorNs;
-    state.counters["vector_limit_avx2"] = hasAvx2() ? 1 : 0;
+    state.counters["vector_limit_bits"] = vectorBits();
     state.counters["same_results"] = paired.same ? 1 : 0;
     state.SetLabel("step 1: \"" + program.run.timeLabelText() + "\"");
 }

@@ -1,11 +1,12 @@
 // The views on the real picture box and a whole run of the real main window,
 // offscreen by default or on a real X display with QT_QPA_PLATFORM=xcb (the
 // platform is the whole run's label). A field redraw (901 bars and 901 curve
-// segments) has a budget of 40 us; a whole run, with the label set at every
-// step and a redraw and a yield every 10 steps, should keep at least half
-// the bare step rate on either platform, since the picture goes to the
-// screen at most once a display frame. The steps right after a redraw show
-// whether the drawing left the upper halves of the vector registers dirty.
+// segments) has a budget of 40 us. In a whole run the field view and the time
+// label are made only when the screen shows a frame, at most once a display
+// refresh, and each 10th step copies only the shown cells and yields: it
+// should keep 0.85 of the bare step rate offscreen and 0.8 on a real X
+// display. The steps right after a redraw show whether the drawing left the
+// upper halves of the vector registers dirty.
 
 #include <benchmark/benchmark.h>
 
@@ -138,17 +139,21 @@ struct PaintCounter : QObject {
 };
 
 // The Qt window system, keeping count of its yields and the time they take.
+// Only one yield in 16 is timed: reading the clock twice at every yield
+// would itself be a part of the run's cost beside the step.
 struct TimedWindowSystem : QtWindowSystem {
     using QtWindowSystem::QtWindowSystem;
     void yield() override
     {
+        if (yields++ % 16 != 0) return QtWindowSystem::yield();
         const auto start = Clock::now();
         QtWindowSystem::yield();
         spent += Clock::now() - start;
-        ++yields;
+        ++timed;
     }
     Clock::duration spent{};
     long yields = 0;
+    long timed = 0;
 };
 
 // The real window and run loop for a few seconds, ended by a click on EXIT,
@@ -174,7 +179,7 @@ void BM_WholeRun(benchmark::State& state)
         const int firstStep = sim.run.stepCount;
         QTimer::singleShot(int(seconds * 1000), &form, [&form] { form.exitCommand->click(); });
         system.spent = {};
-        system.yields = 0;
+        system.yields = system.timed = 0;
         const auto start = Clock::now();
         form.startCommand->click();
         const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
@@ -188,7 +193,7 @@ void BM_WholeRun(benchmark::State& state)
         state.counters["not_physics_fraction"] = 1 - runRate / bare;
         state.counters["run_over_bare"] = runRate / bare;
         state.counters["field_paints_per_s"] = pushes.paints / elapsed;
-        const double yieldUs = std::chrono::duration<double, std::micro>(system.spent).count() / system.yields;
+        const double yieldUs = std::chrono::duration<double, std::micro>(system.spent).count() / system.timed;
         state.counters["yield_us"] = yieldUs;
         state.SetLabel(QGuiApplication::platformName().toStdString());
         std::printf("whole run on %s: %.0f steps/s; bare: %.0f before, %.0f after; %.1f %% of the run is not "

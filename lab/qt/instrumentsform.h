@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 #include <atomic>
 #include <cstdint>
@@ -10,8 +11,10 @@
 
 #include "lab/measurement.h"
 #include "lab/probes.h"
+#include "lab/qt/checkedspinbox.h"
 #include "lab/qt/labfiles.h"
 #include "run/runloop.h"
+
 
 class QCheckBox;
 class QChart;
@@ -22,6 +25,7 @@ class QListWidget;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
+class QScrollArea;
 class QSlider;
 class QSpinBox;
 class QVBoxLayout;
@@ -39,6 +43,8 @@ public:
     void afterStep(const Simulation& sim) override;
 
     Probes probes{capacity};
+    // How many times the traces started afresh for a new problem.
+    std::uint64_t restarts = 0;
 };
 
 // The window "Instruments": the run's pace, single and counted steps, the
@@ -47,6 +53,10 @@ public:
 // it: the probes, settings and last spectrum stay until it is shown again.
 // Ordinary Qt with layouts, since no twips describe it; members and
 // objectNames are the control names.
+//
+// Its controls sit on four panels that another window may take into docks
+// of its own and give back: the same widgets, so both windows show and
+// drive one set of instruments.
 class InstrumentsForm : public QWidget {
     Q_OBJECT
 public:
@@ -81,27 +91,53 @@ public:
     void exportTraces();
     void exportSpectrum();
 
+    // The panels: the pace, steps and readouts; the source's modes; the
+    // probes with their traces; the spectrum. Each lives in this window until
+    // another takes it (by making it a child of its own, a QDockWidget's
+    // setWidget for one); returnPanel puts it back in its place here. A panel
+    // whose new parent is destroyed comes back by itself instead of going
+    // with it, and a panel still away when this window goes is deleted with
+    // it.
+    QWidget* runPanel() const { return panelWidgets[runSlot]; }
+    QWidget* sourceModesPanel() const { return panelWidgets[sourceSlot]; }
+    QWidget* probesPanel() const { return panelWidgets[probesSlot]; }
+    QWidget* spectrumPanel() const { return panelWidgets[spectrumSlot]; }
+    std::vector<QWidget*> panels() const;
+    void returnPanel(QWidget* panel);
+    bool isPanelHome(const QWidget* panel) const;
+
+    // The main window this one stays above, as a window manager keeps a
+    // transient window over its parent.
+    void setCompanion(QWidget* window);
+
+    CheckedSpinBox* paceBox;
     QCheckBox* flatOutCheck;
     QSlider* paceSlider;
-    QSpinBox* paceBox;
     QPushButton* stepCommand;
-    QSpinBox* runCountBox;
+    CheckedSpinBox* runCountBox;
     QPushButton* runCommand;
     QRadioButton* repeatOption;
     QRadioButton* onceOption;
     QRadioButton* hardOption;
     QRadioButton* transparentOption;
     QLabel* stepLabel;
-    QLabel* timeLabel;
+    QLabel* lineTimeLabel; // the main window's clock
+    QLabel* timeLabel;     // the Wave Generator's clock
     QLabel* energyLabel;
-    QSpinBox* probeCellBox;
+    QLabel* runNote;       // why an entry in the run panel was refused
+    CheckedSpinBox* probeCellBox;
     QPushButton* addProbeCommand;
     QListWidget* probeList;
     QPushButton* removeProbeCommand;
     QPushButton* exportTracesCommand;
-    QSpinBox* reflectCellBox;
-    QSpinBox* transmitCellBox;
-    QSpinBox* measureStepsBox;
+    QLabel* probesNote;    // why a probe was not added
+    QScrollArea* traceArea;
+    CheckedSpinBox* reflectCellBox;
+    CheckedSpinBox* transmitCellBox;
+    CheckedSpinBox* measureStepsBox;
+    QCheckBox* measureAutoCheck;  // the measurement chooses its steps
+    QLabel* spectrumNote;         // why an entry was refused
+    QLabel* measureProblemLabel;  // beside Measure: why this setup cannot be measured
     QPushButton* measureCommand;
     QPushButton* cancelCommand;
     QProgressBar* measureProgress;
@@ -121,15 +157,18 @@ public:
 signals:
     // A probe was added or removed.
     void probesChanged();
+    // A panel is back in this window, by returnPanel or by its host's end.
+    void panelReturned(QWidget* panel);
     // A measurement ended: done, cancelled or refused.
     void measurementEnded();
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    enum Slot { runSlot, sourceSlot, probesSlot, spectrumSlot, slotCount };
     QWidget* buildRunBox();
     QWidget* buildSourceBox();
     QWidget* buildProbesBox();
@@ -146,6 +185,11 @@ private:
     void measureCommandClick();
     void cancelCommandClick();
 
+    void placePanel(Slot slot, QWidget* panel, QWidget* holder);
+    void panelMoved(Slot slot);
+    void followVisibility();
+    void fitScreen();
+    static void showNote(QLabel* note, const QString& text);
     void showPace();
     void probesEdited();
     void rebuildTraces();
@@ -153,6 +197,11 @@ private:
     void refreshReadouts();
     void finishMeasurement(std::shared_ptr<Measurement> result);
     void plotSpectrum();
+    MeasurementSetup setupToMeasure() const;
+    // The problem of the setup as it stands, shown beside Measure; looked
+    // for again only when the setup changed.
+    std::string checkMeasureSetup();
+    static class QCategoryAxis* wavelengthAxis(const FrequencyBand& band, float courantFactor);
 
     RunLoop& run;
     Simulation& sim;
@@ -160,11 +209,25 @@ private:
     std::function<QString()> timeUnit;
     ProbeRecorder recorder;
     std::vector<Trace> traceCharts;
+    // What the traces show: a refresh with nothing new draws nothing.
+    std::size_t tracesShownSize = 0;
+    std::int32_t tracesShownStep = -1;
+    std::uint64_t tracesShownRestarts = 0;
+    bool tracesStale = true;
     QVBoxLayout* traceLayout = nullptr;
+    QWidget* panelWidgets[slotCount] = {};
+    QWidget* panelHolders[slotCount] = {};
+    QMetaObject::Connection hostWatch[slotCount];
+    QPointer<QWidget> companion;
+    bool placed = false;
     QChart* spectrumChart = nullptr;
     class QTimer* refreshTimer = nullptr;
 
     std::thread worker;
     std::atomic<bool> cancelRequested{false};
     std::shared_ptr<Measurement> measured;
+    MeasurementSetup checkedSetup;
+    bool setupChecked = false;
+    std::string setupProblem;
+    float measuringCourantFactor = 0.5f, measuredCourantFactor = 0.5f;
 };

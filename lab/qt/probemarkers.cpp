@@ -1,6 +1,7 @@
 #include "lab/qt/probemarkers.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QPainter>
 #include <algorithm>
 
@@ -35,6 +36,32 @@ std::vector<int> ProbeMarkers::columns() const
     return at;
 }
 
+QFont ProbeMarkers::labelFont() const
+{
+    // Whole pixels, the same on every machine, small enough to leave the
+    // pulse in view.
+    QFont small = font();
+    small.setPixelSize(9);
+    small.setStyleStrategy(QFont::NoAntialias);
+    return small;
+}
+
+std::vector<ProbeMarkers::Mark> ProbeMarkers::marks() const
+{
+    const QFontMetrics metrics(labelFont());
+    std::vector<Mark> at;
+    for (std::size_t p = 0; p < probeCells.size(); ++p) {
+        const int column = columnOf(probeCells[p]);
+        if (column < 0 || column >= width()) continue;
+        const int number = int(p) + 1;
+        const QSize box(metrics.horizontalAdvance(QString::number(number)) + 2, metrics.height());
+        QRect label(QPoint(column + 2, 0), box);
+        if (label.right() >= width()) label.moveRight(column - 2);
+        at.push_back({column, number, label});
+    }
+    return at;
+}
+
 void ProbeMarkers::follow()
 {
     setGeometry(view->geometry());
@@ -66,8 +93,12 @@ void ProbeMarkers::paintEvent(QPaintEvent*)
     // column with a black edge each side stands out on any bar colour.
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing, false);
-    for (int column : columns()) {
-        painter.fillRect(column - 1, 0, 3, tickHeight + 1, Qt::black);
-        painter.fillRect(column, 0, 1, tickHeight, Qt::white);
+    painter.setFont(labelFont());
+    for (const Mark& mark : marks()) {
+        painter.fillRect(mark.column - 1, 0, 3, tickHeight + 1, Qt::black);
+        painter.fillRect(mark.column, 0, 1, tickHeight, Qt::white);
+        painter.fillRect(mark.label, Qt::black);
+        painter.setPen(Qt::white);
+        painter.drawText(mark.label, Qt::AlignCenter, QString::number(mark.number));
     }
 }

@@ -305,6 +305,27 @@ PictureBox::PictureBox(QWidget* parent) : QWidget(parent)
 
 void PictureBox::setFrameClock(FrameClock clock) { frameClock = std::move(clock); }
 
+void PictureBox::drawWhenShown(std::function<void()> drawing)
+{
+    prepareImage();
+    pendingDrawing = std::move(drawing);
+    repaintLater();
+}
+
+void PictureBox::setOnPresent(std::function<void()> hook) { onPresent = std::move(hook); }
+
+void PictureBox::runPending() const
+{
+    // Taken out first: the drawing's own calls come back here. It is made on
+    // the image as it was when it was left, whatever the widget's size is
+    // now, as if it had been made then; the next preparation keeps what fits.
+    const std::function<void()> drawing = std::move(pendingDrawing);
+    pendingDrawing = nullptr;
+    keepImageSize = true;
+    drawing();
+    keepImageSize = false;
+}
+
 std::chrono::nanoseconds PictureBox::frameInterval() const
 {
     const QScreen* shownOn = screen();
@@ -314,13 +335,22 @@ std::chrono::nanoseconds PictureBox::frameInterval() const
     return std::chrono::nanoseconds(std::llround(1e9 / hertz));
 }
 
-void PictureBox::setBackColour(Colour colour) { back = colour; }
-void PictureBox::setForeColour(Colour colour) { fore = colour; }
+void PictureBox::setBackColour(Colour colour)
+{
+    drawPending();
+    back = colour;
+}
+void PictureBox::setForeColour(Colour colour)
+{
+    drawPending();
+    fore = colour;
+}
 Colour PictureBox::backColour() const { return back; }
 Colour PictureBox::foreColour() const { return fore; }
 
 void PictureBox::Scale(float x1, float y1, float x2, float y2)
 {
+    drawPending();
     map.setScale(x1, y1, x2, y2);
     forgetPixels();
 }
@@ -329,20 +359,29 @@ void PictureBox::Scale(float x1, float y1, float x2, float y2)
 // current mapping.
 void PictureBox::ScaleMode(int mode)
 {
+    drawPending();
     if (mode == scaleModePixels) map.setPixelMode();
     forgetPixels();
 }
 
 void PictureBox::forgetPixels() const { memoX = memoY = AxisMemo{}; }
 
-void PictureBox::DrawWidth(int pixels) { penWidth = std::clamp(pixels, 1, 32767); }
-void PictureBox::DrawMode(int mode) { penMode = mode; }
+void PictureBox::DrawWidth(int pixels)
+{
+    drawPending();
+    penWidth = std::clamp(pixels, 1, 32767);
+}
+void PictureBox::DrawMode(int mode)
+{
+    drawPending();
+    penMode = mode;
+}
 int PictureBox::drawMode() const { return penMode; }
 int PictureBox::drawWidth() const { return penWidth; }
 
 void PictureBox::remakeImage() const
 {
-    const QSize wanted(std::max(width(), 0), std::max(height(), 0));
+    const QSize wanted = keepImageSize ? canvas.size() : QSize(std::max(width(), 0), std::max(height(), 0));
     if (canvas.size() != wanted) {
         settle();
         QImage next(wanted, QImage::Format_RGB32);
@@ -365,7 +404,7 @@ void PictureBox::remakeImage() const
     forgetPixels();
     bars.colours.resize(std::size_t(imageWidth));
     segments.resize(4 * std::size_t(imageWidth) + 64);
-    preparedSize = size();
+    if (!keepImageSize) preparedSize = size();
     handedOut = false;
 }
 
@@ -407,7 +446,7 @@ void PictureBox::scheduleRepaint()
         pictureHeld = true;
 }
 
-bool PictureBox::frameDue() const { return !presentedOnce || frameClock() - lastPresent >= frameInterval(); }
+bool PictureBox::frameDue() const { return !presentedOnce || frameClock() >= nextFrame; }
 
 // The frame is counted from the request: its paint follows in the same
 // event processing. Paints Qt makes of its own accord (an expose, a grab)
@@ -417,7 +456,10 @@ void PictureBox::present()
     pictureHeld = false;
     repaintPending = true;
     presentedOnce = true;
-    lastPresent = frameClock();
+    // The screen's rate is looked up here, once a frame, not at every event
+    // processing that finds a picture held.
+    nextFrame = frameClock() + frameInterval();
+    if (onPresent) onPresent();
     update();
 }
 
@@ -433,6 +475,7 @@ void PictureBox::presentHeld()
 
 void PictureBox::Cls()
 {
+    drawPending();
     prepareImage();
     // Left to the next drawing or reading, which may cover whole rows anyway.
     bars.count = 0;
@@ -444,6 +487,7 @@ void PictureBox::Cls()
 
 void PictureBox::drawLine(float x1, float y1, float x2, float y2, bool coloured, Colour colour, bool box)
 {
+    drawPending();
     prepareImage();
     if (!bits) return;
     const std::uint32_t rgb = toQRgb(coloured ? colour : fore);
@@ -609,6 +653,7 @@ void PictureBox::widePen(double x1, double y1, double x2, double y2, std::uint32
 
 const QImage& PictureBox::image() const
 {
+    drawPending();
     prepareImage();
     settle();
     handedOut = true;
@@ -617,6 +662,7 @@ const QImage& PictureBox::image() const
 
 Colour PictureBox::pixel(int x, int y) const
 {
+    drawPending();
     prepareImage();
     settle();
     if (x < 0 || y < 0 || x >= canvas.width() || y >= canvas.height()) return -1;
@@ -625,18 +671,23 @@ Colour PictureBox::pixel(int x, int y) const
 
 QPointF PictureBox::toUser(QPointF pixel) const
 {
+    drawPending();
     prepareImage();
     return {map.toUserX(pixel.x()), map.toUserY(pixel.y())};
 }
 
 QPointF PictureBox::toPixel(QPointF user) const
 {
+    drawPending();
     prepareImage();
     return {map.toPixelX(user.x()), map.toPixelY(user.y())};
 }
 
 void PictureBox::paintEvent(QPaintEvent* event)
 {
+    // While the paint this box asked for is still pending, so the drawing's
+    // own calls ask for no other.
+    drawPending();
     repaintPending = false;
     prepareImage();
     settle();
@@ -649,6 +700,7 @@ void PictureBox::paintEvent(QPaintEvent* event)
 
 void PictureBox::resizeEvent(QResizeEvent* event)
 {
+    drawPending();
     QWidget::resizeEvent(event);
     prepareImage();
     // Qt repaints a resized widget itself; later drawings schedule anew.

@@ -57,6 +57,17 @@ public:
     // or -1 outside the image.
     Colour pixel(int x, int y) const;
 
+    // A drawing left until the box is seen: it runs before the box next
+    // paints, draws, converts a position or is read, whichever comes first,
+    // and the box presents its picture at the next frame. A later one
+    // replaces it unrun, so a run that redraws many times a frame draws only
+    // what reaches the screen. Opt-in; without it every drawing is made when
+    // it is called.
+    void drawWhenShown(std::function<void()> drawing);
+    // Called each time the box asks for a paint of a new picture, so that
+    // what shows beside it can come up to date in the same frame.
+    void setOnPresent(std::function<void()> hook);
+
     // The time the frame pacing reads; a test puts in a clock of its own.
     using FrameClock = std::function<std::chrono::steady_clock::time_point()>;
     void setFrameClock(FrameClock clock);
@@ -90,8 +101,14 @@ private:
     // drawing and every read starts here.
     void prepareImage() const
     {
-        if (size() != preparedSize || handedOut) remakeImage();
+        if ((size() != preparedSize && !keepImageSize) || handedOut) remakeImage();
     }
+    // Runs the drawing left by drawWhenShown, if any.
+    void drawPending() const
+    {
+        if (pendingDrawing) runPending();
+    }
+    void runPending() const;
     void remakeImage() const;
     void repaintLater()
     {
@@ -180,6 +197,10 @@ private:
     // The image changed within a frame of the last push and waits for it.
     bool pictureHeld = false;
     FrameClock frameClock = std::chrono::steady_clock::now;
+    mutable std::function<void()> pendingDrawing;
+    std::function<void()> onPresent;
+    // While a drawing left for later is made at the size it was left at.
+    mutable bool keepImageSize = false;
     bool presentedOnce = false;
-    std::chrono::steady_clock::time_point lastPresent;
+    std::chrono::steady_clock::time_point nextFrame; // the earliest time of the next push
 };

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <limits>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "engine/boundaries.h"
@@ -190,6 +195,176 @@ TEST_F(FieldUpdate, OverflowSaturatesInsteadOfBecomingInfinite)
     cell(31).ex = -largest;
     updateMagneticField(line);
     EXPECT_EQ(cell(30).hy, largest);
+}
+
+// Every vector width against the plain loop, bit for bit, on lines that a
+// vector form could get wrong: a NaN turned into a bound by max and min in
+// the wrong operand order, an infinity that slipped past the saturation, a
+// regrouped sum that shows where the coefficient is not a power of two, a
+// subnormal flushed to zero, a cell missed or written twice where the
+// registers end. Each row fills a line of its own length; both updates then
+// run many times over the same fields at each width.
+struct WidthRow {
+    const char* name;
+    int cellCount;
+    int passes;
+    double (*ex)(int k, std::mt19937_64& random);
+    double (*hy)(int k, std::mt19937_64& random);
+    float (*dielectricConstant)(int k);
+};
+
+double uniform(std::mt19937_64& random) { return std::uniform_real_distribution<double>(-1, 1)(random); }
+
+// Special values, a different one in each neighbouring cell: NaNs of both
+// signs and two payloads, infinities, the largest double and the smallest
+// subnormals, zeros of both signs.
+double special(int k, std::mt19937_64& random)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double values[] = {nan,
+                             -nan,
+                             std::numeric_limits<double>::infinity(),
+                             -std::numeric_limits<double>::infinity(),
+                             std::numeric_limits<double>::max(),
+                             -std::numeric_limits<double>::max(),
+                             std::numeric_limits<double>::denorm_min(),
+                             -std::numeric_limits<double>::denorm_min(),
+                             std::numeric_limits<double>::min() / 3,
+                             0.0,
+                             -0.0,
+                             uniform(random)};
+    double value = values[(k * 7 + random() % 3) % (sizeof values / sizeof values[0])];
+    if (k % 17 == 0) {
+        // A NaN with a payload of its own.
+        std::uint64_t bits = 0x7FF8000000000123u + k;
+        std::memcpy(&value, &bits, sizeof value);
+    }
+    return value;
+}
+
+float slabs(int k)
+{
+    if (k >= 400 && k < 900) return 2.5f;
+    if (k >= 1200 && k < 1700) return 3.7f;
+    if (k >= 2100 && k < 2500) return 15;
+    return 1;
+}
+
+const WidthRow widthRows[] = {
+    {"PulsesInSlabsOfTwoAndAHalfThreePointSevenAndFifteen", 3000, 2000,
+     [](int k, std::mt19937_64&) { return std::exp(-(k - 300.0) * (k - 300.0) / 800.0); },
+     [](int, std::mt19937_64& random) { return 0.1 * uniform(random); }, slabs},
+    {"NoiseInEveryConstantFromOneToFifteen", 3000, 300, [](int, std::mt19937_64& r) { return uniform(r); },
+     [](int, std::mt19937_64& r) { return uniform(r); }, [](int k) { return 1 + 0.05f * (k % 281); }},
+    {"SpecialValuesInEveryCell", 3000, 20, special, special, slabs},
+    {"HugeFieldsThatOverflow", 3000, 20,
+     [](int k, std::mt19937_64& r) { return std::numeric_limits<double>::max() * (k % 2 ? 1 : -1) * uniform(r); },
+     [](int k, std::mt19937_64& r) { return std::numeric_limits<double>::max() * (k % 3 ? -1 : 1) * uniform(r); },
+     [](int k) { return k % 5 ? 1.0f : 1.3f; }},
+    {"SubnormalFronts", 3000, 200,
+     [](int k, std::mt19937_64& r) { return std::numeric_limits<double>::denorm_min() * (k % 97) * uniform(r); },
+     [](int k, std::mt19937_64&) { return k == 1500 ? 1e-300 : 0.0; }, slabs},
+    {"ThreeCells", 3, 50, [](int, std::mt19937_64& r) { return uniform(r); },
+     [](int, std::mt19937_64& r) { return uniform(r); }, [](int k) { return 1 + 0.3f * k; }},
+    {"ElevenCells", 11, 50, [](int, std::mt19937_64& r) { return uniform(r); },
+     [](int, std::mt19937_64& r) { return uniform(r); }, [](int k) { return 1 + 0.3f * k; }},
+    {"ThirtyCells", 30, 50, [](int, std::mt19937_64& r) { return uniform(r); },
+     [](int, std::mt19937_64& r) { return uniform(r); }, [](int k) { return 1 + 0.3f * k; }},
+};
+
+bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+std::string bitsOf(double value)
+{
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    char text[40];
+    std::snprintf(text, sizeof text, "%g (0x%016llx)", value, static_cast<unsigned long long>(bits));
+    return text;
+}
+
+void fillLine(HeadlessProgram& program, const WidthRow& row)
+{
+    program.run.initializeProblem();
+    Line& line = program.sim.line;
+    std::mt19937_64 random(2024);
+    line.cellCount = static_cast<std::int16_t>(row.cellCount);
+    for (int k = 0; k <= line.grid.highestZ(); ++k) {
+        line.grid(0, 0, k).ex = row.ex(k, random);
+        line.grid(0, 0, k).hy = row.hy(k, random);
+        line.grid(0, 0, k).dielectricConstant = row.dielectricConstant(k);
+    }
+}
+
+TEST(FieldUpdateWidths, EveryWidthGivesThePlainLoopsBits)
+{
+    const struct {
+        const char* name;
+        UpdateWidth width;
+    } widths[] = {{"avx2", UpdateWidth::avx2}, {"avx512", UpdateWidth::avx512}};
+    int compared = 0;
+    for (const auto& width : widths) {
+        if (!updateWidthAvailable(width.width)) continue;
+        for (const WidthRow& row : widthRows) {
+            SCOPED_TRACE(std::string(width.name) + " " + row.name);
+            HeadlessProgram plain, vector;
+            fillLine(plain, row);
+            fillLine(vector, row);
+            Line& p = plain.sim.line;
+            Line& v = vector.sim.line;
+            for (int pass = 0; pass < row.passes; ++pass) {
+                updateElectricField(p, UpdateWidth::plain);
+                updateElectricField(v, width.width);
+                updateMagneticField(p, UpdateWidth::plain);
+                updateMagneticField(v, width.width);
+            }
+            for (int k = 0; k <= p.grid.highestZ(); ++k) {
+                ASSERT_TRUE(sameBits(p.grid(0, 0, k).ex, v.grid(0, 0, k).ex))
+                    << "ex(" << k << "): " << bitsOf(p.grid(0, 0, k).ex) << " against " << bitsOf(v.grid(0, 0, k).ex);
+                ASSERT_TRUE(sameBits(p.grid(0, 0, k).hy, v.grid(0, 0, k).hy))
+                    << "hy(" << k << "): " << bitsOf(p.grid(0, 0, k).hy) << " against " << bitsOf(v.grid(0, 0, k).hy);
+            }
+            ++compared;
+        }
+    }
+    if (compared == 0) GTEST_SKIP() << "this processor runs no vector width";
+}
+
+// Each width, the plain one included, on one cell of each special value: a
+// NaN passes, infinities and overflows saturate, the rest is untouched.
+TEST(FieldUpdateWidths, SpecialValuesAtEveryWidth)
+{
+    constexpr double largest = std::numeric_limits<double>::max();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double infinity = std::numeric_limits<double>::infinity();
+    const struct {
+        const char* name;
+        double ex, hyBefore, hyAt, expected;
+    } rows[] = {
+        {"NaNStaysNaN", nan, 0, 0, nan},
+        {"InfinityBecomesTheLargest", infinity, 0, 0, largest},
+        {"MinusInfinityBecomesMinusTheLargest", -infinity, 0, 0, -largest},
+        {"OverflowSaturates", largest, largest, -largest, largest},
+        {"TheLargestStays", largest, 0, 0, largest},
+        {"SubnormalStays", std::numeric_limits<double>::denorm_min(), 0, 0, std::numeric_limits<double>::denorm_min()},
+    };
+    for (const auto& width : {UpdateWidth::plain, UpdateWidth::avx2, UpdateWidth::avx512}) {
+        if (!updateWidthAvailable(width)) continue;
+        for (const auto& row : rows) {
+            SCOPED_TRACE(row.name);
+            HeadlessProgram program;
+            program.run.initializeProblem();
+            Line& line = program.sim.line;
+            // Far from the ends and inside every width's whole registers.
+            const int k = 1001;
+            line.grid(0, 0, k).ex = row.ex;
+            line.grid(0, 0, k - 1).hy = row.hyBefore;
+            line.grid(0, 0, k).hy = row.hyAt;
+            updateElectricField(line, width);
+            EXPECT_TRUE(sameBits(line.grid(0, 0, k).ex, row.expected) || (std::isnan(row.expected) && std::isnan(line.grid(0, 0, k).ex)))
+                << bitsOf(line.grid(0, 0, k).ex);
+        }
+    }
 }
 
 TEST(EngineWithoutGrid, StepsBeforeTheFirstInitialisationTouchNothing)

@@ -117,16 +117,27 @@ TEST_F(CsvFiles, TracesHaveAColumnPerProbeAndField)
                           "2,0.20000000000000001,0,2,4\n");
 }
 
-TEST_F(CsvFiles, SpectrumHasItsSixColumns)
+TEST_F(CsvFiles, SpectrumSaysItsUnitsAndNotesAboveItsSevenColumns)
 {
     const std::string file = path("spectrum.csv");
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    const std::vector<SpectrumRow> rows = {{0, 157, 0.25, 0.75, 1.0 / 9, 8.0 / 9}, {0.5, 0, nan, nan, 0, 0}};
-    const WriteResult result = writeSpectrumCsv(file, rows);
+    const std::vector<SpectrumRow> rows = {{0.01, 157, 0.25, 0.75, 1.0 / 9, 8.0 / 9, 50},
+                                           {0.5, 0, nan, nan, 0, 0}};
+    const WriteResult result = writeSpectrumCsv(file, rows, {"band 0 to 0.02", "warning: two\nlines"});
     ASSERT_TRUE(result.ok()) << result.error;
-    EXPECT_EQ(read(file), "frequency,incident,R,T,R_theory,T_theory\n"
-                          "0,157,0.25,0.75,0.1111111111111111,0.88888888888888884\n"
-                          "0.5,0,nan,nan,0,0\n");
+    EXPECT_EQ(
+        read(file),
+        "# frequency: cycles per time step\n"
+        "# incident: |X(f)|^2 of ex at the reflect probe in the reference run, X(f) = sum over steps n "
+        "of ex(n) exp(-2 pi j f n)\n"
+        "# R, T: measured power reflectance and transmittance; empty where no incident wave came in\n"
+        "# R_theory, T_theory: the grid's exact theory; empty outside the band\n"
+        "# wavelength: vacuum wavelength in cells per period on this grid; empty above the vacuum cutoff\n"
+        "# band 0 to 0.02\n"
+        "# warning: two lines\n"
+        "frequency,incident,R,T,R_theory,T_theory,wavelength\n"
+        "0.01,157,0.25,0.75,0.1111111111111111,0.88888888888888884,50\n"
+        "0.5,0,,,0,0,\n");
 }
 
 TEST_F(CsvFiles, ValuesComeBackExactly)

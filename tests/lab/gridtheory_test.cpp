@@ -326,4 +326,34 @@ TEST(GridAdmittance, IsTheSquareRootOfEpsAtLowFrequencyAndNothingBeyondTheCutoff
     }
 }
 
+// From sin(pi f) = S sin(kappa / 2): 1 / (2 f) where the grid is nearly
+// the continuum, shorter towards the cutoff at f = asin(S) / pi = 1/6 for
+// S = 0.5, where kappa reaches pi and the wavelength two cells.
+TEST(VacuumWavelength, FollowsTheGridsDispersionToItsCutoff)
+{
+    const double pi = 3.14159265358979323846;
+    const struct {
+        const char* name;
+        double frequency;
+        double wavelength;
+        double tolerance;
+    } rows[] = {
+        {"low frequency, the continuum's 1 / (2 f)", 1e-4, 5000, 1e-3},
+        {"just below the cutoff, nearly two cells", 1.0 / 6 - 1e-12, 2, 1e-4},
+        {"a negative frequency as its positive", -0.01, vacuumWavelength(0.01, 0.5f), 0},
+    };
+    for (const auto& row : rows)
+        EXPECT_NEAR(vacuumWavelength(row.frequency, 0.5f), row.wavelength, row.tolerance) << row.name;
+    // Every wavelength of the band is the dispersion's, kappa = 2 pi / lambda,
+    // and shorter than the continuum's: the grid is slow.
+    for (double f = 0.001; f < 0.16; f += 0.001) {
+        const double lambda = vacuumWavelength(f, 0.5f);
+        EXPECT_NEAR(std::sin(pi * f), 0.5 * std::sin(pi / lambda), 1e-14) << f;
+        EXPECT_LT(lambda, 1 / (2 * f)) << f;
+    }
+    EXPECT_TRUE(std::isinf(vacuumWavelength(0, 0.5f)));
+    EXPECT_TRUE(std::isnan(vacuumWavelength(1.0 / 6 + 1e-9, 0.5f)));
+    EXPECT_TRUE(std::isnan(vacuumWavelength(0.3, 0.5f)));
+}
+
 } // namespace

@@ -208,7 +208,8 @@ TEST(SpectrumMeasurement, GivesEveryBinAndTheTheoryInTheBandOnly)
     const MeasurementSetup setup = structureSetup(Kind::slab, 600, 100, 3000);
     const Measurement m = runSpectrumMeasurement(setup);
     ASSERT_TRUE(m.error.empty()) << m.error;
-    ASSERT_EQ(m.rows.size(), paddedLength(3000) / 2 + 1);
+    // A record of 3000 steps is transformed as one of 20,000, zeros after.
+    ASSERT_EQ(m.rows.size(), paddedLength(20000) / 2 + 1);
     std::vector<SpectrumBin> bins;
     for (const SpectrumRow& row : m.rows) bins.push_back({row.frequency, row.incident, row.R, row.T});
     const FrequencyBand band = incidentBand(bins);
@@ -230,23 +231,24 @@ TEST(SpectrumMeasurement, GivesEveryBinAndTheTheoryInTheBandOnly)
     EXPECT_LT(inside, static_cast<int>(m.rows.size()) / 2);
 }
 
-// Cells 0 .. 3000 hold the profile; the engine works on 0 .. 2999. Nothing,
-// not even the grid's front of one cell a step, reaches cell 2999 and comes
-// back to a probe near cell 300 within 5000 steps, so a line of 32767 cells,
-// the longest a 16-bit cellCount allows, must give the same bins bit for bit.
-TEST(SpectrumMeasurement, LongerLineChangesNothingBeforeAWaveReachesTheShortOnesEnd)
+// The measurement continues the line itself, far enough for its steps, so
+// a profile given on a longer interactive line, the half-space going on to
+// its end, measures the same spectrum: only the ends moved, and no echo of
+// them is recorded either way.
+TEST(SpectrumMeasurement, LongerLineOfTheSameProfileMeasuresTheSame)
 {
-    const MeasurementSetup shortLine = structureSetup(Kind::slab, 3000, 200, 5000);
+    const MeasurementSetup shortLine = structureSetup(Kind::halfSpace, 3000, 200, 5000);
     MeasurementSetup longLine = shortLine;
-    longLine.cellCount = 32767;
+    longLine.cellCount = 6000;
+    longLine.dielectricConstant.resize(6001, 4.0f);
     const Measurement a = runSpectrumMeasurement(shortLine);
     const Measurement b = runSpectrumMeasurement(longLine);
     ASSERT_TRUE(a.error.empty() && b.error.empty()) << a.error << b.error;
     ASSERT_EQ(a.rows.size(), b.rows.size());
     for (std::size_t m = 0; m < a.rows.size(); ++m) {
-        EXPECT_TRUE(same(a.rows[m].incident, b.rows[m].incident)) << m;
-        EXPECT_TRUE(same(a.rows[m].R, b.rows[m].R)) << m;
-        EXPECT_TRUE(same(a.rows[m].T, b.rows[m].T)) << m;
+        if (!a.band.contains(a.rows[m].frequency)) continue;
+        EXPECT_NEAR(a.rows[m].R, b.rows[m].R, 1e-9) << m;
+        EXPECT_NEAR(a.rows[m].T, b.rows[m].T, 1e-9) << m;
         EXPECT_TRUE(same(a.rows[m].theoryR, b.rows[m].theoryR)) << m;
     }
 }
@@ -327,7 +329,7 @@ TEST(SpectrumMeasurement, RefusesSetupsItCannotRun)
         {"probes in one cell", [](MeasurementSetup& s) { s.transmitProbe = s.reflectProbe; }},
         {"probes the wrong way round",
          [](MeasurementSetup& s) { std::swap(s.reflectProbe, s.transmitProbe); }},
-        {"no step", [](MeasurementSetup& s) { s.steps = 0; }},
+        {"fewer steps than the pulse needs to pass", [](MeasurementSetup& s) { s.steps = 50; }},
         {"negative steps", [](MeasurementSetup& s) { s.steps = -5; }},
         {"no table", [](MeasurementSetup& s) { s.sourceSamples.clear(); }},
         {"a table of no samples", [](MeasurementSetup& s) { s.sampleCount = 0; }},
@@ -342,7 +344,7 @@ TEST(SpectrumMeasurement, RefusesSetupsItCannotRun)
              s.transmitProbe = 1;
          }},
     };
-    const MeasurementSetup usable = emptySetup(600, 100, 200, 50);
+    const MeasurementSetup usable = emptySetup(600, 100, 200, 1000);
     ASSERT_TRUE(runSpectrumMeasurement(usable).error.empty());
     for (const Row& row : rows) {
         MeasurementSetup setup = usable;

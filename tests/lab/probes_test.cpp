@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "lab/probes.h"
@@ -86,16 +88,59 @@ TEST_F(ProbesOnALine, ProbesWithoutAGridRecordZeros)
     EXPECT_EQ(probes.ex(0), std::vector<double>{0.0});
 }
 
-TEST_F(ProbesOnALine, EnergyIsTheSumOfEpsExSquaredAndHySquared)
+// ex is at step n, hy at n + 1/2: the energy pairs it with hy at n - 1/2,
+// the line's hy with its last magnetic update, hy(k) += S (ex(k) - ex(k + 1)),
+// taken back.
+TEST_F(ProbesOnALine, EnergyIsTheSumOfEpsExSquaredAndHyAtTheTwoHalfSteps)
 {
     EXPECT_EQ(lineEnergy(program.sim.line), 0.0);
     cell(10).dielectricConstant = 4;
     cell(10).ex = 1.5;
-    cell(11).hy = -2;
-    cell(2999).ex = 1; // the last cell the engine works on counts
-    cell(3000).ex = 100; // the extra cell does not
-    EXPECT_EQ(lineEnergy(program.sim.line), 4 * 2.25 + 4 + 1);
+    cell(10).hy = 1;     // before the last update: 1 - 0.5 (1.5 - 0) = 0.25
+    cell(11).hy = -2;    // before: -2 - 0.5 (0 - 0.5) = -1.75
+    cell(12).ex = 0.5;
+    cell(2999).ex = 1;   // the last cell the engine works on counts
+    cell(2999).hy = 3;   // and is never updated: 3 before as after
+    cell(3000).ex = 100; // the extra cell does not count
+    // Cell 10, 11, 12 (ex 0.5, hy 0) and 2999.
+    EXPECT_EQ(lineEnergy(program.sim.line), (4 * 2.25 + 1 * 0.25) + (-2 * -1.75) + 0.25 + (1 + 3 * 3));
     EXPECT_EQ(lineEnergy(Simulation{}.line), 0.0);
+}
+
+// A pulse between two reflecting ends, in vacuum and through a slab, once
+// the source has stopped: nothing enters or leaves the line.
+TEST_F(ProbesOnALine, EnergyOfAClosedLineStaysConstantWhileThePlainSumSwings)
+{
+    Simulation& sim = program.sim;
+    for (int k = 1200; k < 1300; ++k) cell(k).dielectricConstant = 4;
+    sim.ends.absorbLeft = flagFalse;
+    sim.ends.absorbRight = flagFalse;
+    sim.source.sampleCount = 150;
+    sim.source.sourceSamples.assign(151, 0.0);
+    for (int i = 1; i <= 150; ++i) sim.source.sourceSamples[i] = std::exp(-((i - 75.0) * (i - 75.0)) / 1250);
+    sim.source.sourceReady = flagTrue;
+    sim.source.play = SourcePlay::once;
+    sim.source.injection = SourceInjection::transparent;
+    for (int n = 0; n < 200; ++n) program.run.timeStep();
+
+    const auto plainSum = [&] {
+        double sum = 0;
+        for (int k = 0; k < sim.line.cellCount; ++k)
+            sum += cell(k).dielectricConstant * cell(k).ex * cell(k).ex + cell(k).hy * cell(k).hy;
+        return sum;
+    };
+    const double start = lineEnergy(sim.line);
+    ASSERT_GT(start, 0.1);
+    double largest = 0, plainLow = plainSum(), plainHigh = plainLow;
+    for (int n = 1; n <= 10000; ++n) {
+        program.run.timeStep();
+        if (n % 10 != 0) continue;
+        largest = std::max(largest, std::fabs(lineEnergy(sim.line) - start));
+        plainLow = std::min(plainLow, plainSum());
+        plainHigh = std::max(plainHigh, plainSum());
+    }
+    EXPECT_LE(largest, 1e-12 * start);
+    EXPECT_GT(plainHigh - plainLow, 5e-3 * start) << "the plain sum does not swing: the test shows nothing";
 }
 
 }  // namespace

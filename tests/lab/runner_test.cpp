@@ -241,32 +241,109 @@ TEST(Runner, TracesEveryProbeTheSpectrumProbesToo)
 TEST(Runner, SpectrumIsTheMeasurementOfTheRunsSettings)
 {
     Folder folder;
-    const Runner runner =
-        runHeadless({"--steps", "6000", "--eps", "300:319:4", "--absorb-left", "0", "--reflect-probe", "200",
-                     "--transmit-probe", "320", "--spectrum", folder / "spectrum.csv"});
+    const Runner runner = runHeadless({"--steps", "600", "--eps", "300:319:4", "--samples", "200",
+                                       "--reflect-probe", "200", "--transmit-probe", "320",
+                                       "--spectrum-steps", "6000", "--spectrum", folder / "spectrum.csv"});
     ASSERT_EQ(runner.status, 0) << runner.err;
 
-    // The same line built by hand: the default table, the slab, the left end
-    // reflecting, the probes and the steps.
+    // The same line built by hand: the table of 200 samples, the slab, the
+    // probes and the spectrum's own steps.
     MeasurementSetup setup;
     setup.dielectricConstant.assign(3001, 1.0f);
     for (int k = 300; k <= 319; ++k) setup.dielectricConstant[k] = 4;
     SourceTable table;
-    readPulseSettings(table, WaveSettings{});
-    generateSourceWaveform(table, WaveSettings{}, nullptr);
+    WaveSettings settings;
+    settings.timeStepsText = "200";
+    readPulseSettings(table, settings);
+    generateSourceWaveform(table, settings, nullptr);
     setup.sourceSamples = table.sourceSamples;
     setup.sampleCount = table.sampleCount;
-    setup.absorbLeft = flagFalse;
     setup.reflectProbe = 200;
     setup.transmitProbe = 320;
     setup.steps = 6000;
     const Measurement expected = runSpectrumMeasurement(setup);
     ASSERT_TRUE(expected.error.empty()) << expected.error;
-    EXPECT_EQ(contents(folder / "spectrum.csv"), spectrumCsv(expected.rows));
+    EXPECT_EQ(expected.stepsTaken, 6000);
+    EXPECT_EQ(contents(folder / "spectrum.csv"), spectrumCsv(expected.rows, measurementNotes(expected)));
     EXPECT_NE(runner.out.find("spectrum band " + csvNumber(expected.band.low) + " to " +
                               csvNumber(expected.band.high) + " cycles per step, largest R "),
               std::string::npos)
         << runner.out;
+    EXPECT_NE(runner.out.find("spectrum: valid within the accuracy\n"), std::string::npos) << runner.out;
+}
+
+// The fields of a spectrum file's rows, past its comments and header.
+std::vector<std::vector<std::string>> spectrumFields(const std::string& text)
+{
+    std::vector<std::vector<std::string>> rows;
+    bool header = true;
+    for (const std::string& line : linesOf(text)) {
+        if (line.empty() || line[0] == '#') continue;
+        if (header) {
+            header = false;
+            continue;
+        }
+        std::vector<std::string> fields(1);
+        for (char c : line) {
+            if (c == ',')
+                fields.emplace_back();
+            else
+                fields.back() += c;
+        }
+        rows.push_back(fields);
+    }
+    return rows;
+}
+
+// The setups that once gave a wrong spectrum with status 0 and no word, now
+// measured within the stated accuracy of the grid's theory through the
+// runner: the ends continued, the steps chosen, the reflect side's medium
+// in the reference.
+TEST(Runner, SpectraOfHalfSpacesAndALayerAtTheEndAreWithinTheirAccuracy)
+{
+    struct Row {
+        const char* name;
+        std::vector<std::string> arguments;
+    };
+    const Row rows[] = {
+        {"half-space of eps 4 from cell 1000",
+         {"--eps", "1000:3000:4", "--reflect-probe", "500", "--transmit-probe", "1100"}},
+        {"half-space of eps 15 from cell 1000",
+         {"--eps", "1000:3000:15", "--reflect-probe", "500", "--transmit-probe", "1100"}},
+        {"layer of eps 4 over cells 2500 to 3000",
+         {"--eps", "2500:3000:4", "--reflect-probe", "2000", "--transmit-probe", "2600"}},
+    };
+    for (const Row& row : rows) {
+        Folder folder;
+        std::vector<std::string> arguments = row.arguments;
+        arguments.insert(arguments.end(), {"--steps", "10", "--spectrum", folder / "spectrum.csv"});
+        const Runner runner = runHeadless(arguments);
+        ASSERT_EQ(runner.status, 0) << row.name << ": " << runner.err << runner.out;
+        EXPECT_NE(runner.out.find("spectrum: valid within the accuracy\n"), std::string::npos) << row.name;
+        int compared = 0;
+        for (const auto& fields : spectrumFields(contents(folder / "spectrum.csv"))) {
+            ASSERT_EQ(fields.size(), 7u) << row.name;
+            if (fields[4].empty()) continue;
+            ++compared;
+            EXPECT_NEAR(std::stod(fields[2]), std::stod(fields[4]), 3e-3) << row.name << " at " << fields[0];
+            EXPECT_NEAR(std::stod(fields[3]), std::stod(fields[5]), 3e-3) << row.name << " at " << fields[0];
+        }
+        EXPECT_GT(compared, 50) << row.name;
+    }
+}
+
+// A slab of eps 15 rings for more than 10,000 steps: under a cap of 5000
+// its spectrum is written, but marked, and the status says so.
+TEST(Runner, ASpectrumTruncatedAtItsCapIsMarkedInTheSummaryTheFileAndTheStatus)
+{
+    Folder folder;
+    const Runner runner =
+        runHeadless({"--steps", "10", "--eps", "700:739:15", "--reflect-probe", "500", "--transmit-probe",
+                     "1100", "--spectrum-cap", "5000", "--spectrum", folder / "spectrum.csv"});
+    EXPECT_EQ(runner.status, 3) << runner.err;
+    EXPECT_NE(runner.out.find("spectrum: truncated: "), std::string::npos) << runner.out;
+    EXPECT_NE(runner.out.find("spectrum: NOT valid"), std::string::npos) << runner.out;
+    EXPECT_NE(contents(folder / "spectrum.csv").find("\n# truncated: "), std::string::npos);
 }
 
 TEST(Runner, AnOutputThatCannotBeWrittenGivesStatusOneAndTheOthersAreWritten)
@@ -342,6 +419,60 @@ TEST(RunnerProgram, RefusesBadCommandLinesWithOneLineAndNoFileTouched)
          {"--line", "@new", "--trace", "@kept", "--source", "twice"},
          "--source"},
         {"two outputs into one file", {"--line", "@kept", "--probe", "3", "--trace", "@kept"}, "--trace"},
+        {"spectrum steps of 0",
+         {"--spectrum", "@new", "--reflect-probe", "500", "--transmit-probe", "1100", "--spectrum-steps",
+          "0"},
+         "--spectrum-steps"},
+        {"spectrum steps of 19 digits",
+         {"--spectrum", "@new", "--reflect-probe", "500", "--transmit-probe", "1100", "--spectrum-steps",
+          "9999999999999999999"},
+         "is more than"},
+        {"a spectrum cap that is no number",
+         {"--spectrum", "@new", "--reflect-probe", "500", "--transmit-probe", "1100", "--spectrum-cap", "x"},
+         "--spectrum-cap"},
+        // What the spectrum cannot measure, refused before the first step.
+        {"the reflect probe inside a slab",
+         {"--eps", "400:600:4", "--reflect-probe", "500", "--transmit-probe", "1100", "--spectrum", "@new"},
+         "cell 400"},
+        {"a layer left of the reflect probe",
+         {"--eps", "200:300:4", "--reflect-probe", "500", "--transmit-probe", "1100", "--spectrum", "@new"},
+         "cell 200"},
+        {"a structure right of the transmit probe",
+         {"--eps", "1200:1300:4", "--reflect-probe", "500", "--transmit-probe", "1100", "--spectrum", "@new"},
+         "cell 1200"},
+        {"the right end reflecting",
+         {"--absorb-right", "0", "--reflect-probe", "500", "--transmit-probe", "1100", "--spectrum", "@new"},
+         "right end (cell 2999)"},
+        {"both ends reflecting",
+         {"--absorb-right", "0", "--absorb-left", "0", "--reflect-probe", "500", "--transmit-probe", "1100",
+          "--spectrum", "@new"},
+         "left end (cell 0)"},
+        {"700 spectrum steps",
+         {"--spectrum-steps", "700", "--reflect-probe", "500", "--transmit-probe", "1100", "--spectrum",
+          "@new"},
+         "700 steps"},
+        {"1500 spectrum steps",
+         {"--eps", "1000:3000:4", "--spectrum-steps", "1500", "--reflect-probe", "500", "--transmit-probe",
+          "1100", "--spectrum", "@new"},
+         "1500 steps"},
+        {"3000 spectrum steps",
+         {"--eps", "1000:3000:4", "--spectrum-steps", "3000", "--reflect-probe", "500", "--transmit-probe",
+          "1100", "--spectrum", "@new"},
+         "3000 steps"},
+        {"the transmit probe at cell 3000",
+         {"--reflect-probe", "500", "--transmit-probe", "3000", "--spectrum", "@new"},
+         "cell 3000"},
+        {"a table of one sample",
+         {"--samples", "1", "--reflect-probe", "500", "--transmit-probe", "1100", "--spectrum", "@new"},
+         "table of 1 sample "},
+        {"20 million spectrum steps",
+         {"--spectrum-steps", "20000000", "--reflect-probe", "500", "--transmit-probe", "1100", "--spectrum",
+          "@new"},
+         "20000000 steps"},
+        {"a trace of every step of 2^31 - 1 with eight probes",
+         {"--steps", "2147483647", "--trace", "@new", "--probe", "1", "--probe", "2", "--probe", "3",
+          "--probe", "4",          "--probe", "5",    "--probe", "6", "--probe", "7", "--probe", "8"},
+         "GB of memory"},
     };
     Folder streams;
     for (const Row& row : rows) {

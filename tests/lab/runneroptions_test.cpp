@@ -158,6 +158,21 @@ TEST(RunnerOptions, ReadsGoodCommandLines)
              EXPECT_EQ(o.traceFile, "t.csv");
              EXPECT_EQ(o.lineFile, "l.csv");
          }},
+        {"the spectrum's steps chosen by itself unless told",
+         {"--reflect-probe", "1", "--transmit-probe", "2", "--spectrum", "s"},
+         [](const RunnerOptions& o) {
+             EXPECT_EQ(o.spectrumSteps.count, 0);
+             EXPECT_EQ(o.spectrumSteps.cap, 50000);
+         }},
+        {"the spectrum's steps and cap given",
+         {"--spectrum-steps", "0012345", "--spectrum-cap=2147483647"},
+         [](const RunnerOptions& o) {
+             EXPECT_EQ(o.spectrumSteps.count, 12345);
+             EXPECT_EQ(o.spectrumSteps.cap, 2147483647);
+         }},
+        {"the spectrum's steps given, then automatic again",
+         {"--spectrum-steps", "500", "--spectrum-steps", "auto"},
+         [](const RunnerOptions& o) { EXPECT_EQ(o.spectrumSteps.count, 0); }},
         {"a trace of the spectrum probes alone",
          {"--reflect-probe", "1", "--transmit-probe", "2", "--trace", "t"},
          [](const RunnerOptions& o) { EXPECT_EQ(o.traceFile, "t"); }},
@@ -259,6 +274,20 @@ TEST(RunnerOptions, RefusesBadCommandLinesWithOneLineNamingTheOption)
         {{"--line", "a.csv", "--probe", "3", "--trace", "a.csv"},
          "tamsevo-run: --trace: 'a.csv' is also the --line file"},
         {{"--steps", "10", "--bogus"}, "tamsevo-run: --bogus: unknown option (see --help)"},
+        {{"--spectrum-steps", "0"},
+         "tamsevo-run: --spectrum-steps: '0' is not auto or a whole number of steps from 1 to 2147483647"},
+        {{"--spectrum-steps", "-3"},
+         "tamsevo-run: --spectrum-steps: '-3' is not auto or a whole number of steps from 1 to 2147483647"},
+        {{"--spectrum-steps", "Auto"},
+         "tamsevo-run: --spectrum-steps: 'Auto' is not auto or a whole number of steps from 1 to 2147483647"},
+        {{"--spectrum-steps", "2147483648"},
+         "tamsevo-run: --spectrum-steps: '2147483648' is more than 2147483647 steps"},
+        {{"--spectrum-cap", "99999999999999999999999"},
+         "tamsevo-run: --spectrum-cap: '99999999999999999999999' is more than 2147483647 steps"},
+        {{"--spectrum-cap", "1e5"},
+         "tamsevo-run: --spectrum-cap: '1e5' is not a whole number of steps from 1 to 2147483647"},
+        {{"--spectrum-cap", " 5"},
+         "tamsevo-run: --spectrum-cap: ' 5' is not a whole number of steps from 1 to 2147483647"},
     };
     for (const BadRow& row : rows) {
         std::string line;
@@ -304,11 +333,27 @@ TEST(RunnerOptions, ReadsArgvAfterTheProgramsName)
 TEST(RunnerOptions, HelpNamesEveryOption)
 {
     const std::string help = runnerHelpText();
-    for (const char* option :
-         {"--steps N", "--samples TEXT", "--gauss A,SIGMA | off", "--super A,M", "--const A", "--eps K0:K1:V",
-          "--layers E,F,S,M,V", "--absorb-left 0|1", "--absorb-right 0|1", "--source repeat|once",
-          "--injection hard|transparent", "--probe K", "--reflect-probe K", "--transmit-probe K",
-          "--line FILE", "--trace FILE", "--spectrum FILE", "--help", "--version"})
+    for (const char* option : {"--steps N",
+                               "--samples TEXT",
+                               "--gauss A,SIGMA | off",
+                               "--super A,M",
+                               "--const A",
+                               "--eps K0:K1:V",
+                               "--layers E,F,S,M,V",
+                               "--absorb-left 0|1",
+                               "--absorb-right 0|1",
+                               "--source repeat|once",
+                               "--injection hard|transparent",
+                               "--probe K",
+                               "--reflect-probe K",
+                               "--transmit-probe K",
+                               "--line FILE",
+                               "--trace FILE",
+                               "--spectrum FILE",
+                               "--spectrum-steps auto|N",
+                               "--spectrum-cap N",
+                               "--help",
+                               "--version"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
     for (std::size_t start = 0, end; start < help.size(); start = end + 1) {
         end = help.find('\n', start);

@@ -51,7 +51,8 @@ help=$("$program" --help)
 mentioned=$(grep -oE -- '(^|[^A-Za-z0-9-])--?[a-z][a-z-]*' <<<"$help" | grep -oE -- '--?[a-z][a-z-]*' | sort -u)
 offered=$(complete_line "-")
 [ "$offered" = "$mentioned" ] || fail "options offered differ from --help's: $(diff <(echo "$mentioned") <(echo "$offered") | grep '^[<>]' | tr '\n' ' ')"
-expect "--sp" "--spectrum "
+expect "--sp" "--spectrum --spectrum-cap --spectrum-steps "
+expect "--spectrum-steps " "auto "
 expect "--absorb-" "--absorb-left --absorb-right "
 
 # File names, in a folder of their own.

@@ -49,15 +49,56 @@ TEST_F(Pace, FlatOutNeverWaitsOnTheClock)
     EXPECT_EQ(windows().now, 0);
 }
 
-TEST_F(Pace, EachFrameWaitsUntilItsTenStepsAreDue)
+// The deadlines of count steps in a row, each drawn and then waiting for the
+// next, counted from origin at perSecond.
+std::vector<double> stepDeadlines(double origin, double perSecond, int count)
 {
-    loop().setPace(100);
-    exitAt(50);
-    loop().startCommandClick();
-    EXPECT_EQ(steps(), 50) << "the pace changes only the speed";
-    // The exit comes in the yield of step 50's frame, before its wait.
-    EXPECT_EQ(windows().deadlines, (std::vector<double>{0.1, 0.2, 0.3, 0.4}));
-    EXPECT_EQ(form().fieldRedraws(), 5) << "still a redraw every 10 steps";
+    std::vector<double> due;
+    for (int n = 1; n <= count; ++n) due.push_back(origin + n / perSecond);
+    return due;
+}
+
+void expectDeadlines(const std::vector<double>& actual, const std::vector<double>& expected)
+{
+    ASSERT_EQ(actual.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(actual[i], expected[i], 1e-9) << "wait " << i;
+}
+
+// A slow run moves a step at a time: each step whose successor is due half a
+// millisecond or more later is drawn, and its frame waits until then; at a
+// faster pace that is every few steps, and at the fastest every 10th, which
+// is still far more often than a screen refreshes.
+TEST_F(Pace, StepsDrawnAndTheirWaitsFollowThePace)
+{
+    const struct {
+        const char* name;
+        double pace;
+        int drawnEvery;
+    } rows[] = {
+        {"TwentyASecond", 20, 1},
+        {"AHundredASecond", 100, 1},
+        {"AThousandASecond", 1000, 1},
+        {"ThreeThousandASecond", 3000, 2},
+        {"TheFastest", RunLoop::fastestPace, 10},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        RecordedProgram fresh{20000};
+        fresh.run.mainFormLoad();
+        fresh.windows.everyYield = [&fresh](int) {
+            if (fresh.sim.run.stepCount >= 50) fresh.run.exitCommandClick();
+        };
+        fresh.run.setPace(row.pace);
+        fresh.run.startCommandClick();
+        EXPECT_EQ(fresh.sim.run.stepCount, 50) << "the pace changes only the speed";
+        // The exit comes in the yield of step 50's frame, before its wait.
+        std::vector<double> expected;
+        for (int n = row.drawnEvery; n < 50; n += row.drawnEvery) expected.push_back(n / row.pace);
+        expectDeadlines(fresh.windows.deadlines, expected);
+        EXPECT_EQ(fresh.form.fieldRedraws(), 50 / row.drawnEvery);
+        ASSERT_EQ(fresh.form.timeLabels.size(), 50u) << "a label at every step all the same";
+        EXPECT_EQ(fresh.form.timeLabels[0], "3.00E17 nm / 3.34E-18 sec");
+    }
 }
 
 TEST_F(Pace, AChangeOfPaceKeepsTheStateAndTheCount)
@@ -76,11 +117,12 @@ TEST_F(Pace, AChangeOfPaceKeepsTheStateAndTheCount)
     };
     loop().startCommandClick();
     EXPECT_EQ(steps(), 40) << "the count goes on from where it was";
-    // Counted again from the moment of the change, at 0.1 s: step 20's frame
-    // is then due at once, step 30's a hundredth of a second later.
-    const std::vector<double> expected{0.1, 0.11};
-    ASSERT_EQ(windows().deadlines.size(), expected.size());
-    for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(windows().deadlines[i], expected[i], 1e-12);
+    // Counted again from the moment of the change, at 0.19 s, when step 19's
+    // wait ended: step 20's frame is then due at once, step 21 a thousandth
+    // of a second later.
+    std::vector<double> expected = stepDeadlines(0, 100, 19);
+    for (double due : stepDeadlines(0.19, 1000, 19)) expected.push_back(due);
+    expectDeadlines(windows().deadlines, expected);
 }
 
 TEST_F(Pace, ALateFrameDoesNotCatchUpInABurst)
@@ -92,10 +134,10 @@ TEST_F(Pace, ALateFrameDoesNotCatchUpInABurst)
     };
     loop().startCommandClick();
     // The stall came in the yield of step 20's frame: that frame is late, and
-    // the next one is due a tenth of a second after the stall.
-    const std::vector<double> expected{0.1, 10.1};
-    ASSERT_EQ(windows().deadlines.size(), expected.size());
-    for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(windows().deadlines[i], expected[i], 1e-9);
+    // the next step is due a hundredth of a second after the stall.
+    std::vector<double> expected = stepDeadlines(0, 100, 19);
+    for (double due : stepDeadlines(10, 100, 19)) expected.push_back(due);
+    expectDeadlines(windows().deadlines, expected);
 }
 
 TEST_F(Pace, IsLimitedToItsRangeOrFlatOut)

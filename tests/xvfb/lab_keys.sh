@@ -72,7 +72,8 @@ first=$(export_line first.csv)
 # steps for the time between the clicks, and a frame more.
 awk -v n="$first" -v p="$pace" -v a="$started" -v b="$stopped" 'BEGIN { exit !(n <= p * (b - a) + 10) }' ||
     fail "$first steps in $(awk -v a="$started" -v b="$stopped" 'BEGIN { print b - a }') s is faster than $pace a second"
-[ $((first % 10)) -eq 0 ] || fail "the run stopped at step $first, not at a redraw"
+# At a pace every step is drawn and yields, so a Stop lands right after
+# whichever step it came in, not only after every 10th.
 
 click_at "${label_spot[@]}"
 xdotool key period

@@ -76,10 +76,12 @@ MainForm::MainForm(Simulation& sim, WindowSystem& system)
     setPalette(palette);
     setAutoFillBackground(true);
 
-    timeLabel = makeControl<QLabel>(this, "timeLabel", "time");
+    timeLabel = makeControl<TimeLabel>(this, "timeLabel", "time");
     timeLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setColours(timeLabel, RGB(64, 64, 0), RGB(255, 255, 0));
     fieldMapControl = makePicture(this, "fieldMap");
+    // The label's caption comes with each frame of the field view.
+    fieldMapControl->setOnPresent([this] { timeLabel->bringUpToDate(); });
     materialsPlotControl = makePicture(this, "materialsPlot");
     propagationHScroll = new QScrollBar(Qt::Horizontal, this);
     propagationHScroll->setObjectName(QStringLiteral("propagationHScroll"));
@@ -132,9 +134,16 @@ void MainForm::setSizeLabel(const std::string& caption)
     sizeLabel->setText(QString::fromStdString(caption));
 }
 
-void MainForm::setTimeLabel(const std::string& caption)
+void MainForm::setTimeLabel(const std::string& caption) { timeLabel->setCaption(QString::fromStdString(caption)); }
+
+void MainForm::setElapsedTime(double elapsedLength, double elapsedSeconds)
 {
-    timeLabel->setText(QString::fromStdString(caption));
+    timeLabel->setElapsed(elapsedLength, elapsedSeconds);
+}
+
+void MainForm::showFieldFrame()
+{
+    fieldMapControl->drawWhenShown([this] { paintFieldFrame(*fieldMapControl, fieldFrame()); });
 }
 
 std::int16_t MainForm::scrollValue() const
@@ -384,6 +393,7 @@ void MainForm::showInstruments()
             std::make_unique<InstrumentsForm>(run, exportDialogs, [this] { return timeUnitCaption(); });
         connect(instrumentsWindow.get(), &InstrumentsForm::probesChanged, this,
                 [this] { markers->setCells(instrumentsWindow->probes().cells()); });
+        instrumentsWindow->setCompanion(this);
     }
     if (instrumentsWindow->isVisible()) instrumentsWindow->raise();
     instrumentsWindow->show();
@@ -444,6 +454,7 @@ void MainForm::exportLine()
 
 QImage MainForm::frameImage()
 {
+    timeLabel->bringUpToDate();
     const QRect shown =
         timeLabel->geometry().united(fieldMapControl->geometry()).united(materialsPlotControl->geometry());
     return grab(shown).toImage();

@@ -14,6 +14,7 @@
 #include "run/simulation.h"
 #include "views/mainformport.h"
 #include "views/mainlayout.h"
+#include "views/qt/timelabel.h"
 
 class InstrumentsForm;
 class ProbeMarkers;
@@ -62,6 +63,10 @@ public:
 
     void setSizeLabel(const std::string& caption) override;
     void setTimeLabel(const std::string& caption) override;
+    // The label's caption and the field view are made when they are shown or
+    // read, from the latest step and the latest redraw.
+    void setElapsedTime(double elapsedLength, double elapsedSeconds) override;
+    void showFieldFrame() override;
     void layOut() override;
     std::int16_t scrollValue() const override;
     PictureBox* fieldMap() override { return fieldMapControl; }
@@ -119,7 +124,7 @@ public:
     QAction* materialsDesignAction;
     QAction* problemParametersAction;
 
-    QLabel* timeLabel;
+    TimeLabel* timeLabel;
     QScrollBar* propagationHScroll;
     QLabel* sizeLabel;
     QPushButton* startCommand;

@@ -1,6 +1,18 @@
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCategoryAxis>
 #include <QChartView>
 #include <QCheckBox>
 #include <QDir>
+#include <QDockWidget>
+#include <QFormLayout>
+#include <QMainWindow>
+#include <QPointer>
+#include <QProcess>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWindow>
 #include <QFile>
 #include <QLabel>
 #include <QLineSeries>
@@ -21,6 +33,7 @@
 #include <vector>
 
 #include "lab/csvwriter.h"
+#include "lab/gridtheory.h"
 #include "lab/measurement.h"
 #include "lab/probes.h"
 #include "lab/qt/instrumentsform.h"
@@ -192,12 +205,13 @@ TEST_F(Instruments, RunNStepsAtThePaceAndAChangeOfPaceKeepsTheState)
     EXPECT_EQ(steps(), first + 50);
     EXPECT_EQ(loop().stepsToGo(), 0);
     EXPECT_EQ(sim().run.stopRequested, flagTrue) << "the counted run stops";
+    // Every step drawn and waiting for the next: steps 1 to 19 at 100 a
+    // second; from the change, in step 20's frame at 0.19 s, 200 a second;
+    // the last frame stops the run instead of waiting.
     const std::vector<double>& due = program.system.deadlines;
-    ASSERT_EQ(due.size(), 3u)
-        << "step 20 is due at once, and the last frame stops the run instead of waiting";
-    EXPECT_DOUBLE_EQ(due[0], 0.1);
-    EXPECT_DOUBLE_EQ(due[1], 0.15);
-    EXPECT_DOUBLE_EQ(due[2], 0.2);
+    ASSERT_EQ(due.size(), 19u + 29u);
+    for (int n = 1; n <= 19; ++n) EXPECT_NEAR(due[n - 1], n / 100.0, 1e-9) << "step " << n;
+    for (int n = 1; n <= 29; ++n) EXPECT_NEAR(due[18 + n], 0.19 + n / 200.0, 1e-9) << "step " << 20 + n;
 
     // The same steps flat out give the same line, bit for bit.
     LabProgram<CountedRunSystem> flat;
@@ -301,7 +315,7 @@ TEST_F(Instruments, ProbesRecordEveryStepAndTheirTracesFollow)
     const QList<QPointF> points = trace.series->points();
     ASSERT_EQ(points.size(), 30);
     EXPECT_EQ(points.back(), QPointF(30, exAt7.back()));
-    EXPECT_EQ(trace.view->chart()->title(), "ex at cell 7");
+    EXPECT_EQ(trace.view->chart()->title(), "Probe 2: ex at cell 7") << "numbered as the field view's markers";
     double largest = 0;
     for (double ex : exAt7) largest = std::max(largest, std::fabs(ex));
     EXPECT_GE(trace.field->max(), largest);
@@ -314,7 +328,7 @@ TEST_F(Instruments, ProbesRecordEveryStepAndTheirTracesFollow)
     EXPECT_EQ(form.probes().cells(), std::vector<int>{7});
     EXPECT_EQ(form.probes().size(), 0u);
     ASSERT_EQ(form.traces().size(), 1u);
-    EXPECT_EQ(form.traces()[0].view->chart()->title(), "ex at cell 7");
+    EXPECT_EQ(form.traces()[0].view->chart()->title(), "Probe 1: ex at cell 7");
 }
 
 TEST_F(Instruments, ATraceIsAChartRecorderOfTheLastSteps)
@@ -510,8 +524,9 @@ TEST_F(Instruments, CancelStopsTheMeasurementAndKeepsTheLastSpectrum)
     const std::vector<SpectrumRow> first = form.lastMeasurement()->rows;
     const int points = static_cast<const QLineSeries*>(form.spectrumView->chart()->series()[0])->count();
 
-    // Far more steps than the test can wait for: only Cancel ends it.
-    form.measureStepsBox->setValue(1000000);
+    // Far more steps than the test can wait for, on lines near the longest a
+    // measurement makes: only Cancel ends it.
+    form.measureStepsBox->setValue(60000);
     QTest::mouseClick(form.measureCommand, Qt::LeftButton);
     ASSERT_TRUE(form.measuring());
     QTest::mouseClick(form.measureCommand, Qt::LeftButton);
@@ -561,7 +576,10 @@ TEST_F(Instruments, ExportSpectrumWritesWhatTheCoreWriterWrites)
     ASSERT_EQ(program.dialogCaptions, std::vector<QString>{"Export spectrum"});
     QFile file(program.nextPath);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll().toStdString(), spectrumCsv(form.lastMeasurement()->rows));
+    const std::string expected =
+        spectrumCsv(form.lastMeasurement()->rows, measurementNotes(*form.lastMeasurement()));
+    const std::string written = file.readAll().toStdString();
+    EXPECT_TRUE(written == expected) << "the file differs from the core writer's, notes included";
 }
 
 // The window goes with the main window while its worker runs: the worker is
@@ -572,7 +590,7 @@ TEST(InstrumentsMeasure, ClosingTheProgramDuringAMeasurementStopsTheWorker)
         LabProgram<ScriptedWindowSystem> program;
         program.form.showInstruments();
         InstrumentsForm& form = *program.form.instruments();
-        setUpMeasure(form, 1000000);
+        setUpMeasure(form, 60000);
         QTest::mouseClick(form.measureCommand, Qt::LeftButton);
         ASSERT_TRUE(form.measuring());
         ASSERT_TRUE(QTest::qWaitFor([&] { return form.measureProgress->value() > 0; }, 60000));
@@ -580,6 +598,509 @@ TEST(InstrumentsMeasure, ClosingTheProgramDuringAMeasurementStopsTheWorker)
     // A worker left running would end the process here (a joinable thread
     // destroyed), or post to a deleted window (the sanitizer build).
     QCoreApplication::processEvents();
+}
+
+// The panels go into another window's docks as they are, work there, and
+// come back to their places here.
+TEST_F(Instruments, PanelsDockInAnotherWindowAndComeBack)
+{
+    InstrumentsForm& form = open();
+    const std::vector<QWidget*> panels = form.panels();
+    ASSERT_EQ(panels, (std::vector<QWidget*>{form.runPanel(), form.sourceModesPanel(), form.probesPanel(),
+                                             form.spectrumPanel()}));
+    QMainWindow host;
+    std::vector<QDockWidget*> docks;
+    for (QWidget* panel : panels) {
+        ASSERT_TRUE(form.isPanelHome(panel));
+        auto* dock = new QDockWidget(&host);
+        dock->setWidget(panel);
+        host.addDockWidget(Qt::LeftDockWidgetArea, dock);
+        docks.push_back(dock);
+        EXPECT_FALSE(form.isPanelHome(panel));
+        EXPECT_FALSE(form.isAncestorOf(panel));
+    }
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    EXPECT_TRUE(form.stepCommand->isVisible());
+    EXPECT_TRUE(host.isAncestorOf(form.stepCommand)) << "the window's own controls, not copies";
+
+    // Driven in the other window, they act on the one simulation, and their
+    // readouts go on refreshing with this window hidden.
+    form.hide();
+    QTest::mouseClick(form.stepCommand, Qt::LeftButton);
+    EXPECT_EQ(steps(), 1);
+    ASSERT_TRUE(form.addProbe(40));
+    EXPECT_TRUE(host.isAncestorOf(form.traces()[0].view));
+    loop().singleStep();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form.stepLabel->text() == "2"; }, 10000))
+        << "no refresh while only docked panels show";
+
+    QSignalSpy returned(&form, &InstrumentsForm::panelReturned);
+    for (std::size_t p = 0; p < panels.size(); ++p) {
+        form.returnPanel(panels[p]);
+        EXPECT_TRUE(form.isPanelHome(panels[p]));
+        EXPECT_TRUE(form.isAncestorOf(panels[p]));
+        EXPECT_EQ(docks[p]->widget(), nullptr) << "the dock lets go of it";
+    }
+    EXPECT_EQ(returned.count(), 4);
+    form.returnPanel(panels[0]);
+    form.returnPanel(&host);
+    EXPECT_EQ(returned.count(), 4) << "a panel at home, or a widget that is none, is left alone";
+    form.show();
+    EXPECT_TRUE(form.stepCommand->isVisible());
+    EXPECT_TRUE(form.traces()[0].view->isVisible());
+}
+
+TEST_F(Instruments, APanelWhoseHostIsDestroyedComesBack)
+{
+    InstrumentsForm& form = open();
+    QPointer<QWidget> spectrum = form.spectrumPanel();
+    QSignalSpy returned(&form, &InstrumentsForm::panelReturned);
+    {
+        QMainWindow host;
+        auto* dock = new QDockWidget(&host);
+        dock->setWidget(spectrum);
+        host.addDockWidget(Qt::RightDockWidgetArea, dock);
+        host.show();
+    }
+    ASSERT_FALSE(spectrum.isNull()) << "the panel went with its dock";
+    EXPECT_TRUE(form.isPanelHome(spectrum));
+    EXPECT_TRUE(form.measureCommand->isVisible());
+    EXPECT_EQ(returned.count(), 1);
+}
+
+TEST(InstrumentsPanels, APanelAwayGoesWithTheWindow)
+{
+    QMainWindow host;
+    auto* dock = new QDockWidget(&host);
+    QPointer<QWidget> probes;
+    {
+        LabProgram<ScriptedWindowSystem> program;
+        program.form.showInstruments();
+        InstrumentsForm& form = *program.form.instruments();
+        ASSERT_TRUE(form.addProbe(10));
+        probes = form.probesPanel();
+        dock->setWidget(probes);
+    }
+    EXPECT_TRUE(probes.isNull()) << "left in the dock, it would point into a window that is gone";
+    EXPECT_EQ(dock->widget(), nullptr);
+}
+
+// Stopped, the window's refresh finds nothing new and redraws no chart: a
+// stopped program takes no work whatever is open.
+TEST_F(Instruments, ARefreshWithoutANewStepRedrawsNoTrace)
+{
+    InstrumentsForm& form = open();
+    for (int cell = 100; cell < 900; cell += 100) ASSERT_TRUE(form.addProbe(cell));
+    for (int n = 0; n < 20; ++n) loop().singleStep();
+    form.refresh();
+    std::vector<std::unique_ptr<QSignalSpy>> redraws;
+    for (const InstrumentsForm::Trace& trace : form.traces())
+        redraws.push_back(std::make_unique<QSignalSpy>(trace.series, &QXYSeries::pointsReplaced));
+    for (int n = 0; n < 10; ++n) form.refresh();
+    for (const auto& spy : redraws) EXPECT_EQ(spy->count(), 0);
+
+    loop().singleStep();
+    form.refresh();
+    form.refresh();
+    for (const auto& spy : redraws) EXPECT_EQ(spy->count(), 1) << "one new step, one redraw";
+    EXPECT_EQ(form.traces()[0].series->count(), 21);
+
+    // A new problem restarts the traces at the same length: that is new too.
+    loop().initializeProblem();
+    for (int n = 0; n < 21; ++n) loop().singleStep();
+    form.refresh();
+    for (const auto& spy : redraws) EXPECT_EQ(spy->count(), 2);
+}
+
+struct RefusalRow {
+    const char* name;
+    CheckedSpinBox* InstrumentsForm::*box;
+    QLabel* InstrumentsForm::*note;
+    const char* typed;
+    int value;       // what the box holds after the typing
+    const char* why; // in the note
+};
+
+// A keystroke the box cannot take is still refused, but the note beside
+// the box says what was typed and what the box takes, while the entry
+// lasts and after; the next entry taken clears it.
+TEST_F(Instruments, SpinBoxesSayWhatTheyRefuseAndWhy)
+{
+    // clang-format off
+    const RefusalRow rows[] = {
+        {"a cell past the line", &InstrumentsForm::probeCellBox, &InstrumentsForm::probesNote, "99999", 999,
+         "\u201c9999\u201d refused: a cell runs from 0 to 3000."},
+        {"an exponent", &InstrumentsForm::probeCellBox, &InstrumentsForm::probesNote, "1e3", 13,
+         "\u201c1e\u201d refused: a cell is a whole number from 0 to 3000."},
+        {"a pace past the fastest", &InstrumentsForm::paceBox, &InstrumentsForm::runNote, "150000", 15000,
+         "\u201c150000\u201d refused: the pace runs from 10 to 100000 steps/s."},
+        {"a reflect cell past the line", &InstrumentsForm::reflectCellBox, &InstrumentsForm::spectrumNote,
+         "4000", 400, "\u201c4000\u201d refused: a cell runs from 0 to 3000."},
+        {"too many steps", &InstrumentsForm::measureStepsBox, &InstrumentsForm::spectrumNote, "2000000",
+         200000, "\u201c2000000\u201d refused: the number of steps runs from 100 to 1000000 steps."},
+        {"a negative N", &InstrumentsForm::runCountBox, &InstrumentsForm::runNote, "-5", 5,
+         "\u201c-\u201d refused: N is a whole number from 1 to 2147483647."},
+    };
+    // clang-format on
+    InstrumentsForm& form = open();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    for (const RefusalRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        CheckedSpinBox* box = form.*row.box;
+        QLabel* note = form.*row.note;
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, QString::fromUtf8(row.typed));
+        EXPECT_EQ(box->value(), row.value);
+        EXPECT_TRUE(note->isVisible());
+        EXPECT_TRUE(note->text().endsWith(QString::fromUtf8(row.why))) << note->text().toStdString();
+        QTest::keyClick(box, Qt::Key_Return);
+        EXPECT_TRUE(note->isVisible()) << "the refusal explains the value the box took";
+        box->selectAll();
+        QTest::keyClicks(box, "500");
+        EXPECT_FALSE(note->isVisible()) << "the next entry taken clears the note";
+    }
+}
+
+TEST_F(Instruments, AProbeNotAddedSaysWhyWhereverItCameFrom)
+{
+    InstrumentsForm& form = open();
+    ASSERT_TRUE(form.addProbe(300));
+    form.probeCellBox->setValue(300);
+    QTest::mouseClick(form.addProbeCommand, Qt::LeftButton);
+    EXPECT_TRUE(form.probesNote->isVisible());
+    EXPECT_EQ(form.probesNote->text(), "Cell 300 is probed already.");
+    EXPECT_FALSE(form.addProbe(3001));
+    EXPECT_EQ(form.probesNote->text(), "Cell 3001 not probed: the line's cells run from 0 to 3000.");
+
+    for (int cell = 1; form.probes().cells().size() < std::size_t(InstrumentsForm::maxProbes); ++cell)
+        ASSERT_TRUE(form.addProbe(cell));
+    EXPECT_FALSE(form.probesNote->isVisible()) << "a probe added clears the note";
+    // Probe here, from the field view's menu, with the window closed.
+    form.close();
+    program.form.probeHere(250);
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_TRUE(form.probesNote->isVisible());
+    EXPECT_EQ(form.probesNote->text(),
+              "Cell 250 not probed: there are 8 probes already, the most there can be; remove one first.");
+    EXPECT_EQ(int(form.probes().cells().size()), InstrumentsForm::maxProbes);
+}
+
+TEST_F(Instruments, ThePaceBoxReadsFlatOutWhileNoPaceApplies)
+{
+    InstrumentsForm& form = open();
+    ASSERT_TRUE(form.flatOutCheck->isChecked());
+    EXPECT_EQ(form.paceBox->text(), "flat out");
+    form.paceBox->setValue(250);
+    EXPECT_EQ(form.paceBox->text(), "250 steps/s");
+    form.flatOutCheck->setChecked(true);
+    EXPECT_EQ(form.paceBox->text(), "flat out");
+    EXPECT_EQ(form.paceBox->value(), 250);
+    form.flatOutCheck->setChecked(false);
+    EXPECT_EQ(form.paceBox->text(), "250 steps/s");
+    EXPECT_EQ(loop().pace(), 250);
+
+    // Typed over "flat out", a pace is taken as typed: the number comes
+    // back with its unit under the keys without moving the cursor past it.
+    form.flatOutCheck->setChecked(true);
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    form.paceBox->setFocus();
+    form.paceBox->selectAll();
+    QTest::keyClicks(form.paceBox, "3500");
+    EXPECT_EQ(form.paceBox->text(), "3500 steps/s");
+    EXPECT_EQ(loop().pace(), 3500);
+    EXPECT_FALSE(form.flatOutCheck->isChecked());
+    EXPECT_FALSE(form.runNote->isVisible());
+}
+
+// Both clocks, each named: the main window's label counts the steps as
+// light's travel and time, the Wave Generator's its own time step.
+TEST_F(Instruments, BothClocksAreShownEachNamed)
+{
+    InstrumentsForm& form = open();
+    for (int n = 0; n < 1098; ++n) loop().timeStep();
+    form.refresh();
+    EXPECT_EQ(form.lineTimeLabel->text().toStdString(), loop().timeLabelText());
+    EXPECT_EQ(form.lineTimeLabel->text(), program.form.timeLabel->text().trimmed());
+    EXPECT_EQ(form.timeLabel->text(), QString("%1 fs").arg(1098 * double(float(1.0 / 150)), 0, 'g', 6));
+    const auto* readouts = form.runPanel()->findChild<QFormLayout*>();
+    ASSERT_NE(readouts, nullptr);
+    const auto caption = [&](QLabel* field) {
+        return static_cast<QLabel*>(readouts->labelForField(field))->text();
+    };
+    EXPECT_EQ(caption(form.lineTimeLabel), "Main window:");
+    EXPECT_EQ(caption(form.timeLabel), "Wave Generator:");
+}
+
+TEST_F(Instruments, StepAndRunNAreGreyedWhileRunning)
+{
+    InstrumentsForm& form = open();
+    form.runCountBox->setValue(40);
+    bool greyedAtOnce = false, greyedAfterARefresh = false;
+    program.system.onYield = [&] {
+        if (steps() == 20) {
+            greyedAtOnce = !form.stepCommand->isEnabled() && !form.runCommand->isEnabled();
+            form.refresh();
+            greyedAfterARefresh = !form.stepCommand->isEnabled() && !form.runCommand->isEnabled();
+        }
+    };
+    QTest::mouseClick(form.runCommand, Qt::LeftButton);
+    EXPECT_TRUE(greyedAtOnce);
+    EXPECT_TRUE(greyedAfterARefresh);
+    form.refresh();
+    EXPECT_TRUE(form.stepCommand->isEnabled()) << "stopped again";
+    EXPECT_TRUE(form.runCommand->isEnabled());
+}
+
+// The readouts' texts never move the right side: long clocks wrap in the
+// left column.
+TEST_F(Instruments, TheRightSideStaysPutAsTheReadoutsChange)
+{
+    InstrumentsForm& form = open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    const auto rightEdge = [&] {
+        form.refresh();
+        QApplication::processEvents();
+        return form.probesPanel()->mapTo(&form, QPoint(0, 0)).x();
+    };
+    const double perStep = sim().timeScale.timeStepInUnit;
+    sim().timeScale.timeStepInUnit = 0;
+    const int withTheLongestText = rightEdge();
+    ASSERT_TRUE(form.timeLabel->text().startsWith("no time step yet"));
+    sim().timeScale.timeStepInUnit = perStep;
+    EXPECT_EQ(rightEdge(), withTheLongestText);
+    sim().run.stepCount = std::numeric_limits<std::int32_t>::max() - 1;
+    loop().timeStep();
+    sim().timeScale.timeStepInUnit = 1.2345678e-300;
+    EXPECT_EQ(rightEdge(), withTheLongestText);
+    EXPECT_EQ(form.stepLabel->text(), "2147483647");
+}
+
+// Once the pulse has passed, the trace keeps the scale of its record
+// instead of blowing the residue up into noise.
+TEST_F(Instruments, ATraceKeepsItsScaleAfterThePulseHasPassed)
+{
+    InstrumentsForm& form = open();
+    QTest::mouseClick(form.onceOption, Qt::LeftButton);
+    ASSERT_TRUE(form.addProbe(100));
+    form.runCountBox->setValue(3 * InstrumentsForm::traceWindow);
+    QTest::mouseClick(form.runCommand, Qt::LeftButton);
+    form.refresh();
+    const InstrumentsForm::Trace& trace = form.traces()[0];
+    double recorded = 0, inView = 0;
+    for (double ex : form.probes().ex(0)) recorded = std::max(recorded, std::fabs(ex));
+    for (const QPointF& point : trace.series->points()) inView = std::max(inView, std::fabs(point.y()));
+    ASSERT_GT(recorded, 0.5) << "the pulse passed the probe";
+    ASSERT_LT(inView, recorded / 100) << "and has gone from the window";
+    EXPECT_GE(trace.field->max(), recorded);
+    EXPECT_LE(trace.field->max(), 2 * recorded);
+}
+
+TEST_F(Instruments, StaysAboveTheMainWindow)
+{
+    InstrumentsForm& form = open();
+    ASSERT_NE(form.windowHandle(), nullptr);
+    EXPECT_EQ(form.windowHandle()->transientParent(), program.form.windowHandle());
+    EXPECT_EQ(form.windowType(), Qt::Tool) << "the type a window manager keeps above its parent";
+}
+
+// The tests below run with a 1024x768 screen on the offscreen platform: a
+// program has one platform, so they run in a process of their own, this
+// program started again with the screen in its configuration.
+constexpr const char* smallScreenRun = "TAMSEVO_SMALL_SCREEN_RUN";
+
+bool inSmallScreenRun()
+{
+    if (qEnvironmentVariableIsSet(smallScreenRun)) {
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        EXPECT_EQ(screen.size(), QSize(1024, 768)) << "the configured screen did not come";
+        return screen.size() == QSize(1024, 768);
+    }
+    QTemporaryDir dir;
+    EXPECT_TRUE(dir.isValid());
+    const QString config = dir.filePath(QStringLiteral("screen.json"));
+    QFile file(config);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"({"screens": [{"name": "small", "x": 0, "y": 0, "width": 1024, "height": 768,
+                   "logicalDpi": 96}]})");
+    file.close();
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    QProcess again;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + config);
+    environment.insert(QString::fromLatin1(smallScreenRun), QStringLiteral("1"));
+    again.setProcessEnvironment(environment);
+    again.setProcessChannelMode(QProcess::MergedChannels);
+    again.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=%1.%2").arg(test->test_suite_name(), test->name())});
+    EXPECT_TRUE(again.waitForFinished(120000));
+    const QString output = QString::fromLocal8Bit(again.readAll());
+    EXPECT_EQ(again.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(again.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+    return false;
+}
+
+// The whole of a widget inside each of its parents up to its window.
+bool wholeInItsWindow(const QWidget* widget)
+{
+    QRect place = widget->rect();
+    for (const QWidget* at = widget; !at->isWindow(); at = at->parentWidget()) {
+        place.translate(at->pos());
+        if (!at->parentWidget()->rect().contains(place)) return false;
+    }
+    return true;
+}
+
+// Every control of the window lies inside the screen and is shown whole,
+// not clipped by a window too small for it; the traces scroll in their own
+// area.
+void expectEveryControlOnScreen(const InstrumentsForm& form)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(form.frameGeometry())) << "window at " << form.frameGeometry().x() << ","
+                                                       << form.frameGeometry().y() << " size "
+                                                       << form.frameGeometry().width() << "x"
+                                                       << form.frameGeometry().height();
+    const QWidget* traces = form.traceArea->viewport();
+    int checked = 0;
+    for (const QWidget* control : form.findChildren<QWidget*>()) {
+        const bool isControl = qobject_cast<const QAbstractButton*>(control) ||
+                               qobject_cast<const QAbstractSpinBox*>(control) ||
+                               qobject_cast<const QAbstractSlider*>(control) ||
+                               qobject_cast<const QListWidget*>(control) || qobject_cast<const QChartView*>(control);
+        if (!isControl || !control->isVisible() || traces->isAncestorOf(control)) continue;
+        ++checked;
+        SCOPED_TRACE(control->objectName().toStdString() + " " + control->metaObject()->className());
+        const QRect global(control->mapToGlobal(QPoint(0, 0)), control->size());
+        EXPECT_TRUE(screen.contains(global))
+            << global.x() << "," << global.y() << " " << global.width() << "x" << global.height();
+        EXPECT_TRUE(wholeInItsWindow(control)) << "clipped by a parent too small for it";
+        EXPECT_GE(control->width(), control->minimumSizeHint().width()) << "squeezed";
+    }
+    EXPECT_GT(checked, 20);
+}
+
+TEST(InstrumentsOnASmallScreen, EveryControlIsReachableWithEightProbes)
+{
+    if (!inSmallScreenRun()) return;
+    LabProgram<ScriptedWindowSystem> program;
+    program.form.showInstruments();
+    InstrumentsForm& form = *program.form.instruments();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    expectEveryControlOnScreen(form);
+    for (int p = 0; p < InstrumentsForm::maxProbes; ++p) ASSERT_TRUE(form.addProbe(100 + 300 * p));
+    QApplication::processEvents();
+    expectEveryControlOnScreen(form);
+    // The traces stay readable: each chart its own height, the column scrolls.
+    for (const InstrumentsForm::Trace& trace : form.traces()) EXPECT_GE(trace.view->height(), 100);
+    EXPECT_TRUE(form.traceArea->verticalScrollBar()->isVisible());
+    form.traceArea->ensureWidgetVisible(form.traces().back().view);
+    const QWidget* last = form.traces().back().view;
+    const QRect inViewport(last->mapTo(form.traceArea->viewport(), QPoint(0, 0)), last->size());
+    EXPECT_TRUE(form.traceArea->viewport()->rect().intersects(inViewport)) << "the last trace can be scrolled to";
+}
+
+// A setup the measurement cannot handle says so beside Measure as soon as
+// it is one, whatever changed it: a box here, or the profile in another
+// window.
+TEST_F(Instruments, ASetupThatCannotBeMeasuredSaysWhyBesideMeasure)
+{
+    InstrumentsForm& form = open();
+    slab(sim());
+    form.reflectCellBox->setValue(200);
+    form.transmitCellBox->setValue(320);
+    EXPECT_FALSE(form.measureProblemLabel->isVisible());
+    EXPECT_TRUE(form.measureProgress->isVisible());
+
+    form.reflectCellBox->setValue(900);
+    form.transmitCellBox->setValue(100);
+    const std::string problem = measurementProblem(measurementSetup(sim(), 900, 100));
+    ASSERT_FALSE(problem.empty());
+    EXPECT_TRUE(form.measureProblemLabel->isVisible());
+    EXPECT_EQ(form.measureProblemLabel->text().toStdString(), "Cannot measure: " + problem);
+    EXPECT_FALSE(form.measureProgress->isVisible()) << "the message takes the progress bar's place";
+    const QRect measure(form.measureCommand->mapTo(&form, QPoint(0, 0)), form.measureCommand->size());
+    const QRect message(form.measureProblemLabel->mapTo(&form, QPoint(0, 0)), form.measureProblemLabel->size());
+    EXPECT_GT(message.left(), measure.right()) << "beside Measure";
+    EXPECT_LE(message.top(), measure.center().y());
+    EXPECT_GE(message.bottom(), measure.center().y());
+
+    form.reflectCellBox->setValue(200);
+    form.transmitCellBox->setValue(320);
+    EXPECT_FALSE(form.measureProblemLabel->isVisible());
+    // The slab moved over the reflect probe, as Materials Design would.
+    for (int k = 190; k <= 210; ++k) sim().line.grid(0, 0, k).dielectricConstant = 4;
+    form.refresh();
+    EXPECT_TRUE(form.measureProblemLabel->isVisible());
+    EXPECT_EQ(form.measureProblemLabel->text().toStdString(),
+              "Cannot measure: " + measurementProblem(measurementSetup(sim(), 200, 320)));
+}
+
+// A spectrum cut off while the structure still rings is shown, but said
+// not to be valid, with the reason, before anything else.
+TEST_F(Instruments, ATruncatedSpectrumSaysSo)
+{
+    InstrumentsForm& form = open();
+    for (int k = 700; k <= 739; ++k) sim().line.grid(0, 0, k).dielectricConstant = 15;
+    form.reflectCellBox->setValue(600);
+    form.transmitCellBox->setValue(800);
+    form.measureStepsBox->setValue(5000);
+    ASSERT_FALSE(form.measureAutoCheck->isChecked()) << "a count typed is the count";
+    ASSERT_FALSE(form.measureProblemLabel->isVisible()) << form.measureProblemLabel->text().toStdString();
+    QSignalSpy ended(&form, &InstrumentsForm::measurementEnded);
+    QTest::mouseClick(form.measureCommand, Qt::LeftButton);
+    ASSERT_TRUE(ended.wait(120000));
+    ASSERT_NE(form.lastMeasurement(), nullptr);
+    const Measurement& m = *form.lastMeasurement();
+    ASSERT_TRUE(m.truncated);
+    const QString status = form.measureStatus->text();
+    EXPECT_TRUE(status.startsWith("Not a valid spectrum: truncated")) << status.toStdString();
+    EXPECT_TRUE(status.contains(QString::fromStdString("truncated: " + m.truncatedReason))) << status.toStdString();
+    EXPECT_EQ(form.spectrumView->chart()->title(), "Not a valid spectrum: see the notes");
+    EXPECT_TRUE(form.exportSpectrumCommand->isEnabled()) << "kept for study, with its notes";
+}
+
+// The second axis: the vacuum wavelength in cells per period, its labels
+// standing at the frequencies the grid gives those wavelengths.
+TEST_F(Instruments, TheSpectrumsSecondAxisIsTheVacuumWavelength)
+{
+    InstrumentsForm& form = open();
+    slab(sim());
+    form.reflectCellBox->setValue(200);
+    form.transmitCellBox->setValue(320);
+    ASSERT_TRUE(form.measureAutoCheck->isChecked()) << "automatic steps, unless a count is typed";
+    EXPECT_EQ(form.measureStepsBox->text(), "automatic");
+    QSignalSpy ended(&form, &InstrumentsForm::measurementEnded);
+    QTest::mouseClick(form.measureCommand, Qt::LeftButton);
+    ASSERT_TRUE(ended.wait(120000));
+    ASSERT_NE(form.lastMeasurement(), nullptr);
+    const Measurement& m = *form.lastMeasurement();
+    ASSERT_TRUE(m.valid()) << form.measureStatus->text().toStdString();
+    EXPECT_TRUE(form.measureStatus->text().startsWith("R and T from"));
+    const QList<QAbstractAxis*> top = form.spectrumView->chart()->axes(Qt::Horizontal);
+    QCategoryAxis* wavelength = nullptr;
+    for (QAbstractAxis* axis : top)
+        if (axis->alignment() == Qt::AlignTop) wavelength = qobject_cast<QCategoryAxis*>(axis);
+    ASSERT_NE(wavelength, nullptr);
+    EXPECT_EQ(wavelength->titleText(), "vacuum wavelength (cells per period)");
+    EXPECT_EQ(wavelength->min(), m.band.low);
+    EXPECT_EQ(wavelength->max(), m.band.high);
+    const QStringList labels = wavelength->categoriesLabels();
+    ASSERT_GE(labels.size(), 3);
+    EXPECT_LE(labels.size(), 8);
+    double previous = m.band.low;
+    for (const QString& label : labels) {
+        SCOPED_TRACE(label.toStdString());
+        const double at = wavelength->endValue(label);
+        EXPECT_GT(at, previous);
+        EXPECT_LE(at, m.band.high);
+        EXPECT_NEAR(vacuumWavelength(at, 0.5f), label.toDouble(), 1e-9 * label.toDouble());
+        previous = at;
+    }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <QWindow>
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 #include <limits>
 #include <random>
@@ -780,6 +781,100 @@ TEST_F(PictureBoxPresentTest, PictureHeldBackReachesTheScreenWhenTheStoppedLoopW
     }
     EXPECT_EQ(onScreen(), box.image());
     EXPECT_EQ(log.paints.size(), 2u);
+}
+
+// A drawing left until the box is seen must leave the box as if it had been
+// made when it was left: whatever comes next (a read, a paint, another
+// drawing, a change of colour, scale or size, a position converted) finds
+// the same pixels and the same mapping as after the drawing made at once.
+TEST(PictureBoxDrawWhenShown, WhateverComesNextSeesTheDrawingAsIfMadeThen)
+{
+    auto picture = [](PictureBox& box) {
+        box.setBackColour(RGB(0, 0, 80));
+        box.Scale(100, 2, 400, -2);
+        box.Cls();
+        for (int i = 100; i <= 400; i += 3) box.Line(float(i), -2, float(i), 2, RGB(i % 256, 40, 0));
+        for (int i = 101; i <= 400; ++i)
+            box.Line(float(i - 1), float(std::sin(i / 9.0)), float(i), float(std::sin((i + 1) / 9.0)), yellow);
+    };
+    const struct {
+        const char* name;
+        std::function<void(PictureBox&)> next;
+    } rows[] = {
+        {"ImageRead", [](PictureBox&) {}},
+        {"PixelRead", [](PictureBox& box) { EXPECT_NE(box.pixel(30, 20), RGB(0, 0, 80)); }},
+        {"LineOnTop", [](PictureBox& box) { box.Line(100, -2, 400, 2, cyan); }},
+        {"ExclusiveOrOnTop",
+         [](PictureBox& box) {
+             box.DrawMode(drawModeXorPen);
+             box.Line(150, 1, 350, -1, cyan, true);
+         }},
+        {"WiderPenOnTop",
+         [](PictureBox& box) {
+             box.DrawWidth(3);
+             box.Line(120, 0, 380, 0, cyan);
+         }},
+        {"BackColourChangedAndCleared",
+         [](PictureBox& box) {
+             box.setBackColour(RGB(90, 0, 0));
+             box.Cls();
+             box.Line(200, -1, 300, 1);
+         }},
+        {"ForeColourChanged",
+         [](PictureBox& box) {
+             box.setForeColour(cyan);
+             box.Line(200, -1, 300, 1);
+         }},
+        {"ScaleChangedThenLine",
+         [](PictureBox& box) {
+             box.Scale(0, 0, 10, 10);
+             box.Line(1, 1, 9, 9, cyan);
+         }},
+        {"PixelScaleThenLine",
+         [](PictureBox& box) {
+             box.ScaleMode(scaleModePixels);
+             box.Line(0, 0, 50, 30, cyan);
+         }},
+        {"MadeWider", [](PictureBox& box) { box.resize(420, 50); }},
+        {"MadeNarrower", [](PictureBox& box) { box.resize(200, 30); }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        PictureBox atOnce, later;
+        for (PictureBox* box : {&atOnce, &later}) box->setGeometry(0, 0, 300, 40);
+        picture(atOnce);
+        later.drawWhenShown([&] { picture(later); });
+        row.next(atOnce);
+        row.next(later);
+        EXPECT_EQ(later.toUser(QPointF(17, 9)), atOnce.toUser(QPointF(17, 9)));
+        EXPECT_EQ(later.image(), atOnce.image());
+    }
+}
+
+// Shown on the screen: the paint makes the drawing, and a later drawing left
+// before the paint replaces the earlier one unmade.
+TEST(PictureBoxDrawWhenShown, ThePaintShowsTheLatestDrawingAndMakesNoOther)
+{
+    PictureBox box;
+    box.setGeometry(0, 0, 300, 40);
+    box.ScaleMode(scaleModePixels);
+    box.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+    int made = 0;
+    auto drawing = [&box, &made](Colour colour) {
+        return [&box, &made, colour] {
+            ++made;
+            box.setBackColour(colour);
+            box.Cls();
+            box.Line(10, 5, 200, 35, yellow);
+        };
+    };
+    box.drawWhenShown(drawing(RGB(80, 0, 0)));
+    box.drawWhenShown(drawing(RGB(0, 80, 0)));
+    const QImage shown = box.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(made, 1) << "only the latest drawing is made";
+    EXPECT_EQ(shown.pixelColor(0, 0), QColor(0, 80, 0));
+    EXPECT_EQ(shown, box.image());
 }
 
 } // namespace

@@ -99,10 +99,10 @@ private:
 class RecordingMainForm : public MainForm {
 public:
     using MainForm::MainForm;
-    void setTimeLabel(const std::string& caption) override
+    void setElapsedTime(double elapsedLength, double elapsedSeconds) override
     {
-        if (captions.size() < 20) captions.push_back(caption);
-        MainForm::setTimeLabel(caption);
+        if (captions.size() < 20) captions.push_back(timeLabelCaption(elapsedLength, elapsedSeconds));
+        MainForm::setElapsedTime(elapsedLength, elapsedSeconds);
     }
     std::vector<std::string> captions;
 };

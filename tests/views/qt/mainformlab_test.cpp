@@ -239,10 +239,13 @@ TEST_F(MainFormLab, ProbeMarkersShowOnlyWhileProbesExist)
     const QImage marked = form().frameImage();
     for (int y = 0; y < ProbeMarkers::tickHeight; ++y)
         EXPECT_EQ(marked.pixel(399, 17 + y), qRgb(255, 255, 255));
-    // Only the tick and its edges differ from the bare frame.
+    // Only the tick, its edges and its number differ from the bare frame.
+    ASSERT_EQ(markers.marks().size(), 1u);
+    const QRect number = markers.marks()[0].label.translated(0, 17);
     for (int y = 0; y < marked.height(); ++y)
         for (int x = 0; x < marked.width(); ++x) {
-            const bool tick = x >= 398 && x <= 400 && y >= 17 && y <= 17 + ProbeMarkers::tickHeight;
+            const bool tick = (x >= 398 && x <= 400 && y >= 17 && y <= 17 + ProbeMarkers::tickHeight) ||
+                              number.contains(x, y);
             if (!tick) {
                 ASSERT_EQ(marked.pixel(x, y), bare.pixel(x, y)) << x << ", " << y;
             }
