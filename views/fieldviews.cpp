@@ -51,9 +51,11 @@ void paintFieldView(DrawingSurface& fieldMap, const Line& line, const ViewState&
     if (last < start) return;
     const double* ex = grid.ex();
     const double* hy = grid.hy();
-    // The bar ends are fixed at -2 and 2, not taken from fieldScale.
+    // The bar ends are fixed at -2 and 2, not taken from fieldScale. A gain
+    // of 1, unless the user chose another, keeps the level at fieldScale.
+    const float level = view.colourGain == 1 ? fieldScale : fieldScale / view.colourGain;
     for (int i = start; i <= last; ++i)
-        fieldMap.Line(float(i), -2.0f, float(i), 2.0f, fieldColour(ex[i], fieldScale));
+        fieldMap.Line(float(i), -2.0f, float(i), 2.0f, fieldColour(ex[i], level));
     // hy beyond the single range is drawn at the largest single, off the
     // view like any other value past 2; a NaN is drawn at 0.
     float previous = coordinateToSingle(hy[start - 1]);
