@@ -244,15 +244,15 @@ double legendValueAt(float level, int width, int column)
 void paintLegend(DrawingSurface& surface, float level, int width)
 {
     if (width <= 0) return;
+    // The colours in the upper half, the names of the values under them.
     surface.Scale(0, 1, float(width), 0);
     surface.Cls();
     for (int c = 0; c < width; ++c)
-        surface.Line(float(c), 0, float(c), 1, fieldColour(legendValueAt(level, width, c), level));
-    // A grey mark under each named value.
+        surface.Line(float(c), 0.5f, float(c), 1, fieldColour(legendValueAt(level, width, c), level));
     for (double value : legendLabels(level)) {
         const int column = std::clamp(int((value + legendRange(level)) / (2 * legendRange(level)) * width), 0,
                                       width - 1);
-        surface.Line(float(column), 0, float(column), 0.25f, grey);
+        surface.Line(float(column), 0.35f, float(column), 0.5f, grey);
     }
 }
 

@@ -12,6 +12,7 @@ declare -A below=(
     [parameters]="engine platform"
     [run]="engine platform source views materials"
     [lab]="engine platform source views materials run"
+    [workspace]="engine platform source views materials parameters run lab"
 )
 status=0
 for unit in "${!below[@]}"; do

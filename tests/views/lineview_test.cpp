@@ -158,7 +158,7 @@ TEST_P(Gains, LegendAndViewAgree)
     paintLegend(legend, level, width);
     std::vector<Colour> shown;
     for (const RecordingSurface::Call& call : legend.lines())
-        if (call.y1 == 0 && call.y2 == 1) shown.push_back(call.colour.value_or(-1));
+        if (call.y1 == 0.5f && call.y2 == 1) shown.push_back(call.colour.value_or(-1));
     ASSERT_EQ(shown.size(), std::size_t(width));
     for (int c = 0; c < width; ++c) EXPECT_EQ(shown[c], fieldColour(legendValueAt(level, width, c), level));
     // Three quarters across is the level itself: full red.
