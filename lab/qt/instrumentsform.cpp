@@ -15,17 +15,21 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <QValueAxis>
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "lab/csvwriter.h"
+#include "lab/qt/checkedspinbox.h"
 
 namespace {
 
@@ -37,14 +41,6 @@ template <class Control> Control* named(Control* control, const char* name)
 {
     control->setObjectName(QString::fromLatin1(name));
     return control;
-}
-
-QSpinBox* cellBox(const char* name, int value)
-{
-    auto* box = named(new QSpinBox, name);
-    box->setRange(0, lastCell);
-    box->setValue(value);
-    return box;
 }
 
 // The half-height of a trace: the largest field shown, rounded up to 1, 2
@@ -73,6 +69,16 @@ QLineSeries* addSeries(QChart* chart, const QString& name, const QColor& colour,
 
 } // namespace
 
+namespace {
+
+// Setting a label's text lays it out again; the same text need not be set.
+void setIfChanged(QLabel* label, const QString& text)
+{
+    if (label->text() != text) label->setText(text);
+}
+
+} // namespace
+
 void ProbeRecorder::afterStep(const Simulation& sim)
 {
     const std::int32_t step = sim.run.stepCount;
@@ -89,27 +95,37 @@ InstrumentsForm::InstrumentsForm(RunLoop& run, ExportDialogs& dialogs, std::func
     setWindowTitle(QStringLiteral("Instruments"));
     setWindowFlag(Qt::Window);
 
+    // A holder per panel keeps the panel's place in this window while the
+    // panel is away.
+    for (int slot = 0; slot < slotCount; ++slot) {
+        panelHolders[slot] = new QWidget(this);
+        auto* holding = new QVBoxLayout(panelHolders[slot]);
+        holding->setContentsMargins(0, 0, 0, 0);
+    }
+    panelHolders[runSlot]->setObjectName(QStringLiteral("runHolder"));
+    panelHolders[sourceSlot]->setObjectName(QStringLiteral("sourceHolder"));
+    panelHolders[probesSlot]->setObjectName(QStringLiteral("probesHolder"));
+    panelHolders[spectrumSlot]->setObjectName(QStringLiteral("spectrumHolder"));
+
+    // The left column's width comes from its controls, never from the
+    // readouts' texts, so the right side stays put as the numbers grow.
     auto* left = new QVBoxLayout;
-    left->addWidget(buildRunBox());
-    left->addWidget(buildSourceBox());
-    left->addWidget(buildProbesBox());
+    left->addWidget(panelHolders[runSlot]);
+    left->addWidget(panelHolders[sourceSlot]);
     left->addStretch(1);
 
-    auto* tracesBox = named(new QGroupBox(QStringLiteral("Traces of ex")), "tracesBox");
-    traceLayout = new QVBoxLayout(tracesBox);
-    auto* noProbes = named(new QLabel(QStringLiteral("No probe yet: add one by its cell, or with Probe here "
-                                                     "in the field view's right-button menu.")),
-                           "noProbesLabel");
-    noProbes->setWordWrap(true);
-    traceLayout->addWidget(noProbes);
-
     auto* right = new QVBoxLayout;
-    right->addWidget(tracesBox, 1);
-    right->addWidget(buildSpectrumBox(), 1);
+    right->addWidget(panelHolders[probesSlot], 1);
+    right->addWidget(panelHolders[spectrumSlot], 1);
 
     auto* columns = new QHBoxLayout(this);
     columns->addLayout(left, 0);
     columns->addLayout(right, 1);
+
+    placePanel(runSlot, buildRunBox(), panelHolders[runSlot]);
+    placePanel(sourceSlot, buildSourceBox(), panelHolders[sourceSlot]);
+    placePanel(probesSlot, buildProbesBox(), panelHolders[probesSlot]);
+    placePanel(spectrumSlot, buildSpectrumBox(), panelHolders[spectrumSlot]);
     resize(1100, 760);
 
     refreshTimer = new QTimer(this);
@@ -123,11 +139,128 @@ InstrumentsForm::InstrumentsForm(RunLoop& run, ExportDialogs& dialogs, std::func
 
 InstrumentsForm::~InstrumentsForm()
 {
+    // A panel away in another window still points into this one: it goes
+    // with it, before the members it uses.
+    for (int slot = 0; slot < slotCount; ++slot) {
+        disconnect(hostWatch[slot]);
+        if (!isPanelHome(panelWidgets[slot])) delete panelWidgets[slot];
+    }
     // The worker reads only its own copy; it stops at the next step.
     cancelRequested = true;
     if (worker.joinable()) worker.join();
     run.setStepObserver(nullptr);
 }
+
+void InstrumentsForm::placePanel(Slot slot, QWidget* panel, QWidget* holder)
+{
+    panelWidgets[slot] = panel;
+    holder->layout()->addWidget(panel);
+    panel->installEventFilter(this);
+}
+
+std::vector<QWidget*> InstrumentsForm::panels() const
+{
+    return {panelWidgets, panelWidgets + slotCount};
+}
+
+bool InstrumentsForm::isPanelHome(const QWidget* panel) const
+{
+    for (int slot = 0; slot < slotCount; ++slot)
+        if (panel && panel == panelWidgets[slot]) return panel->parentWidget() == panelHolders[slot];
+    return false;
+}
+
+void InstrumentsForm::returnPanel(QWidget* panel)
+{
+    for (int slot = 0; slot < slotCount; ++slot) {
+        if (!panel || panel != panelWidgets[slot] || isPanelHome(panel)) continue;
+        // The event filter sees the parent change and shows the holder.
+        panelHolders[slot]->layout()->addWidget(panel);
+        panel->show();
+        emit panelReturned(panel);
+    }
+}
+
+// A panel changed parents: away, its holder takes no room here, and its new
+// parent's end brings it back; home again, the holder shows it.
+void InstrumentsForm::panelMoved(Slot slot)
+{
+    QWidget* panel = panelWidgets[slot];
+    disconnect(hostWatch[slot]);
+    const bool home = panel->parentWidget() == panelHolders[slot];
+    panelHolders[slot]->setVisible(home);
+    if (!home && panel->parentWidget())
+        // destroyed comes before the host deletes its children.
+        hostWatch[slot] = connect(panel->parentWidget(), &QObject::destroyed, this,
+                                  [this, panel] { returnPanel(panel); });
+    followVisibility();
+}
+
+// The readouts and traces refresh while any panel can be seen, here or
+// elsewhere.
+void InstrumentsForm::followVisibility()
+{
+    bool seen = false;
+    for (QWidget* panel : panelWidgets)
+        if (panel && panel->isVisible()) seen = true;
+    if (seen && !refreshTimer->isActive()) {
+        showPace();
+        refresh();
+        refreshTimer->start();
+    } else if (!seen) {
+        refreshTimer->stop();
+    }
+}
+
+bool InstrumentsForm::eventFilter(QObject* watched, QEvent* event)
+{
+    for (int slot = 0; slot < slotCount; ++slot) {
+        if (watched != panelWidgets[slot]) continue;
+        switch (event->type()) {
+        case QEvent::ParentChange:
+            panelMoved(Slot(slot));
+            break;
+        case QEvent::Show:
+        case QEvent::Hide:
+            if (refreshTimer) followVisibility();
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void InstrumentsForm::setCompanion(QWidget* window) { companion = window; }
+
+void InstrumentsForm::showNote(QLabel* note, const QString& text)
+{
+    note->setText(text);
+    note->setVisible(!text.isEmpty());
+}
+
+namespace {
+
+QLabel* noteLabel(const char* name)
+{
+    auto* note = named(new QLabel, name);
+    note->setWordWrap(true);
+    note->setStyleSheet(QStringLiteral("color: #a00000"));
+    // A long message wraps instead of widening its panel.
+    note->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    note->hide();
+    return note;
+}
+
+CheckedSpinBox* checkedCellBox(const char* name, int value)
+{
+    auto* box = named(new CheckedSpinBox(QStringLiteral("a cell")), name);
+    box->setRange(0, lastCell);
+    box->setValue(value);
+    return box;
+}
+
+} // namespace
 
 QWidget* InstrumentsForm::buildRunBox()
 {
@@ -143,10 +276,13 @@ QWidget* InstrumentsForm::buildRunBox()
     paceSlider->setRange(0, 4 * sliderSteps);
     paceSlider->setPageStep(sliderSteps / 4);
     paceSlider->setToolTip(QStringLiteral("Steps a second, from 10 to 100,000"));
-    paceBox = named(new QSpinBox, "paceBox");
+    paceBox = named(new CheckedSpinBox(QStringLiteral("the pace")), "paceBox");
     paceBox->setRange(int(RunLoop::slowestPace), int(RunLoop::fastestPace));
     paceBox->setSuffix(QStringLiteral(" steps/s"));
     paceBox->setValue(1000);
+    // Wide enough for its largest number, so that "flat out" and the numbers
+    // take the same room.
+    paceBox->setMinimumWidth(paceBox->sizeHint().width());
     paceRow->addWidget(paceSlider, 1);
     paceRow->addWidget(paceBox);
     layout->addLayout(paceRow);
@@ -155,7 +291,7 @@ QWidget* InstrumentsForm::buildRunBox()
     stepCommand = named(new QPushButton(QStringLiteral("Step")), "stepCommand");
     stepCommand->setToolTip(
         QStringLiteral("One time step, with the run stopped (the key . in the main window)"));
-    runCountBox = named(new QSpinBox, "runCountBox");
+    runCountBox = named(new CheckedSpinBox(QStringLiteral("N")), "runCountBox");
     runCountBox->setRange(1, std::numeric_limits<std::int32_t>::max());
     runCountBox->setValue(100);
     runCountBox->setPrefix(QStringLiteral("N = "));
@@ -166,17 +302,28 @@ QWidget* InstrumentsForm::buildRunBox()
     stepRow->addWidget(runCommand);
     layout->addLayout(stepRow);
 
+    runNote = noteLabel("runNote");
+    layout->addWidget(runNote);
+
     auto* readouts = new QFormLayout;
     stepLabel = named(new QLabel, "stepLabel");
+    lineTimeLabel = named(new QLabel, "lineTimeLabel");
+    lineTimeLabel->setToolTip(QStringLiteral("The main window's time label: the distance light travels "
+                                             "in the steps, and that time"));
     timeLabel = named(new QLabel, "timeLabel");
-    timeLabel->setToolTip(QStringLiteral("Steps times the Wave Generator's time step, in its unit"));
+    timeLabel->setToolTip(QStringLiteral("Steps times the Wave Generator's time step, in its unit: the "
+                                         "clock of the source's table"));
     energyLabel = named(new QLabel, "energyLabel");
     energyLabel->setToolTip(
         QStringLiteral("The sum over the cells of eps ex\u00b2 + hy\u00b2, in the grid's units"));
-    for (QLabel* label : {stepLabel, timeLabel, energyLabel})
+    for (QLabel* label : {stepLabel, lineTimeLabel, timeLabel, energyLabel}) {
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        label->setWordWrap(true);
+        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    }
     readouts->addRow(QStringLiteral("Step:"), stepLabel);
-    readouts->addRow(QStringLiteral("Time:"), timeLabel);
+    readouts->addRow(QStringLiteral("Main window:"), lineTimeLabel);
+    readouts->addRow(QStringLiteral("Wave Generator:"), timeLabel);
     readouts->addRow(QStringLiteral("Energy:"), energyLabel);
     layout->addLayout(readouts);
 
@@ -185,6 +332,10 @@ QWidget* InstrumentsForm::buildRunBox()
     connect(paceBox, &QSpinBox::valueChanged, this, &InstrumentsForm::paceBoxChange);
     connect(stepCommand, &QPushButton::clicked, this, &InstrumentsForm::stepCommandClick);
     connect(runCommand, &QPushButton::clicked, this, &InstrumentsForm::runCommandClick);
+    for (CheckedSpinBox* entry : {paceBox, runCountBox}) {
+        connect(entry, &CheckedSpinBox::refused, this, [this](const QString& why) { showNote(runNote, why); });
+        connect(entry, &QSpinBox::valueChanged, this, [this] { showNote(runNote, QString()); });
+    }
     return box;
 }
 
@@ -224,13 +375,20 @@ QWidget* InstrumentsForm::buildSourceBox()
     return box;
 }
 
+// The probes and their traces, one panel: the controls on the left, the
+// charts on the right in a scrolling column, so eight probes fit as well as
+// one.
 QWidget* InstrumentsForm::buildProbesBox()
 {
+    auto* panel = named(new QWidget, "probesPanel");
+    auto* sides = new QHBoxLayout(panel);
+    sides->setContentsMargins(0, 0, 0, 0);
+
     auto* box = named(new QGroupBox(QStringLiteral("Probes")), "probesBox");
     auto* layout = new QVBoxLayout(box);
 
     auto* addRow = new QHBoxLayout;
-    probeCellBox = cellBox("probeCellBox", 500);
+    probeCellBox = checkedCellBox("probeCellBox", 500);
     probeCellBox->setPrefix(QStringLiteral("cell "));
     addProbeCommand = named(new QPushButton(QStringLiteral("Add")), "addProbeCommand");
     addRow->addWidget(probeCellBox, 1);
@@ -238,8 +396,8 @@ QWidget* InstrumentsForm::buildProbesBox()
     layout->addLayout(addRow);
 
     probeList = named(new QListWidget, "probeList");
-    probeList->setMaximumHeight(120);
-    layout->addWidget(probeList);
+    probeList->setMinimumHeight(60);
+    layout->addWidget(probeList, 1);
 
     auto* buttons = new QHBoxLayout;
     removeProbeCommand = named(new QPushButton(QStringLiteral("Remove")), "removeProbeCommand");
@@ -248,13 +406,39 @@ QWidget* InstrumentsForm::buildProbesBox()
     buttons->addWidget(exportTracesCommand);
     layout->addLayout(buttons);
 
+    probesNote = noteLabel("probesNote");
+    layout->addWidget(probesNote);
+    box->setMaximumWidth(box->sizeHint().width() + 40);
+
+    auto* tracesBox = named(new QGroupBox(QStringLiteral("Traces of ex")), "tracesBox");
+    auto* tracesLayout = new QVBoxLayout(tracesBox);
+    traceArea = named(new QScrollArea, "traceArea");
+    traceArea->setWidgetResizable(true);
+    traceArea->setFrameShape(QFrame::NoFrame);
+    traceArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* charts = new QWidget;
+    traceLayout = new QVBoxLayout(charts);
+    traceLayout->setContentsMargins(0, 0, 0, 0);
+    auto* noProbes = named(new QLabel(QStringLiteral("No probe yet: add one by its cell, or with Probe here "
+                                                     "in the field view's right-button menu.")),
+                           "noProbesLabel");
+    noProbes->setWordWrap(true);
+    traceLayout->addWidget(noProbes);
+    traceArea->setWidget(charts);
+    tracesLayout->addWidget(traceArea);
+
+    sides->addWidget(box);
+    sides->addWidget(tracesBox, 1);
+
     connect(addProbeCommand, &QPushButton::clicked, this, &InstrumentsForm::addProbeCommandClick);
     connect(probeCellBox, &QSpinBox::editingFinished, this, [this] {
         if (probeCellBox->hasFocus()) addProbeCommandClick();
     });
+    connect(probeCellBox, &CheckedSpinBox::refused, this, [this](const QString& why) { showNote(probesNote, why); });
+    connect(probeCellBox, &QSpinBox::valueChanged, this, [this] { showNote(probesNote, QString()); });
     connect(removeProbeCommand, &QPushButton::clicked, this, &InstrumentsForm::removeProbeCommandClick);
     connect(exportTracesCommand, &QPushButton::clicked, this, &InstrumentsForm::exportTraces);
-    return box;
+    return panel;
 }
 
 QWidget* InstrumentsForm::buildSpectrumBox()
@@ -263,13 +447,13 @@ QWidget* InstrumentsForm::buildSpectrumBox()
     auto* layout = new QVBoxLayout(box);
 
     auto* settings = new QHBoxLayout;
-    reflectCellBox = cellBox("reflectCellBox", 500);
+    reflectCellBox = checkedCellBox("reflectCellBox", 500);
     reflectCellBox->setPrefix(QStringLiteral("reflect at "));
     reflectCellBox->setToolTip(QStringLiteral("The probe left of the structure, between it and the source"));
-    transmitCellBox = cellBox("transmitCellBox", 1500);
+    transmitCellBox = checkedCellBox("transmitCellBox", 1500);
     transmitCellBox->setPrefix(QStringLiteral("transmit at "));
     transmitCellBox->setToolTip(QStringLiteral("The probe right of the structure"));
-    measureStepsBox = named(new QSpinBox, "measureStepsBox");
+    measureStepsBox = named(new CheckedSpinBox(QStringLiteral("the number of steps")), "measureStepsBox");
     measureStepsBox->setRange(100, 1000000);
     measureStepsBox->setSingleStep(1000);
     measureStepsBox->setValue(20000);
@@ -298,6 +482,8 @@ QWidget* InstrumentsForm::buildSpectrumBox()
     controls->addWidget(measureProgress, 1);
     controls->addWidget(exportSpectrumCommand);
     layout->addLayout(controls);
+    spectrumNote = noteLabel("spectrumNote");
+    layout->addWidget(spectrumNote);
 
     measureStatus = named(new QLabel(QStringLiteral("No spectrum measured yet.")), "measureStatus");
     measureStatus->setWordWrap(true);
@@ -307,12 +493,16 @@ QWidget* InstrumentsForm::buildSpectrumBox()
     spectrumChart->setMargins(QMargins(4, 4, 4, 4));
     spectrumChart->legend()->setAlignment(Qt::AlignRight);
     spectrumView = named(new QChartView(spectrumChart), "spectrumView");
-    spectrumView->setMinimumHeight(240);
+    spectrumView->setMinimumHeight(200);
     layout->addWidget(spectrumView, 1);
 
     connect(measureCommand, &QPushButton::clicked, this, &InstrumentsForm::measureCommandClick);
     connect(cancelCommand, &QPushButton::clicked, this, &InstrumentsForm::cancelCommandClick);
     connect(exportSpectrumCommand, &QPushButton::clicked, this, &InstrumentsForm::exportSpectrum);
+    for (CheckedSpinBox* entry : {reflectCellBox, transmitCellBox, measureStepsBox}) {
+        connect(entry, &CheckedSpinBox::refused, this, [this](const QString& why) { showNote(spectrumNote, why); });
+        connect(entry, &QSpinBox::valueChanged, this, [this] { showNote(spectrumNote, QString()); });
+    }
     return box;
 }
 
@@ -334,6 +524,9 @@ void InstrumentsForm::showPace()
     const QSignalBlocker blockCheck(flatOutCheck), blockSlider(paceSlider), blockBox(paceBox);
     flatOutCheck->setChecked(pace <= 0);
     if (pace > 0) paceBox->setValue(int(std::lround(pace)));
+    // Flat out no pace applies: the box keeps its number for later, but does
+    // not show it as the pace.
+    paceBox->setStandIn(pace <= 0 ? QStringLiteral("flat out") : QString());
     paceSlider->setValue(sliderPosition(paceBox->value()));
 }
 
@@ -374,10 +567,25 @@ void InstrumentsForm::sourceModeClick()
         transparentOption->isChecked() ? SourceInjection::transparent : SourceInjection::hard;
 }
 
+// However the cell came (the box, Probe here), a probe not added says why
+// in the probes panel.
 bool InstrumentsForm::addProbe(int cell)
 {
-    if (int(probes().cells().size()) >= maxProbes) return false;
-    if (!recorder.probes.add(cell)) return false;
+    const auto& cells = probes().cells();
+    QString refusal;
+    if (int(cells.size()) >= maxProbes)
+        refusal = QStringLiteral("Cell %1 not probed: there are %2 probes already, the most there can be; "
+                                 "remove one first.")
+                      .arg(cell)
+                      .arg(maxProbes);
+    else if (std::find(cells.begin(), cells.end(), cell) != cells.end())
+        refusal = QStringLiteral("Cell %1 is probed already.").arg(cell);
+    else if (!recorder.probes.add(cell))
+        refusal = QStringLiteral("Cell %1 not probed: the line's cells run from 0 to %2.").arg(cell).arg(lastCell);
+    if (!refusal.isEmpty()) {
+        showNote(probesNote, refusal);
+        return false;
+    }
     probesEdited();
     return true;
 }
@@ -389,15 +597,7 @@ bool InstrumentsForm::removeProbe(int cell)
     return true;
 }
 
-void InstrumentsForm::addProbeCommandClick()
-{
-    const int cell = probeCellBox->value();
-    if (!addProbe(cell)) {
-        const bool full = int(probes().cells().size()) >= maxProbes;
-        probeCellBox->setToolTip(full ? QStringLiteral("At most %1 probes").arg(maxProbes)
-                                      : QStringLiteral("Cell %1 is probed already").arg(cell));
-    }
-}
+void InstrumentsForm::addProbeCommandClick() { addProbe(probeCellBox->value()); }
 
 void InstrumentsForm::removeProbeCommandClick()
 {
@@ -413,12 +613,13 @@ void InstrumentsForm::probesEdited()
     const auto& cells = probes().cells();
     run.setStepObserver(cells.empty() ? nullptr : &recorder);
     probeList->clear();
-    for (int cell : cells) probeList->addItem(QStringLiteral("ex and hy at cell %1").arg(cell));
+    for (std::size_t p = 0; p < cells.size(); ++p)
+        probeList->addItem(QStringLiteral("%1: ex and hy at cell %2").arg(p + 1).arg(cells[p]));
     if (!cells.empty()) probeList->setCurrentRow(int(cells.size()) - 1);
     removeProbeCommand->setEnabled(!cells.empty());
     exportTracesCommand->setEnabled(!cells.empty());
     addProbeCommand->setEnabled(int(cells.size()) < maxProbes);
-    probeCellBox->setToolTip(QString());
+    showNote(probesNote, QString());
     rebuildTraces();
     emit probesChanged();
 }
@@ -432,9 +633,12 @@ void InstrumentsForm::rebuildTraces()
     traceCharts.clear();
     if (QWidget* hint = findChild<QLabel*>(QStringLiteral("noProbesLabel")))
         hint->setVisible(probes().cells().empty());
-    for (int cell : probes().cells()) {
+    const auto& cells = probes().cells();
+    for (std::size_t p = 0; p < cells.size(); ++p) {
+        const int cell = cells[p];
         auto* chart = new QChart;
-        chart->setTitle(QStringLiteral("ex at cell %1").arg(cell));
+        // Numbered as the markers over the field view are.
+        chart->setTitle(QStringLiteral("Probe %1: ex at cell %2").arg(p + 1).arg(cell));
         chart->legend()->hide();
         chart->setMargins(QMargins(2, 2, 2, 2));
         auto* series = addSeries(chart, QStringLiteral("ex"), QColor(200, 30, 30), Qt::SolidLine);
@@ -454,6 +658,7 @@ void InstrumentsForm::rebuildTraces()
         traceLayout->addWidget(view, 1);
         traceCharts.push_back({view, series, steps, field});
     }
+    tracesStale = true;
     refreshTraces();
 }
 
@@ -466,14 +671,20 @@ void InstrumentsForm::refresh()
 void InstrumentsForm::refreshReadouts()
 {
     const std::int32_t step = sim.run.stepCount;
-    stepLabel->setText(QString::number(step));
+    setIfChanged(stepLabel, QString::number(step));
+    setIfChanged(lineTimeLabel, QString::fromStdString(run.timeLabelText()));
     const QString unit = timeUnit ? timeUnit() : QString();
     const double perStep = sim.timeScale.timeStepInUnit;
     if (unit.isEmpty() || !(perStep > 0))
-        timeLabel->setText(QStringLiteral("no time step yet: open the Wave Generator"));
+        setIfChanged(timeLabel, QStringLiteral("no time step yet: open the Wave Generator"));
     else
-        timeLabel->setText(QStringLiteral("%1 %2").arg(double(step) * perStep, 0, 'g', 6).arg(unit));
-    energyLabel->setText(QString::number(lineEnergy(sim.line), 'g', 6));
+        setIfChanged(timeLabel, QStringLiteral("%1 %2").arg(double(step) * perStep, 0, 'g', 6).arg(unit));
+    setIfChanged(energyLabel, QString::number(lineEnergy(sim.line), 'g', 6));
+
+    // While running they would do nothing: say so by their look.
+    const bool running = run.running();
+    stepCommand->setEnabled(!running);
+    runCommand->setEnabled(!running);
 
     // The modes as the simulation holds them; a click writes them.
     repeatOption->setChecked(sim.source.play == SourcePlay::repeat);
@@ -486,6 +697,12 @@ void InstrumentsForm::refreshTraces()
 {
     const Probes& recorded = probes();
     const std::size_t kept = recorded.size();
+    // A stopped run has nothing new to draw: no work at all.
+    const std::int32_t newestStep = kept ? recorded.steps().back() : -1;
+    if (!tracesStale && kept == tracesShownSize && newestStep == tracesShownStep) return;
+    tracesStale = false;
+    tracesShownSize = kept;
+    tracesShownStep = newestStep;
     const std::size_t first = kept > std::size_t(traceWindow) ? kept - traceWindow : 0;
     const auto& steps = recorded.steps();
     for (std::size_t p = 0; p < traceCharts.size(); ++p) {
@@ -493,11 +710,13 @@ void InstrumentsForm::refreshTraces()
         const std::vector<double>& ex = recorded.ex(p);
         QList<QPointF> points;
         points.reserve(qsizetype(kept - first));
+        for (std::size_t n = first; n < kept; ++n) points.append(QPointF(steps[n], ex[n]));
+        // The scale of the whole record, not of the window: once the pulse
+        // has passed, the trace stays at the scale it was read at, instead of
+        // blowing the residue up into a band of noise.
         double largest = 0;
-        for (std::size_t n = first; n < kept; ++n) {
-            points.append(QPointF(steps[n], ex[n]));
-            if (std::isfinite(ex[n])) largest = std::max(largest, std::fabs(ex[n]));
-        }
+        for (double value : ex)
+            if (std::isfinite(value)) largest = std::max(largest, std::fabs(value));
         trace.series->replace(points);
         // A chart recorder: the newest step at the right edge of a window of
         // fixed width.
@@ -508,18 +727,38 @@ void InstrumentsForm::refreshTraces()
     }
 }
 
+// Before the window system shows the window: over its companion, and
+// inside the screen at its first show.
 void InstrumentsForm::showEvent(QShowEvent* event)
 {
-    showPace();
-    refresh();
-    refreshTimer->start();
+    if (companion && companion->windowHandle() && windowHandle())
+        windowHandle()->setTransientParent(companion->windowHandle());
+    if (!placed) {
+        placed = true;
+        fitScreen();
+    }
     QWidget::showEvent(event);
 }
 
-void InstrumentsForm::hideEvent(QHideEvent* event)
+// The window's first size, shrunk to the screen it opens on; every control
+// stays reachable down to a 1024x768 screen.
+void InstrumentsForm::fitScreen()
 {
-    refreshTimer->stop();
-    QWidget::hideEvent(event);
+    const QScreen* shown = companion ? companion->screen() : screen();
+    if (!shown) return;
+    const QRect room = shown->availableGeometry();
+    // Room for a window manager's frame and title around the window.
+    const QSize frame(16, 40);
+    const QSize fit = size().boundedTo(room.size() - frame).expandedTo(minimumSizeHint());
+    resize(fit);
+    QRect at(pos(), fit + frame);
+    if (!room.contains(at)) {
+        at.moveRight(std::min(at.right(), room.right()));
+        at.moveBottom(std::min(at.bottom(), room.bottom()));
+        at.moveLeft(std::max(at.left(), room.left()));
+        at.moveTop(std::max(at.top(), room.top()));
+        move(at.topLeft());
+    }
 }
 
 // The frame's close only hides: the probes go on recording and every setting

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 #include <atomic>
 #include <cstdint>
@@ -10,8 +11,10 @@
 
 #include "lab/measurement.h"
 #include "lab/probes.h"
+#include "lab/qt/checkedspinbox.h"
 #include "lab/qt/labfiles.h"
 #include "run/runloop.h"
+
 
 class QCheckBox;
 class QChart;
@@ -22,6 +25,7 @@ class QListWidget;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
+class QScrollArea;
 class QSlider;
 class QSpinBox;
 class QVBoxLayout;
@@ -47,6 +51,10 @@ public:
 // it: the probes, settings and last spectrum stay until it is shown again.
 // Ordinary Qt with layouts, since no twips describe it; members and
 // objectNames are the control names.
+//
+// Its controls sit on four panels that another window may take into docks
+// of its own and give back: the same widgets, so both windows show and
+// drive one set of instruments.
 class InstrumentsForm : public QWidget {
     Q_OBJECT
 public:
@@ -81,27 +89,51 @@ public:
     void exportTraces();
     void exportSpectrum();
 
+    // The panels: the pace, steps and readouts; the source's modes; the
+    // probes with their traces; the spectrum. Each lives in this window until
+    // another takes it (by making it a child of its own, a QDockWidget's
+    // setWidget for one); returnPanel puts it back in its place here. A panel
+    // whose new parent is destroyed comes back by itself instead of going
+    // with it, and a panel still away when this window goes is deleted with
+    // it.
+    QWidget* runPanel() const { return panelWidgets[runSlot]; }
+    QWidget* sourceModesPanel() const { return panelWidgets[sourceSlot]; }
+    QWidget* probesPanel() const { return panelWidgets[probesSlot]; }
+    QWidget* spectrumPanel() const { return panelWidgets[spectrumSlot]; }
+    std::vector<QWidget*> panels() const;
+    void returnPanel(QWidget* panel);
+    bool isPanelHome(const QWidget* panel) const;
+
+    // The main window this one stays above, as a window manager keeps a
+    // transient window over its parent.
+    void setCompanion(QWidget* window);
+
+    CheckedSpinBox* paceBox;
     QCheckBox* flatOutCheck;
     QSlider* paceSlider;
-    QSpinBox* paceBox;
     QPushButton* stepCommand;
-    QSpinBox* runCountBox;
+    CheckedSpinBox* runCountBox;
     QPushButton* runCommand;
     QRadioButton* repeatOption;
     QRadioButton* onceOption;
     QRadioButton* hardOption;
     QRadioButton* transparentOption;
     QLabel* stepLabel;
-    QLabel* timeLabel;
+    QLabel* lineTimeLabel; // the main window's clock
+    QLabel* timeLabel;     // the Wave Generator's clock
     QLabel* energyLabel;
-    QSpinBox* probeCellBox;
+    QLabel* runNote;       // why an entry in the run panel was refused
+    CheckedSpinBox* probeCellBox;
     QPushButton* addProbeCommand;
     QListWidget* probeList;
     QPushButton* removeProbeCommand;
     QPushButton* exportTracesCommand;
-    QSpinBox* reflectCellBox;
-    QSpinBox* transmitCellBox;
-    QSpinBox* measureStepsBox;
+    QLabel* probesNote;    // why a probe was not added
+    QScrollArea* traceArea;
+    CheckedSpinBox* reflectCellBox;
+    CheckedSpinBox* transmitCellBox;
+    CheckedSpinBox* measureStepsBox;
+    QLabel* spectrumNote;  // beside Measure: why an entry or a measurement was refused
     QPushButton* measureCommand;
     QPushButton* cancelCommand;
     QProgressBar* measureProgress;
@@ -121,15 +153,18 @@ public:
 signals:
     // A probe was added or removed.
     void probesChanged();
+    // A panel is back in this window, by returnPanel or by its host's end.
+    void panelReturned(QWidget* panel);
     // A measurement ended: done, cancelled or refused.
     void measurementEnded();
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    enum Slot { runSlot, sourceSlot, probesSlot, spectrumSlot, slotCount };
     QWidget* buildRunBox();
     QWidget* buildSourceBox();
     QWidget* buildProbesBox();
@@ -146,6 +181,11 @@ private:
     void measureCommandClick();
     void cancelCommandClick();
 
+    void placePanel(Slot slot, QWidget* panel, QWidget* holder);
+    void panelMoved(Slot slot);
+    void followVisibility();
+    void fitScreen();
+    static void showNote(QLabel* note, const QString& text);
     void showPace();
     void probesEdited();
     void rebuildTraces();
@@ -160,7 +200,16 @@ private:
     std::function<QString()> timeUnit;
     ProbeRecorder recorder;
     std::vector<Trace> traceCharts;
+    // What the traces show: a refresh with nothing new draws nothing.
+    std::size_t tracesShownSize = 0;
+    std::int32_t tracesShownStep = -1;
+    bool tracesStale = true;
     QVBoxLayout* traceLayout = nullptr;
+    QWidget* panelWidgets[slotCount] = {};
+    QWidget* panelHolders[slotCount] = {};
+    QMetaObject::Connection hostWatch[slotCount];
+    QPointer<QWidget> companion;
+    bool placed = false;
     QChart* spectrumChart = nullptr;
     class QTimer* refreshTimer = nullptr;
 

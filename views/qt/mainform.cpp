@@ -342,6 +342,7 @@ void MainForm::showInstruments()
             std::make_unique<InstrumentsForm>(run, exportDialogs, [this] { return timeUnitCaption(); });
         connect(instrumentsWindow.get(), &InstrumentsForm::probesChanged, this,
                 [this] { markers->setCells(instrumentsWindow->probes().cells()); });
+        instrumentsWindow->setCompanion(this);
     }
     if (instrumentsWindow->isVisible()) instrumentsWindow->raise();
     instrumentsWindow->show();

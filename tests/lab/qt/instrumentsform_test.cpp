@@ -1,6 +1,9 @@
 #include <QChartView>
 #include <QCheckBox>
 #include <QDir>
+#include <QDockWidget>
+#include <QMainWindow>
+#include <QPointer>
 #include <QFile>
 #include <QLabel>
 #include <QLineSeries>
@@ -301,7 +304,7 @@ TEST_F(Instruments, ProbesRecordEveryStepAndTheirTracesFollow)
     const QList<QPointF> points = trace.series->points();
     ASSERT_EQ(points.size(), 30);
     EXPECT_EQ(points.back(), QPointF(30, exAt7.back()));
-    EXPECT_EQ(trace.view->chart()->title(), "ex at cell 7");
+    EXPECT_EQ(trace.view->chart()->title(), "Probe 2: ex at cell 7") << "numbered as the field view's markers";
     double largest = 0;
     for (double ex : exAt7) largest = std::max(largest, std::fabs(ex));
     EXPECT_GE(trace.field->max(), largest);
@@ -314,7 +317,7 @@ TEST_F(Instruments, ProbesRecordEveryStepAndTheirTracesFollow)
     EXPECT_EQ(form.probes().cells(), std::vector<int>{7});
     EXPECT_EQ(form.probes().size(), 0u);
     ASSERT_EQ(form.traces().size(), 1u);
-    EXPECT_EQ(form.traces()[0].view->chart()->title(), "ex at cell 7");
+    EXPECT_EQ(form.traces()[0].view->chart()->title(), "Probe 1: ex at cell 7");
 }
 
 TEST_F(Instruments, ATraceIsAChartRecorderOfTheLastSteps)
@@ -580,6 +583,92 @@ TEST(InstrumentsMeasure, ClosingTheProgramDuringAMeasurementStopsTheWorker)
     // A worker left running would end the process here (a joinable thread
     // destroyed), or post to a deleted window (the sanitizer build).
     QCoreApplication::processEvents();
+}
+
+// The panels go into another window's docks as they are, work there, and
+// come back to their places here.
+TEST_F(Instruments, PanelsDockInAnotherWindowAndComeBack)
+{
+    InstrumentsForm& form = open();
+    const std::vector<QWidget*> panels = form.panels();
+    ASSERT_EQ(panels, (std::vector<QWidget*>{form.runPanel(), form.sourceModesPanel(), form.probesPanel(),
+                                             form.spectrumPanel()}));
+    QMainWindow host;
+    std::vector<QDockWidget*> docks;
+    for (QWidget* panel : panels) {
+        ASSERT_TRUE(form.isPanelHome(panel));
+        auto* dock = new QDockWidget(&host);
+        dock->setWidget(panel);
+        host.addDockWidget(Qt::LeftDockWidgetArea, dock);
+        docks.push_back(dock);
+        EXPECT_FALSE(form.isPanelHome(panel));
+        EXPECT_FALSE(form.isAncestorOf(panel));
+    }
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    EXPECT_TRUE(form.stepCommand->isVisible());
+    EXPECT_TRUE(host.isAncestorOf(form.stepCommand)) << "the window's own controls, not copies";
+
+    // Driven in the other window, they act on the one simulation, and their
+    // readouts go on refreshing with this window hidden.
+    form.hide();
+    QTest::mouseClick(form.stepCommand, Qt::LeftButton);
+    EXPECT_EQ(steps(), 1);
+    ASSERT_TRUE(form.addProbe(40));
+    EXPECT_TRUE(host.isAncestorOf(form.traces()[0].view));
+    loop().singleStep();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form.stepLabel->text() == "2"; }, 10000))
+        << "no refresh while only docked panels show";
+
+    QSignalSpy returned(&form, &InstrumentsForm::panelReturned);
+    for (std::size_t p = 0; p < panels.size(); ++p) {
+        form.returnPanel(panels[p]);
+        EXPECT_TRUE(form.isPanelHome(panels[p]));
+        EXPECT_TRUE(form.isAncestorOf(panels[p]));
+        EXPECT_EQ(docks[p]->widget(), nullptr) << "the dock lets go of it";
+    }
+    EXPECT_EQ(returned.count(), 4);
+    form.returnPanel(panels[0]);
+    form.returnPanel(&host);
+    EXPECT_EQ(returned.count(), 4) << "a panel at home, or a widget that is none, is left alone";
+    form.show();
+    EXPECT_TRUE(form.stepCommand->isVisible());
+    EXPECT_TRUE(form.traces()[0].view->isVisible());
+}
+
+TEST_F(Instruments, APanelWhoseHostIsDestroyedComesBack)
+{
+    InstrumentsForm& form = open();
+    QPointer<QWidget> spectrum = form.spectrumPanel();
+    QSignalSpy returned(&form, &InstrumentsForm::panelReturned);
+    {
+        QMainWindow host;
+        auto* dock = new QDockWidget(&host);
+        dock->setWidget(spectrum);
+        host.addDockWidget(Qt::RightDockWidgetArea, dock);
+        host.show();
+    }
+    ASSERT_FALSE(spectrum.isNull()) << "the panel went with its dock";
+    EXPECT_TRUE(form.isPanelHome(spectrum));
+    EXPECT_TRUE(form.measureCommand->isVisible());
+    EXPECT_EQ(returned.count(), 1);
+}
+
+TEST(InstrumentsPanels, APanelAwayGoesWithTheWindow)
+{
+    QMainWindow host;
+    auto* dock = new QDockWidget(&host);
+    QPointer<QWidget> probes;
+    {
+        LabProgram<ScriptedWindowSystem> program;
+        program.form.showInstruments();
+        InstrumentsForm& form = *program.form.instruments();
+        ASSERT_TRUE(form.addProbe(10));
+        probes = form.probesPanel();
+        dock->setWidget(probes);
+    }
+    EXPECT_TRUE(probes.isNull()) << "left in the dock, it would point into a window that is gone";
+    EXPECT_EQ(dock->widget(), nullptr);
 }
 
 } // namespace
