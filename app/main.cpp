@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QFile>
 #include <QIcon>
 #include <QSettings>
 #include <cstdio>
@@ -7,6 +8,8 @@
 #include "lab/qt/commandline.h"
 #include "platform/qt/qtwindowsystem.h"
 #include "run/simulation.h"
+#include "setups/qt/setupactions.h"
+#include "setups/setupfile.h"
 #include "views/qt/mainform.h"
 #include "workspace/frontend.h"
 #include "workspace/qt/mainformentries.h"
@@ -36,6 +39,13 @@ int main(int argc, char** argv)
         std::puts("tamsevo " TAMSEVO_VERSION);
         return 0;
     }
+    // A setup that cannot be read is told as a mistyped option is.
+    if (!options.setupFile.empty()) {
+        if (const SetupRead read = readSetupFile(options.setupFile); !read.ok()) {
+            std::fprintf(stderr, "tamsevo: %s\n", read.error.c_str());
+            return programUsageStatus;
+        }
+    }
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tamsevo"));
@@ -51,9 +61,9 @@ int main(int argc, char** argv)
     form.runLoop().setPace(options.pace);
     form.load();
 
-    // The user's choice of the window to start with is kept between runs.
-    QApplication::setOrganizationName(QStringLiteral("Tamsevo"));
-    QSettings settings;
+    // The user's choice of the window to start with is kept between runs,
+    // beside the recent setups.
+    QSettings settings(QStringLiteral("tamsevo"), QStringLiteral("tamsevo"));
     std::unique_ptr<WorkspaceWindow> workspace;
     const auto openWorkspace = [&] {
         if (!workspace) workspace = std::make_unique<WorkspaceWindow>(form, settings);
@@ -64,5 +74,7 @@ int main(int argc, char** argv)
         openWorkspace();
     else
         form.show();
+    if (!options.setupFile.empty())
+        form.setupActions()->openSetup(QFile::decodeName(options.setupFile.c_str()));
     return app.exec();
 }

@@ -11,11 +11,13 @@
 #include "lab/csvwriter.h"
 #include "lab/measurement.h"
 #include "lab/probes.h"
+#include "lab/runnersetup.h"
 #include "materials/strip.h"
 #include "platform/nullsurface.h"
 #include "platform/windowsystem.h"
 #include "run/runloop.h"
 #include "run/simulation.h"
+#include "setups/setupfile.h"
 #include "source/synthesis.h"
 #include "views/mainformport.h"
 
@@ -174,6 +176,10 @@ int run(const RunnerOptions& options, std::ostream& out, std::ostream& err)
     }
     if (!options.lineFile.empty()) writeLine(sim, options.lineFile, outputs, err);
     if (!options.traceFile.empty()) writeTraces(probes, options.traceFile, outputs, err);
+    if (!options.writeSetupFile.empty())
+        if (const WriteResult written = replaceFile(options.writeSetupFile, setupText(setupOfOptions(options)));
+            !written.ok())
+            outputs.fail(err, written.error);
 
     out << "steps " << sim.run.stepCount << " on " << sim.line.cellCount << " cells\n";
     out << "energy " << csvNumber(lineEnergy(sim.line)) << '\n';

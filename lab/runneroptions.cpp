@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <limits>
 
+#include "lab/runnersetup.h"
 #include "platform/conversions.h"
+#include "setups/setupfile.h"
 
 namespace {
 
@@ -181,6 +183,11 @@ private:
             options.traceFile = fileName(name, value(name));
             return;
         }
+        if (name == "--setup") return setup(value(name));
+        if (name == "--write-setup") {
+            options.writeSetupFile = fileName(name, value(name));
+            return;
+        }
         if (name == "--spectrum") {
             options.spectrumFile = fileName(name, value(name));
             return;
@@ -312,6 +319,16 @@ private:
         options.probes.push_back(k);
     }
 
+    // The file's values replace those given so far; the options after it
+    // change them again.
+    void setup(const std::string& path)
+    {
+        if (path.empty()) refuse("--setup", "missing file name");
+        const SetupRead read = readSetupFile(path);
+        if (!read.ok()) refuse("--setup", read.error);
+        putSetup(options, read.setup);
+    }
+
     std::string fileName(const std::string& name, const std::string& text)
     {
         if (text.empty()) refuse(name, "missing file name");
@@ -332,8 +349,9 @@ private:
             refuse("--trace", "needs a probe (--probe, --reflect-probe or --transmit-probe)");
         const std::pair<const char*, const std::string*> outputs[] = {{"--line", &options.lineFile},
                                                                       {"--trace", &options.traceFile},
-                                                                      {"--spectrum", &options.spectrumFile}};
-        for (std::size_t i = 0; i < 3; ++i)
+                                                                      {"--spectrum", &options.spectrumFile},
+                                                                      {"--write-setup", &options.writeSetupFile}};
+        for (std::size_t i = 0; i < 4; ++i)
             for (std::size_t j = 0; j < i; ++j)
                 if (!outputs[i].second->empty() && *outputs[i].second == *outputs[j].second)
                     refuse(outputs[i].first,
@@ -417,6 +435,12 @@ Outputs, each file replaced whole or left as it was
                           grid's own theory, from this run and a reference
                           run on an empty line; needs both spectrum probes
   --help, -h              this text
+
+Setups, files the program opens and saves too
+  --setup FILE            the profile, source, ends, probes and spectrum
+                          settings of a setup file; options after it change
+                          them, options before it are replaced
+  --write-setup FILE      the setup this command line describes
 
 A short summary goes to standard output.
 Exit status: 0 done; 1 an output could not be written; 2 the command line

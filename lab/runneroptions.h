@@ -6,6 +6,7 @@
 #include <variant>
 #include <vector>
 
+#include "setups/setup.h"
 #include "source/sourcetable.h"
 
 // The command line of tamsevo-run, the headless runner, read into plain
@@ -63,6 +64,10 @@ struct RunnerOptions {
     std::string traceFile;
     std::string spectrumFile;
     bool help = false; // --help or -h anywhere: print runnerHelpText() and stop
+    std::string writeSetupFile; // --write-setup: the setup these options describe
+    // What the last --setup held that the run does not use (its name and
+    // description, the view, the pace), written back by --write-setup.
+    Setup setupKept;
 };
 
 struct RunnerParse {

@@ -99,6 +99,8 @@ ProgramOptions parseProgramOptions(const std::vector<std::string>& arguments)
             continue;
         } else if (!name.empty()) {
             return refuse("unknown option " + argument + " (see tamsevo --help)");
+        } else if (options.setupFile.empty()) {
+            options.setupFile = argument;
         } else {
             return refuse("unexpected argument \"" + argument + "\" (see tamsevo --help)");
         }
@@ -115,11 +117,12 @@ ProgramOptions parseProgramOptions(int argc, const char* const argv[])
 
 std::string programHelpText()
 {
-    return "Usage: tamsevo [--pace N] [Qt options]\n"
+    return "Usage: tamsevo [--pace N] [Qt options] [SETUP]\n"
            "An interactive one-dimensional FDTD simulator of an electromagnetic pulse.\n"
            "\n"
            "  --pace N     start at N steps a second, from 10 to 100000; 0 runs flat out,\n"
            "               as without the option. The Instruments window (Ctrl+I) changes it.\n"
+           "  SETUP        a setup file to open, as File, Open setup does (Ctrl+O)\n"
            "  -h, --help   print this help and exit\n"
            "  --version    print the version and exit\n"
            "\n"

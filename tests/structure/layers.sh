@@ -11,8 +11,9 @@ declare -A below=(
     [materials]="engine platform"
     [parameters]="engine platform"
     [run]="engine platform source views materials"
-    [lab]="engine platform source views materials run"
-    [workspace]="engine platform source views materials parameters run lab"
+    [setups]="engine platform source views materials run"
+    [lab]="engine platform source views materials run setups"
+    [workspace]="engine platform source views materials parameters run setups lab"
 )
 status=0
 for unit in "${!below[@]}"; do

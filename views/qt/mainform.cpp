@@ -19,6 +19,7 @@
 #include "parameters/qt/paramform.h"
 #include "platform/qt/controls.h"
 #include "platform/qt/twips.h"
+#include "setups/qt/setupactions.h"
 #include "source/qt/wavegeneratorform.h"
 #include "views/fieldviews.h"
 
@@ -234,6 +235,7 @@ void MainForm::showWaveGeneratorForm()
     waveGeneratorSlot.show([this] {
         auto* form = new WaveGeneratorForm(sim);
         form->waveGeneratorFormLoad();
+        setups->watchWaveGenerator(form);
         return form;
     });
 }
@@ -243,13 +245,18 @@ void MainForm::showMaterialDesign()
     materialDesignSlot.show([this] {
         auto* form = new MaterialDesignForm(run);
         form->materialDesignLoad();
+        setups->watchMaterialDesign(form);
         return form;
     });
 }
 
 void MainForm::showParamForm()
 {
-    paramFormSlot.show([this] { return new ParamForm(run); });
+    paramFormSlot.show([this] {
+        auto* form = new ParamForm(run);
+        setups->watchParamForm(form);
+        return form;
+    });
     // A window shown anew did this in its show; one already on screen is
     // brought up to date too.
     paramForm()->showFlags();
@@ -312,6 +319,13 @@ void MainForm::setUpLab()
     fieldViewMenu->addActions({exportLineAction, exportFrameAction});
     fieldViewMenu->addSeparator();
     fieldViewMenu->addActions({waveGeneratorAction, materialsDesignAction, problemParametersAction});
+    setups = new SetupActions(*this);
+    fieldViewMenu->addSeparator();
+    fieldViewMenu->addActions({setups->openAction, setups->saveAction, setups->saveAsAction});
+    fieldViewMenu->addMenu(setups->recentMenu);
+    fieldViewMenu->addMenu(setups->examplesMenu);
+    fieldViewMenu->addSeparator();
+    fieldViewMenu->addActions({setups->undoAction, setups->redoAction, setups->resetAction});
 
     // The right button asks for the menu; the left one still does nothing.
     fieldMapControl->setContextMenuPolicy(Qt::CustomContextMenu);

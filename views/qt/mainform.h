@@ -17,6 +17,7 @@
 
 class InstrumentsForm;
 class ProbeMarkers;
+class SetupActions;
 class QAction;
 class QCloseEvent;
 class QLabel;
@@ -102,6 +103,9 @@ public:
     // right click.
     int menuCell() const { return menuCellUnderPointer; }
     ProbeMarkers* probeMarkers() const { return markers; }
+    // Open, save, recent setups, examples, undo, redo and Reset, for this
+    // window's menu and any other window's.
+    SetupActions* setupActions() const { return setups; }
 
     // The save dialog and the failure box of every export; a test sets its own.
     ExportDialogs exportDialogs;
@@ -156,6 +160,7 @@ private:
     ChildWindowSlot paramFormSlot;
     std::unique_ptr<InstrumentsForm> instrumentsWindow;
     ProbeMarkers* markers = nullptr;
+    SetupActions* setups = nullptr;
     QMenu* fieldViewMenu = nullptr;
     int menuCellUnderPointer = -1;
     QString lastTimeUnit;

@@ -16,6 +16,7 @@ struct Accepted {
     double pace;
     bool help;
     bool version;
+    std::string setupFile = {};
 };
 
 // clang-format off
@@ -38,6 +39,8 @@ const Accepted accepted[] = {
     {"Qt flag", {"-reverse"}, 0, false, false},
     {"Qt display", {"-display", ":1"}, 0, false, false},
     {"Qt window title", {"-qwindowtitle", "--pace"}, 0, false, false},
+    {"setup file", {"slab.json"}, 0, false, false, "slab.json"},
+    {"setup file among options", {"--pace", "50", "slab.json", "-style", "Fusion"}, 50, false, false, "slab.json"},
 };
 // clang-format on
 
@@ -51,6 +54,7 @@ TEST_P(AcceptedLine, Reads)
     EXPECT_EQ(options.pace, row.pace);
     EXPECT_EQ(options.help, row.help);
     EXPECT_EQ(options.version, row.version);
+    EXPECT_EQ(options.setupFile, row.setupFile);
 }
 
 std::string rowName(const char* name)
@@ -79,7 +83,7 @@ const Refused refused[] = {
     {"unknown short option", {"-x"}, "-x"},
     {"option prefix", {"--pac", "10"}, "--pac"},
     {"longer option", {"--paces", "10"}, "--paces"},
-    {"bare argument", {"file.csv"}, "file.csv"},
+    {"second bare argument", {"a.json", "file.csv"}, "file.csv"},
     {"pace without value", {"--pace"}, "--pace"},
     {"pace with empty value", {"--pace="}, "--pace"},
     {"pace below the slowest", {"--pace", "9.99"}, "9.99"},

@@ -1,0 +1,86 @@
+#include "lab/runnersetup.h"
+
+#include <type_traits>
+#include <variant>
+
+#include "materials/strip.h"
+#include "platform/conversions.h"
+#include "setups/setupline.h"
+
+void putSetup(RunnerOptions& options, const Setup& setup)
+{
+    options.materials.clear();
+    for (const ProfileEntry& entry : setup.profile) {
+        if (const auto* range = std::get_if<ProfileRange>(&entry)) {
+            options.materials.push_back(
+                RangeAssignment{range->first, range->last, setupNumberText(range->eps)});
+        } else {
+            const auto& layers = std::get<ProfileLayers>(entry);
+            options.materials.push_back(LayerAssignment{setupNumberText(layers.empty), setupNumberText(layers.filled),
+                                                        setupNumberText(layers.start), setupNumberText(layers.number),
+                                                        setupNumberText(layers.eps)});
+        }
+    }
+    RunnerSource& source = options.source;
+    source.timeStepsText = setup.wave.timeStepsText;
+    for (int k = 0; k < 5; ++k) {
+        source.optionChecked[k] = setup.wave.optionChecked[k];
+        source.magnText[k] = setup.wave.magnText[k];
+    }
+    source.sigmaText = setup.wave.sigmaText;
+    source.superposText = setup.wave.superposText;
+    options.absorbLeft = setup.absorbLeft;
+    options.absorbRight = setup.absorbRight;
+    options.sourcePlay = setup.play;
+    options.injection = setup.injection;
+    options.probes = setup.probes;
+    options.reflectProbe = setup.spectrum.reflectProbe;
+    options.transmitProbe = setup.spectrum.transmitProbe;
+    if (setup.spectrum.steps) options.steps = *setup.spectrum.steps;
+    options.setupKept = setup;
+}
+
+namespace {
+
+// inputDC as the window leaves it, and as the runner's run reads it.
+double acceptedValue(const std::string& inputDC)
+{
+    return Val(inputDCUpperLimit(inputDCLowerLimit(inputDCUpperLimit(inputDC))));
+}
+
+} // namespace
+
+Setup setupOfOptions(const RunnerOptions& options)
+{
+    Setup setup = options.setupKept;
+    setup.profile.clear();
+    for (const MaterialOperation& operation : options.materials) {
+        std::visit(
+            [&](const auto& op) {
+                using Op = std::decay_t<decltype(op)>;
+                if constexpr (std::is_same_v<Op, RangeAssignment>)
+                    setup.profile.push_back(ProfileRange{op.selectionStart, op.selectionEnd, acceptedValue(op.inputDC)});
+                else
+                    setup.profile.push_back(ProfileLayers{Val(op.emptyText), Val(op.filledText), Val(op.startText),
+                                                          Val(op.numberText), acceptedValue(op.inputDC)});
+            },
+            operation);
+    }
+    const RunnerSource& source = options.source;
+    setup.wave.timeStepsText = source.timeStepsText;
+    for (int k = 0; k < 5; ++k) {
+        setup.wave.optionChecked[k] = source.optionChecked[k];
+        setup.wave.magnText[k] = source.magnText[k];
+    }
+    setup.wave.sigmaText = source.sigmaText;
+    setup.wave.superposText = source.superposText;
+    setup.absorbLeft = options.absorbLeft;
+    setup.absorbRight = options.absorbRight;
+    setup.play = options.sourcePlay;
+    setup.injection = options.injection;
+    setup.probes = options.probes;
+    setup.spectrum.reflectProbe = options.reflectProbe;
+    setup.spectrum.transmitProbe = options.transmitProbe;
+    setup.spectrum.steps = options.steps;
+    return setup;
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "source/sourcetable.h"
+#include "source/synthesis.h"
+
+// A setup: everything a user sets on the line, kept apart from the run, so
+// that it can be saved, opened, undone and replayed by the runner. The
+// defaults are the program's at start.
+
+// The version this program writes and the only one it reads.
+constexpr int setupFormatVersion = 1;
+// The cells a range, a probe or the view may name: 0 to the line's cellCount.
+constexpr int setupLastCell = 3000;
+
+// A dielectric constant from 1 to 15 in cells first..last, as a drag and
+// Accept give it.
+struct ProfileRange {
+    int first = 0;
+    int last = 0;
+    double eps = 1;
+};
+
+// A train of layers, as Accept with the periodic layers gives it: at most
+// number layers of filled + 1 cells, one every empty + filled cells from
+// start.
+struct ProfileLayers {
+    double empty = 0;
+    double filled = 0;
+    double start = 0;
+    double number = 0;
+    double eps = 1;
+};
+
+// Applied in order on a line whose every cell is 1.
+using ProfileEntry = std::variant<ProfileRange, ProfileLayers>;
+
+// The spectrum measurement's probes and length; unset ones stay as they are.
+struct SpectrumSettings {
+    std::optional<int> reflectProbe;
+    std::optional<int> transmitProbe;
+    std::optional<std::int32_t> steps;
+};
+
+struct Setup {
+    std::string name;
+    std::string description; // what to watch and what to measure
+    std::vector<ProfileEntry> profile;
+    WaveSettings wave; // the Wave Generator's boxes as they hold them
+    bool absorbLeft = true;
+    bool absorbRight = true;
+    SourcePlay play = SourcePlay::repeat;
+    SourceInjection injection = SourceInjection::hard;
+    double pace = 0; // steps a second; 0 flat out
+    std::vector<int> probes;
+    SpectrumSettings spectrum;
+    std::optional<int> scroll; // the first cell the views show; unset: as the layout leaves it
+    float gain = 2;            // the field view's saturation level and half-height
+};
