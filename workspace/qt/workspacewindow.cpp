@@ -4,11 +4,14 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDockWidget>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPointer>
 #include <QScreen>
 #include <QSettings>
 #include <QSlider>
@@ -25,6 +28,7 @@
 #include "materials/strip.h"
 #include "platform/conversions.h"
 #include "platform/nullsurface.h"
+#include "setups/qt/setupactions.h"
 #include "views/fieldviews.h"
 #include "views/qt/mainform.h"
 #include "workspace/qt/lineviewwidget.h"
@@ -60,6 +64,7 @@ WorkspaceWindow::WorkspaceWindow(MainForm& form, QSettings& settings)
     lineView = new LineViewWidget(sim, this);
     setCentralWidget(lineView);
     buildActions();
+    buildDocks();
     buildMenus();
     buildToolBar();
     buildStatusBar();
@@ -74,14 +79,26 @@ WorkspaceWindow::WorkspaceWindow(MainForm& form, QSettings& settings)
     for (QAction* action : gainGroup->actions())
         if (action->data().toDouble() == gain) action->setChecked(true);
     if (QAction* checked = gainGroup->checkedAction()) chooseGain(checked);
+    showSetupName();
     legendAction->setChecked(settings.value(legendKey, true).toBool());
     axisAction->setChecked(settings.value(axisKey, true).toBool());
     if (!restoreGeometry(settings.value(geometryKey).toByteArray())) fitScreen();
-    restoreState(settings.value(stateKey).toByteArray());
+    // The view keeps most of the height until the user gives the panels more.
+    if (!restoreState(settings.value(stateKey).toByteArray()))
+        resizeDocks({docks.front()}, {std::max(height() / 4, 120)}, Qt::Vertical);
     showPace();
 }
 
-WorkspaceWindow::~WorkspaceWindow() = default;
+// The panels go home before the docks that hold them go, while the docks
+// can still be asked for them.
+WorkspaceWindow::~WorkspaceWindow()
+{
+    if (InstrumentsForm* instruments = form.instruments()) {
+        disconnect(instruments, nullptr, this, nullptr);
+        for (QDockWidget* dock : docks)
+            if (QWidget* panel = dock->widget()) instruments->returnPanel(panel);
+    }
+}
 
 QString WorkspaceWindow::titleFor(const QString& setupName)
 {
@@ -147,7 +164,7 @@ void WorkspaceWindow::buildActions()
     stepAction = make("stepAction", tr("Step"), tr("One time step, with the run stopped"), Qt::Key_Period);
     connect(stepAction, &QAction::triggered, this, [this] { run.singleStep(); });
     runCountAction = make("runCountAction", tr("Run N"), tr("Run the number of steps in the box, then stop"),
-                          QKeySequence(Qt::CTRL | Qt::Key_R));
+                          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R));
     connect(runCountAction, &QAction::triggered, this, [this] { run.runSteps(runCountBox->value()); });
     flatOutAction = make("flatOutAction", tr("Flat out"), tr("Steps back to back, as fast as the machine goes"));
     flatOutAction->setCheckable(true);
@@ -255,6 +272,12 @@ void WorkspaceWindow::buildActions()
     atStartAction->setChecked(opensAtStart(settings));
     connect(atStartAction, &QAction::toggled, this, [this](bool on) { setOpensAtStart(settings, on); });
 
+    // The setups' own actions, shared with the main window; added here too
+    // so that their keys work while the workspace has the focus.
+    SetupActions* setups = form.setupActions();
+    addActions({setups->openAction, setups->saveAction, setups->saveAsAction, setups->undoAction,
+                setups->redoAction, setups->resetAction});
+
     guideAction = make("guideAction", tr("Guide"), tr("What the colours, curves and controls mean"),
                        QKeySequence::HelpContents);
     connect(guideAction, &QAction::triggered, this, &WorkspaceWindow::showGuide);
@@ -262,21 +285,72 @@ void WorkspaceWindow::buildActions()
     connect(aboutAction, &QAction::triggered, this, &WorkspaceWindow::showAbout);
 }
 
+// The Instruments window's own panels, not copies: the probes, traces and
+// spectrum are the same whichever window shows them.
+void WorkspaceWindow::buildDocks()
+{
+    if (!form.instruments()) {
+        form.showInstruments();
+        form.instruments()->hide();
+    }
+    InstrumentsForm* instruments = form.instruments();
+    const struct {
+        const char* name;
+        const char* title;
+        QWidget* panel;
+    } panels[] = {{"sourceModesDock", "Source modes", instruments->sourceModesPanel()},
+                  {"probesDock", "Probes and traces", instruments->probesPanel()},
+                  {"spectrumDock", "Spectrum", instruments->spectrumPanel()}};
+    QDockWidget* first = nullptr;
+    for (const auto& p : panels) {
+        auto* dock = new QDockWidget(tr(p.title), this);
+        dock->setObjectName(QString::fromLatin1(p.name));
+        dock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetClosable |
+                          QDockWidget::DockWidgetFloatable);
+        dock->setWidget(p.panel);
+        dock->toggleViewAction()->setToolTip(tr("Show or hide the panel \"%1\"").arg(tr(p.title)));
+        addDockWidget(Qt::BottomDockWidgetArea, dock);
+        // Shown again after Instruments took its panel back, the dock takes
+        // it once more.
+        connect(dock, &QDockWidget::visibilityChanged, dock, [dock, panel = QPointer<QWidget>(p.panel)](bool shown) {
+            if (shown && !dock->widget() && panel) dock->setWidget(panel);
+        });
+        if (first) tabifyDockWidget(first, dock);
+        else first = dock;
+        docks.push_back(dock);
+    }
+    first->raise();
+    // A panel Instruments took back leaves its dock empty: the dock goes.
+    connect(instruments, &InstrumentsForm::panelReturned, this, [this] {
+        for (QDockWidget* dock : docks)
+            if (!dock->widget()) dock->hide();
+    });
+}
+
 void WorkspaceWindow::buildMenus()
 {
+    SetupActions* setups = form.setupActions();
     QMenu* file = menuBar()->addMenu(tr("&File"));
     file->setObjectName(QStringLiteral("fileMenu"));
+    file->addActions({setups->openAction, setups->saveAction, setups->saveAsAction});
+    file->addMenu(setups->recentMenu);
+    file->addMenu(setups->examplesMenu);
+    file->addSeparator();
     file->addActions({exportLineAction, exportFrameAction, exportTracesAction, exportSpectrumAction});
     file->addSeparator();
     file->addAction(quitAction);
 
     QMenu* edit = menuBar()->addMenu(tr("&Edit"));
     edit->setObjectName(QStringLiteral("editMenu"));
+    edit->addActions({setups->undoAction, setups->redoAction});
+    edit->addSeparator();
     edit->addAction(applyConstantAction);
 
     QMenu* runMenu = menuBar()->addMenu(tr("&Run"));
     runMenu->setObjectName(QStringLiteral("runMenu"));
     runMenu->addActions({startStopAction, stepAction, runCountAction, flatOutAction});
+    runMenu->addSeparator();
+    runMenu->addAction(setups->resetAction);
 
     QMenu* viewMenu = menuBar()->addMenu(tr("&View"));
     viewMenu->setObjectName(QStringLiteral("viewMenu"));
@@ -286,6 +360,10 @@ void WorkspaceWindow::buildMenus()
     viewMenu->addActions({legendAction, axisAction});
     viewMenu->addSeparator();
     viewMenu->addActions({zoomInAction, zoomOutAction, wholeLineAction, mainCellsAction});
+    viewMenu->addSeparator();
+    QMenu* panelsMenu = viewMenu->addMenu(tr("Panels"));
+    panelsMenu->setObjectName(QStringLiteral("panelsMenu"));
+    for (QDockWidget* dock : docks) panelsMenu->addAction(dock->toggleViewAction());
 
     QMenu* windows = menuBar()->addMenu(tr("&Windows"));
     windows->setObjectName(QStringLiteral("windowsMenu"));
@@ -330,6 +408,8 @@ void WorkspaceWindow::buildToolBar()
     paceLabel->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("100000 steps/s ")));
     runBar->addWidget(paceLabel);
     runBar->addAction(flatOutAction);
+    runBar->addSeparator();
+    runBar->addAction(form.setupActions()->resetAction);
     connect(paceSlider, &QSlider::valueChanged, this, &WorkspaceWindow::paceChosen);
 
     addToolBarBreak();
@@ -427,9 +507,23 @@ void WorkspaceWindow::refresh()
     clockLabel->setText(clockReadout());
     waveClockLabel->setText(waveClockReadout());
     if (pointedCell >= 0) pointerLabel->setText(pointerReadout());
+    if (!titleClock.isValid() || titleClock.elapsed() >= 500) {
+        titleClock.start();
+        showSetupName();
+    }
     // Stopped, nothing moves fast: a few looks a second, not one a frame.
     const int interval = run.running() ? frameMilliseconds() : 100;
     if (frameTimer->interval() != interval) frameTimer->setInterval(interval);
+}
+
+void WorkspaceWindow::showSetupName()
+{
+    const Setup setup = form.setupActions()->currentSetup();
+    QString name = QString::fromStdString(setup.name);
+    if (name.isEmpty() && !form.setupActions()->currentFile().isEmpty())
+        name = QFileInfo(form.setupActions()->currentFile()).completeBaseName();
+    const QString title = titleFor(name);
+    if (windowTitle() != title) setWindowTitle(title);
 }
 
 void WorkspaceWindow::startStop()
@@ -490,7 +584,11 @@ bool WorkspaceWindow::applyConstant()
     MaterialDesignInputs inputs;
     inputs.inputDC = text;
     NullSurface noStrip;
+    // One step to undo, as an Accept of Materials Design is: what came
+    // before it is seen first, so the edit alone makes the step.
+    form.setupActions()->noteChanges();
     acceptAssignment(sim.line, chosen, inputs, noStrip);
+    form.setupActions()->noteChanges();
     // The main window's strip shows the new profile at once, as after an
     // Accept in Materials Design.
     if (DrawingSurface* strip = form.materialsPlot()) paintMaterialsView(*strip, sim.line, sim.view, form.scrollValue());

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QString>
+#include <vector>
 
 #include "run/runloop.h"
 #include "run/simulation.h"
@@ -10,6 +12,7 @@ class LineViewWidget;
 class MainForm;
 class QAction;
 class QActionGroup;
+class QDockWidget;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -95,6 +98,10 @@ public:
     QLabel* clockLabel;
     QLabel* waveClockLabel;
 
+    // The docks holding the Instruments window's source modes, probes and
+    // spectrum panels, in that order.
+    std::vector<QDockWidget*> docks;
+
     // The guide's text, shown by Help > Guide.
     static QString guideText();
 
@@ -106,6 +113,8 @@ protected:
 
 private:
     void buildActions();
+    void buildDocks();
+    void showSetupName();
     void buildMenus();
     void buildToolBar();
     void buildStatusBar();
@@ -128,4 +137,5 @@ private:
     LineViewWidget* lineView;
     QTimer* frameTimer;
     int pointedCell = -1;
+    QElapsedTimer titleClock;
 };

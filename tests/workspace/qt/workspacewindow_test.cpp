@@ -1,9 +1,12 @@
 #include <QAction>
 #include <QActionGroup>
+#include <QDockWidget>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollBar>
@@ -20,6 +23,7 @@
 
 #include "lab/csvwriter.h"
 #include "lab/qt/instrumentsform.h"
+#include "setups/qt/setupactions.h"
 #include "support/qt/labprogram.h"
 #include "support/scriptedwindowsystem.h"
 #include "views/colourmap.h"
@@ -102,7 +106,7 @@ TEST_F(Workspace, ShowsTheMainWindowsCellsInItsColoursAtGainOne)
 TEST_F(Workspace, AResizeRedrawsAtTheNewSize)
 {
     ex()[2345] = 2;
-    for (const int width : {640, 950, 333}) {
+    for (const int width : {640, 950, 777}) {
         fieldWidth(width);
         ASSERT_EQ(view().fieldBox()->image().width(), width);
         const int column = columnOfCell(view().span(), width, 2345);
@@ -334,6 +338,87 @@ TEST_F(Workspace, ProbesShowAsNumberedMarks)
     EXPECT_EQ(labels[1].text, "2");
     EXPECT_EQ(labels[1].x, columnOfCell(view().span(), view().fieldBox()->width(), 2500));
     EXPECT_EQ(view().fieldBox()->pixel(labels[1].x, 0), RGB(255, 255, 255));
+}
+
+TEST_F(Workspace, TheDockedPanelsAreTheInstrumentsOwn)
+{
+    InstrumentsForm* instruments = form().instruments();
+    ASSERT_NE(instruments, nullptr);
+    const std::vector<QWidget*> expected{instruments->sourceModesPanel(), instruments->probesPanel(),
+                                         instruments->spectrumPanel()};
+    ASSERT_EQ(workspace->docks.size(), 3u);
+    for (std::size_t d = 0; d < 3; ++d) {
+        QDockWidget* dock = workspace->docks[d];
+        EXPECT_EQ(dock->widget(), expected[d]) << dock->objectName().toStdString();
+        EXPECT_FALSE(instruments->isPanelHome(expected[d]));
+        EXPECT_TRUE(dock->features() & QDockWidget::DockWidgetMovable);
+        EXPECT_TRUE(dock->features() & QDockWidget::DockWidgetClosable);
+    }
+    // A probe added in the docked panel is the Instruments window's probe.
+    instruments->probeCellBox->setValue(1200);
+    instruments->addProbeCommand->click();
+    EXPECT_EQ(instruments->probes().cells(), std::vector<int>{1200});
+    workspace->refresh();
+    EXPECT_EQ(view().probes(), std::vector<int>{1200});
+}
+
+TEST_F(Workspace, ClosedDocksStayClosedInTheNextWorkspace)
+{
+    workspace->docks[2]->close();
+    workspace->mainWindowAction->trigger();
+    workspace->close();
+    workspace.reset();
+    WorkspaceWindow again(form(), settings);
+    again.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&again));
+    EXPECT_TRUE(again.docks[0]->isVisible());
+    EXPECT_FALSE(again.docks[2]->isVisible());
+    EXPECT_EQ(again.docks[2]->widget(), form().instruments()->spectrumPanel());
+}
+
+TEST_F(Workspace, ResetClearsTheFieldsAndKeepsTheProfile)
+{
+    for (int n = 0; n < 120; ++n) form().runLoop().timeStep();
+    sim().line.grid.dielectricConstant()[1000] = 4;
+    QMenu* runMenu = workspace->findChild<QMenu*>("runMenu");
+    QAction* reset = nullptr;
+    for (QAction* action : runMenu->actions())
+        if (action->text() == "Reset") reset = action;
+    ASSERT_NE(reset, nullptr) << "Run > Reset";
+    EXPECT_EQ(reset, form().setupActions()->resetAction) << "the one Reset of the program";
+    reset->trigger();
+    EXPECT_EQ(steps(), 0);
+    for (int k = 0; k <= 3000; ++k) ASSERT_EQ(ex()[k], 0) << k;
+    EXPECT_EQ(sim().line.grid.dielectricConstant()[1000], 4);
+    EXPECT_FALSE(form().runLoop().running()) << "a stopped run stays stopped";
+}
+
+TEST_F(Workspace, FileAndEditHoldTheSetupsActions)
+{
+    const auto captions = [this](const char* menu) {
+        QStringList list;
+        for (QAction* action : workspace->findChild<QMenu*>(menu)->actions())
+            if (!action->isSeparator()) list << action->text();
+        return list;
+    };
+    EXPECT_EQ(captions("fileMenu"), (QStringList{"Open setup...", "Save setup", "Save setup as...", "Recent setups",
+                                                 "Examples", "Export line...", "Export frame...", "Export traces...",
+                                                 "Export spectrum...", "Quit"}));
+    const QStringList edit = captions("editMenu");
+    ASSERT_EQ(edit.size(), 3);
+    EXPECT_TRUE(edit[0].startsWith("Undo"));
+    EXPECT_TRUE(edit[1].startsWith("Redo"));
+    EXPECT_EQ(edit[2], "Apply");
+}
+
+TEST_F(Workspace, AnEditOnTheProfileIsOneStepToUndo)
+{
+    view().setSelection(200, 260);
+    workspace->constantBox->setText("6");
+    ASSERT_TRUE(workspace->applyConstant());
+    EXPECT_EQ(sim().line.grid.dielectricConstant()[230], 6);
+    form().setupActions()->undoAction->trigger();
+    EXPECT_EQ(sim().line.grid.dielectricConstant()[230], 1);
 }
 
 TEST_F(Workspace, EveryActionHasATooltipAndTheMenusAreThere)
