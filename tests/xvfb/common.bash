@@ -24,15 +24,17 @@ cleanup() {
     if $passed; then rm -rf "$work"; else echo "screenshots and logs kept in $work" >&2; fi
 }
 
-# A work folder and a private X server; the test sets passed=true at its end.
+# A work folder and a private X server, 1280x1024 unless a size (WxH) is
+# given; the test sets passed=true at its end.
 start_xvfb() {
+    local screen=${1:-1280x1024}
     work=$(mktemp -d)
     xvfb_pid=
     app_pid=
     passed=false
     trap cleanup EXIT
     # Xvfb picks a free display itself and writes its number.
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+    Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
     xvfb_pid=$!
     for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
     [ -s "$work/display" ] || fail "Xvfb did not start"
@@ -45,9 +47,11 @@ start_xvfb() {
 # A sanitizer build runs without strict_string_checks here: under a real X
 # server libxkbcommon-x11 hands strndup a name with no terminating zero (read
 # only within its length), which that option reports at start.
+# Its settings live in the work folder, so that nothing a user chose (the
+# workspace at start, recent setups) changes what a test sees.
 start_program() {
     local asan_options=${ASAN_OPTIONS:-}
-    ASAN_OPTIONS=${asan_options//strict_string_checks=1/strict_string_checks=0} \
+    XDG_CONFIG_HOME="$work/config" ASAN_OPTIONS=${asan_options//strict_string_checks=1/strict_string_checks=0} \
         "$program" "$@" >"$work/program.log" 2>&1 &
     app_pid=$!
 }
