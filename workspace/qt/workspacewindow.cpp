@@ -497,6 +497,8 @@ void WorkspaceWindow::pointerMoved(int cell)
 
 void WorkspaceWindow::refresh()
 {
+    // Hidden, it has nobody to draw for.
+    if (!isVisible()) return;
     if (const InstrumentsForm* instruments = form.instruments())
         if (instruments->probes().cells() != lineView->probes()) lineView->setProbes(instruments->probes().cells());
     lineView->refresh();
