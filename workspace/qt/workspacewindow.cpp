@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSettings>
 #include <QSlider>
 #include <QSpinBox>
@@ -83,9 +84,7 @@ WorkspaceWindow::WorkspaceWindow(MainForm& form, QSettings& settings)
     legendAction->setChecked(settings.value(legendKey, true).toBool());
     axisAction->setChecked(settings.value(axisKey, true).toBool());
     if (!restoreGeometry(settings.value(geometryKey).toByteArray())) fitScreen();
-    // The view keeps most of the height until the user gives the panels more.
-    if (!restoreState(settings.value(stateKey).toByteArray()))
-        resizeDocks({docks.front()}, {std::max(height() / 4, 120)}, Qt::Vertical);
+    docksPlaced = restoreState(settings.value(stateKey).toByteArray());
     showPace();
 }
 
@@ -96,7 +95,7 @@ WorkspaceWindow::~WorkspaceWindow()
     if (InstrumentsForm* instruments = form.instruments()) {
         disconnect(instruments, nullptr, this, nullptr);
         for (QDockWidget* dock : docks)
-            if (QWidget* panel = dock->widget()) instruments->returnPanel(panel);
+            if (QWidget* panel = panelIn(dock)) instruments->returnPanel(panel);
     }
 }
 
@@ -111,6 +110,13 @@ void WorkspaceWindow::open()
     setOpensAtStart(settings, true);
     atStartAction->setChecked(true);
     show();
+    // The view keeps most of the height until the user gives the panels
+    // more; a layout not yet shown would ignore the size.
+    if (!docksPlaced) {
+        QCoreApplication::processEvents();
+        resizeDocks({docks.front()}, {std::max(height() / 5, 120)}, Qt::Vertical);
+        docksPlaced = true;
+    }
     raise();
     activateWindow();
     lineView->setFocus();
@@ -285,6 +291,12 @@ void WorkspaceWindow::buildActions()
     connect(aboutAction, &QAction::triggered, this, &WorkspaceWindow::showAbout);
 }
 
+QWidget* WorkspaceWindow::panelIn(const QDockWidget* dock)
+{
+    const auto* area = qobject_cast<const QScrollArea*>(dock->widget());
+    return area ? area->widget() : nullptr;
+}
+
 // The Instruments window's own panels, not copies: the probes, traces and
 // spectrum are the same whichever window shows them.
 void WorkspaceWindow::buildDocks()
@@ -307,13 +319,20 @@ void WorkspaceWindow::buildDocks()
         dock->setObjectName(QString::fromLatin1(p.name));
         dock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetClosable |
                           QDockWidget::DockWidgetFloatable);
-        dock->setWidget(p.panel);
+        // In a scroll area, so that the charts' own heights do not take the
+        // view's place; the panel scrolls instead.
+        auto* area = new QScrollArea(dock);
+        area->setWidgetResizable(true);
+        area->setFrameShape(QFrame::NoFrame);
+        area->setWidget(p.panel);
+        dock->setWidget(area);
         dock->toggleViewAction()->setToolTip(tr("Show or hide the panel \"%1\"").arg(tr(p.title)));
         addDockWidget(Qt::BottomDockWidgetArea, dock);
         // Shown again after Instruments took its panel back, the dock takes
         // it once more.
         connect(dock, &QDockWidget::visibilityChanged, dock, [dock, panel = QPointer<QWidget>(p.panel)](bool shown) {
-            if (shown && !dock->widget() && panel) dock->setWidget(panel);
+            auto* area = static_cast<QScrollArea*>(dock->widget());
+            if (shown && !area->widget() && panel) area->setWidget(panel);
         });
         if (first) tabifyDockWidget(first, dock);
         else first = dock;
@@ -323,7 +342,7 @@ void WorkspaceWindow::buildDocks()
     // A panel Instruments took back leaves its dock empty: the dock goes.
     connect(instruments, &InstrumentsForm::panelReturned, this, [this] {
         for (QDockWidget* dock : docks)
-            if (!dock->widget()) dock->hide();
+            if (!panelIn(dock)) dock->hide();
     });
 }
 

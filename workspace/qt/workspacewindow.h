@@ -101,6 +101,8 @@ public:
     // The docks holding the Instruments window's source modes, probes and
     // spectrum panels, in that order.
     std::vector<QDockWidget*> docks;
+    // The panel a dock holds now, or nullptr.
+    static QWidget* panelIn(const QDockWidget* dock);
 
     // The guide's text, shown by Help > Guide.
     static QString guideText();
@@ -138,4 +140,5 @@ private:
     QTimer* frameTimer;
     int pointedCell = -1;
     QElapsedTimer titleClock;
+    bool docksPlaced = false; // by the settings or at the first show
 };
