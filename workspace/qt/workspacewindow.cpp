@@ -71,6 +71,13 @@ WorkspaceWindow::WorkspaceWindow(MainForm& form, QSettings& settings)
     buildStatusBar();
     connect(lineView, &LineViewWidget::pointerCell, this, &WorkspaceWindow::pointerMoved);
 
+    // The program may end from another window (EXIT, the main window's
+    // close) with no word to this one: the place is kept as it changes.
+    saveTimer = new QTimer(this);
+    saveTimer->setSingleShot(true);
+    saveTimer->setInterval(500);
+    connect(saveTimer, &QTimer::timeout, this, &WorkspaceWindow::saveSettings);
+
     frameTimer = new QTimer(this);
     frameTimer->setTimerType(Qt::PreciseTimer);
     connect(frameTimer, &QTimer::timeout, this, &WorkspaceWindow::refresh);
@@ -306,6 +313,8 @@ void WorkspaceWindow::buildDocks()
         form.instruments()->hide();
     }
     InstrumentsForm* instruments = form.instruments();
+    // Opened from here, Instruments stays above the workspace.
+    instruments->setCompanion(this);
     const struct {
         const char* name;
         const char* title;
@@ -674,6 +683,18 @@ void WorkspaceWindow::saveSettings()
     settings.setValue(axisKey, axisAction->isChecked());
     // The program may end at once after this, with nothing flushed later.
     settings.sync();
+}
+
+void WorkspaceWindow::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    if (isVisible()) saveTimer->start();
+}
+
+void WorkspaceWindow::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    if (isVisible()) saveTimer->start();
 }
 
 // With the main window on screen the workspace only goes, and the choice to

@@ -112,6 +112,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void buildActions();
@@ -138,6 +140,7 @@ private:
     QSettings& settings;
     LineViewWidget* lineView;
     QTimer* frameTimer;
+    QTimer* saveTimer;
     int pointedCell = -1;
     QElapsedTimer titleClock;
     bool docksPlaced = false; // by the settings or at the first show

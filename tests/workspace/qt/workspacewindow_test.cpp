@@ -349,7 +349,7 @@ TEST_F(Workspace, TheDockedPanelsAreTheInstrumentsOwn)
     ASSERT_EQ(workspace->docks.size(), 3u);
     for (std::size_t d = 0; d < 3; ++d) {
         QDockWidget* dock = workspace->docks[d];
-        EXPECT_EQ(dock->widget(), expected[d]) << dock->objectName().toStdString();
+        EXPECT_EQ(WorkspaceWindow::panelIn(dock), expected[d]) << dock->objectName().toStdString();
         EXPECT_FALSE(instruments->isPanelHome(expected[d]));
         EXPECT_TRUE(dock->features() & QDockWidget::DockWidgetMovable);
         EXPECT_TRUE(dock->features() & QDockWidget::DockWidgetClosable);
@@ -373,7 +373,7 @@ TEST_F(Workspace, ClosedDocksStayClosedInTheNextWorkspace)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&again));
     EXPECT_TRUE(again.docks[0]->isVisible());
     EXPECT_FALSE(again.docks[2]->isVisible());
-    EXPECT_EQ(again.docks[2]->widget(), form().instruments()->spectrumPanel());
+    EXPECT_EQ(WorkspaceWindow::panelIn(again.docks[2]), form().instruments()->spectrumPanel());
 }
 
 TEST_F(Workspace, ResetClearsTheFieldsAndKeepsTheProfile)
@@ -470,6 +470,15 @@ TEST_F(Workspace, ItRemembersItsChoiceGeometryAndGain)
     EXPECT_EQ(again.geometry().size(), placed.size());
     EXPECT_EQ(again.view()->chosenGain(), 5);
     EXPECT_TRUE(again.findChild<QAction*>("gain5Action")->isChecked());
+}
+
+TEST_F(Workspace, ItKeepsItsPlaceWhenTheProgramEndsElsewhere)
+{
+    workspace->resize(720, 560);
+    // EXIT in the main window ends the program with no close of this one.
+    QTest::qWait(800);
+    WorkspaceWindow next(form(), settings);
+    EXPECT_EQ(next.size(), QSize(720, 560));
 }
 
 TEST_F(Workspace, ClosingItAloneEndsTheProgram)
