@@ -56,7 +56,7 @@ struct Setup {
     bool absorbRight = true;
     SourcePlay play = SourcePlay::repeat;
     SourceInjection injection = SourceInjection::hard;
-    double pace = 0; // steps a second; 0 flat out
+    std::optional<double> pace; // steps a second, 0 flat out; unset: as it is
     std::vector<int> probes;
     SpectrumSettings spectrum;
     std::optional<int> scroll; // the first cell the views show; unset: as the layout leaves it

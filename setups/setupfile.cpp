@@ -91,9 +91,12 @@ long long whole(const Json& value, const std::string& member, long long low, lon
 {
     const std::string range = " from " + std::to_string(low) + " to " + std::to_string(high);
     if (!value.is_number_integer()) refuse(member, std::string("is ") + typeName(value) + ", not a whole number" + range);
-    if (value.is_number_unsigned() ? value.get<unsigned long long>() > static_cast<unsigned long long>(high)
-                                   : value.get<long long>() < low || value.get<long long>() > high)
-        refuse(member, shown(value) + " is not" + range);
+    // A whole number beyond the signed range arrives unsigned.
+    const bool inRange = value.is_number_unsigned()
+                             ? value.get<unsigned long long>() <= static_cast<unsigned long long>(high) &&
+                                   value.get<long long>() >= low
+                             : value.get<long long>() >= low && value.get<long long>() <= high;
+    if (!inRange) refuse(member, shown(value) + " is not" + range);
     return value.get<long long>();
 }
 
@@ -251,8 +254,9 @@ Setup setupOf(const Json& root)
                      }},
                     {"pace",
                      [&](const Json& v, const std::string& m) {
-                         setup.pace = number(v, m);
-                         if (setup.pace != 0 && !(setup.pace >= 10 && setup.pace <= 100000))
+                         const double pace = number(v, m);
+                         setup.pace = pace;
+                         if (pace != 0 && !(pace >= 10 && pace <= 100000))
                              refuse(m, shown(v) + " is not 0 (flat out) nor from 10 to 100000 steps a second");
                      }},
                     {"probes",
@@ -310,7 +314,8 @@ SetupRead parseSetup(std::string_view text, const std::string& fileName)
     Json root;
     try {
         root = Json::parse(text.begin(), text.end());
-    } catch (const Json::parse_error& error) {
+    } catch (const Json::exception& error) {
+        // A parse error, or a number too large for a double.
         // The library's own message names the line and column; its tag goes.
         std::string why = error.what();
         if (const std::size_t tag = why.find("] "); tag != std::string::npos) why = why.substr(tag + 2);
@@ -394,7 +399,7 @@ std::string setupText(const Setup& setup)
     root["absorbRight"] = setup.absorbRight;
     root["sourcePlay"] = setup.play == SourcePlay::once ? "once" : "repeat";
     root["injection"] = setup.injection == SourceInjection::transparent ? "transparent" : "hard";
-    root["pace"] = setup.pace;
+    if (setup.pace) root["pace"] = *setup.pace;
     root["probes"] = setup.probes;
     OrderedJson spectrum = OrderedJson::object();
     if (setup.spectrum.reflectProbe) spectrum["reflect"] = *setup.spectrum.reflectProbe;

@@ -270,7 +270,7 @@ void SetupActions::putOnWindows(const Setup& setup, bool wave)
         if (setup.spectrum.transmitProbe) instruments->transmitCellBox->setValue(*setup.spectrum.transmitProbe);
         if (setup.spectrum.steps) instruments->measureStepsBox->setValue(*setup.spectrum.steps);
     }
-    if (form.runLoop().pace() != setup.pace) form.runLoop().setPace(setup.pace);
+    if (setup.pace && form.runLoop().pace() != *setup.pace) form.runLoop().setPace(*setup.pace);
     name = setup.name;
     description = setup.description;
 }

@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "lab/runner.h"
+#include "lab/runneroptions.h"
+#include "setups/setupfile.h"
+
+// A setup moves between the runner's command line and a file both ways, and
+// gives the same line as the options it came from.
+namespace {
+
+class RunnerSetup : public ::testing::Test {
+protected:
+    std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("tamsevo-runnersetup-" + std::to_string(::getpid()));
+    void SetUp() override { std::filesystem::create_directories(folder); }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+
+    std::string path(const std::string& name) const { return (folder / name).string(); }
+
+    static std::string contents(const std::string& file)
+    {
+        std::ifstream in(file, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    // The runner on these arguments; its status, and its error on failure.
+    int run(const std::vector<std::string>& arguments, std::string* error = nullptr)
+    {
+        const RunnerParse parsed = parseRunnerOptions(arguments);
+        if (!parsed.ok()) {
+            if (error) *error = parsed.error;
+            return usageErrorStatus;
+        }
+        std::ostringstream out, err;
+        const int status = runHeadless(parsed.options, out, err);
+        if (error) *error = err.str();
+        return status;
+    }
+
+    // The line the runner leaves after the arguments.
+    std::string lineAfter(std::vector<std::string> arguments, const std::string& name)
+    {
+        arguments.insert(arguments.end(), {"--line", path(name)});
+        std::string error;
+        EXPECT_EQ(run(arguments, &error), 0) << error;
+        return contents(path(name));
+    }
+};
+
+struct OptionSet {
+    const char* name;
+    std::vector<std::string> options;
+};
+
+// clang-format off
+const OptionSet optionSets[] = {
+    {"defaults", {}},
+    {"a range", {"--eps", "1000:1100:2.25"}},
+    {"ranges over each other", {"--eps", "900:1300:3.1", "--eps", "1000:1100:0.1e1", "--eps", "3000:3000:15"}},
+    {"a value the box limits", {"--eps", "1000:1100:14.99999999999999999999"}},
+    {"layers", {"--layers", "11,4,1000,8,4"}},
+    {"layers of fractional sizes", {"--layers", "0.7,2.3,998.6,40,7.5", "--eps", "1200:1210:2"}},
+    {"every shape", {"--gauss", "0.5,7", "--super", "0.25,3", "--const", "-1e-2", "--samples", "300"}},
+    {"no Gaussian", {"--gauss", "off", "--super", "1,5"}},
+    {"ends off", {"--absorb-left", "0", "--absorb-right", "0", "--eps", "1500:1600:4"}},
+    {"once and transparent", {"--source", "once", "--injection", "transparent", "--eps", "1200:3000:4"}},
+    {"probes", {"--probe", "700", "--probe", "2100", "--reflect-probe", "500", "--transmit-probe", "2500"}},
+};
+// clang-format on
+
+class WrittenSetup : public RunnerSetup, public ::testing::WithParamInterface<OptionSet> {};
+
+TEST_P(WrittenSetup, GivesTheLineOfTheOptionsItCameFrom)
+{
+    std::vector<std::string> options = GetParam().options;
+    options.insert(options.end(), {"--steps", "1700"});
+    std::vector<std::string> writing = options;
+    writing.insert(writing.end(), {"--write-setup", path("written.json")});
+    const std::string fromOptions = lineAfter(writing, "options.csv");
+    ASSERT_FALSE(fromOptions.empty());
+    const std::string fromSetup = lineAfter({"--setup", path("written.json"), "--steps", "1700"}, "setup.csv");
+    EXPECT_EQ(fromSetup, fromOptions);
+
+    // Written again from the setup, the file is the same: nothing is lost
+    // on the way through.
+    ASSERT_EQ(run({"--setup", path("written.json"), "--steps", "1", "--write-setup", path("again.json")}), 0);
+    std::string again = contents(path("again.json"));
+    std::string first = contents(path("written.json"));
+    EXPECT_EQ(again.substr(0, again.find("\"spectrum\"")), first.substr(0, first.find("\"spectrum\"")));
+}
+
+std::string rowName(const char* name)
+{
+    std::string text = name;
+    for (char& c : text)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return text;
+}
+
+void PrintTo(const OptionSet& row, std::ostream* out) { *out << row.name; }
+
+INSTANTIATE_TEST_SUITE_P(RunnerSetup, WrittenSetup, ::testing::ValuesIn(optionSets),
+                         [](const auto& info) { return rowName(info.param.name); });
+
+TEST_F(RunnerSetup, OptionsAfterTheSetupChangeItAndOptionsBeforeItAreReplaced)
+{
+    ASSERT_EQ(run({"--eps", "1000:1100:4", "--absorb-right", "0", "--steps", "1", "--write-setup", path("slab.json")}),
+              0);
+    const std::vector<std::string> after = {"--eps", "1000:1100:4", "--absorb-right", "0", "--eps", "1050:1060:9",
+                                            "--absorb-left", "0", "--steps", "1800"};
+    EXPECT_EQ(lineAfter({"--setup", path("slab.json"), "--eps", "1050:1060:9", "--absorb-left", "0", "--steps", "1800"},
+                        "overridden.csv"),
+              lineAfter(after, "options.csv"));
+    EXPECT_EQ(lineAfter({"--eps", "200:300:7", "--absorb-right", "1", "--setup", path("slab.json"), "--steps", "1800"},
+                        "replaced.csv"),
+              lineAfter({"--eps", "1000:1100:4", "--absorb-right", "0", "--steps", "1800"}, "slab.csv"));
+}
+
+TEST_F(RunnerSetup, ABadSetupIsAUsageErrorThatTouchesNoFile)
+{
+    std::ofstream(path("bad.json")) << R"({"tamsevo-setup": 1, "probes": [4000]})";
+    std::string error;
+    EXPECT_EQ(run({"--setup", path("bad.json"), "--line", path("line.csv")}, &error), usageErrorStatus);
+    EXPECT_EQ(error, "tamsevo-run: --setup: " + path("bad.json") + ": probes[0]: 4000 is not from 0 to 3000");
+    EXPECT_FALSE(std::filesystem::exists(path("line.csv")));
+    EXPECT_EQ(run({"--write-setup", path("same.csv"), "--line", path("same.csv")}, &error), usageErrorStatus);
+    EXPECT_NE(error.find("--write-setup"), std::string::npos) << error;
+}
+
+TEST_F(RunnerSetup, TheSetupsSpectrumProbesAndStepsAreTheRunners)
+{
+    std::ofstream(path("measure.json"))
+        << R"({"tamsevo-setup": 1, "profile": [{"from": 1000, "to": 1019, "eps": 4}],
+               "spectrum": {"reflect": 800, "transmit": 1500, "steps": 3000}})";
+    const RunnerParse parsed = parseRunnerOptions({"--setup", path("measure.json"), "--spectrum", path("s.csv")});
+    ASSERT_TRUE(parsed.ok()) << parsed.error;
+    EXPECT_EQ(parsed.options.reflectProbe, 800);
+    EXPECT_EQ(parsed.options.transmitProbe, 1500);
+    EXPECT_EQ(parsed.options.steps, 3000);
+}
+
+} // namespace

@@ -1,0 +1,227 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "setups/setupfile.h"
+
+// The setup file: what it holds comes back bit for bit, and every kind of
+// bad file is refused with one message that names the file, the member and
+// why.
+namespace {
+
+struct BadFile {
+    const char* name;
+    std::string text;
+    std::vector<std::string> named; // what the message must mention, besides the file
+};
+
+const std::string head = R"({"tamsevo-setup": 1, )";
+
+// clang-format off
+const BadFile badFiles[] = {
+    {"empty file", "", {"not JSON", "line 1, column 1"}},
+    {"not JSON", "eps = 4\n", {"not JSON", "line 1, column 1"}},
+    {"cut short", "{\"tamsevo-setup\": 1,\n \"profile\": [", {"not JSON", "line 2"}},
+    {"trailing text", "{\"tamsevo-setup\": 1} {}", {"not JSON"}},
+    {"not an object", "[1, 2]", {"not an object"}},
+    {"no version", R"({"name": "x"})", {"tamsevo-setup", "not a setup file"}},
+    {"unknown version", R"({"tamsevo-setup": 2})", {"tamsevo-setup", "version 2", "version 1"}},
+    {"version as text", R"({"tamsevo-setup": "1"})", {"tamsevo-setup", "unknown"}},
+    {"version as fraction", R"({"tamsevo-setup": 1.0})", {"tamsevo-setup", "unknown"}},
+    {"unknown member", head + R"("colour": "red"})", {"colour", "not a member"}},
+    {"misspelt member", head + R"("probe": [3]})", {"probe", "not a member"}},
+    {"unknown member inside", head + R"("spectrum": {"reflekt": 3}})", {"spectrum.reflekt", "not a member"}},
+    {"name not text", head + R"("name": 3})", {"name", "not a text"}},
+    {"name too long", head + R"("name": ")" + std::string(300, 'a') + "\"}", {"name", "longer than 200"}},
+    {"profile not array", head + R"("profile": {}})", {"profile", "not an array"}},
+    {"eps below 1", head + R"("profile": [{"from": 0, "to": 9, "eps": 0.5}]})", {"profile[0].eps", "0.5", "not from 1 to 15"}},
+    {"eps above 15", head + R"("profile": [{"from": 0, "to": 9, "eps": 2}, {"from": 0, "to": 9, "eps": 15.5}]})", {"profile[1].eps", "not from 1 to 15"}},
+    {"eps as text", head + R"("profile": [{"from": 0, "to": 9, "eps": "4"}]})", {"profile[0].eps", "not a number"}},
+    {"eps overflows", head + R"("profile": [{"from": 0, "to": 9, "eps": 1e999}]})", {"not JSON", "1e999"}},
+    {"cell beyond the line", head + R"("profile": [{"from": 0, "to": 3001, "eps": 2}]})", {"profile[0].to", "3001", "from 0 to 3000"}},
+    {"negative cell", head + R"("profile": [{"from": -1, "to": 3, "eps": 2}]})", {"profile[0].from", "-1"}},
+    {"huge cell", head + R"("profile": [{"from": 0, "to": 18446744073709551615, "eps": 2}]})", {"profile[0].to", "from 0 to 3000"}},
+    {"fractional cell", head + R"("profile": [{"from": 0.5, "to": 3, "eps": 2}]})", {"profile[0].from", "whole number"}},
+    {"range backwards", head + R"("profile": [{"from": 9, "to": 3, "eps": 2}]})", {"profile[0]", "greater than"}},
+    {"range without eps", head + R"("profile": [{"from": 1, "to": 3}]})", {"profile[0]", "eps"}},
+    {"layers without eps", head + R"("profile": [{"layers": {"empty": 1}}]})", {"profile[0]", "no eps"}},
+    {"layers with a stray member", head + R"("profile": [{"layers": {"period": 1}, "eps": 2}]})", {"profile[0].layers.period"}},
+    {"samples beyond 1000", head + R"("waveGenerator": {"timeSteps": "1001"}})", {"waveGenerator.timeSteps", "1 to 1000"}},
+    {"samples not a number", head + R"("waveGenerator": {"timeSteps": "many"}})", {"waveGenerator.timeSteps"}},
+    {"four magnitudes", head + R"("waveGenerator": {"magnitude": ["1", "1", "1", "1"]}})", {"waveGenerator.magnitude", "not 5"}},
+    {"option not boolean", head + R"("waveGenerator": {"optionChecked": [true, 0, false, false, false]}})", {"waveGenerator.optionChecked[1]", "not true or false"}},
+    {"slider beyond 6", head + R"("waveGenerator": {"timeSlider": 7}})", {"waveGenerator.timeSlider", "from 1 to 6"}},
+    {"unknown play mode", head + R"("sourcePlay": "twice"})", {"sourcePlay", "twice", "repeat or once"}},
+    {"unknown injection", head + R"("injection": "soft"})", {"injection", "hard or transparent"}},
+    {"absorb flag as number", head + R"("absorbLeft": 1})", {"absorbLeft", "not true or false"}},
+    {"pace too slow", head + R"("pace": 5})", {"pace", "10 to 100000"}},
+    {"probe twice", head + R"("probes": [300, 300]})", {"probes[1]", "twice"}},
+    {"probe beyond the line", head + R"("probes": [3001]})", {"probes[0]", "3001"}},
+    {"transmit left of reflect", head + R"("spectrum": {"reflect": 900, "transmit": 800}})", {"spectrum.transmit", "not right of"}},
+    {"no spectrum steps", head + R"("spectrum": {"steps": 0}})", {"spectrum.steps", "0"}},
+    {"gain zero", head + R"("gain": 0})", {"gain", "greater than 0"}},
+    {"control characters shown", head + "\"na\\u001bme\": 1}", {"na\\x1bme"}},
+    {"invalid UTF-8", head + "\"name\": \"\xff\"}", {"not JSON"}},
+};
+// clang-format on
+
+class BadSetupFile : public ::testing::TestWithParam<BadFile> {};
+
+TEST_P(BadSetupFile, GivesOneMessageNamingTheFileTheMemberAndWhy)
+{
+    const BadFile& row = GetParam();
+    const SetupRead read = parseSetup(row.text, "lesson.json");
+    ASSERT_FALSE(read.ok());
+    EXPECT_EQ(read.error.rfind("lesson.json: ", 0), 0u) << read.error;
+    for (const std::string& named : row.named)
+        EXPECT_NE(read.error.find(named), std::string::npos) << "no '" << named << "' in: " << read.error;
+    EXPECT_EQ(read.error.find('\n'), std::string::npos) << read.error;
+    for (const char c : read.error) EXPECT_GE(static_cast<unsigned char>(c), 0x20u) << read.error;
+    EXPECT_EQ(setupText(read.setup), setupText(::Setup())) << "a refused file gives no setup";
+}
+
+std::string rowName(const char* name)
+{
+    std::string text = name;
+    for (char& c : text)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return text;
+}
+
+void PrintTo(const BadFile& row, std::ostream* out) { *out << row.name; }
+
+INSTANTIATE_TEST_SUITE_P(SetupFile, BadSetupFile, ::testing::ValuesIn(badFiles),
+                         [](const auto& info) { return rowName(info.param.name); });
+
+// Every member set away from its default, with numbers that need all their
+// digits.
+::Setup everythingSet()
+{
+    ::Setup setup;
+    setup.name = "Slab \"A\"\ttwo";
+    setup.description = "What to watch:\nthe echoes. ünïcode too.";
+    setup.profile = {ProfileRange{10, 20, 1.0000000000000002}, ProfileLayers{0.1, 2.5, 600, 7, 14.999999999999998},
+                     ProfileRange{3000, 3000, 15}};
+    setup.wave.timeStepsText = " 200";
+    setup.wave.realTimeText = "2.5";
+    setup.wave.timeSliderPosition = 2;
+    setup.wave.optionChecked[0] = false;
+    setup.wave.optionChecked[3] = true;
+    setup.wave.magnText[1] = "0.3";
+    setup.wave.magnText[3] = "-1e-3";
+    setup.wave.sigmaText = "4.25";
+    setup.wave.superposText = "12";
+    setup.absorbLeft = false;
+    setup.play = SourcePlay::once;
+    setup.injection = SourceInjection::transparent;
+    setup.pace = 123.5;
+    setup.probes = {2999, 0, 1500};
+    setup.spectrum = {400, 2600, 12345};
+    setup.scroll = 700;
+    setup.gain = 0.1f;
+    return setup;
+}
+
+TEST(SetupFile, WhatIsWrittenReadsBackTheSame)
+{
+    const ::Setup setup = everythingSet();
+    const std::string text = setupText(setup);
+    const SetupRead read = parseSetup(text, "all.json");
+    ASSERT_TRUE(read.ok()) << read.error;
+    EXPECT_EQ(setupText(read.setup), text);
+    const ::Setup& back = read.setup;
+    ASSERT_EQ(back.profile.size(), 3u);
+    EXPECT_EQ(std::get<ProfileRange>(back.profile[0]).eps, 1.0000000000000002);
+    EXPECT_EQ(std::get<ProfileLayers>(back.profile[1]).empty, 0.1);
+    EXPECT_EQ(std::get<ProfileLayers>(back.profile[1]).eps, 14.999999999999998);
+    EXPECT_EQ(back.gain, 0.1f);
+    EXPECT_EQ(back.wave.timeStepsText, " 200");
+    EXPECT_EQ(back.wave.magnText[3], "-1e-3");
+    EXPECT_EQ(back.probes, (std::vector<int>{2999, 0, 1500}));
+    EXPECT_EQ(back.spectrum.steps, 12345);
+    EXPECT_EQ(back.scroll, 700);
+    EXPECT_EQ(back.name, setup.name);
+    EXPECT_EQ(back.description, setup.description);
+}
+
+TEST(SetupFile, MembersLeftOutTakeTheProgramsDefaults)
+{
+    const SetupRead read = parseSetup(R"({"tamsevo-setup": 1})", "bare.json");
+    ASSERT_TRUE(read.ok()) << read.error;
+    EXPECT_EQ(setupText(read.setup), setupText(::Setup()));
+    EXPECT_TRUE(read.setup.absorbLeft);
+    EXPECT_EQ(read.setup.wave.sigmaText, "3");
+    EXPECT_FALSE(read.setup.scroll.has_value());
+}
+
+class SetupFileOnDisk : public ::testing::Test {
+protected:
+    std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("tamsevo-setupfile-" + std::to_string(::getpid()));
+    void SetUp() override { std::filesystem::create_directories(folder); }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+    std::string write(const std::string& name, const std::string& text)
+    {
+        const std::filesystem::path path = folder / name;
+        std::ofstream(path, std::ios::binary) << text;
+        return path.string();
+    }
+};
+
+TEST_F(SetupFileOnDisk, ReadsWhatWasWritten)
+{
+    const std::string path = write("all.json", setupText(everythingSet()));
+    const SetupRead read = readSetupFile(path);
+    ASSERT_TRUE(read.ok()) << read.error;
+    EXPECT_EQ(setupText(read.setup), setupText(everythingSet()));
+}
+
+TEST_F(SetupFileOnDisk, AGigabyteIsRefusedByItsSizeAlone)
+{
+    const std::filesystem::path path = folder / "huge.json";
+    std::ofstream(path).put('{');
+    // Sparse: the test writes nothing, and a reader that read it would read
+    // a gigabyte of zeros.
+    std::filesystem::resize_file(path, std::uintmax_t{1} << 30);
+    const SetupRead read = readSetupFile(path.string());
+    ASSERT_FALSE(read.ok());
+    EXPECT_NE(read.error.find("huge.json: is 1073741824 bytes"), std::string::npos) << read.error;
+}
+
+TEST_F(SetupFileOnDisk, TheBoundItselfIsRead)
+{
+    // Padded with blanks to exactly the largest size: still a setup.
+    std::string text = R"({"tamsevo-setup": 1})";
+    text.resize(largestSetupFile, ' ');
+    EXPECT_TRUE(readSetupFile(write("padded.json", text)).ok());
+    text += ' ';
+    const SetupRead over = readSetupFile(write("over.json", text));
+    ASSERT_FALSE(over.ok());
+    EXPECT_NE(over.error.find("at most"), std::string::npos) << over.error;
+}
+
+TEST_F(SetupFileOnDisk, OnlyARegularFileIsRead)
+{
+    const struct {
+        const char* name;
+        std::string path;
+        const char* why;
+    } rows[] = {
+        {"folder", folder.string(), "not a regular file"},
+        {"missing", (folder / "none.json").string(), "No such file"},
+        {"device", "/dev/zero", "not a regular file"},
+    };
+    for (const auto& row : rows) {
+        const SetupRead read = readSetupFile(row.path);
+        ASSERT_FALSE(read.ok()) << row.name;
+        EXPECT_EQ(read.error.rfind(row.path + ": ", 0), 0u) << row.name << ": " << read.error;
+        EXPECT_NE(read.error.find(row.why), std::string::npos) << row.name << ": " << read.error;
+    }
+}
+
+} // namespace
