@@ -201,14 +201,18 @@ void LineViewWidget::refresh(bool force)
     if (!force && !dirty && step == drawnStep && grid == drawnGrid && now - drawnAt < stillRedrawMilliseconds &&
         gain > 0)
         return;
+    const bool everything = force || dirty || grid != drawnGrid;
     drawnStep = step;
     drawnGrid = grid;
     drawnAt = now;
     dirty = false;
-    draw();
+    draw(everything);
 }
 
-void LineViewWidget::draw()
+// The field changes with every step; the profile, axis and legend seldom, and
+// each of them drawn is one more picture to push to the screen: they are
+// drawn again only when what they show has changed.
+void LineViewWidget::draw(bool everything)
 {
     ++drawCount;
     const CellSpan shown = span();
@@ -223,16 +227,29 @@ void LineViewWidget::draw()
     for (const ProbeMark& mark : marks) numbers.push_back({mark.column, QString::number(mark.number), false});
     field->setLabels(std::move(numbers));
 
-    paintScaledProfile(*profile, sim.line, shown, profile->width(), selection.first, selection.last);
+    const float* eps = sim.line.grid.dielectricConstant();
+    const std::size_t cells = eps ? std::size_t(sim.line.grid.highestZ() + 1) : 0;
+    const DrawnProfile nowProfile{shown.first, shown.count, profile->width(), profile->height(),
+                                  selection.first, selection.last};
+    if (everything || !(nowProfile == profileDrawn) || profileEps.size() != cells ||
+        !std::equal(profileEps.begin(), profileEps.end(), eps)) {
+        paintScaledProfile(*profile, sim.line, shown, profile->width(), selection.first, selection.last);
+        profileDrawn = nowProfile;
+        profileEps.assign(eps, eps + cells);
+    }
 
-    if (!axis->isHidden()) {
+    const DrawnProfile nowAxis{shown.first, shown.count, axis->width(), axis->height(), 0, 0};
+    if (!axis->isHidden() && (everything || !(nowAxis == axisDrawn))) {
+        axisDrawn = nowAxis;
         const std::vector<AxisTick> ticks = axisTicks(shown, axis->width(), tickSpacing);
         paintAxis(*axis, ticks, axis->width());
         std::vector<LabelledBox::Label> labels;
         for (const AxisTick& tick : ticks) labels.push_back({tick.column, QString::fromStdString(tick.label), true});
         axis->setLabels(std::move(labels));
     }
-    if (!legend->isHidden()) {
+    if (!legend->isHidden() && (everything || drawnLevel != legendLevel || legend->width() != legendWidth)) {
+        legendLevel = drawnLevel;
+        legendWidth = legend->width();
         paintLegend(*legend, drawnLevel, legend->width());
         std::vector<LabelledBox::Label> labels;
         const double range = legendRange(drawnLevel);

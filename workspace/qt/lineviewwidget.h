@@ -96,7 +96,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void draw();
+    void draw(bool everything);
     void scrolled(int value);
     void showScrollBar();
 
@@ -123,4 +123,18 @@ private:
     bool dirty = true;
     qint64 drawnAt = 0;
     long drawCount = 0;
+    // What the profile and axis last showed, to draw them only on a change.
+    struct DrawnProfile {
+        int first, count, width, height, selectFirst, selectLast;
+        bool operator==(const DrawnProfile& o) const
+        {
+            return first == o.first && count == o.count && width == o.width && height == o.height &&
+                   selectFirst == o.selectFirst && selectLast == o.selectLast;
+        }
+    };
+    DrawnProfile profileDrawn{-1, -1, -1, -1, 0, -1};
+    std::vector<float> profileEps;
+    DrawnProfile axisDrawn{-1, -1, -1, -1, 0, 0};
+    float legendLevel = -1;
+    int legendWidth = -1;
 };

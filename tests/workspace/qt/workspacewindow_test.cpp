@@ -117,6 +117,19 @@ TEST_F(Workspace, AResizeRedrawsAtTheNewSize)
     }
 }
 
+TEST_F(Workspace, AConstantChangedElsewhereShowsAtTheNextDrawing)
+{
+    fieldWidth(1000);
+    form().runLoop().timeStep();
+    workspace->refresh();
+    // As an Accept of Materials Design writes it, with the run going on.
+    for (int k = 1490; k <= 1520; ++k) sim().line.grid.dielectricConstant()[k] = 15;
+    form().runLoop().timeStep();
+    workspace->refresh();
+    const int column = columnOfCell(view().span(), 1000, 1500);
+    EXPECT_EQ(view().profileBox()->pixel(column, 0), RGB(255, 255, 0)) << "the curve at the top, 15";
+}
+
 struct GainRow {
     const char* name;
     const char* action;
