@@ -24,17 +24,17 @@ cleanup() {
     if $passed; then rm -rf "$work"; else echo "screenshots and logs kept in $work" >&2; fi
 }
 
-# A work folder and a private X server, 1280x1024 unless a size (WxH) is
-# given; the test sets passed=true at its end.
+# A work folder and a private X server, of the screen size given (WxHxD) or
+# 1280x1024x24; the test sets passed=true at its end.
 start_xvfb() {
-    local screen=${1:-1280x1024}
+    local screen=${1:-1280x1024x24}
     work=$(mktemp -d)
     xvfb_pid=
     app_pid=
     passed=false
     trap cleanup EXIT
     # Xvfb picks a free display itself and writes its number.
-    Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
     xvfb_pid=$!
     for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
     [ -s "$work/display" ] || fail "Xvfb did not start"

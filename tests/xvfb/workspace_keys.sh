@@ -13,7 +13,7 @@ program=${1:?usage: workspace_keys.sh path-to-tamsevo}
 # shellcheck source=common.bash
 source "$(dirname "${BASH_SOURCE[0]}")/common.bash"
 require Xvfb xdotool import
-start_xvfb 1024x768
+start_xvfb 1024x768x24
 
 title="Tamsevo workspace - untitled"
 
