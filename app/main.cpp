@@ -1,9 +1,11 @@
 #include <QApplication>
 #include <QFile>
 #include <QIcon>
+#include <QSettings>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "lab/outputfile.h"
@@ -13,6 +15,9 @@
 #include "setups/qt/setupactions.h"
 #include "setups/setupfile.h"
 #include "views/qt/mainform.h"
+#include "workspace/frontend.h"
+#include "workspace/qt/mainformentries.h"
+#include "workspace/qt/workspacewindow.h"
 
 namespace {
 
@@ -48,13 +53,20 @@ int main(int argc, char** argv)
     ignoreFileSizeSignal();
     // Read before Qt starts, so that a mistyped option is told at once and
     // no window opens; Qt's own options are let through to QApplication.
-    const ProgramOptions options = parseProgramOptions(argc, argv);
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    const FrontEndChoice front = takeFrontEndOptions(arguments);
+    if (!front.ok()) {
+        std::fprintf(stderr, "%s\n", front.error.c_str());
+        return programUsageStatus;
+    }
+    const ProgramOptions options = parseProgramOptions(arguments);
     if (!options.ok()) {
         std::fprintf(stderr, "%s\n", options.error.c_str());
         return programUsageStatus;
     }
     if (options.help) {
         std::fputs(programHelpText().c_str(), stdout);
+        std::fputs(frontEndHelpText().c_str(), stdout);
         return 0;
     }
     if (options.version) {
@@ -90,7 +102,20 @@ int main(int argc, char** argv)
     MainForm form(simulation, windowSystem);
     form.runLoop().setPace(options.pace);
     form.load();
-    form.show();
+
+    // The user's choice of the window to start with is kept between runs,
+    // beside the recent setups.
+    QSettings settings(QStringLiteral("tamsevo"), QStringLiteral("tamsevo"));
+    std::unique_ptr<WorkspaceWindow> workspace;
+    const auto openWorkspace = [&] {
+        if (!workspace) workspace = std::make_unique<WorkspaceWindow>(form, settings);
+        workspace->open();
+    };
+    addWorkspaceEntries(form, openWorkspace);
+    if (startsWithWorkspace(front, WorkspaceWindow::opensAtStart(settings)))
+        openWorkspace();
+    else
+        form.show();
     if (!options.setupFile.empty())
         form.setupActions()->openSetup(QFile::decodeName(options.setupFile.c_str()));
     return app.exec();

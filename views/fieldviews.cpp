@@ -34,6 +34,8 @@ void captureFieldFrame(FieldFrame& frame, const Line& line, const ViewState& vie
     const Grid& grid = line.grid;
     const int viewWidth = view.viewWidth;
     frame.fieldScale = view.fieldScale;
+    // A gain of 1, unless the user chose another, keeps the level at fieldScale.
+    frame.level = view.colourGain == 1 ? view.fieldScale : view.fieldScale / view.colourGain;
     frame.start = viewStart(line, view, scrollValue);
     frame.end = frame.start + viewWidth;
     // Without cells or without a width there is no coordinate system to set:
@@ -69,7 +71,7 @@ void paintFieldFrame(DrawingSurface& fieldMap, const FieldFrame& frame)
     const std::vector<double>& hy = frame.hy;
     // The bar ends are fixed at -2 and 2, not taken from fieldScale.
     for (int i = start; i <= last; ++i)
-        fieldMap.Line(float(i), -2.0f, float(i), 2.0f, fieldColour(ex[i - first], fieldScale));
+        fieldMap.Line(float(i), -2.0f, float(i), 2.0f, fieldColour(ex[i - first], frame.level));
     // hy beyond the single range is drawn at the largest single, off the
     // view like any other value past 2; a NaN is drawn at 0.
     float previous = coordinateToSingle(hy[0]);

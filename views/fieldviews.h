@@ -13,6 +13,7 @@
 struct ViewState {
     float fieldScale = 0;       // colour saturation level and half-height of the field view
     std::int16_t viewWidth = 0; // cells the views show after their first
+    float colourGain = 1;       // the field view's colours saturate at fieldScale / colourGain
 };
 
 // The first cell of the views' window for a scroll position: pulled back so

@@ -13,6 +13,7 @@ declare -A below=(
     [run]="engine platform source views materials"
     [setups]="engine platform source views materials run"
     [lab]="engine platform source views materials run setups"
+    [workspace]="engine platform source views materials parameters run setups lab"
 )
 status=0
 for unit in "${!below[@]}"; do

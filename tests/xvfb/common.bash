@@ -47,9 +47,11 @@ start_xvfb() {
 # A sanitizer build runs without strict_string_checks here: under a real X
 # server libxkbcommon-x11 hands strndup a name with no terminating zero (read
 # only within its length), which that option reports at start.
+# Its settings live in the work folder, so that nothing a user chose (the
+# workspace at start, recent setups) changes what a test sees.
 start_program() {
     local asan_options=${ASAN_OPTIONS:-}
-    ASAN_OPTIONS=${asan_options//strict_string_checks=1/strict_string_checks=0} \
+    XDG_CONFIG_HOME="$work/config" ASAN_OPTIONS=${asan_options//strict_string_checks=1/strict_string_checks=0} \
         "$program" "$@" >"$work/program.log" 2>&1 &
     app_pid=$!
 }

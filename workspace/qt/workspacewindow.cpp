@@ -1,0 +1,713 @@
+#include "workspace/qt/workspacewindow.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDockWidget>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPointer>
+#include <QScreen>
+#include <QScrollArea>
+#include <QSettings>
+#include <QSlider>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <algorithm>
+#include <cmath>
+
+#include "lab/qt/instrumentsform.h"
+#include "lab/qt/labfiles.h"
+#include "materials/strip.h"
+#include "platform/conversions.h"
+#include "platform/nullsurface.h"
+#include "setups/qt/setupactions.h"
+#include "views/fieldviews.h"
+#include "views/qt/mainform.h"
+#include "workspace/qt/lineviewwidget.h"
+
+namespace {
+
+const QString opensAtStartKey = QStringLiteral("workspace/opensAtStart");
+const QString geometryKey = QStringLiteral("workspace/geometry");
+const QString stateKey = QStringLiteral("workspace/windowState");
+const QString gainKey = QStringLiteral("workspace/gain");
+const QString legendKey = QStringLiteral("workspace/legend");
+const QString axisKey = QStringLiteral("workspace/axis");
+
+// The pace slider: a hundred positions a decade from 10 to 100,000 steps a
+// second, as in Instruments, and one more at the right end for flat out.
+constexpr int paceSteps = 400;
+constexpr int flatOutPosition = paceSteps + 1;
+
+// A size that fits the smallest screen a class has, 1024 x 768, with room
+// for a panel or a task bar.
+constexpr int preferredWidth = 1000;
+constexpr int preferredHeight = 700;
+
+QString number(double value) { return QString::number(value, 'g', 5); }
+
+} // namespace
+
+WorkspaceWindow::WorkspaceWindow(MainForm& form, QSettings& settings)
+    : form(form), run(form.runLoop()), sim(form.simulation()), settings(settings)
+{
+    setObjectName(QStringLiteral("workspace"));
+    setWindowTitle(titleFor(QString()));
+    lineView = new LineViewWidget(sim, this);
+    setCentralWidget(lineView);
+    buildActions();
+    buildDocks();
+    buildMenus();
+    buildToolBar();
+    buildStatusBar();
+    connect(lineView, &LineViewWidget::pointerCell, this, &WorkspaceWindow::pointerMoved);
+
+    // The program may end from another window (EXIT, the main window's
+    // close) with no word to this one: the place is kept as it changes.
+    saveTimer = new QTimer(this);
+    saveTimer->setSingleShot(true);
+    saveTimer->setInterval(500);
+    connect(saveTimer, &QTimer::timeout, this, &WorkspaceWindow::saveSettings);
+
+    frameTimer = new QTimer(this);
+    frameTimer->setTimerType(Qt::PreciseTimer);
+    connect(frameTimer, &QTimer::timeout, this, &WorkspaceWindow::refresh);
+    frameTimer->start(frameMilliseconds());
+
+    const double gain = settings.value(gainKey, 1.0).toDouble();
+    for (QAction* action : gainGroup->actions())
+        if (action->data().toDouble() == gain) action->setChecked(true);
+    if (QAction* checked = gainGroup->checkedAction()) chooseGain(checked);
+    showSetupName();
+    legendAction->setChecked(settings.value(legendKey, true).toBool());
+    axisAction->setChecked(settings.value(axisKey, true).toBool());
+    if (!restoreGeometry(settings.value(geometryKey).toByteArray())) fitScreen();
+    docksPlaced = restoreState(settings.value(stateKey).toByteArray());
+    showPace();
+}
+
+// The panels go home before the docks that hold them go, while the docks
+// can still be asked for them.
+WorkspaceWindow::~WorkspaceWindow()
+{
+    if (InstrumentsForm* instruments = form.instruments()) {
+        disconnect(instruments, nullptr, this, nullptr);
+        for (QDockWidget* dock : docks)
+            if (QWidget* panel = panelIn(dock)) instruments->returnPanel(panel);
+    }
+}
+
+QString WorkspaceWindow::titleFor(const QString& setupName)
+{
+    return QStringLiteral("Tamsevo workspace - %1")
+        .arg(setupName.isEmpty() ? QStringLiteral("untitled") : setupName);
+}
+
+void WorkspaceWindow::open()
+{
+    setOpensAtStart(settings, true);
+    atStartAction->setChecked(true);
+    show();
+    // The view keeps most of the height until the user gives the panels
+    // more; a layout not yet shown would ignore the size.
+    if (!docksPlaced) {
+        QCoreApplication::processEvents();
+        resizeDocks({docks.front()}, {std::max(height() / 5, 120)}, Qt::Vertical);
+        docksPlaced = true;
+    }
+    raise();
+    activateWindow();
+    lineView->setFocus();
+    lineView->refresh(true);
+}
+
+bool WorkspaceWindow::opensAtStart(QSettings& settings) { return settings.value(opensAtStartKey, false).toBool(); }
+
+void WorkspaceWindow::setOpensAtStart(QSettings& settings, bool opens)
+{
+    settings.setValue(opensAtStartKey, opens);
+    settings.sync();
+}
+
+int WorkspaceWindow::frameMilliseconds() const
+{
+    const QScreen* shown = screen() ? screen() : QGuiApplication::primaryScreen();
+    const double rate = shown && shown->refreshRate() > 1 ? shown->refreshRate() : 60;
+    return std::max(int(std::ceil(1000 / rate)), 8);
+}
+
+void WorkspaceWindow::fitScreen()
+{
+    const QScreen* shown = QGuiApplication::primaryScreen();
+    if (!shown) {
+        resize(preferredWidth, preferredHeight);
+        return;
+    }
+    const QRect available = shown->availableGeometry();
+    resize(std::min(preferredWidth, available.width()), std::min(preferredHeight, available.height()));
+    move(available.topLeft());
+}
+
+void WorkspaceWindow::buildActions()
+{
+    const auto make = [this](const char* name, const QString& text, const QString& tip,
+                             const QKeySequence& keys = QKeySequence()) {
+        auto* action = new QAction(text, this);
+        action->setObjectName(QString::fromLatin1(name));
+        action->setToolTip(tip);
+        action->setStatusTip(tip);
+        if (!keys.isEmpty()) {
+            action->setShortcut(keys);
+            action->setToolTip(tip + QStringLiteral(" (%1)").arg(keys.toString(QKeySequence::NativeText)));
+        }
+        addAction(action);
+        return action;
+    };
+    startStopAction = make("startStopAction", tr("Start"), tr("Start or stop the run"), Qt::Key_Space);
+    connect(startStopAction, &QAction::triggered, this, &WorkspaceWindow::startStop);
+    stepAction = make("stepAction", tr("Step"), tr("One time step, with the run stopped"), Qt::Key_Period);
+    connect(stepAction, &QAction::triggered, this, [this] { run.singleStep(); });
+    runCountAction = make("runCountAction", tr("Run N"), tr("Run the number of steps in the box, then stop"),
+                          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R));
+    connect(runCountAction, &QAction::triggered, this, [this] { run.runSteps(runCountBox->value()); });
+    flatOutAction = make("flatOutAction", tr("Flat out"), tr("Steps back to back, as fast as the machine goes"));
+    flatOutAction->setCheckable(true);
+    connect(flatOutAction, &QAction::toggled, this, [this](bool on) {
+        if (on) paceSlider->setValue(flatOutPosition);
+        else if (paceSlider->value() == flatOutPosition) paceSlider->setValue(paceSteps);
+    });
+
+    exportLineAction = make("exportLineAction", tr("Export line..."),
+                            tr("Save ex, hy and the constant of every cell as CSV"), QKeySequence(Qt::CTRL | Qt::Key_E));
+    connect(exportLineAction, &QAction::triggered, this, &WorkspaceWindow::exportLine);
+    exportFrameAction = make("exportFrameAction", tr("Export frame..."), tr("Save the view as a PNG image"),
+                             QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
+    connect(exportFrameAction, &QAction::triggered, this, &WorkspaceWindow::exportFrame);
+    exportTracesAction = make("exportTracesAction", tr("Export traces..."), tr("Save the probes' traces as CSV"));
+    connect(exportTracesAction, &QAction::triggered, this, [this] {
+        if (!form.instruments()) form.showInstruments();
+        form.instruments()->exportTraces();
+    });
+    exportSpectrumAction =
+        make("exportSpectrumAction", tr("Export spectrum..."), tr("Save the last measured spectrum as CSV"));
+    connect(exportSpectrumAction, &QAction::triggered, this, [this] {
+        if (!form.instruments()) form.showInstruments();
+        form.instruments()->exportSpectrum();
+    });
+    quitAction = make("quitAction", tr("Quit"), tr("End the program"), QKeySequence(Qt::CTRL | Qt::Key_Q));
+    connect(quitAction, &QAction::triggered, this, [this] {
+        saveSettings();
+        run.exitCommandClick();
+    });
+
+    applyConstantAction = make("applyConstantAction", tr("Apply"),
+                               tr("Give the cells dragged on the profile the constant in the box"));
+    connect(applyConstantAction, &QAction::triggered, this, &WorkspaceWindow::applyConstant);
+
+    gainGroup = new QActionGroup(this);
+    const struct {
+        const char* name;
+        const char* text;
+        double gain;
+        Qt::Key key;
+    } gains[] = {{"gain1Action", "x1", 1, Qt::Key_1},
+                 {"gain2Action", "x2", 2, Qt::Key_2},
+                 {"gain5Action", "x5", 5, Qt::Key_5},
+                 {"gain10Action", "x10", 10, Qt::Key_0},
+                 {"gainAutoAction", "Automatic", 0, Qt::Key_A}};
+    for (const auto& g : gains) {
+        QAction* action = make(g.name, tr(g.text),
+                               g.gain > 0 ? tr("Colours %1 as bright: x1 is the main window's").arg(g.text)
+                                          : tr("The gain follows the field's peak, held a second"),
+                               QKeySequence(Qt::ALT | g.key));
+        action->setCheckable(true);
+        action->setData(g.gain);
+        gainGroup->addAction(action);
+    }
+    gainGroup->actions().front()->setChecked(true);
+    connect(gainGroup, &QActionGroup::triggered, this, &WorkspaceWindow::chooseGain);
+    legendAction = make("legendAction", tr("Legend"), tr("Show what field each colour means"));
+    legendAction->setCheckable(true);
+    connect(legendAction, &QAction::toggled, this, [this](bool on) {
+        lineView->setLegendShown(on);
+        lineView->refresh(true);
+    });
+    axisAction = make("axisAction", tr("Cell axis"), tr("Show the cell numbers under the view"));
+    axisAction->setCheckable(true);
+    connect(axisAction, &QAction::toggled, this, [this](bool on) {
+        lineView->setAxisShown(on);
+        lineView->refresh(true);
+    });
+    zoomInAction = make("zoomInAction", tr("Zoom in"), tr("Show half as many cells"), QKeySequence::ZoomIn);
+    connect(zoomInAction, &QAction::triggered, this, [this] { lineView->zoomBy(0.5); });
+    zoomOutAction = make("zoomOutAction", tr("Zoom out"), tr("Show twice as many cells"), QKeySequence::ZoomOut);
+    connect(zoomOutAction, &QAction::triggered, this, [this] { lineView->zoomBy(2); });
+    wholeLineAction = make("wholeLineAction", tr("Whole line"), tr("Show every cell of the line"),
+                           QKeySequence(Qt::CTRL | Qt::Key_0));
+    connect(wholeLineAction, &QAction::triggered, this, [this] { lineView->showWholeLine(); });
+    mainCellsAction = make("mainCellsAction", tr("Main window's cells"),
+                           tr("Show the 901 cells the main window's field view shows"));
+    connect(mainCellsAction, &QAction::triggered, this, [this] {
+        if (!sim.line.grid.exists()) return;
+        lineView->showSpan({viewStart(sim.line, sim.view, form.scrollValue()), sim.view.viewWidth + 1});
+    });
+
+    mainWindowAction = make("mainWindowAction", tr("Main window"), tr("The window \"Tamsevo\" with its Start and Stop"));
+    connect(mainWindowAction, &QAction::triggered, this, [this] {
+        form.show();
+        form.raise();
+        form.activateWindow();
+    });
+    waveGeneratorAction = make("waveGeneratorAction", tr("Wave Generator"), tr("The source's waveform"));
+    connect(waveGeneratorAction, &QAction::triggered, this, [this] { form.waveGeneratorAction->trigger(); });
+    materialsDesignAction =
+        make("materialsDesignAction", tr("Materials Design"), tr("Layers and ranges of constants; stops the run"));
+    connect(materialsDesignAction, &QAction::triggered, this, [this] { form.materialsDesignAction->trigger(); });
+    problemParametersAction =
+        make("problemParametersAction", tr("Problem parameters"), tr("The ends and a fresh line"));
+    connect(problemParametersAction, &QAction::triggered, this,
+            [this] { form.problemParametersAction->trigger(); });
+    instrumentsAction = make("instrumentsAction", tr("Instruments"), tr("Probes, traces, source modes, spectra"),
+                             QKeySequence(Qt::CTRL | Qt::Key_I));
+    connect(instrumentsAction, &QAction::triggered, this, [this] { form.showInstruments(); });
+    atStartAction = make("atStartAction", tr("Open the workspace at start"),
+                         tr("Start with this window instead of the main window; tamsevo --classic overrides it"));
+    atStartAction->setCheckable(true);
+    atStartAction->setChecked(opensAtStart(settings));
+    connect(atStartAction, &QAction::toggled, this, [this](bool on) { setOpensAtStart(settings, on); });
+
+    // The setups' own actions, shared with the main window; added here too
+    // so that their keys work while the workspace has the focus.
+    SetupActions* setups = form.setupActions();
+    addActions({setups->openAction, setups->saveAction, setups->saveAsAction, setups->undoAction,
+                setups->redoAction, setups->resetAction});
+
+    guideAction = make("guideAction", tr("Guide"), tr("What the colours, curves and controls mean"),
+                       QKeySequence::HelpContents);
+    connect(guideAction, &QAction::triggered, this, &WorkspaceWindow::showGuide);
+    aboutAction = make("aboutAction", tr("About Tamsevo"), tr("The program and its version"));
+    connect(aboutAction, &QAction::triggered, this, &WorkspaceWindow::showAbout);
+}
+
+QWidget* WorkspaceWindow::panelIn(const QDockWidget* dock)
+{
+    const auto* area = qobject_cast<const QScrollArea*>(dock->widget());
+    return area ? area->widget() : nullptr;
+}
+
+// The Instruments window's own panels, not copies: the probes, traces and
+// spectrum are the same whichever window shows them.
+void WorkspaceWindow::buildDocks()
+{
+    if (!form.instruments()) {
+        form.showInstruments();
+        form.instruments()->hide();
+    }
+    InstrumentsForm* instruments = form.instruments();
+    // Opened from here, Instruments stays above the workspace.
+    instruments->setCompanion(this);
+    const struct {
+        const char* name;
+        const char* title;
+        QWidget* panel;
+    } panels[] = {{"sourceModesDock", "Source modes", instruments->sourceModesPanel()},
+                  {"probesDock", "Probes and traces", instruments->probesPanel()},
+                  {"spectrumDock", "Spectrum", instruments->spectrumPanel()}};
+    QDockWidget* first = nullptr;
+    for (const auto& p : panels) {
+        auto* dock = new QDockWidget(tr(p.title), this);
+        dock->setObjectName(QString::fromLatin1(p.name));
+        dock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetClosable |
+                          QDockWidget::DockWidgetFloatable);
+        // In a scroll area, so that the charts' own heights do not take the
+        // view's place; the panel scrolls instead.
+        auto* area = new QScrollArea(dock);
+        area->setWidgetResizable(true);
+        area->setFrameShape(QFrame::NoFrame);
+        area->setWidget(p.panel);
+        dock->setWidget(area);
+        dock->toggleViewAction()->setToolTip(tr("Show or hide the panel \"%1\"").arg(tr(p.title)));
+        addDockWidget(Qt::BottomDockWidgetArea, dock);
+        // Shown again after Instruments took its panel back, the dock takes
+        // it once more.
+        connect(dock, &QDockWidget::visibilityChanged, dock, [dock, panel = QPointer<QWidget>(p.panel)](bool shown) {
+            auto* area = static_cast<QScrollArea*>(dock->widget());
+            if (shown && !area->widget() && panel) area->setWidget(panel);
+        });
+        if (first) tabifyDockWidget(first, dock);
+        else first = dock;
+        docks.push_back(dock);
+    }
+    first->raise();
+    // A panel Instruments took back leaves its dock empty: the dock goes.
+    connect(instruments, &InstrumentsForm::panelReturned, this, [this] {
+        for (QDockWidget* dock : docks)
+            if (!panelIn(dock)) dock->hide();
+    });
+}
+
+void WorkspaceWindow::buildMenus()
+{
+    SetupActions* setups = form.setupActions();
+    QMenu* file = menuBar()->addMenu(tr("&File"));
+    file->setObjectName(QStringLiteral("fileMenu"));
+    file->addActions({setups->openAction, setups->saveAction, setups->saveAsAction});
+    file->addMenu(setups->recentMenu);
+    file->addMenu(setups->examplesMenu);
+    file->addSeparator();
+    file->addActions({exportLineAction, exportFrameAction, exportTracesAction, exportSpectrumAction});
+    file->addSeparator();
+    file->addAction(quitAction);
+
+    QMenu* edit = menuBar()->addMenu(tr("&Edit"));
+    edit->setObjectName(QStringLiteral("editMenu"));
+    edit->addActions({setups->undoAction, setups->redoAction});
+    edit->addSeparator();
+    edit->addAction(applyConstantAction);
+
+    QMenu* runMenu = menuBar()->addMenu(tr("&Run"));
+    runMenu->setObjectName(QStringLiteral("runMenu"));
+    runMenu->addActions({startStopAction, stepAction, runCountAction, flatOutAction});
+    runMenu->addSeparator();
+    runMenu->addAction(setups->resetAction);
+
+    QMenu* viewMenu = menuBar()->addMenu(tr("&View"));
+    viewMenu->setObjectName(QStringLiteral("viewMenu"));
+    QMenu* gainMenu = viewMenu->addMenu(tr("Colour gain"));
+    gainMenu->setObjectName(QStringLiteral("gainMenu"));
+    gainMenu->addActions(gainGroup->actions());
+    viewMenu->addActions({legendAction, axisAction});
+    viewMenu->addSeparator();
+    viewMenu->addActions({zoomInAction, zoomOutAction, wholeLineAction, mainCellsAction});
+    viewMenu->addSeparator();
+    QMenu* panelsMenu = viewMenu->addMenu(tr("Panels"));
+    panelsMenu->setObjectName(QStringLiteral("panelsMenu"));
+    for (QDockWidget* dock : docks) panelsMenu->addAction(dock->toggleViewAction());
+
+    QMenu* windows = menuBar()->addMenu(tr("&Windows"));
+    windows->setObjectName(QStringLiteral("windowsMenu"));
+    windows->addActions(
+        {mainWindowAction, waveGeneratorAction, materialsDesignAction, problemParametersAction, instrumentsAction});
+    windows->addSeparator();
+    windows->addAction(atStartAction);
+
+    QMenu* help = menuBar()->addMenu(tr("&Help"));
+    help->setObjectName(QStringLiteral("helpMenu"));
+    help->addActions({guideAction, aboutAction});
+}
+
+void WorkspaceWindow::buildToolBar()
+{
+    QToolBar* runBar = addToolBar(tr("Run"));
+    runBar->setObjectName(QStringLiteral("runToolBar"));
+    runBar->addAction(startStopAction);
+    runBar->addAction(stepAction);
+    runBar->addAction(runCountAction);
+    runCountBox = new QSpinBox(runBar);
+    runCountBox->setObjectName(QStringLiteral("runCountBox"));
+    runCountBox->setRange(1, 1000000);
+    runCountBox->setValue(100);
+    runCountBox->setToolTip(tr("Steps that Run N takes"));
+    runCountBox->setFocusPolicy(Qt::ClickFocus);
+    runBar->addWidget(runCountBox);
+    runBar->addSeparator();
+    auto* paceCaption = new QLabel(tr(" Pace "), runBar);
+    runBar->addWidget(paceCaption);
+    paceSlider = new QSlider(Qt::Horizontal, runBar);
+    paceSlider->setObjectName(QStringLiteral("paceSlider"));
+    paceSlider->setRange(0, flatOutPosition);
+    // A click on the groove moves one position, not to an end.
+    paceSlider->setPageStep(1);
+    paceSlider->setMinimumWidth(120);
+    paceSlider->setFocusPolicy(Qt::NoFocus);
+    paceSlider->setToolTip(tr("Steps a second, 10 to 100,000; at the right end flat out"));
+    runBar->addWidget(paceSlider);
+    paceLabel = new QLabel(runBar);
+    paceLabel->setObjectName(QStringLiteral("paceLabel"));
+    paceLabel->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("100000 steps/s ")));
+    runBar->addWidget(paceLabel);
+    runBar->addAction(flatOutAction);
+    runBar->addSeparator();
+    runBar->addAction(form.setupActions()->resetAction);
+    connect(paceSlider, &QSlider::valueChanged, this, &WorkspaceWindow::paceChosen);
+
+    addToolBarBreak();
+    QToolBar* viewBar = addToolBar(tr("View and edit"));
+    viewBar->setObjectName(QStringLiteral("viewToolBar"));
+    auto* gainButton = new QToolButton(viewBar);
+    gainButton->setObjectName(QStringLiteral("gainButton"));
+    gainButton->setText(tr("Gain %1").arg(gainGroup->checkedAction()->text()));
+    gainButton->setToolTip(tr("Colour gain: x1 is the main window's colours"));
+    gainButton->setPopupMode(QToolButton::InstantPopup);
+    auto* gainMenu = new QMenu(gainButton);
+    gainMenu->addActions(gainGroup->actions());
+    gainButton->setMenu(gainMenu);
+    viewBar->addWidget(gainButton);
+    viewBar->addActions({zoomInAction, zoomOutAction, wholeLineAction, mainCellsAction});
+    viewBar->addSeparator();
+    viewBar->addWidget(new QLabel(tr(" Constant "), viewBar));
+    constantBox = new QLineEdit(QStringLiteral("12"), viewBar);
+    constantBox->setObjectName(QStringLiteral("constantBox"));
+    constantBox->setMaximumWidth(fontMetrics().horizontalAdvance(QStringLiteral("00000000")));
+    constantBox->setFocusPolicy(Qt::ClickFocus);
+    constantBox->setToolTip(tr("A dielectric constant from 1 to 15 for the cells dragged on the profile"));
+    viewBar->addWidget(constantBox);
+    viewBar->addAction(applyConstantAction);
+    // As in Materials Design: above 15 becomes 15 as it is typed.
+    connect(constantBox, &QLineEdit::textChanged, this, [this](const QString& text) {
+        const std::string limited = inputDCUpperLimit(text.toStdString());
+        if (limited != text.toStdString()) constantBox->setText(QString::fromStdString(limited));
+    });
+    connect(constantBox, &QLineEdit::returnPressed, this, &WorkspaceWindow::applyConstant);
+}
+
+void WorkspaceWindow::buildStatusBar()
+{
+    pointerLabel = new QLabel(this);
+    pointerLabel->setObjectName(QStringLiteral("pointerLabel"));
+    pointerLabel->setToolTip(tr("The cell under the pointer: its fields and dielectric constant"));
+    stepLabel = new QLabel(this);
+    stepLabel->setObjectName(QStringLiteral("stepLabel"));
+    stepLabel->setToolTip(tr("Time steps since the line was cleared"));
+    clockLabel = new QLabel(this);
+    clockLabel->setObjectName(QStringLiteral("clockLabel"));
+    clockLabel->setToolTip(tr("The main window's time label"));
+    waveClockLabel = new QLabel(this);
+    waveClockLabel->setObjectName(QStringLiteral("waveClockLabel"));
+    waveClockLabel->setToolTip(tr("The steps times the Wave Generator's time step"));
+    statusBar()->addWidget(pointerLabel, 1);
+    statusBar()->addPermanentWidget(stepLabel);
+    statusBar()->addPermanentWidget(clockLabel);
+    statusBar()->addPermanentWidget(waveClockLabel);
+}
+
+QString WorkspaceWindow::pointerReadout() const
+{
+    const int cell = pointedCell;
+    if (cell < 0 || !sim.line.grid.exists() || cell > sim.line.grid.highestZ()) return tr("cell -");
+    const ConstCellRef at = std::as_const(sim.line.grid)(0, 0, cell);
+    return tr("cell %1   ex %2   hy %3   eps %4")
+        .arg(cell)
+        .arg(number(at.ex))
+        .arg(number(at.hy))
+        .arg(number(at.dielectricConstant));
+}
+
+QString WorkspaceWindow::stepReadout() const { return tr("step %1").arg(sim.run.stepCount); }
+
+QString WorkspaceWindow::clockReadout() const
+{
+    return tr("time label: %1").arg(QString::fromStdString(run.timeLabelText()));
+}
+
+QString WorkspaceWindow::waveClockReadout() const
+{
+    const QString unit = form.timeUnitCaption();
+    const double perStep = sim.timeScale.timeStepInUnit;
+    if (unit.isEmpty() || !(perStep > 0)) return tr("Wave Generator clock: no time step yet");
+    return tr("Wave Generator clock: %1 %2").arg(double(sim.run.stepCount) * perStep, 0, 'g', 6).arg(unit);
+}
+
+void WorkspaceWindow::pointerMoved(int cell)
+{
+    pointedCell = cell;
+    pointerLabel->setText(pointerReadout());
+}
+
+void WorkspaceWindow::refresh()
+{
+    // Hidden, it has nobody to draw for.
+    if (!isVisible()) return;
+    if (const InstrumentsForm* instruments = form.instruments())
+        if (instruments->probes().cells() != lineView->probes()) lineView->setProbes(instruments->probes().cells());
+    lineView->refresh();
+    startStopAction->setText(run.running() ? tr("Stop") : tr("Start"));
+    stepAction->setEnabled(!run.running());
+    runCountAction->setEnabled(!run.running());
+    stepLabel->setText(stepReadout());
+    clockLabel->setText(clockReadout());
+    waveClockLabel->setText(waveClockReadout());
+    if (pointedCell >= 0) pointerLabel->setText(pointerReadout());
+    if (!titleClock.isValid() || titleClock.elapsed() >= 500) {
+        titleClock.start();
+        showSetupName();
+    }
+    // Stopped, nothing moves fast: a few looks a second, not one a frame.
+    const int interval = run.running() ? frameMilliseconds() : 100;
+    if (frameTimer->interval() != interval) frameTimer->setInterval(interval);
+}
+
+void WorkspaceWindow::showSetupName()
+{
+    const Setup setup = form.setupActions()->currentSetup();
+    QString name = QString::fromStdString(setup.name);
+    if (name.isEmpty() && !form.setupActions()->currentFile().isEmpty())
+        name = QFileInfo(form.setupActions()->currentFile()).completeBaseName();
+    const QString title = titleFor(name);
+    if (windowTitle() != title) setWindowTitle(title);
+}
+
+void WorkspaceWindow::startStop()
+{
+    if (run.running()) {
+        run.stopCommandClick();
+        return;
+    }
+    // A first Start opens the Wave Generator, which builds the source; the
+    // keys stay with the workspace.
+    QTimer::singleShot(0, this, [this] {
+        raise();
+        activateWindow();
+    });
+    run.startCommandClick();
+}
+
+void WorkspaceWindow::showPace()
+{
+    const QSignalBlocker quiet(paceSlider);
+    const double pace = run.pace();
+    paceSlider->setValue(pace == 0 ? flatOutPosition : InstrumentsForm::sliderPosition(pace));
+    paceLabel->setText(pace == 0 ? tr("flat out") : tr("%1 steps/s").arg(std::lround(pace)));
+    const QSignalBlocker quietToo(flatOutAction);
+    flatOutAction->setChecked(pace == 0);
+}
+
+void WorkspaceWindow::paceChosen(int position)
+{
+    run.setPace(position == flatOutPosition ? 0 : InstrumentsForm::sliderPace(position));
+    showPace();
+}
+
+void WorkspaceWindow::chooseGain(QAction* action)
+{
+    lineView->setGain(action->data().toDouble());
+    settings.setValue(gainKey, action->data().toDouble());
+    if (auto* button = findChild<QToolButton*>(QStringLiteral("gainButton")))
+        button->setText(tr("Gain %1").arg(action->text()));
+}
+
+bool WorkspaceWindow::applyConstant()
+{
+    // Materials Design's limits as its box loses the focus: below 1 becomes
+    // 1, then above 15 becomes 15.
+    std::string text = inputDCLowerLimit(constantBox->text().toStdString());
+    text = inputDCUpperLimit(text);
+    if (text != constantBox->text().toStdString()) constantBox->setText(QString::fromStdString(text));
+    const int first = lineView->selectionFirst();
+    const int last = lineView->selectionLast();
+    if (last < first || !sim.line.grid.exists()) {
+        statusBar()->showMessage(tr("Drag on the profile first to choose the cells"), 4000);
+        return false;
+    }
+    Selection chosen;
+    chosen.selectionStart = std::int16_t(first);
+    chosen.selectionEnd = std::int16_t(last);
+    MaterialDesignInputs inputs;
+    inputs.inputDC = text;
+    NullSurface noStrip;
+    // One step to undo, as an Accept of Materials Design is: what came
+    // before it is seen first, so the edit alone makes the step.
+    form.setupActions()->noteChanges();
+    acceptAssignment(sim.line, chosen, inputs, noStrip);
+    form.setupActions()->noteChanges();
+    // The main window's strip shows the new profile at once, as after an
+    // Accept in Materials Design.
+    if (DrawingSurface* strip = form.materialsPlot()) paintMaterialsView(*strip, sim.line, sim.view, form.scrollValue());
+    lineView->refresh(true);
+    lineView->setFocus();
+    return true;
+}
+
+void WorkspaceWindow::exportLine()
+{
+    exportFile(form.exportDialogs, this, QStringLiteral("Export line"), QStringLiteral("line.csv"),
+               QStringLiteral("CSV files (*.csv);;All files (*)"),
+               [this](const std::string& path) { return writeCurrentLine(path, sim); });
+}
+
+void WorkspaceWindow::exportFrame()
+{
+    // Taken before the dialog covers the view.
+    const QImage frame = lineView->grab().toImage();
+    exportFile(form.exportDialogs, this, QStringLiteral("Export frame"), QStringLiteral("frame.png"),
+               QStringLiteral("PNG images (*.png);;All files (*)"),
+               [&frame](const std::string& path) { return writePng(path, frame); });
+}
+
+QString WorkspaceWindow::guideText()
+{
+    return tr("<h3>The workspace</h3>"
+              "<p><b>The field view</b> shows the line of cells from left to right. Each column's colour is "
+              "the electric field ex there: black is no field, red a positive field, blue a negative one, "
+              "brighter as it grows, turning to yellow or cyan beyond the level. The legend under the view "
+              "shows which field each colour means. Where several cells share a column, the strongest "
+              "of them gives the colour, so no pulse is lost.</p>"
+              "<p><b>The yellow curve</b> over the colours is the magnetic field hy, on -2 to 2.</p>"
+              "<p><b>The profile</b> under it is the dielectric constant of each cell, 0 at the bottom to 15 "
+              "at the top. Drag on it to choose cells, type a constant from 1 to 15 in the box on the toolbar "
+              "and press Apply (or Return).</p>"
+              "<p><b>Gain</b> (View menu, Alt+1, 2, 5, 0, A) makes weak fields visible: x1 shows the colours of "
+              "the main window, x2, x5 and x10 saturate at a half, a fifth and a tenth of that, and "
+              "Automatic follows the strongest field in view.</p>"
+              "<p><b>Run</b>: Space starts and stops, \".\" takes one step, Run N takes the steps in the box, "
+              "the pace slider sets steps a second (right end: flat out). The wheel zooms about the pointer; "
+              "Ctrl+0 shows the whole line.</p>"
+              "<p>The status bar reads the cell under the pointer, the step count, the main window's time "
+              "label and the Wave Generator's clock (steps times its time step).</p>");
+}
+
+void WorkspaceWindow::showGuide() { QMessageBox::information(this, tr("Tamsevo workspace guide"), guideText()); }
+
+void WorkspaceWindow::showAbout()
+{
+    QMessageBox::about(this, tr("About Tamsevo"),
+                       tr("<p><b>Tamsevo</b> %1</p><p>A one-dimensional FDTD simulator of an electromagnetic "
+                          "pulse, with a lab for measuring what the line does.</p>")
+                           .arg(QApplication::applicationVersion()));
+}
+
+void WorkspaceWindow::saveSettings()
+{
+    settings.setValue(geometryKey, saveGeometry());
+    settings.setValue(stateKey, saveState());
+    settings.setValue(legendKey, legendAction->isChecked());
+    settings.setValue(axisKey, axisAction->isChecked());
+    // The program may end at once after this, with nothing flushed later.
+    settings.sync();
+}
+
+void WorkspaceWindow::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    if (isVisible()) saveTimer->start();
+}
+
+void WorkspaceWindow::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    if (isVisible()) saveTimer->start();
+}
+
+// With the main window on screen the workspace only goes, and the choice to
+// start with it is dropped; alone, closing it ends the program as closing the
+// main window does.
+void WorkspaceWindow::closeEvent(QCloseEvent* event)
+{
+    saveSettings();
+    event->accept();
+    if (form.isVisible()) {
+        setOpensAtStart(settings, false);
+        atStartAction->setChecked(false);
+        return;
+    }
+    run.mainFormUnload();
+}

@@ -1,0 +1,147 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QMainWindow>
+#include <QString>
+#include <vector>
+
+#include "run/runloop.h"
+#include "run/simulation.h"
+
+class LineViewWidget;
+class MainForm;
+class QAction;
+class QActionGroup;
+class QDockWidget;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QSettings;
+class QSlider;
+class QSpinBox;
+class QTimer;
+
+// The lab workspace: one resizable window over the same simulation and run
+// loop as the main window "Tamsevo", with the line scaled to the window, the
+// run's controls on a toolbar and in menus, a readout of the cell under the
+// pointer, and the other windows one menu away. Everything it does goes
+// through the main window's run loop and the core's own functions, so the
+// described windows show it and the other way round.
+//
+// It redraws at most once per display frame, from a timer that the run
+// loop's yields serve; the step itself is never touched.
+class WorkspaceWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    // settings keeps the window's geometry and whether it opens at start; a
+    // test passes its own.
+    WorkspaceWindow(MainForm& form, QSettings& settings);
+    ~WorkspaceWindow() override;
+
+    // Shows the window and remembers that the user chose it.
+    void open();
+
+    // Whether the workspace opens at start, as remembered in settings.
+    static bool opensAtStart(QSettings& settings);
+    static void setOpensAtStart(QSettings& settings, bool opens);
+
+    LineViewWidget* view() const { return lineView; }
+    MainForm& mainForm() { return form; }
+
+    // The readouts in the status bar.
+    QString pointerReadout() const;
+    QString stepReadout() const;
+    QString clockReadout() const;
+    QString waveClockReadout() const;
+    // The title for the setup shown.
+    static QString titleFor(const QString& setupName);
+
+    // Gives the cells dragged on the profile the constant in constantBox,
+    // through Materials Design's limits and assignment; false when no cell
+    // is chosen.
+    bool applyConstant();
+
+    // One redraw's worth, as the frame timer does it.
+    void refresh();
+
+    QAction* startStopAction;
+    QAction* stepAction;
+    QAction* runCountAction;
+    QAction* flatOutAction;
+    QAction* exportLineAction;
+    QAction* exportFrameAction;
+    QAction* exportTracesAction;
+    QAction* exportSpectrumAction;
+    QAction* quitAction;
+    QAction* applyConstantAction;
+    QActionGroup* gainGroup;
+    QAction* legendAction;
+    QAction* axisAction;
+    QAction* zoomInAction;
+    QAction* zoomOutAction;
+    QAction* wholeLineAction;
+    QAction* mainCellsAction;
+    QAction* mainWindowAction;
+    QAction* waveGeneratorAction;
+    QAction* materialsDesignAction;
+    QAction* problemParametersAction;
+    QAction* instrumentsAction;
+    QAction* atStartAction;
+    QAction* guideAction;
+    QAction* aboutAction;
+    QSpinBox* runCountBox;
+    QSlider* paceSlider;
+    QLabel* paceLabel;
+    QLineEdit* constantBox;
+    QLabel* pointerLabel;
+    QLabel* stepLabel;
+    QLabel* clockLabel;
+    QLabel* waveClockLabel;
+
+    // The docks holding the Instruments window's source modes, probes and
+    // spectrum panels, in that order.
+    std::vector<QDockWidget*> docks;
+    // The panel a dock holds now, or nullptr.
+    static QWidget* panelIn(const QDockWidget* dock);
+
+    // The guide's text, shown by Help > Guide.
+    static QString guideText();
+
+    // The refresh timer's interval: one display frame.
+    int frameMilliseconds() const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void buildActions();
+    void buildDocks();
+    void showSetupName();
+    void buildMenus();
+    void buildToolBar();
+    void buildStatusBar();
+    void startStop();
+    void showPace();
+    void paceChosen(int position);
+    void chooseGain(QAction* action);
+    void exportLine();
+    void exportFrame();
+    void showGuide();
+    void showAbout();
+    void saveSettings();
+    void fitScreen();
+    void pointerMoved(int cell);
+
+    MainForm& form;
+    RunLoop& run;
+    Simulation& sim;
+    QSettings& settings;
+    LineViewWidget* lineView;
+    QTimer* frameTimer;
+    QTimer* saveTimer;
+    int pointedCell = -1;
+    QElapsedTimer titleClock;
+    bool docksPlaced = false; // by the settings or at the first show
+};
