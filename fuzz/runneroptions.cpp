@@ -120,11 +120,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(fromArgv.error == parsed.error && sameOptions(fromArgv.options, parsed.options),
                what << ": argv reads " << escaped(fromArgv.error) << ", the vector " << escaped(parsed.error));
 
+    // The first of --help, -h and --version answers, whatever else is there.
     bool helpAsked = false;
-    for (const std::string& argument : arguments) helpAsked = helpAsked || argument == "--help" || argument == "-h";
+    bool versionAsked = false;
+    for (const std::string& argument : arguments) {
+        if (argument == "--help" || argument == "-h") {
+            helpAsked = true;
+            break;
+        }
+        if (argument == "--version") {
+            versionAsked = true;
+            break;
+        }
+    }
     FUZZ_CHECK(parsed.options.help == helpAsked, what << ": help " << parsed.options.help);
-    if (helpAsked) {
-        FUZZ_CHECK(parsed.ok(), what << ": help with the error " << escaped(parsed.error));
+    FUZZ_CHECK(parsed.options.version == versionAsked, what << ": version " << parsed.options.version);
+    if (helpAsked || versionAsked) {
+        FUZZ_CHECK(parsed.ok(), what << ": help or version with the error " << escaped(parsed.error));
         return 0;
     }
 
