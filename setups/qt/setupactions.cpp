@@ -186,7 +186,8 @@ Setup SetupActions::currentSetup()
         setup.probes = instruments->probes().cells();
         setup.spectrum.reflectProbe = instruments->reflectCellBox->value();
         setup.spectrum.transmitProbe = instruments->transmitCellBox->value();
-        setup.spectrum.steps = instruments->measureStepsBox->value();
+        setup.spectrum.steps =
+            instruments->measureAutoCheck->isChecked() ? automaticSpectrumSteps : instruments->measureStepsBox->value();
     }
     setup.scroll = form.scrollValue();
     setup.gain = sim.view.fieldScale;
@@ -279,11 +280,33 @@ void SetupActions::putOnWindows(const Setup& setup, bool wave)
         if (setup.spectrum.reflectProbe) instruments->reflectCellBox->setValue(*setup.spectrum.reflectProbe);
         if (setup.spectrum.transmitProbe)
             instruments->transmitCellBox->setValue(*setup.spectrum.transmitProbe);
-        if (setup.spectrum.steps) instruments->measureStepsBox->setValue(*setup.spectrum.steps);
+        if (setup.spectrum.steps) putSpectrumSteps(*instruments, *setup.spectrum.steps);
     }
     if (setup.pace && form.runLoop().pace() != *setup.pace) form.runLoop().setPace(*setup.pace);
     name = setup.name;
     description = setup.description;
+}
+
+// The box takes only what a measurement can hold: a count beyond its range
+// is told, never silently changed.
+void SetupActions::putSpectrumSteps(InstrumentsForm& instruments, std::int32_t steps)
+{
+    if (steps == automaticSpectrumSteps) {
+        instruments.measureAutoCheck->setChecked(true);
+        return;
+    }
+    QSpinBox* box = instruments.measureStepsBox;
+    const int taken = std::clamp<std::int32_t>(steps, box->minimum(), box->maximum());
+    box->setValue(taken);
+    // Set after the count: a count equal to the box's raises no change to untick it.
+    instruments.measureAutoCheck->setChecked(false);
+    if (taken != steps)
+        stepsChanged = tr("The setup's spectrum asks for %1 steps; Instruments' steps box takes %2 to %3 "
+                          "(the most that the measured lines of this setup hold), so it holds %4.")
+                           .arg(steps)
+                           .arg(box->minimum())
+                           .arg(box->maximum())
+                           .arg(taken);
 }
 
 void SetupActions::redrawAll()
@@ -391,6 +414,10 @@ bool SetupActions::openFile(const QString& path, bool example)
                                  "were left out.")
                                   .arg(InstrumentsForm::maxProbes)
                                   .arg(cells.join(QStringLiteral(", "))));
+    }
+    if (!stepsChanged.isEmpty()) {
+        dialogs.reportFailure(&form, tr("Open setup"), stepsChanged);
+        stepsChanged.clear();
     }
     if (!setup.description.empty())
         dialogs.showDescription(&form, shownName, QString::fromStdString(setup.description));

@@ -395,6 +395,57 @@ TEST_F(SetupActionsTest, APaceLeftOutStaysAndAGivenOneIsTaken)
     EXPECT_EQ(form().runLoop().pace(), 250);
 }
 
+// The spectrum's step choice in Instruments, saved, is the runner's: its
+// --setup measures with the same probes, and auto or the same count.
+TEST_F(SetupActionsTest, TheSpectrumsStepChoiceGoesToTheRunnerAsInstrumentsMeansIt)
+{
+    form().showInstruments();
+    InstrumentsForm& instruments = *form().instruments();
+    instruments.reflectCellBox->setValue(700);
+    instruments.transmitCellBox->setValue(1900);
+    struct Row {
+        const char* name;
+        bool automatic;
+        int count;
+        std::int32_t runnerCount;
+    };
+    const Row rows[] = {{"a count typed", false, 4321, 4321}, {"auto", true, 4321, 0}, {"a count again", false, 250, 250}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        instruments.measureStepsBox->setValue(row.count);
+        instruments.measureAutoCheck->setChecked(row.automatic);
+        ASSERT_TRUE(setups().saveSetup(path("steps.json")));
+        const RunnerParse parsed = parseRunnerOptions({"--setup", path("steps.json").toStdString()});
+        ASSERT_TRUE(parsed.ok()) << parsed.error;
+        EXPECT_EQ(parsed.options.spectrumSteps.count, row.runnerCount);
+        EXPECT_EQ(parsed.options.steps, RunnerOptions().steps);
+        EXPECT_EQ(parsed.options.reflectProbe, 700);
+        EXPECT_EQ(parsed.options.transmitProbe, 1900);
+
+        // Opened again over another choice, the file gives back this one.
+        instruments.measureAutoCheck->setChecked(!row.automatic);
+        instruments.measureStepsBox->setValue(row.count + 1);
+        ASSERT_TRUE(setups().openSetup(path("steps.json")));
+        EXPECT_EQ(instruments.measureAutoCheck->isChecked(), row.automatic);
+        if (!row.automatic) EXPECT_EQ(instruments.measureStepsBox->value(), row.count);
+    }
+    EXPECT_TRUE(failures.empty()) << failures.front().toStdString();
+}
+
+TEST_F(SetupActionsTest, ASpectrumCountTheStepsBoxCannotHoldIsTold)
+{
+    QFile out(path("few.json"));
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(R"({"tamsevo-setup": 2, "spectrum": {"reflect": 800, "transmit": 2000, "steps": 10}})");
+    out.close();
+    ASSERT_TRUE(setups().openSetup(path("few.json")));
+    InstrumentsForm& instruments = *form().instruments();
+    EXPECT_FALSE(instruments.measureAutoCheck->isChecked());
+    EXPECT_EQ(instruments.measureStepsBox->value(), instruments.measureStepsBox->minimum());
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_TRUE(failures[0].contains("asks for 10 steps")) << failures[0].toStdString();
+}
+
 TEST_F(SetupActionsTest, ProbesBeyondWhatInstrumentsHoldsAreToldNotDropped)
 {
     QFile out(path("many.json"));
