@@ -694,6 +694,14 @@ bool InstrumentsForm::removeProbe(int cell)
     return true;
 }
 
+void InstrumentsForm::clearTraces()
+{
+    recorder.probes.clearTraces();
+    // The charts follow at once, not at the next refresh of a shown window.
+    tracesStale = true;
+    refreshTraces();
+}
+
 void InstrumentsForm::addProbeCommandClick() { addProbe(probeCellBox->value()); }
 
 void InstrumentsForm::removeProbeCommandClick()

@@ -70,6 +70,9 @@ public:
     bool addProbe(int cell);
     bool removeProbe(int cell);
     const Probes& probes() const { return recorder.probes; }
+    // Empties every probe's record and its chart, keeps the probes: a run
+    // started afresh records from its next step.
+    void clearTraces();
 
     // The readouts and traces from the simulation as it is now; the window
     // does this a few times a second while shown.

@@ -269,7 +269,8 @@ void SetupActions::putOnWindows(const Setup& setup, bool wave)
     }
     const bool wantsInstruments =
         !setup.probes.empty() || setup.spectrum.reflectProbe || setup.spectrum.transmitProbe;
-    if (!form.instruments() && wantsInstruments) form.showInstruments();
+    // Set up hidden: the window shows when the user asks for it.
+    if (wantsInstruments) form.instrumentsCreated();
     if (InstrumentsForm* instruments = form.instruments()) {
         if (instruments->probes().cells() != setup.probes) {
             const std::vector<int> old = instruments->probes().cells();
@@ -328,12 +329,7 @@ void SetupActions::redrawAll()
 
 void SetupActions::clearTraces()
 {
-    // Removing and adding a probe is how the window starts its traces afresh.
-    InstrumentsForm* instruments = form.instruments();
-    if (!instruments) return;
-    const std::vector<int> cells = instruments->probes().cells();
-    for (int cell : cells) instruments->removeProbe(cell);
-    for (int cell : cells) instruments->addProbe(cell);
+    if (InstrumentsForm* instruments = form.instruments()) instruments->clearTraces();
 }
 
 void SetupActions::restore(const State& state)

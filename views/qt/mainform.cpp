@@ -386,7 +386,7 @@ void MainForm::fieldMapContextMenu(const QPoint& position)
     fieldViewMenu->popup(fieldMapControl->mapToGlobal(position));
 }
 
-void MainForm::showInstruments()
+InstrumentsForm& MainForm::instrumentsCreated()
 {
     if (!instrumentsWindow) {
         instrumentsWindow =
@@ -395,6 +395,12 @@ void MainForm::showInstruments()
                 [this] { markers->setCells(instrumentsWindow->probes().cells()); });
         instrumentsWindow->setCompanion(this);
     }
+    return *instrumentsWindow;
+}
+
+void MainForm::showInstruments()
+{
+    instrumentsCreated();
     if (instrumentsWindow->isVisible()) instrumentsWindow->raise();
     instrumentsWindow->show();
     instrumentsWindow->activateWindow();

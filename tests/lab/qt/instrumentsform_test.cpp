@@ -371,6 +371,31 @@ TEST_F(Instruments, ANewProblemStartsTheTracesAfresh)
     EXPECT_EQ(form.probes().steps(), std::vector<std::int32_t>{1});
 }
 
+TEST_F(Instruments, ClearingTheTracesKeepsTheProbesAndTheirChartsAndRecordsOnward)
+{
+    InstrumentsForm& form = open();
+    ASSERT_TRUE(form.addProbe(300));
+    ASSERT_TRUE(form.addProbe(700));
+    for (int n = 0; n < 15; ++n) loop().singleStep();
+    form.refresh();
+    const std::vector<const QChartView*> views = {form.traces()[0].view, form.traces()[1].view};
+    QSignalSpy probesChanged(&form, &InstrumentsForm::probesChanged);
+
+    form.clearTraces();
+    EXPECT_EQ(form.probes().cells(), (std::vector<int>{300, 700}));
+    EXPECT_EQ(form.probes().size(), 0u);
+    ASSERT_EQ(form.traces().size(), 2u);
+    EXPECT_EQ(form.traces()[0].view, views[0]) << "the same charts, not new ones";
+    EXPECT_EQ(form.traces()[1].view, views[1]);
+    for (const InstrumentsForm::Trace& trace : form.traces()) EXPECT_EQ(trace.series->count(), 0);
+    EXPECT_EQ(probesChanged.count(), 0) << "no probe came or went";
+
+    for (int n = 0; n < 3; ++n) loop().singleStep();
+    form.refresh();
+    EXPECT_EQ(form.probes().steps(), (std::vector<std::int32_t>{16, 17, 18}));
+    EXPECT_EQ(form.traces()[1].series->count(), 3);
+}
+
 TEST_F(Instruments, ReadoutsShowStepsTimeInTheWaveGeneratorsUnitAndEnergy)
 {
     InstrumentsForm& form = open();

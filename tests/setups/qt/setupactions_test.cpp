@@ -296,6 +296,7 @@ TEST_F(SetupActionsTest, ResetClearsTheRunAndKeepsTheSetupAndAStoppedRunStaysSto
     EXPECT_EQ(sim().source.injection, SourceInjection::transparent);
     EXPECT_EQ(form().instruments()->probes().cells(), std::vector<int>{1500});
     EXPECT_EQ(form().instruments()->probes().size(), 0u) << "the traces are cleared";
+    EXPECT_TRUE(form().instruments()->isVisible()) << "a window shown stays shown";
     EXPECT_EQ(sim().run.stopRequested, flagTrue);
     EXPECT_FALSE(form().runLoop().running());
     EXPECT_EQ(form().timeLabel->text().toStdString(), form().runLoop().timeLabelText());
@@ -454,6 +455,7 @@ TEST_F(SetupActionsTest, ProbesBeyondWhatInstrumentsHoldsAreToldNotDropped)
     out.close();
     ASSERT_TRUE(setups().openSetup(path("many.json")));
     ASSERT_NE(form().instruments(), nullptr);
+    EXPECT_FALSE(form().instruments()->isVisible()) << "set up, not shown, until the user asks";
     EXPECT_EQ(form().instruments()->probes().cells(),
               (std::vector<int>{100, 200, 300, 400, 500, 600, 700, 800}));
     ASSERT_EQ(failures.size(), 1u);
