@@ -519,12 +519,14 @@ QWidget* InstrumentsForm::buildSpectrumBox()
     transmitCellBox = checkedCellBox("transmitCellBox", 1500);
     transmitCellBox->setPrefix(QStringLiteral("transmit at "));
     transmitCellBox->setToolTip(QStringLiteral("The probe right of the structure"));
-    measureStepsBox = named(new CheckedSpinBox(QStringLiteral("the number of steps")), "measureStepsBox");
+    measureStepsBox =
+        named(new CheckedSpinBox(QStringLiteral("the number of steps this setup's lines hold")), "measureStepsBox");
+    // The top follows the setup, as mostMeasuredSteps gives it, from the first check on.
     measureStepsBox->setRange(100, 1000000);
     measureStepsBox->setSingleStep(1000);
     measureStepsBox->setValue(20000);
     measureStepsBox->setSuffix(QStringLiteral(" steps"));
-    measureStepsBox->setToolTip(QStringLiteral("Steps of each of the two runs, when not automatic"));
+
     measureAutoCheck = named(new QCheckBox(QStringLiteral("Auto")), "measureAutoCheck");
     measureAutoCheck->setToolTip(QStringLiteral("Record until the field at both probes has decayed, at most "
                                                 "%1 steps; a spectrum still ringing then is marked truncated")
@@ -791,6 +793,7 @@ std::string InstrumentsForm::checkMeasureSetup()
                       setup.transmitProbe == checkedSetup.transmitProbe && setup.steps == checkedSetup.steps &&
                       setup.stepCap == checkedSetup.stepCap && setup.courantFactor == checkedSetup.courantFactor;
     if (same) return setupProblem;
+    if (fitStepsBox(setup) && setup.steps != automaticSteps) setup.steps = measureStepsBox->value();
     setupProblem = measurementProblem(setup);
     checkedSetup = std::move(setup);
     setupChecked = true;
@@ -800,6 +803,36 @@ std::string InstrumentsForm::checkMeasureSetup()
     measureProgress->setVisible(problem.isEmpty() || measuring());
     if (measuring()) measureProblemLabel->hide();
     return setupProblem;
+}
+
+// The steps box offers what the measurement of this setup can take and no
+// more; true when that lowered its count. A lowered count the next Measure
+// would use is told, never changed in silence.
+bool InstrumentsForm::fitStepsBox(const MeasurementSetup& setup)
+{
+    const std::int32_t most = mostMeasuredSteps(setup);
+    // A setup that cannot be laid out keeps the last bound: its problem is shown.
+    if (most < measureStepsBox->minimum()) return false;
+    measureStepsBox->setToolTip(QStringLiteral("Steps of each of the two runs, when not automatic: at most %1 "
+                                               "with this setup, the most its measured lines of %2 cells hold "
+                                               "with the ends' echoes kept out")
+                                    .arg(most)
+                                    .arg(mostMeasuredCells));
+    if (measureStepsBox->maximum() == most) return false;
+    const int before = measureStepsBox->value();
+    {
+        // Not a count the user typed: Auto stays as it is.
+        const QSignalBlocker block(measureStepsBox);
+        measureStepsBox->setMaximum(most);
+    }
+    if (measureStepsBox->value() == before) return false;
+    if (!measureAutoCheck->isChecked())
+        showNote(spectrumNote, QStringLiteral("Steps lowered from %1 to %2: the most this setup's measured lines "
+                                              "of %3 cells hold with the ends' echoes kept out.")
+                                   .arg(before)
+                                   .arg(measureStepsBox->value())
+                                   .arg(mostMeasuredCells));
+    return true;
 }
 
 void InstrumentsForm::refreshReadouts()

@@ -204,6 +204,7 @@ private:
     // The problem of the setup as it stands, shown beside Measure; looked
     // for again only when the setup changed.
     std::string checkMeasureSetup();
+    bool fitStepsBox(const MeasurementSetup& setup);
     static class QCategoryAxis* wavelengthAxis(const FrequencyBand& band, float courantFactor);
 
     RunLoop& run;

@@ -296,11 +296,14 @@ void SetupActions::putSpectrumSteps(InstrumentsForm& instruments, std::int32_t s
         instruments.measureAutoCheck->setChecked(true);
         return;
     }
+    // The box's range follows the line and probes as they now stand.
+    instruments.refresh();
     QSpinBox* box = instruments.measureStepsBox;
     const int taken = std::clamp<std::int32_t>(steps, box->minimum(), box->maximum());
     box->setValue(taken);
     // Set after the count: a count equal to the box's raises no change to untick it.
     instruments.measureAutoCheck->setChecked(false);
+    stepsChanged.clear();
     if (taken != steps)
         stepsChanged = tr("The setup's spectrum asks for %1 steps; Instruments' steps box takes %2 to %3 "
                           "(the most that the measured lines of this setup hold), so it holds %4.")
@@ -391,6 +394,8 @@ bool SetupActions::openFile(const QString& path, bool example)
     putOnWindows(setup, true);
     Simulation& sim = form.simulation();
     applySetup(sim, setup);
+    // Again on the profile just applied: the most steps its lines hold depend on it.
+    if (setup.spectrum.steps && form.instruments()) putSpectrumSteps(*form.instruments(), *setup.spectrum.steps);
     clearTraces();
     if (setup.scroll) form.propagationHScroll->setValue(*setup.scroll);
     redrawAll();

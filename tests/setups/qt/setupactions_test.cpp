@@ -435,16 +435,29 @@ TEST_F(SetupActionsTest, TheSpectrumsStepChoiceGoesToTheRunnerAsInstrumentsMeans
 
 TEST_F(SetupActionsTest, ASpectrumCountTheStepsBoxCannotHoldIsTold)
 {
-    QFile out(path("few.json"));
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(R"({"tamsevo-setup": 2, "spectrum": {"reflect": 800, "transmit": 2000, "steps": 10}})");
-    out.close();
-    ASSERT_TRUE(setups().openSetup(path("few.json")));
-    InstrumentsForm& instruments = *form().instruments();
-    EXPECT_FALSE(instruments.measureAutoCheck->isChecked());
-    EXPECT_EQ(instruments.measureStepsBox->value(), instruments.measureStepsBox->minimum());
-    ASSERT_EQ(failures.size(), 1u);
-    EXPECT_TRUE(failures[0].contains("asks for 10 steps")) << failures[0].toStdString();
+    const struct {
+        const char* name;
+        int steps;
+        bool top; // held at the box's top, else at its bottom
+    } rows[] = {{"fewer than the box takes", 10, false}, {"more than the lines hold", 100000, true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        failures.clear();
+        QFile out(path("steps.json"));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(QStringLiteral(R"({"tamsevo-setup": 2, "spectrum": {"reflect": 800, "transmit": 2000, "steps": %1}})")
+                      .arg(row.steps)
+                      .toUtf8());
+        out.close();
+        ASSERT_TRUE(setups().openSetup(path("steps.json")));
+        InstrumentsForm& instruments = *form().instruments();
+        EXPECT_FALSE(instruments.measureAutoCheck->isChecked());
+        const int held = row.top ? instruments.measureStepsBox->maximum() : instruments.measureStepsBox->minimum();
+        EXPECT_EQ(instruments.measureStepsBox->value(), held);
+        ASSERT_EQ(failures.size(), 1u);
+        EXPECT_TRUE(failures[0].contains(QStringLiteral("asks for %1 steps").arg(row.steps))) << failures[0].toStdString();
+        EXPECT_TRUE(failures[0].contains(QStringLiteral("holds %1.").arg(held))) << failures[0].toStdString();
+    }
 }
 
 TEST_F(SetupActionsTest, ProbesBeyondWhatInstrumentsHoldsAreToldNotDropped)
