@@ -485,11 +485,11 @@ QWidget* InstrumentsForm::buildProbesBox()
     auto* charts = new QWidget;
     traceLayout = new QVBoxLayout(charts);
     traceLayout->setContentsMargins(0, 0, 0, 0);
-    auto* noProbes = named(new QLabel(QStringLiteral("No probe yet: add one by its cell, or with Probe here "
-                                                     "in the field view's right-button menu.")),
-                           "noProbesLabel");
-    noProbes->setWordWrap(true);
-    traceLayout->addWidget(noProbes);
+    noProbesLabel = named(new QLabel(QStringLiteral("No probe yet: add one by its cell, or with Probe here "
+                                                    "in the field view's right-button menu.")),
+                          "noProbesLabel");
+    noProbesLabel->setWordWrap(true);
+    traceLayout->addWidget(noProbesLabel);
     traceArea->setWidget(charts);
     tracesLayout->addWidget(traceArea);
 
@@ -666,7 +666,7 @@ void InstrumentsForm::sourceModeClick()
 
 // However the cell came (the box, Probe here), a probe not added says why
 // in the probes panel.
-bool InstrumentsForm::addProbe(int cell)
+QString InstrumentsForm::probeRefusal(int cell) const
 {
     const auto& cells = probes().cells();
     QString refusal;
@@ -677,7 +677,15 @@ bool InstrumentsForm::addProbe(int cell)
                       .arg(maxProbes);
     else if (std::find(cells.begin(), cells.end(), cell) != cells.end())
         refusal = QStringLiteral("Cell %1 is probed already.").arg(cell);
-    else if (!recorder.probes.add(cell))
+    else if (cell < 0 || cell > lastCell)
+        refusal = QStringLiteral("Cell %1 not probed: the line's cells run from 0 to %2.").arg(cell).arg(lastCell);
+    return refusal;
+}
+
+bool InstrumentsForm::addProbe(int cell)
+{
+    QString refusal = probeRefusal(cell);
+    if (refusal.isEmpty() && !recorder.probes.add(cell))
         refusal = QStringLiteral("Cell %1 not probed: the line's cells run from 0 to %2.").arg(cell).arg(lastCell);
     if (!refusal.isEmpty()) {
         showNote(probesNote, refusal);
@@ -737,8 +745,8 @@ void InstrumentsForm::rebuildTraces()
         delete trace.view;
     }
     traceCharts.clear();
-    if (QWidget* hint = findChild<QLabel*>(QStringLiteral("noProbesLabel")))
-        hint->setVisible(probes().cells().empty());
+    // Held, not looked up: with the panel docked elsewhere it is no child of this window.
+    noProbesLabel->setVisible(probes().cells().empty());
     const auto& cells = probes().cells();
     for (std::size_t p = 0; p < cells.size(); ++p) {
         const int cell = cells[p];

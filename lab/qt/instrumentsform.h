@@ -68,6 +68,9 @@ public:
     // not one of the line, already probed, or maxProbes are there.
     static constexpr int maxProbes = 8;
     bool addProbe(int cell);
+    // Why addProbe would refuse the cell, as its note says it; empty when it
+    // would take it.
+    QString probeRefusal(int cell) const;
     bool removeProbe(int cell);
     const Probes& probes() const { return recorder.probes; }
     // Empties every probe's record and its chart, keeps the probes: a run
@@ -135,6 +138,7 @@ public:
     QPushButton* exportTracesCommand;
     QLabel* probesNote;    // why a probe was not added
     QScrollArea* traceArea;
+    QLabel* noProbesLabel;  // in the traces' column while there is no probe
     CheckedSpinBox* reflectCellBox;
     CheckedSpinBox* transmitCellBox;
     CheckedSpinBox* measureStepsBox;
