@@ -122,14 +122,19 @@ QCategoryAxis* InstrumentsForm::wavelengthAxis(const FrequencyBand& band, float 
                 (std::isnan(longest) || wavelength <= longest))
                 round.push_back(wavelength);
         }
-    // The longest first: the frequencies rise along the axis. At most seven
-    // labels, so they do not run into each other.
-    std::reverse(round.begin(), round.end());
-    const std::size_t stride = round.size() / 7 + 1;
-    for (std::size_t i = 0; i < round.size(); i += stride) {
-        const double at = frequencyOfWavelength(round[i], band.low, band.high, courantFactor);
-        axis->append(QString::number(round[i], 'g', 6), at);
+    // Spaced by where they fall, not by their count: the wavelength grows
+    // without bound towards f = 0, so labels taken evenly from the list
+    // piled up there on one another. From the shortest, each at least a
+    // ninth of the band left of the one before.
+    const double gap = (band.high - band.low) / 9;
+    std::vector<std::pair<double, double>> shown; // wavelength, frequency
+    for (const double wavelength : round) {
+        const double at = frequencyOfWavelength(wavelength, band.low, band.high, courantFactor);
+        if (shown.empty() || at <= shown.back().second - gap) shown.emplace_back(wavelength, at);
     }
+    // The longest first: the frequencies rise along the axis.
+    for (auto label = shown.rbegin(); label != shown.rend(); ++label)
+        axis->append(QString::number(label->first, 'g', 6), label->second);
     return axis;
 }
 
@@ -183,7 +188,9 @@ InstrumentsForm::InstrumentsForm(RunLoop& run, ExportDialogs& dialogs, std::func
     placePanel(sourceSlot, buildSourceBox(), panelHolders[sourceSlot]);
     placePanel(probesSlot, buildProbesBox(), panelHolders[probesSlot]);
     placePanel(spectrumSlot, buildSpectrumBox(), panelHolders[spectrumSlot]);
-    resize(1100, 760);
+    // Tall enough for the spectrum's two axes and the measurement's notes
+    // with every label whole; fitScreen makes it smaller on a small screen.
+    resize(1100, 880);
 
     refreshTimer = new QTimer(this);
     refreshTimer->setInterval(refreshMilliseconds);

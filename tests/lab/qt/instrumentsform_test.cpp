@@ -1154,6 +1154,9 @@ TEST_F(Instruments, TheSpectrumsSecondAxisIsTheVacuumWavelength)
         SCOPED_TRACE(label.toStdString());
         const double at = wavelength->endValue(label);
         EXPECT_GT(at, previous);
+        // Apart enough to be read, also where the wavelength runs to the
+        // thousands near f = 0.
+        if (label != labels.front()) EXPECT_GE(at - previous, (m.band.high - m.band.low) / 10);
         EXPECT_LE(at, m.band.high);
         EXPECT_NEAR(vacuumWavelength(at, 0.5f), label.toDouble(), 1e-9 * label.toDouble());
         previous = at;
