@@ -248,7 +248,7 @@ void SetupActions::noteChanges()
     lastSeen = std::move(now);
 }
 
-void SetupActions::putOnWindows(const Setup& setup, bool wave)
+void SetupActions::putOnWindows(const Setup& setup, bool wave, bool steps)
 {
     if (wave) {
         lastWave = setup.wave;
@@ -281,7 +281,7 @@ void SetupActions::putOnWindows(const Setup& setup, bool wave)
         if (setup.spectrum.reflectProbe) instruments->reflectCellBox->setValue(*setup.spectrum.reflectProbe);
         if (setup.spectrum.transmitProbe)
             instruments->transmitCellBox->setValue(*setup.spectrum.transmitProbe);
-        if (setup.spectrum.steps) putSpectrumSteps(*instruments, *setup.spectrum.steps);
+        if (steps && setup.spectrum.steps) putSpectrumSteps(*instruments, *setup.spectrum.steps);
     }
     if (setup.pace && form.runLoop().pace() != *setup.pace) form.runLoop().setPace(*setup.pace);
     name = setup.name;
@@ -391,10 +391,10 @@ bool SetupActions::openFile(const QString& path, bool example)
     const State before = capture(true);
     restoring = true;
     const Setup& setup = read.setup;
-    putOnWindows(setup, true);
+    // The steps after the profile: the most the box takes depends on it.
+    putOnWindows(setup, true, false);
     Simulation& sim = form.simulation();
     applySetup(sim, setup);
-    // Again on the profile just applied: the most steps its lines hold depend on it.
     if (setup.spectrum.steps && form.instruments()) putSpectrumSteps(*form.instruments(), *setup.spectrum.steps);
     clearTraces();
     if (setup.scroll) form.propagationHScroll->setValue(*setup.scroll);

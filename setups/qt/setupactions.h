@@ -123,7 +123,7 @@ private:
     State capture(bool withFields);
     bool sameSetup(const State& a, const State& b) const;
     void restore(const State& state);
-    void putOnWindows(const Setup& setup, bool wave);
+    void putOnWindows(const Setup& setup, bool wave, bool steps = true);
     void putSpectrumSteps(InstrumentsForm& instruments, std::int32_t steps);
     void redrawAll();
     void clearTraces();
