@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -303,6 +304,12 @@ void SetupActions::putSpectrumSteps(InstrumentsForm& instruments, std::int32_t s
     box->setValue(taken);
     // Set after the count: a count equal to the box's raises no change to untick it.
     instruments.measureAutoCheck->setChecked(false);
+    // A count lowered on the way, while the old profile stood, is not the
+    // setup's: what the setup asked for is told below, if anything.
+    if (instruments.spectrumNote->text().startsWith(QStringLiteral("Steps lowered"))) {
+        instruments.spectrumNote->clear();
+        instruments.spectrumNote->hide();
+    }
     stepsChanged.clear();
     if (taken != steps)
         stepsChanged = tr("The setup's spectrum asks for %1 steps; Instruments' steps box takes %2 to %3 "
