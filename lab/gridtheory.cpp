@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/conversions.h"
+
 // The grid's recurrence. A field at one frequency, ex(k) = E(k) z^n and
 // hy(k) = H(k) z^(n + 1/2) with z = exp(j w), turns the two updates
 //     ex(k) += (S / eps(k)) (hy(k - 1) - hy(k))
@@ -56,8 +58,9 @@ void checkProfile(const std::vector<float>& dielectricConstant, int reflectCell,
     for (int k = reflectCell; k <= transmitCell; ++k) {
         const double eps = dielectricConstant[k];
         if (!(eps > 0) || !std::isfinite(eps))
+            // Str, not std::to_string: the message reads the same in every locale.
             throw std::invalid_argument("cell " + std::to_string(k) + " has a dielectric constant of " +
-                                        std::to_string(eps));
+                                        Trim(Str(eps)));
     }
 }
 

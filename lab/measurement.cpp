@@ -600,6 +600,24 @@ MeasurementPlan planMeasurement(const MeasurementSetup& setup)
     return planFor(setup, structureProfile(setup));
 }
 
+std::int32_t mostMeasuredSteps(const MeasurementSetup& setup)
+{
+    if (setup.dielectricConstant.empty() || setup.cellCount < 4 || setup.cellCount > mostMeasuredCells ||
+        setup.transmitProbe < 0 || setup.transmitProbe > setup.cellCount || setup.courantFactor <= 0)
+        return 0;
+    const std::vector<float> eps = structureProfile(setup);
+    const auto fits = [&](std::int32_t steps) { return layoutFor(setup, eps, steps).cells <= mostMeasuredCells; };
+    if (!fits(0)) return 0;
+    // The line only grows with the steps, so the bound is found by halving.
+    std::int32_t fitting = 0, failing = std::numeric_limits<std::int32_t>::max();
+    if (fits(failing)) return failing;
+    while (failing - fitting > 1) {
+        const std::int32_t middle = fitting + (failing - fitting) / 2;
+        (fits(middle) ? fitting : failing) = middle;
+    }
+    return fitting;
+}
+
 std::uint64_t availableMemory()
 {
     std::uint64_t size = 0, resident = 0, shared = 0, code = 0, library = 0, data = 0;

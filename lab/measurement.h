@@ -72,6 +72,13 @@ struct MeasurementPlan {
 };
 MeasurementPlan planMeasurement(const MeasurementSetup& setup);
 
+// The most steps of each run whose lines, continued far enough to keep the
+// ends' echoes out, still hold within mostMeasuredCells: the bound a count
+// or a cap of this setup meets. It grows with the ends' media, which slow
+// the echoes. 0 when the setup's lines cannot be laid out at all (no
+// profile, a probe off the line).
+std::int32_t mostMeasuredSteps(const MeasurementSetup& setup);
+
 // The bytes this process may still take: the system's available memory,
 // bounded by the address-space and data limits set on the process.
 std::uint64_t availableMemory();

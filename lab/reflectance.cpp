@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/conversions.h"
+
 namespace {
 
 // FFTW's planner keeps process-wide tables and is not thread-safe, while a
@@ -150,8 +152,10 @@ std::vector<SpectrumRow> combineWithTheory(const std::vector<SpectrumBin>& spect
     rows.reserve(spectrum.size());
     for (std::size_t m = 0; m < spectrum.size(); ++m) {
         if (theory[m].frequency != spectrum[m].frequency)
-            throw std::invalid_argument("the theory's frequency " + std::to_string(theory[m].frequency) +
-                                        " is not the bin's " + std::to_string(spectrum[m].frequency));
+            // In full and in no locale's form: two frequencies apart in the
+            // seventh digit must not read the same.
+            throw std::invalid_argument("the theory's frequency " + Trim(Str(theory[m].frequency)) +
+                                        " is not the bin's " + Trim(Str(spectrum[m].frequency)));
         SpectrumRow row{spectrum[m].frequency, spectrum[m].incident, spectrum[m].R,
                         spectrum[m].T,         theory[m].R,          theory[m].T};
         rows.push_back(row);

@@ -3,9 +3,12 @@
 #include <type_traits>
 #include <variant>
 
+#include "lab/measurement.h"
 #include "materials/strip.h"
 #include "platform/conversions.h"
 #include "setups/setupline.h"
+
+static_assert(automaticSpectrumSteps == automaticSteps, "a setup's auto is the measurement's");
 
 void putSetup(RunnerOptions& options, const Setup& setup)
 {
@@ -36,7 +39,8 @@ void putSetup(RunnerOptions& options, const Setup& setup)
     options.probes = setup.probes;
     options.reflectProbe = setup.spectrum.reflectProbe;
     options.transmitProbe = setup.spectrum.transmitProbe;
-    if (setup.spectrum.steps) options.steps = *setup.spectrum.steps;
+    // The spectrum's own steps: the run's --steps are the run's alone.
+    if (setup.spectrum.steps) options.spectrumSteps.count = *setup.spectrum.steps;
     options.setupKept = setup;
 }
 
@@ -83,6 +87,6 @@ Setup setupOfOptions(const RunnerOptions& options)
     setup.probes = options.probes;
     setup.spectrum.reflectProbe = options.reflectProbe;
     setup.spectrum.transmitProbe = options.transmitProbe;
-    setup.spectrum.steps = options.steps;
+    setup.spectrum.steps = options.spectrumSteps.count;
     return setup;
 }

@@ -13,8 +13,10 @@
 // that it can be saved, opened, undone and replayed by the runner. The
 // defaults are the program's at start.
 
-// The version this program writes and the only one it reads.
-constexpr int setupFormatVersion = 1;
+// The version this program writes, and the oldest it still reads: a version
+// 1 file differs only in what a runner made of spectrum.steps.
+constexpr int setupFormatVersion = 2;
+constexpr int oldestSetupFormatVersion = 1;
 // The cells a range, a probe or the view may name: 0 to the line's cellCount.
 constexpr int setupLastCell = 3000;
 
@@ -40,11 +42,15 @@ struct ProfileLayers {
 // Applied in order on a line whose every cell is 1.
 using ProfileEntry = std::variant<ProfileRange, ProfileLayers>;
 
+// The steps of a spectrum that the measurement chooses itself, until the
+// field at both probes has decayed.
+constexpr std::int32_t automaticSpectrumSteps = 0;
+
 // The spectrum measurement's probes and length; unset ones stay as they are.
 struct SpectrumSettings {
     std::optional<int> reflectProbe;
     std::optional<int> transmitProbe;
-    std::optional<std::int32_t> steps;
+    std::optional<std::int32_t> steps; // of each of its runs, or automaticSpectrumSteps
 };
 
 struct Setup {

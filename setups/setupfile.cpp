@@ -116,6 +116,16 @@ double dielectric(const Json& value, const std::string& member)
     return v;
 }
 
+// "auto", or a count of steps.
+std::int32_t spectrumSteps(const Json& value, const std::string& member)
+{
+    if (value.is_string()) {
+        if (value.get_ref<const std::string&>() == "auto") return automaticSpectrumSteps;
+        refuse(member, shown(value) + " is not \"auto\" nor a whole number of steps");
+    }
+    return static_cast<std::int32_t>(whole(value, member, 1, std::numeric_limits<std::int32_t>::max()));
+}
+
 int cell(const Json& value, const std::string& member)
 {
     return static_cast<int>(whole(value, member, 0, setupLastCell));
@@ -134,7 +144,7 @@ template <typename Readers> void members(const Json& object, const std::string& 
                 known = true;
                 break;
             }
-        if (!known) refuse(printable(member), "is not a member of a version 1 setup");
+        if (!known) refuse(printable(member), "is not a member of a setup file");
     }
 }
 
@@ -231,8 +241,9 @@ Setup setupOf(const Json& root)
     expectObject(root, "the file");
     if (!root.contains(versionKey)) refuse(versionKey, "is missing: this is not a setup file");
     const Json& version = root[versionKey];
-    if (!version.is_number_integer() || version != setupFormatVersion)
-        refuse(versionKey, "version " + shown(version) + " is unknown; this program reads version " +
+    if (!version.is_number_integer() || version < oldestSetupFormatVersion || version > setupFormatVersion)
+        refuse(versionKey, "version " + shown(version) + " is unknown; this program reads versions " +
+                               std::to_string(oldestSetupFormatVersion) + " to " +
                                std::to_string(setupFormatVersion));
     Setup setup;
     members(
@@ -308,8 +319,7 @@ Setup setupOf(const Json& root)
                                       setup.spectrum.transmitProbe = cell(x, n);
                                   }},
                                  {"steps", [&](const Json& x, const std::string& n) {
-                                      setup.spectrum.steps = static_cast<std::int32_t>(
-                                          whole(x, n, 1, std::numeric_limits<std::int32_t>::max()));
+                                      setup.spectrum.steps = spectrumSteps(x, n);
                                   }}});
                  const SpectrumSettings& s = setup.spectrum;
                  if (s.reflectProbe && s.transmitProbe && *s.transmitProbe <= *s.reflectProbe)
@@ -435,7 +445,12 @@ std::string setupText(const Setup& setup)
     OrderedJson spectrum = OrderedJson::object();
     if (setup.spectrum.reflectProbe) spectrum["reflect"] = *setup.spectrum.reflectProbe;
     if (setup.spectrum.transmitProbe) spectrum["transmit"] = *setup.spectrum.transmitProbe;
-    if (setup.spectrum.steps) spectrum["steps"] = *setup.spectrum.steps;
+    if (setup.spectrum.steps) {
+        if (*setup.spectrum.steps == automaticSpectrumSteps)
+            spectrum["steps"] = "auto";
+        else
+            spectrum["steps"] = *setup.spectrum.steps;
+    }
     root["spectrum"] = spectrum;
     if (setup.scroll) root["scroll"] = *setup.scroll;
     root["gain"] = static_cast<double>(setup.gain);

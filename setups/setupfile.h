@@ -10,6 +10,14 @@
 // the version; every other member may be left out and then takes the
 // program's default. A member this version does not know is refused, so a
 // misspelt one is never silently ignored.
+//
+// spectrum.steps is "auto" (the measurement records until the field at both
+// probes has decayed) or a count of steps of each of the spectrum's runs, as
+// Instruments' Auto box and steps box and the runner's --spectrum-steps hold
+// them. Version 2 brought "auto". A version 1 file holds a count only, and
+// it is read as the spectrum's count, as the program always took it; the
+// runner of version 1 took it as its run's --steps instead, which left the
+// spectrum automatic and the run's length wrong.
 
 // Enough for a profile given cell by cell many times over; a file beyond it
 // is refused before it is read.

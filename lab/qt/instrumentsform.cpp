@@ -122,14 +122,19 @@ QCategoryAxis* InstrumentsForm::wavelengthAxis(const FrequencyBand& band, float 
                 (std::isnan(longest) || wavelength <= longest))
                 round.push_back(wavelength);
         }
-    // The longest first: the frequencies rise along the axis. At most seven
-    // labels, so they do not run into each other.
-    std::reverse(round.begin(), round.end());
-    const std::size_t stride = round.size() / 7 + 1;
-    for (std::size_t i = 0; i < round.size(); i += stride) {
-        const double at = frequencyOfWavelength(round[i], band.low, band.high, courantFactor);
-        axis->append(QString::number(round[i], 'g', 6), at);
+    // Spaced by where they fall, not by their count: the wavelength grows
+    // without bound towards f = 0, so labels taken evenly from the list
+    // piled up there on one another. From the shortest, each at least a
+    // ninth of the band left of the one before.
+    const double gap = (band.high - band.low) / 9;
+    std::vector<std::pair<double, double>> shown; // wavelength, frequency
+    for (const double wavelength : round) {
+        const double at = frequencyOfWavelength(wavelength, band.low, band.high, courantFactor);
+        if (shown.empty() || at <= shown.back().second - gap) shown.emplace_back(wavelength, at);
     }
+    // The longest first: the frequencies rise along the axis.
+    for (auto label = shown.rbegin(); label != shown.rend(); ++label)
+        axis->append(QString::number(label->first, 'g', 6), label->second);
     return axis;
 }
 
@@ -183,7 +188,9 @@ InstrumentsForm::InstrumentsForm(RunLoop& run, ExportDialogs& dialogs, std::func
     placePanel(sourceSlot, buildSourceBox(), panelHolders[sourceSlot]);
     placePanel(probesSlot, buildProbesBox(), panelHolders[probesSlot]);
     placePanel(spectrumSlot, buildSpectrumBox(), panelHolders[spectrumSlot]);
-    resize(1100, 760);
+    // Tall enough for the spectrum's two axes and the measurement's notes
+    // with every label whole; fitScreen makes it smaller on a small screen.
+    resize(1100, 880);
 
     refreshTimer = new QTimer(this);
     refreshTimer->setInterval(refreshMilliseconds);
@@ -485,11 +492,11 @@ QWidget* InstrumentsForm::buildProbesBox()
     auto* charts = new QWidget;
     traceLayout = new QVBoxLayout(charts);
     traceLayout->setContentsMargins(0, 0, 0, 0);
-    auto* noProbes = named(new QLabel(QStringLiteral("No probe yet: add one by its cell, or with Probe here "
-                                                     "in the field view's right-button menu.")),
-                           "noProbesLabel");
-    noProbes->setWordWrap(true);
-    traceLayout->addWidget(noProbes);
+    noProbesLabel = named(new QLabel(QStringLiteral("No probe yet: add one by its cell, or with Probe here "
+                                                    "in the field view's right-button menu.")),
+                          "noProbesLabel");
+    noProbesLabel->setWordWrap(true);
+    traceLayout->addWidget(noProbesLabel);
     traceArea->setWidget(charts);
     tracesLayout->addWidget(traceArea);
 
@@ -519,12 +526,14 @@ QWidget* InstrumentsForm::buildSpectrumBox()
     transmitCellBox = checkedCellBox("transmitCellBox", 1500);
     transmitCellBox->setPrefix(QStringLiteral("transmit at "));
     transmitCellBox->setToolTip(QStringLiteral("The probe right of the structure"));
-    measureStepsBox = named(new CheckedSpinBox(QStringLiteral("the number of steps")), "measureStepsBox");
+    measureStepsBox =
+        named(new CheckedSpinBox(QStringLiteral("the number of steps this setup's lines hold")), "measureStepsBox");
+    // The top follows the setup, as mostMeasuredSteps gives it, from the first check on.
     measureStepsBox->setRange(100, 1000000);
     measureStepsBox->setSingleStep(1000);
     measureStepsBox->setValue(20000);
     measureStepsBox->setSuffix(QStringLiteral(" steps"));
-    measureStepsBox->setToolTip(QStringLiteral("Steps of each of the two runs, when not automatic"));
+
     measureAutoCheck = named(new QCheckBox(QStringLiteral("Auto")), "measureAutoCheck");
     measureAutoCheck->setToolTip(QStringLiteral("Record until the field at both probes has decayed, at most "
                                                 "%1 steps; a spectrum still ringing then is marked truncated")
@@ -664,7 +673,7 @@ void InstrumentsForm::sourceModeClick()
 
 // However the cell came (the box, Probe here), a probe not added says why
 // in the probes panel.
-bool InstrumentsForm::addProbe(int cell)
+QString InstrumentsForm::probeRefusal(int cell) const
 {
     const auto& cells = probes().cells();
     QString refusal;
@@ -675,7 +684,15 @@ bool InstrumentsForm::addProbe(int cell)
                       .arg(maxProbes);
     else if (std::find(cells.begin(), cells.end(), cell) != cells.end())
         refusal = QStringLiteral("Cell %1 is probed already.").arg(cell);
-    else if (!recorder.probes.add(cell))
+    else if (cell < 0 || cell > lastCell)
+        refusal = QStringLiteral("Cell %1 not probed: the line's cells run from 0 to %2.").arg(cell).arg(lastCell);
+    return refusal;
+}
+
+bool InstrumentsForm::addProbe(int cell)
+{
+    QString refusal = probeRefusal(cell);
+    if (refusal.isEmpty() && !recorder.probes.add(cell))
         refusal = QStringLiteral("Cell %1 not probed: the line's cells run from 0 to %2.").arg(cell).arg(lastCell);
     if (!refusal.isEmpty()) {
         showNote(probesNote, refusal);
@@ -692,6 +709,14 @@ bool InstrumentsForm::removeProbe(int cell)
     if (!recorder.probes.remove(cell)) return false;
     probesEdited();
     return true;
+}
+
+void InstrumentsForm::clearTraces()
+{
+    recorder.probes.clearTraces();
+    // The charts follow at once, not at the next refresh of a shown window.
+    tracesStale = true;
+    refreshTraces();
 }
 
 void InstrumentsForm::addProbeCommandClick() { addProbe(probeCellBox->value()); }
@@ -727,8 +752,8 @@ void InstrumentsForm::rebuildTraces()
         delete trace.view;
     }
     traceCharts.clear();
-    if (QWidget* hint = findChild<QLabel*>(QStringLiteral("noProbesLabel")))
-        hint->setVisible(probes().cells().empty());
+    // Held, not looked up: with the panel docked elsewhere it is no child of this window.
+    noProbesLabel->setVisible(probes().cells().empty());
     const auto& cells = probes().cells();
     for (std::size_t p = 0; p < cells.size(); ++p) {
         const int cell = cells[p];
@@ -783,6 +808,7 @@ std::string InstrumentsForm::checkMeasureSetup()
                       setup.transmitProbe == checkedSetup.transmitProbe && setup.steps == checkedSetup.steps &&
                       setup.stepCap == checkedSetup.stepCap && setup.courantFactor == checkedSetup.courantFactor;
     if (same) return setupProblem;
+    if (fitStepsBox(setup) && setup.steps != automaticSteps) setup.steps = measureStepsBox->value();
     setupProblem = measurementProblem(setup);
     checkedSetup = std::move(setup);
     setupChecked = true;
@@ -792,6 +818,36 @@ std::string InstrumentsForm::checkMeasureSetup()
     measureProgress->setVisible(problem.isEmpty() || measuring());
     if (measuring()) measureProblemLabel->hide();
     return setupProblem;
+}
+
+// The steps box offers what the measurement of this setup can take and no
+// more; true when that lowered its count. A lowered count the next Measure
+// would use is told, never changed in silence.
+bool InstrumentsForm::fitStepsBox(const MeasurementSetup& setup)
+{
+    const std::int32_t most = mostMeasuredSteps(setup);
+    // A setup that cannot be laid out keeps the last bound: its problem is shown.
+    if (most < measureStepsBox->minimum()) return false;
+    measureStepsBox->setToolTip(QStringLiteral("Steps of each of the two runs, when not automatic: at most %1 "
+                                               "with this setup, the most its measured lines of %2 cells hold "
+                                               "with the ends' echoes kept out")
+                                    .arg(most)
+                                    .arg(mostMeasuredCells));
+    if (measureStepsBox->maximum() == most) return false;
+    const int before = measureStepsBox->value();
+    {
+        // Not a count the user typed: Auto stays as it is.
+        const QSignalBlocker block(measureStepsBox);
+        measureStepsBox->setMaximum(most);
+    }
+    if (measureStepsBox->value() == before) return false;
+    if (!measureAutoCheck->isChecked())
+        showNote(spectrumNote, QStringLiteral("Steps lowered from %1 to %2: the most this setup's measured lines "
+                                              "of %3 cells hold with the ends' echoes kept out.")
+                                   .arg(before)
+                                   .arg(measureStepsBox->value())
+                                   .arg(mostMeasuredCells));
+    return true;
 }
 
 void InstrumentsForm::refreshReadouts()

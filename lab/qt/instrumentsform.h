@@ -68,8 +68,14 @@ public:
     // not one of the line, already probed, or maxProbes are there.
     static constexpr int maxProbes = 8;
     bool addProbe(int cell);
+    // Why addProbe would refuse the cell, as its note says it; empty when it
+    // would take it.
+    QString probeRefusal(int cell) const;
     bool removeProbe(int cell);
     const Probes& probes() const { return recorder.probes; }
+    // Empties every probe's record and its chart, keeps the probes: a run
+    // started afresh records from its next step.
+    void clearTraces();
 
     // The readouts and traces from the simulation as it is now; the window
     // does this a few times a second while shown.
@@ -132,6 +138,7 @@ public:
     QPushButton* exportTracesCommand;
     QLabel* probesNote;    // why a probe was not added
     QScrollArea* traceArea;
+    QLabel* noProbesLabel;  // in the traces' column while there is no probe
     CheckedSpinBox* reflectCellBox;
     CheckedSpinBox* transmitCellBox;
     CheckedSpinBox* measureStepsBox;
@@ -201,6 +208,7 @@ private:
     // The problem of the setup as it stands, shown beside Measure; looked
     // for again only when the setup changed.
     std::string checkMeasureSetup();
+    bool fitStepsBox(const MeasurementSetup& setup);
     static class QCategoryAxis* wavelengthAxis(const FrequencyBand& band, float courantFactor);
 
     RunLoop& run;

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -186,7 +187,8 @@ Setup SetupActions::currentSetup()
         setup.probes = instruments->probes().cells();
         setup.spectrum.reflectProbe = instruments->reflectCellBox->value();
         setup.spectrum.transmitProbe = instruments->transmitCellBox->value();
-        setup.spectrum.steps = instruments->measureStepsBox->value();
+        setup.spectrum.steps =
+            instruments->measureAutoCheck->isChecked() ? automaticSpectrumSteps : instruments->measureStepsBox->value();
     }
     setup.scroll = form.scrollValue();
     setup.gain = sim.view.fieldScale;
@@ -247,7 +249,7 @@ void SetupActions::noteChanges()
     lastSeen = std::move(now);
 }
 
-void SetupActions::putOnWindows(const Setup& setup, bool wave)
+void SetupActions::putOnWindows(const Setup& setup, bool wave, bool steps)
 {
     if (wave) {
         lastWave = setup.wave;
@@ -268,7 +270,8 @@ void SetupActions::putOnWindows(const Setup& setup, bool wave)
     }
     const bool wantsInstruments =
         !setup.probes.empty() || setup.spectrum.reflectProbe || setup.spectrum.transmitProbe;
-    if (!form.instruments() && wantsInstruments) form.showInstruments();
+    // Set up hidden: the window shows when the user asks for it.
+    if (wantsInstruments) form.instrumentsCreated();
     if (InstrumentsForm* instruments = form.instruments()) {
         if (instruments->probes().cells() != setup.probes) {
             const std::vector<int> old = instruments->probes().cells();
@@ -279,11 +282,42 @@ void SetupActions::putOnWindows(const Setup& setup, bool wave)
         if (setup.spectrum.reflectProbe) instruments->reflectCellBox->setValue(*setup.spectrum.reflectProbe);
         if (setup.spectrum.transmitProbe)
             instruments->transmitCellBox->setValue(*setup.spectrum.transmitProbe);
-        if (setup.spectrum.steps) instruments->measureStepsBox->setValue(*setup.spectrum.steps);
+        if (steps && setup.spectrum.steps) putSpectrumSteps(*instruments, *setup.spectrum.steps);
     }
     if (setup.pace && form.runLoop().pace() != *setup.pace) form.runLoop().setPace(*setup.pace);
     name = setup.name;
     description = setup.description;
+}
+
+// The box takes only what a measurement can hold: a count beyond its range
+// is told, never silently changed.
+void SetupActions::putSpectrumSteps(InstrumentsForm& instruments, std::int32_t steps)
+{
+    if (steps == automaticSpectrumSteps) {
+        instruments.measureAutoCheck->setChecked(true);
+        return;
+    }
+    // The box's range follows the line and probes as they now stand.
+    instruments.refresh();
+    QSpinBox* box = instruments.measureStepsBox;
+    const int taken = std::clamp<std::int32_t>(steps, box->minimum(), box->maximum());
+    box->setValue(taken);
+    // Set after the count: a count equal to the box's raises no change to untick it.
+    instruments.measureAutoCheck->setChecked(false);
+    // A count lowered on the way, while the old profile stood, is not the
+    // setup's: what the setup asked for is told below, if anything.
+    if (instruments.spectrumNote->text().startsWith(QStringLiteral("Steps lowered"))) {
+        instruments.spectrumNote->clear();
+        instruments.spectrumNote->hide();
+    }
+    stepsChanged.clear();
+    if (taken != steps)
+        stepsChanged = tr("The setup's spectrum asks for %1 steps; Instruments' steps box takes %2 to %3 "
+                          "(the most that the measured lines of this setup hold), so it holds %4.")
+                           .arg(steps)
+                           .arg(box->minimum())
+                           .arg(box->maximum())
+                           .arg(taken);
 }
 
 void SetupActions::redrawAll()
@@ -305,12 +339,7 @@ void SetupActions::redrawAll()
 
 void SetupActions::clearTraces()
 {
-    // Removing and adding a probe is how the window starts its traces afresh.
-    InstrumentsForm* instruments = form.instruments();
-    if (!instruments) return;
-    const std::vector<int> cells = instruments->probes().cells();
-    for (int cell : cells) instruments->removeProbe(cell);
-    for (int cell : cells) instruments->addProbe(cell);
+    if (InstrumentsForm* instruments = form.instruments()) instruments->clearTraces();
 }
 
 void SetupActions::restore(const State& state)
@@ -369,9 +398,11 @@ bool SetupActions::openFile(const QString& path, bool example)
     const State before = capture(true);
     restoring = true;
     const Setup& setup = read.setup;
-    putOnWindows(setup, true);
+    // The steps after the profile: the most the box takes depends on it.
+    putOnWindows(setup, true, false);
     Simulation& sim = form.simulation();
     applySetup(sim, setup);
+    if (setup.spectrum.steps && form.instruments()) putSpectrumSteps(*form.instruments(), *setup.spectrum.steps);
     clearTraces();
     if (setup.scroll) form.propagationHScroll->setValue(*setup.scroll);
     redrawAll();
@@ -391,6 +422,10 @@ bool SetupActions::openFile(const QString& path, bool example)
                                  "were left out.")
                                   .arg(InstrumentsForm::maxProbes)
                                   .arg(cells.join(QStringLiteral(", "))));
+    }
+    if (!stepsChanged.isEmpty()) {
+        dialogs.reportFailure(&form, tr("Open setup"), stepsChanged);
+        stepsChanged.clear();
     }
     if (!setup.description.empty())
         dialogs.showDescription(&form, shownName, QString::fromStdString(setup.description));

@@ -15,6 +15,7 @@
 
 class MainForm;
 class MaterialDesignForm;
+class InstrumentsForm;
 class ParamForm;
 class QAction;
 class QMenu;
@@ -122,7 +123,8 @@ private:
     State capture(bool withFields);
     bool sameSetup(const State& a, const State& b) const;
     void restore(const State& state);
-    void putOnWindows(const Setup& setup, bool wave);
+    void putOnWindows(const Setup& setup, bool wave, bool steps = true);
+    void putSpectrumSteps(InstrumentsForm& instruments, std::int32_t steps);
     void redrawAll();
     void clearTraces();
     void pushStep(const QString& text, const State& before, const State& after);
@@ -146,4 +148,5 @@ private:
     QPointer<WaveGeneratorForm> waveForm;
     bool restoring = false;
     std::vector<int> probesLeftOut; // of the setup being opened, beyond what Instruments holds
+    QString stepsChanged;           // of the setup being opened: its spectrum's count, when the box cannot hold it
 };

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "lab/gridtheory.h"
+#include "support/commalocale.h"
 
 namespace {
 
@@ -310,6 +311,22 @@ TEST(GridTheory, RefusesProbesOutOfOrderOrOffTheProfileAndBadConstants)
             << row.name;
         EXPECT_THROW(continuousTheory(row.eps, row.reflect, row.transmit, S, {0.01}), std::invalid_argument)
             << row.name;
+    }
+}
+
+// Under a locale of decimal commas, as the windows run for a German user,
+// a refusal still writes its numbers with a point.
+TEST(GridTheory, ARefusalWritesItsNumbersAlikeInEveryLocale)
+{
+    const CommaLocale comma;
+    if (comma.name().empty()) GTEST_SKIP() << "no locale with a decimal comma here (scripts/setup makes de_DE.UTF-8)";
+    std::vector<float> eps(10, 1.0f);
+    eps[5] = -0.5f;
+    try {
+        gridTheory(eps, 2, 8, S, {0.01});
+        ADD_FAILURE() << "a constant of -0.5 was taken";
+    } catch (const std::invalid_argument& refusal) {
+        EXPECT_EQ(std::string(refusal.what()), "cell 5 has a dielectric constant of -0.5") << comma.name();
     }
 }
 

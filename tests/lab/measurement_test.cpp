@@ -356,6 +356,37 @@ TEST(SpectrumMeasurement, RefusesSetupsItCannotRun)
     }
 }
 
+// The bound a steps box shows is the one the refusal applies: its count is
+// taken, one more is refused for the length of its lines.
+TEST(SpectrumMeasurement, TheMostStepsALineHoldsIsWhereTheRefusalBegins)
+{
+    struct Row {
+        const char* name;
+        MeasurementSetup setup;
+        std::int32_t atLeast, atMost;
+    };
+    const Row rows[] = {
+        {"vacuum at both ends", onTheProgramsLine(Kind::slab), 55000, 65000},
+        {"a half-space of eps 4 to the right", onTheProgramsLine(Kind::halfSpace), 65001, 200000},
+        {"a short line", structureSetup(Kind::slab, 600, 100, 1000), 55000, 70000},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::int32_t most = mostMeasuredSteps(row.setup);
+        EXPECT_GE(most, row.atLeast);
+        EXPECT_LE(most, row.atMost);
+        MeasurementSetup setup = row.setup;
+        setup.steps = most;
+        EXPECT_EQ(measurementProblem(setup), "");
+        setup.steps = most + 1;
+        EXPECT_NE(measurementProblem(setup).find("a measured line holds at most"), std::string::npos)
+            << measurementProblem(setup);
+    }
+    MeasurementSetup offTheLine = onTheProgramsLine(Kind::slab);
+    offTheLine.transmitProbe = 3001;
+    EXPECT_EQ(mostMeasuredSteps(offTheLine), 0);
+}
+
 TEST(SpectrumMeasurement, TellsItsProgressFromZeroToOne)
 {
     std::vector<double> told;

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <locale>
+#include <sstream>
+#include <string>
 #include <stdexcept>
 #include <vector>
 
 #include "lab/gridtheory.h"
 #include "lab/reflectance.h"
+#include "support/commalocale.h"
 
 namespace {
 
@@ -171,6 +175,35 @@ TEST(Spectrum, CombinesWithATheoryAtItsOwnFrequencies)
     EXPECT_THROW(combineWithTheory(spectrum, shifted), std::invalid_argument);
     shifted.pop_back();
     EXPECT_THROW(combineWithTheory(spectrum, shifted), std::invalid_argument);
+}
+
+// Two frequencies that differ are told as two numbers, each with a point
+// whatever the locale, that read back as the frequencies they are.
+TEST(Spectrum, AFrequencyMismatchIsToldInFullAndWithAPoint)
+{
+    const CommaLocale comma;
+    if (comma.name().empty()) GTEST_SKIP() << "no locale with a decimal comma here (scripts/setup makes de_DE.UTF-8)";
+    const ProbeTraces reference{pulse(200, 60, 4), pulse(200, 60, 4)};
+    const auto spectrum = measureSpectrum(reference, reference, 1, S);
+    auto theory = gridTheory({1, 4, 4}, 0, 2, S, frequenciesOf(spectrum));
+    theory[3].frequency += 1e-9;
+    try {
+        combineWithTheory(spectrum, theory);
+        ADD_FAILURE() << "a shifted frequency was taken";
+    } catch (const std::invalid_argument& refusal) {
+        const std::string message = refusal.what();
+        EXPECT_EQ(message.find(','), std::string::npos) << message;
+        std::istringstream in(message);
+        in.imbue(std::locale::classic());
+        std::string word;
+        double told[2] = {0, 0};
+        for (int n = 0; n < 2;)
+            if (in >> word && (word == "frequency" || word == "bin's") && in >> told[n]) ++n;
+            else if (!in) break;
+        EXPECT_NEAR(told[0], theory[3].frequency, 1e-15) << message;
+        EXPECT_NEAR(told[1], spectrum[3].frequency, 1e-15) << message;
+        EXPECT_NE(told[0], told[1]) << message;
+    }
 }
 
 // The two field updates of the line, restated with nothing else: a current

@@ -136,8 +136,8 @@ TEST_F(Examples, EightOrMoreEachWithANameAndADescription)
 
 TEST_F(Examples, ThePulseCrossesAThousandCellsInTwoThousandSteps)
 {
-    const std::vector<double> near = traceOf("01-empty-line.json", 1000, {});
-    const std::vector<double> far = traceOf("01-empty-line.json", 2000, {});
+    const std::vector<double> near = traceOf("01-empty-line.json", 1000, {"--steps", "6000"});
+    const std::vector<double> far = traceOf("01-empty-line.json", 2000, {"--steps", "6000"});
     const auto [first, whenFirst] = peak(near, 1, 6000);
     const auto [second, whenSecond] = peak(far, 1, 6000);
     EXPECT_NEAR(whenSecond - whenFirst, 2000, 2);

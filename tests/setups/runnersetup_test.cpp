@@ -151,7 +151,24 @@ TEST_F(RunnerSetup, TheSetupsSpectrumProbesAndStepsAreTheRunners)
     ASSERT_TRUE(parsed.ok()) << parsed.error;
     EXPECT_EQ(parsed.options.reflectProbe, 800);
     EXPECT_EQ(parsed.options.transmitProbe, 1500);
-    EXPECT_EQ(parsed.options.steps, 3000);
+    EXPECT_EQ(parsed.options.spectrumSteps.count, 3000);
+    EXPECT_EQ(parsed.options.steps, RunnerOptions().steps) << "the run's own steps are not the spectrum's";
+}
+
+// What the runner writes with --write-setup, its --setup reads back as the
+// same spectrum steps: auto stays auto, a count stays that count.
+TEST_F(RunnerSetup, SpectrumStepsGoThroughAWrittenSetupAsGiven)
+{
+    const std::vector<std::pair<std::vector<std::string>, std::int32_t>> rows = {
+        {{}, 0}, {{"--spectrum-steps", "auto"}, 0}, {{"--spectrum-steps", "4321"}, 4321}};
+    for (const auto& [given, steps] : rows) {
+        std::vector<std::string> arguments = given;
+        arguments.insert(arguments.end(), {"--write-setup", path("steps.json")});
+        ASSERT_EQ(run(arguments), 0);
+        const RunnerParse parsed = parseRunnerOptions({"--setup", path("steps.json")});
+        ASSERT_TRUE(parsed.ok()) << parsed.error;
+        EXPECT_EQ(parsed.options.spectrumSteps.count, steps);
+    }
 }
 
 TEST(RunnerSetupProgram, ASetupWrittenToStandardOutputIsAloneThere)

@@ -30,7 +30,8 @@ const BadFile badFiles[] = {
     {"trailing text", "{\"tamsevo-setup\": 1} {}", {"not JSON"}},
     {"not an object", "[1, 2]", {"not an object"}},
     {"no version", R"({"name": "x"})", {"tamsevo-setup", "not a setup file"}},
-    {"unknown version", R"({"tamsevo-setup": 2})", {"tamsevo-setup", "version 2", "version 1"}},
+    {"unknown version", R"({"tamsevo-setup": 3})", {"tamsevo-setup", "version 3", "versions 1 to 2"}},
+    {"version before the first", R"({"tamsevo-setup": 0})", {"tamsevo-setup", "version 0", "unknown"}},
     {"version as text", R"({"tamsevo-setup": "1"})", {"tamsevo-setup", "unknown"}},
     {"version as fraction", R"({"tamsevo-setup": 1.0})", {"tamsevo-setup", "unknown"}},
     {"unknown member", head + R"("colour": "red"})", {"colour", "not a member"}},
@@ -64,6 +65,7 @@ const BadFile badFiles[] = {
     {"probe beyond the line", head + R"("probes": [3001]})", {"probes[0]", "3001"}},
     {"transmit left of reflect", head + R"("spectrum": {"reflect": 900, "transmit": 800}})", {"spectrum.transmit", "not right of"}},
     {"no spectrum steps", head + R"("spectrum": {"steps": 0}})", {"spectrum.steps", "0"}},
+    {"spectrum steps of another text", head + R"("spectrum": {"steps": "automatic"}})", {"spectrum.steps", "automatic", "not \"auto\""}},
     {"gain zero", head + R"("gain": 0})", {"gain", "greater than 0"}},
     {"control characters shown", head + "\"na\\u001bme\": 1}", {"na\\x1bme"}},
     {"invalid UTF-8", head + "\"name\": \"\xff\"}", {"not JSON"}},
@@ -147,6 +149,35 @@ TEST(SetupFile, WhatIsWrittenReadsBackTheSame)
     EXPECT_EQ(back.scroll, 700);
     EXPECT_EQ(back.name, setup.name);
     EXPECT_EQ(back.description, setup.description);
+}
+
+// What spectrum.steps means in each version: a count is the spectrum's
+// count of each run in both, "auto" leaves the steps to the measurement, and
+// a file of this version writes each back as it was.
+struct SpectrumStepsRow {
+    const char* name;
+    std::string text;
+    std::int32_t steps;
+    const char* written; // the member as setupText gives it back
+};
+
+TEST(SetupFile, SpectrumStepsAreTheSpectrumsCountOrAutoInEitherVersion)
+{
+    const SpectrumStepsRow rows[] = {
+        {"a count of version 1", R"({"tamsevo-setup": 1, "spectrum": {"steps": 8000}})", 8000, R"("steps": 8000)"},
+        {"a count of version 2", R"({"tamsevo-setup": 2, "spectrum": {"steps": 123}})", 123, R"("steps": 123)"},
+        {"auto", R"({"tamsevo-setup": 2, "spectrum": {"steps": "auto"}})", automaticSpectrumSteps,
+         R"("steps": "auto")"},
+    };
+    for (const SpectrumStepsRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        const SetupRead read = parseSetup(row.text, "steps.json");
+        ASSERT_TRUE(read.ok()) << read.error;
+        EXPECT_EQ(read.setup.spectrum.steps, row.steps);
+        const std::string text = setupText(read.setup);
+        EXPECT_NE(text.find(row.written), std::string::npos) << text;
+        EXPECT_NE(text.find(R"("tamsevo-setup": 2)"), std::string::npos) << text;
+    }
 }
 
 TEST(SetupFile, MembersLeftOutTakeTheProgramsDefaults)

@@ -351,6 +351,8 @@ void MainForm::setUpLab()
 
     fieldViewMenu = new QMenu(this);
     fieldViewMenu->setObjectName(QStringLiteral("fieldMenu"));
+    // Probe here tells in its tooltip why it is greyed.
+    fieldViewMenu->setToolTipsVisible(true);
     fieldViewMenu->addActions({instrumentsAction, probeHereAction, singleStepAction});
     fieldViewMenu->addSeparator();
     fieldViewMenu->addActions({exportLineAction, exportFrameAction});
@@ -378,15 +380,26 @@ void MainForm::setUpLab()
 void MainForm::fieldMapContextMenu(const QPoint& position)
 {
     menuCellUnderPointer = fieldCellAt(position);
-    probeHereAction->setEnabled(menuCellUnderPointer >= 0);
-    probeHereAction->setText(menuCellUnderPointer >= 0
-                                 ? QStringLiteral("Probe here (cell %1)").arg(menuCellUnderPointer)
-                                 : QStringLiteral("Probe here"));
+    // An entry that would do nothing says why instead, in its caption and
+    // in full in its tooltip: the ninth probe, or a cell probed already.
+    const QString refusal = menuCellUnderPointer >= 0 && instrumentsWindow
+                                ? instrumentsWindow->probeRefusal(menuCellUnderPointer)
+                                : QString();
+    probeHereAction->setEnabled(menuCellUnderPointer >= 0 && refusal.isEmpty());
+    QString caption = menuCellUnderPointer >= 0 ? QStringLiteral("Probe here (cell %1)").arg(menuCellUnderPointer)
+                                                : QStringLiteral("Probe here");
+    if (instrumentsWindow && int(instrumentsWindow->probes().cells().size()) >= InstrumentsForm::maxProbes)
+        caption += QStringLiteral(": %1 probes already").arg(InstrumentsForm::maxProbes);
+    else if (!refusal.isEmpty())
+        caption += QStringLiteral(": probed already");
+    probeHereAction->setText(caption);
+    probeHereAction->setToolTip(refusal.isEmpty() ? QStringLiteral("Record ex and hy at this cell every step")
+                                                  : refusal);
     // Not exec: the run goes on while the menu is open.
     fieldViewMenu->popup(fieldMapControl->mapToGlobal(position));
 }
 
-void MainForm::showInstruments()
+InstrumentsForm& MainForm::instrumentsCreated()
 {
     if (!instrumentsWindow) {
         instrumentsWindow =
@@ -395,6 +408,12 @@ void MainForm::showInstruments()
                 [this] { markers->setCells(instrumentsWindow->probes().cells()); });
         instrumentsWindow->setCompanion(this);
     }
+    return *instrumentsWindow;
+}
+
+void MainForm::showInstruments()
+{
+    instrumentsCreated();
     if (instrumentsWindow->isVisible()) instrumentsWindow->raise();
     instrumentsWindow->show();
     instrumentsWindow->activateWindow();

@@ -87,6 +87,9 @@ public:
     // show and only hidden by its close; the field view's right-button menu;
     // the exports; the probes' markers over the field view.
     void showInstruments();
+    // The Instruments window, built hidden if it is not there yet: for what
+    // sets its probes or reads its settings without showing it.
+    InstrumentsForm& instrumentsCreated();
     InstrumentsForm* instruments() const { return instrumentsWindow.get(); }
     // Adds a probe at cell and shows Instruments with its trace.
     void probeHere(int cell);

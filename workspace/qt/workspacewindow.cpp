@@ -194,14 +194,12 @@ void WorkspaceWindow::buildActions()
     connect(exportFrameAction, &QAction::triggered, this, &WorkspaceWindow::exportFrame);
     exportTracesAction = make("exportTracesAction", tr("Export traces..."), tr("Save the probes' traces as CSV"));
     connect(exportTracesAction, &QAction::triggered, this, [this] {
-        if (!form.instruments()) form.showInstruments();
-        form.instruments()->exportTraces();
+        form.instrumentsCreated().exportTraces();
     });
     exportSpectrumAction =
         make("exportSpectrumAction", tr("Export spectrum..."), tr("Save the last measured spectrum as CSV"));
     connect(exportSpectrumAction, &QAction::triggered, this, [this] {
-        if (!form.instruments()) form.showInstruments();
-        form.instruments()->exportSpectrum();
+        form.instrumentsCreated().exportSpectrum();
     });
     quitAction = make("quitAction", tr("Quit"), tr("End the program"), QKeySequence(Qt::CTRL | Qt::Key_Q));
     connect(quitAction, &QAction::triggered, this, [this] {
@@ -308,11 +306,7 @@ QWidget* WorkspaceWindow::panelIn(const QDockWidget* dock)
 // spectrum are the same whichever window shows them.
 void WorkspaceWindow::buildDocks()
 {
-    if (!form.instruments()) {
-        form.showInstruments();
-        form.instruments()->hide();
-    }
-    InstrumentsForm* instruments = form.instruments();
+    InstrumentsForm* instruments = &form.instrumentsCreated();
     // Opened from here, Instruments stays above the workspace.
     instruments->setCompanion(this);
     const struct {

@@ -371,6 +371,31 @@ TEST_F(Instruments, ANewProblemStartsTheTracesAfresh)
     EXPECT_EQ(form.probes().steps(), std::vector<std::int32_t>{1});
 }
 
+TEST_F(Instruments, ClearingTheTracesKeepsTheProbesAndTheirChartsAndRecordsOnward)
+{
+    InstrumentsForm& form = open();
+    ASSERT_TRUE(form.addProbe(300));
+    ASSERT_TRUE(form.addProbe(700));
+    for (int n = 0; n < 15; ++n) loop().singleStep();
+    form.refresh();
+    const std::vector<const QChartView*> views = {form.traces()[0].view, form.traces()[1].view};
+    QSignalSpy probesChanged(&form, &InstrumentsForm::probesChanged);
+
+    form.clearTraces();
+    EXPECT_EQ(form.probes().cells(), (std::vector<int>{300, 700}));
+    EXPECT_EQ(form.probes().size(), 0u);
+    ASSERT_EQ(form.traces().size(), 2u);
+    EXPECT_EQ(form.traces()[0].view, views[0]) << "the same charts, not new ones";
+    EXPECT_EQ(form.traces()[1].view, views[1]);
+    for (const InstrumentsForm::Trace& trace : form.traces()) EXPECT_EQ(trace.series->count(), 0);
+    EXPECT_EQ(probesChanged.count(), 0) << "no probe came or went";
+
+    for (int n = 0; n < 3; ++n) loop().singleStep();
+    form.refresh();
+    EXPECT_EQ(form.probes().steps(), (std::vector<std::int32_t>{16, 17, 18}));
+    EXPECT_EQ(form.traces()[1].series->count(), 3);
+}
+
 TEST_F(Instruments, ReadoutsShowStepsTimeInTheWaveGeneratorsUnitAndEnergy)
 {
     InstrumentsForm& form = open();
@@ -719,7 +744,7 @@ struct RefusalRow {
     QLabel* InstrumentsForm::*note;
     const char* typed;
     int value;       // what the box holds after the typing
-    const char* why; // in the note
+    std::string why; // in the note
 };
 
 // A keystroke the box cannot take is still refused, but the note beside
@@ -727,6 +752,8 @@ struct RefusalRow {
 // lasts and after; the next entry taken clears it.
 TEST_F(Instruments, SpinBoxesSayWhatTheyRefuseAndWhy)
 {
+    // The steps box holds what the measurement of its cells 500 and 1500 on this line takes.
+    const std::string mostSteps = std::to_string(mostMeasuredSteps(measurementSetup(sim(), 500, 1500)));
     // clang-format off
     const RefusalRow rows[] = {
         {"a cell past the line", &InstrumentsForm::probeCellBox, &InstrumentsForm::probesNote, "99999", 999,
@@ -737,8 +764,8 @@ TEST_F(Instruments, SpinBoxesSayWhatTheyRefuseAndWhy)
          "\u201c150000\u201d refused: the pace runs from 10 to 100000 steps/s."},
         {"a reflect cell past the line", &InstrumentsForm::reflectCellBox, &InstrumentsForm::spectrumNote,
          "4000", 400, "\u201c4000\u201d refused: a cell runs from 0 to 3000."},
-        {"too many steps", &InstrumentsForm::measureStepsBox, &InstrumentsForm::spectrumNote, "2000000",
-         200000, "\u201c2000000\u201d refused: the number of steps runs from 100 to 1000000 steps."},
+        {"more steps than the measured lines hold", &InstrumentsForm::measureStepsBox, &InstrumentsForm::spectrumNote, "70000",
+         7000, "\u201c70000\u201d refused: the number of steps this setup's lines hold runs from 100 to " + mostSteps + " steps."},
         {"a negative N", &InstrumentsForm::runCountBox, &InstrumentsForm::runNote, "-5", 5,
          "\u201c-\u201d refused: N is a whole number from 1 to 2147483647."},
     };
@@ -746,6 +773,7 @@ TEST_F(Instruments, SpinBoxesSayWhatTheyRefuseAndWhy)
     InstrumentsForm& form = open();
     form.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    ASSERT_LT(std::stoi(mostSteps), 70000);
     for (const RefusalRow& row : rows) {
         SCOPED_TRACE(row.name);
         CheckedSpinBox* box = form.*row.box;
@@ -755,7 +783,7 @@ TEST_F(Instruments, SpinBoxesSayWhatTheyRefuseAndWhy)
         QTest::keyClicks(box, QString::fromUtf8(row.typed));
         EXPECT_EQ(box->value(), row.value);
         EXPECT_TRUE(note->isVisible());
-        EXPECT_TRUE(note->text().endsWith(QString::fromUtf8(row.why))) << note->text().toStdString();
+        EXPECT_TRUE(note->text().endsWith(QString::fromStdString(row.why))) << note->text().toStdString();
         QTest::keyClick(box, Qt::Key_Return);
         EXPECT_TRUE(note->isVisible()) << "the refusal explains the value the box took";
         box->selectAll();
@@ -1042,6 +1070,35 @@ TEST_F(Instruments, ASetupThatCannotBeMeasuredSaysWhyBesideMeasure)
 
 // A spectrum cut off while the structure still rings is shown, but said
 // not to be valid, with the reason, before anything else.
+// The steps box takes what the measurement of the setup as it stands takes:
+// its top is the first count refused, and a change of the setup that lowers
+// it below the count typed says so.
+TEST_F(Instruments, TheStepsBoxEndsWhereTheMeasurementsRefusalBegins)
+{
+    InstrumentsForm& form = open();
+    form.reflectCellBox->setValue(500);
+    form.transmitCellBox->setValue(1500);
+    form.refresh();
+    const int top = form.measureStepsBox->maximum();
+    EXPECT_EQ(top, mostMeasuredSteps(measurementSetup(sim(), 500, 1500)));
+    form.measureStepsBox->setValue(top);
+    EXPECT_FALSE(form.measureAutoCheck->isChecked());
+    EXPECT_FALSE(form.measureProblemLabel->isVisible()) << form.measureProblemLabel->text().toStdString();
+    EXPECT_NE(measurementProblem(measurementSetup(sim(), 500, 1500, top + 1)), "") << "one more is refused";
+
+    // Further right, the transmit probe leaves less of the line to cross, so
+    // the lines must grow faster with the steps.
+    form.transmitCellBox->setValue(2900);
+    const int lowered = form.measureStepsBox->maximum();
+    EXPECT_LT(lowered, top);
+    EXPECT_EQ(form.measureStepsBox->value(), lowered);
+    EXPECT_FALSE(form.measureAutoCheck->isChecked()) << "still the count the user chose, lowered";
+    EXPECT_TRUE(form.spectrumNote->isVisible());
+    EXPECT_TRUE(form.spectrumNote->text().startsWith(QStringLiteral("Steps lowered from %1 to %2").arg(top).arg(lowered)))
+        << form.spectrumNote->text().toStdString();
+    EXPECT_FALSE(form.measureProblemLabel->isVisible()) << form.measureProblemLabel->text().toStdString();
+}
+
 TEST_F(Instruments, ATruncatedSpectrumSaysSo)
 {
     InstrumentsForm& form = open();
@@ -1097,6 +1154,9 @@ TEST_F(Instruments, TheSpectrumsSecondAxisIsTheVacuumWavelength)
         SCOPED_TRACE(label.toStdString());
         const double at = wavelength->endValue(label);
         EXPECT_GT(at, previous);
+        // Apart enough to be read, also where the wavelength runs to the
+        // thousands near f = 0.
+        if (label != labels.front()) EXPECT_GE(at - previous, (m.band.high - m.band.low) / 10);
         EXPECT_LE(at, m.band.high);
         EXPECT_NEAR(vacuumWavelength(at, 0.5f), label.toDouble(), 1e-9 * label.toDouble());
         previous = at;

@@ -296,6 +296,7 @@ TEST_F(SetupActionsTest, ResetClearsTheRunAndKeepsTheSetupAndAStoppedRunStaysSto
     EXPECT_EQ(sim().source.injection, SourceInjection::transparent);
     EXPECT_EQ(form().instruments()->probes().cells(), std::vector<int>{1500});
     EXPECT_EQ(form().instruments()->probes().size(), 0u) << "the traces are cleared";
+    EXPECT_TRUE(form().instruments()->isVisible()) << "a window shown stays shown";
     EXPECT_EQ(sim().run.stopRequested, flagTrue);
     EXPECT_FALSE(form().runLoop().running());
     EXPECT_EQ(form().timeLabel->text().toStdString(), form().runLoop().timeLabelText());
@@ -395,6 +396,70 @@ TEST_F(SetupActionsTest, APaceLeftOutStaysAndAGivenOneIsTaken)
     EXPECT_EQ(form().runLoop().pace(), 250);
 }
 
+// The spectrum's step choice in Instruments, saved, is the runner's: its
+// --setup measures with the same probes, and auto or the same count.
+TEST_F(SetupActionsTest, TheSpectrumsStepChoiceGoesToTheRunnerAsInstrumentsMeansIt)
+{
+    form().showInstruments();
+    InstrumentsForm& instruments = *form().instruments();
+    instruments.reflectCellBox->setValue(700);
+    instruments.transmitCellBox->setValue(1900);
+    struct Row {
+        const char* name;
+        bool automatic;
+        int count;
+        std::int32_t runnerCount;
+    };
+    const Row rows[] = {{"a count typed", false, 4321, 4321}, {"auto", true, 4321, 0}, {"a count again", false, 250, 250}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        instruments.measureStepsBox->setValue(row.count);
+        instruments.measureAutoCheck->setChecked(row.automatic);
+        ASSERT_TRUE(setups().saveSetup(path("steps.json")));
+        const RunnerParse parsed = parseRunnerOptions({"--setup", path("steps.json").toStdString()});
+        ASSERT_TRUE(parsed.ok()) << parsed.error;
+        EXPECT_EQ(parsed.options.spectrumSteps.count, row.runnerCount);
+        EXPECT_EQ(parsed.options.steps, RunnerOptions().steps);
+        EXPECT_EQ(parsed.options.reflectProbe, 700);
+        EXPECT_EQ(parsed.options.transmitProbe, 1900);
+
+        // Opened again over another choice, the file gives back this one.
+        instruments.measureAutoCheck->setChecked(!row.automatic);
+        instruments.measureStepsBox->setValue(row.count + 1);
+        ASSERT_TRUE(setups().openSetup(path("steps.json")));
+        EXPECT_EQ(instruments.measureAutoCheck->isChecked(), row.automatic);
+        if (!row.automatic) EXPECT_EQ(instruments.measureStepsBox->value(), row.count);
+    }
+    EXPECT_TRUE(failures.empty()) << failures.front().toStdString();
+}
+
+TEST_F(SetupActionsTest, ASpectrumCountTheStepsBoxCannotHoldIsTold)
+{
+    const struct {
+        const char* name;
+        int steps;
+        bool top; // held at the box's top, else at its bottom
+    } rows[] = {{"fewer than the box takes", 10, false}, {"more than the lines hold", 100000, true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        failures.clear();
+        QFile out(path("steps.json"));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(QStringLiteral(R"({"tamsevo-setup": 2, "spectrum": {"reflect": 800, "transmit": 2000, "steps": %1}})")
+                      .arg(row.steps)
+                      .toUtf8());
+        out.close();
+        ASSERT_TRUE(setups().openSetup(path("steps.json")));
+        InstrumentsForm& instruments = *form().instruments();
+        EXPECT_FALSE(instruments.measureAutoCheck->isChecked());
+        const int held = row.top ? instruments.measureStepsBox->maximum() : instruments.measureStepsBox->minimum();
+        EXPECT_EQ(instruments.measureStepsBox->value(), held);
+        ASSERT_EQ(failures.size(), 1u);
+        EXPECT_TRUE(failures[0].contains(QStringLiteral("asks for %1 steps").arg(row.steps))) << failures[0].toStdString();
+        EXPECT_TRUE(failures[0].contains(QStringLiteral("holds %1.").arg(held))) << failures[0].toStdString();
+    }
+}
+
 TEST_F(SetupActionsTest, ProbesBeyondWhatInstrumentsHoldsAreToldNotDropped)
 {
     QFile out(path("many.json"));
@@ -403,6 +468,7 @@ TEST_F(SetupActionsTest, ProbesBeyondWhatInstrumentsHoldsAreToldNotDropped)
     out.close();
     ASSERT_TRUE(setups().openSetup(path("many.json")));
     ASSERT_NE(form().instruments(), nullptr);
+    EXPECT_FALSE(form().instruments()->isVisible()) << "set up, not shown, until the user asks";
     EXPECT_EQ(form().instruments()->probes().cells(),
               (std::vector<int>{100, 200, 300, 400, 500, 600, 700, 800}));
     ASSERT_EQ(failures.size(), 1u);

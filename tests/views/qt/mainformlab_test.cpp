@@ -86,6 +86,36 @@ TEST_F(MainFormLab, TheFieldViewsMenuHoldsTheLabAndTheOtherWindows)
     EXPECT_TRUE(form().fieldMap()->toolTip().contains("Right button")) << "the tooltip names the menu";
 }
 
+// Probe here where it would do nothing is greyed and says why, in its
+// caption and, as Instruments words it, in its tooltip.
+TEST_F(MainFormLab, ProbeHereThatWouldDoNothingIsGreyedAndSaysWhy)
+{
+    struct Row {
+        const char* name;
+        std::vector<int> probes; // there before the menu opens over cell 251
+        bool enabled;
+        QString captionEnd;
+    };
+    const Row rows[] = {
+        {"no probe", {}, true, "(cell 251)"},
+        {"seven probes", {1, 2, 3, 4, 5, 6, 7}, true, "(cell 251)"},
+        {"the cell probed already", {251}, false, "(cell 251): probed already"},
+        {"eight probes", {1, 2, 3, 4, 5, 6, 7, 8}, false, "(cell 251): 8 probes already"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        InstrumentsForm& instruments = form().instrumentsCreated();
+        for (int cell : std::vector<int>(instruments.probes().cells())) instruments.removeProbe(cell);
+        for (int cell : row.probes) ASSERT_TRUE(instruments.addProbe(cell));
+        clickFieldView(Qt::RightButton, {250, 40});
+        ASSERT_TRUE(QTest::qWaitFor([this] { return form().fieldMenu()->isVisible(); }));
+        EXPECT_EQ(form().probeHereAction->isEnabled(), row.enabled);
+        EXPECT_TRUE(form().probeHereAction->text().endsWith(row.captionEnd)) << form().probeHereAction->text().toStdString();
+        if (!row.enabled) EXPECT_EQ(form().probeHereAction->toolTip(), instruments.probeRefusal(251));
+        form().fieldMenu()->hide();
+    }
+}
+
 TEST_F(MainFormLab, RightButtonOpensTheMenuOverTheCellUnderThePointer)
 {
     for (int n = 0; n < 10; ++n) form().runLoop().singleStep();

@@ -367,10 +367,13 @@ TEST_F(Workspace, TheDockedPanelsAreTheInstrumentsOwn)
         EXPECT_TRUE(dock->features() & QDockWidget::DockWidgetMovable);
         EXPECT_TRUE(dock->features() & QDockWidget::DockWidgetClosable);
     }
-    // A probe added in the docked panel is the Instruments window's probe.
+    // A probe added in the docked panel is the Instruments window's probe,
+    // and the panel no longer says there is none.
+    EXPECT_FALSE(instruments->noProbesLabel->isHidden());
     instruments->probeCellBox->setValue(1200);
     instruments->addProbeCommand->click();
     EXPECT_EQ(instruments->probes().cells(), std::vector<int>{1200});
+    EXPECT_TRUE(instruments->noProbesLabel->isHidden()) << "\"No probe yet\" beside a probe";
     workspace->refresh();
     EXPECT_EQ(view().probes(), std::vector<int>{1200});
 }
