@@ -290,6 +290,7 @@ void WorkspaceWindow::buildActions()
     SetupActions* setups = form.setupActions();
     addActions({setups->openAction, setups->saveAction, setups->saveAsAction, setups->undoAction,
                 setups->redoAction, setups->resetAction});
+    setups->acceptDropsOn(this);
 
     guideAction = make("guideAction", tr("Guide"), tr("What the colours, curves and controls mean"),
                        QKeySequence::HelpContents);

@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QDockWidget>
+#include <QDropEvent>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -9,6 +10,7 @@
 #include <QPushButton>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QSlider>
 #include <QSpinBox>
@@ -422,6 +424,33 @@ TEST_F(Workspace, FileAndEditHoldTheSetupsActions)
     EXPECT_TRUE(edit[0].startsWith("Undo"));
     EXPECT_TRUE(edit[1].startsWith("Redo"));
     EXPECT_EQ(edit[2], "Apply");
+}
+
+// Through the window, as the window system delivers a drag: Qt finds the
+// widget under the pointer (the field view) and hands it on to the nearest
+// one that takes drops.
+TEST_F(Workspace, ASetupFileDroppedOnTheViewOpens)
+{
+    const QString file = SetupActions::examplesFolder() + "/03-fabry-perot.json";
+    ASSERT_TRUE(QFile::exists(file));
+    ASSERT_EQ(sim().line.grid.dielectricConstant()[1010], 1);
+    QStringList shown;
+    SetupDialogs& dialogs = form().setupActions()->dialogs;
+    dialogs.showDescription = [&shown](QWidget*, const QString& name, const QString&) { shown << name; };
+    dialogs.reportFailure = [&shown](QWidget*, const QString&, const QString& message) { shown << message; };
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(file)});
+    const QPointF at = inWindow(view().fieldBox(), view().fieldBox()->rect().center());
+    QWindow* window = workspace->windowHandle();
+    ASSERT_NE(window, nullptr);
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &drop);
+    EXPECT_EQ(sim().line.grid.dielectricConstant()[1010], 4);
+    EXPECT_EQ(form().setupActions()->currentFile(), file);
+    EXPECT_EQ(shown.size(), 1) << "its description, and no failure";
 }
 
 TEST_F(Workspace, AnEditOnTheProfileIsOneStepToUndo)
