@@ -55,6 +55,19 @@ constexpr int preferredHeight = 700;
 
 QString number(double value) { return QString::number(value, 'g', 5); }
 
+// A readout of the status bar that changes every frame. Held at a fixed
+// size, a new text asks the status bar for no new layout (which would paint
+// the whole bar and the window behind it again each frame); it only grows,
+// so the numbers do not shift as their digits change.
+void showReadout(QLabel* label, const QString& text)
+{
+    if (label->text() == text) return;
+    label->setText(text);
+    const int wanted = label->sizeHint().width();
+    if (wanted > label->maximumWidth() || label->minimumWidth() != label->maximumWidth())
+        label->setFixedWidth(std::max(wanted, label->minimumWidth()));
+}
+
 } // namespace
 
 WorkspaceWindow::WorkspaceWindow(MainForm& form, QSettings& settings)
@@ -485,6 +498,8 @@ void WorkspaceWindow::buildStatusBar()
     waveClockLabel = new QLabel(this);
     waveClockLabel->setObjectName(QStringLiteral("waveClockLabel"));
     waveClockLabel->setToolTip(tr("The steps times the Wave Generator's time step"));
+    for (QLabel* label : {pointerLabel, stepLabel, clockLabel, waveClockLabel})
+        label->setFixedHeight(label->sizeHint().height());
     statusBar()->addWidget(pointerLabel, 1);
     statusBar()->addPermanentWidget(stepLabel);
     statusBar()->addPermanentWidget(clockLabel);
@@ -521,7 +536,7 @@ QString WorkspaceWindow::waveClockReadout() const
 void WorkspaceWindow::pointerMoved(int cell)
 {
     pointedCell = cell;
-    pointerLabel->setText(pointerReadout());
+    showReadout(pointerLabel, pointerReadout());
 }
 
 void WorkspaceWindow::refresh()
@@ -534,10 +549,10 @@ void WorkspaceWindow::refresh()
     startStopAction->setText(run.running() ? tr("Stop") : tr("Start"));
     stepAction->setEnabled(!run.running());
     runCountAction->setEnabled(!run.running());
-    stepLabel->setText(stepReadout());
-    clockLabel->setText(clockReadout());
-    waveClockLabel->setText(waveClockReadout());
-    if (pointedCell >= 0) pointerLabel->setText(pointerReadout());
+    showReadout(stepLabel, stepReadout());
+    showReadout(clockLabel, clockReadout());
+    showReadout(waveClockLabel, waveClockReadout());
+    if (pointedCell >= 0) showReadout(pointerLabel, pointerReadout());
     if (!titleClock.isValid() || titleClock.elapsed() >= 500) {
         titleClock.start();
         showSetupName();
