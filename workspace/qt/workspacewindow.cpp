@@ -53,6 +53,9 @@ constexpr int flatOutPosition = paceSteps + 1;
 constexpr int preferredWidth = 1000;
 constexpr int preferredHeight = 700;
 
+// How often a running workspace sets its status bar's readouts.
+constexpr qint64 readoutMilliseconds = 100;
+
 QString number(double value) { return QString::number(value, 'g', 5); }
 
 // A readout of the status bar that changes every frame. Held at a fixed
@@ -549,10 +552,16 @@ void WorkspaceWindow::refresh()
     startStopAction->setText(run.running() ? tr("Stop") : tr("Start"));
     stepAction->setEnabled(!run.running());
     runCountAction->setEnabled(!run.running());
-    showReadout(stepLabel, stepReadout());
-    showReadout(clockLabel, clockReadout());
-    showReadout(waveClockLabel, waveClockReadout());
-    if (pointedCell >= 0) showReadout(pointerLabel, pointerReadout());
+    // During a run the numbers change faster than anyone reads them: a few
+    // times a second is enough, and each new text is laid out and painted.
+    // Stopped, they show the step at once.
+    if (!run.running() || !readoutClock.isValid() || readoutClock.elapsed() >= readoutMilliseconds) {
+        readoutClock.start();
+        showReadout(stepLabel, stepReadout());
+        showReadout(clockLabel, clockReadout());
+        showReadout(waveClockLabel, waveClockReadout());
+        if (pointedCell >= 0) showReadout(pointerLabel, pointerReadout());
+    }
     if (!titleClock.isValid() || titleClock.elapsed() >= 500) {
         titleClock.start();
         showSetupName();
