@@ -14,6 +14,7 @@
 #include <QScrollBar>
 #include <QSlider>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -262,6 +263,36 @@ TEST_F(Workspace, ThePointerReadsTheCellUnderIt)
     ASSERT_FALSE(unit.isEmpty());
     EXPECT_EQ(workspace->waveClockLabel->text(),
               QString("Wave Generator clock: %1 %2").arg(200.0 * sim().timeScale.timeStepInUnit, 0, 'g', 6).arg(unit));
+}
+
+// A new step count is written in its label's place: the status bar is not
+// laid out again (which would paint all of it and the window behind it each
+// frame), and the readouts do not move as the numbers change.
+TEST_F(Workspace, TheReadoutsKeepTheirPlaceAsTheStepsGoBy)
+{
+    struct LayoutCounter : QObject {
+        int requests = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::LayoutRequest) ++requests;
+            return false;
+        }
+    } layouts;
+    for (int n = 0; n < 95; ++n) form().runLoop().timeStep();
+    workspace->refresh();
+    QCoreApplication::processEvents();
+    const QRect step = workspace->stepLabel->geometry();
+    const QRect clock = workspace->waveClockLabel->geometry();
+    workspace->statusBar()->installEventFilter(&layouts);
+    for (int n = 0; n < 3; ++n) {
+        form().runLoop().timeStep();
+        workspace->refresh();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(workspace->stepLabel->text(), "step 98");
+    EXPECT_EQ(layouts.requests, 0);
+    EXPECT_EQ(workspace->stepLabel->geometry(), step);
+    EXPECT_EQ(workspace->waveClockLabel->geometry(), clock);
 }
 
 TEST_F(Workspace, ADragOnTheProfileAndApplyWriteTheConstantAsMaterialsDesignDoes)
