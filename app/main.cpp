@@ -65,8 +65,7 @@ int main(int argc, char** argv)
         return programUsageStatus;
     }
     if (options.help) {
-        std::fputs(programHelpText().c_str(), stdout);
-        std::fputs(frontEndHelpText().c_str(), stdout);
+        std::fputs(programHelpText(frontEndUsage(), frontEndHelpText()).c_str(), stdout);
         return 0;
     }
     if (options.version) {

@@ -406,6 +406,12 @@ Probes, cells 0 to 3000
   --transmit-probe K      where its transmission is measured, right of the
                           reflect probe
 
+Setups, files the program opens and saves too
+  --setup FILE            the profile, source, ends, probes and spectrum
+                          settings of a setup file; options after it change
+                          them, options before it are replaced
+  --write-setup FILE      the setup this command line describes
+
 Outputs: a file is replaced whole or left as it was (through a link, with its
 mode); a device or a FIFO is written directly; FILE "-" (or /dev/stdout) is
 standard output, and the summary then goes to standard error
@@ -426,6 +432,10 @@ standard output, and the summary then goes to standard error
   --spectrum-cap N        the most steps of an automatic spectrum (default
                           50000); one still ringing then is marked truncated
 
+General
+  --help, -h              this text
+  --version               the version
+
 The spectrum file: '#' lines say the band, the accuracy, the steps, any
 truncation and warning, then the columns
   frequency   cycles per time step (f = 0.5 is the grid's highest)
@@ -438,14 +448,6 @@ truncation and warning, then the columns
   wavelength  the vacuum wavelength in cells a period on this grid, from its
               exact dispersion (1 / (2 f) at low frequency); empty above the
               vacuum cutoff
-  --help, -h              this text
-  --version               the version
-
-Setups, files the program opens and saves too
-  --setup FILE            the profile, source, ends, probes and spectrum
-                          settings of a setup file; options after it change
-                          them, options before it are replaced
-  --write-setup FILE      the setup this command line describes
 
 A short summary goes to standard output (standard error when an output goes
 there): the steps, the energy (the grid's conserved sum of eps ex^2 +

@@ -19,10 +19,11 @@ FrontEndChoice takeFrontEndOptions(std::vector<std::string>& arguments)
     return choice;
 }
 
+std::string frontEndUsage() { return "[--lab | --classic]"; }
+
 std::string frontEndHelpText()
 {
-    return "\n"
-           "  --lab        open the lab workspace, one window with the view, the run's\n"
+    return "  --lab        open the lab workspace, one window with the view, the run's\n"
            "               controls and menus; it then opens at every start\n"
            "  --classic    open the main window, whatever was chosen last time\n";
 }

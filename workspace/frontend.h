@@ -17,7 +17,9 @@ struct FrontEndChoice {
 // order for the other options' reader. Both together are refused.
 FrontEndChoice takeFrontEndOptions(std::vector<std::string>& arguments);
 
-// The lines --help adds for them.
+// What --help adds for them: their part of the usage line, and their lines
+// among the options.
+std::string frontEndUsage();
 std::string frontEndHelpText();
 
 // Whether the program opens with the workspace: asked for, or chosen last

@@ -120,11 +120,14 @@ ProgramOptions parseProgramOptions(int argc, const char* const argv[])
     return parseProgramOptions(arguments);
 }
 
-std::string programHelpText()
+std::string programHelpText(const std::string& windowUsage, const std::string& windowOptions)
 {
-    return "Usage: tamsevo [--pace N] [Qt options] [SETUP]\n"
+    return "Usage: tamsevo " + (windowUsage.empty() ? std::string() : windowUsage + " ") +
+           "[--pace N] [Qt options] [SETUP]\n"
+           "  or:  tamsevo -h | --help | --version\n"
            "An interactive one-dimensional FDTD simulator of an electromagnetic pulse.\n"
-           "\n"
+           "\n" +
+           windowOptions +
            "  --pace N     start at N steps a second, from 10 to 100000; 0 runs flat out,\n"
            "               as without the option. The Instruments window (Ctrl+I) changes it.\n"
            "  SETUP        a setup file to open, as File, Open setup does (Ctrl+O)\n"

@@ -25,4 +25,8 @@ struct ProgramOptions {
 ProgramOptions parseProgramOptions(const std::vector<std::string>& arguments);
 ProgramOptions parseProgramOptions(int argc, const char* const argv[]);
 
-std::string programHelpText();
+// The help: the usage line, then the options, the general ones last. The
+// options of the window the program opens with, read elsewhere, come in
+// through windowUsage (for the usage line) and windowOptions (their lines,
+// first among the options).
+std::string programHelpText(const std::string& windowUsage = {}, const std::string& windowOptions = {});

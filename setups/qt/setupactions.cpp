@@ -482,9 +482,18 @@ void SetupActions::watchParamForm(ParamForm* parameters)
     connect(parameters->okCommand, &QPushButton::clicked, this, &SetupActions::noteChanges);
 }
 
+void SetupActions::acceptDropsOn(QWidget* window)
+{
+    window->setAcceptDrops(true);
+    window->installEventFilter(this);
+    dropTargets.emplace_back(window);
+}
+
 bool SetupActions::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != &form) {
+    const bool dropTarget = watched == &form || std::any_of(dropTargets.begin(), dropTargets.end(),
+                                                            [watched](const QPointer<QWidget>& w) { return w == watched; });
+    if (!dropTarget) {
         // A window being destroyed is hidden once more from QWidget's own
         // destructor, when it is no Wave Generator any longer: qobject_cast
         // tells, and its boxes are not read then.

@@ -85,6 +85,10 @@ public:
     // the undo stack as one step.
     void noteChanges();
 
+    // A setup file dropped on window opens as one dropped on the main
+    // window does.
+    void acceptDropsOn(QWidget* window);
+
     // The windows whose changes are taken onto the stack, each once created.
     void watchWaveGenerator(WaveGeneratorForm* form);
     void watchMaterialDesign(MaterialDesignForm* form);
@@ -146,6 +150,7 @@ private:
     QStringList recent;
     WaveSettings lastWave; // the Wave Generator's boxes when it last closed or a setup set them
     QPointer<WaveGeneratorForm> waveForm;
+    std::vector<QPointer<QWidget>> dropTargets; // beside the main window
     bool restoring = false;
     std::vector<int> probesLeftOut; // of the setup being opened, beyond what Instruments holds
     QString stepsChanged;           // of the setup being opened: its spectrum's count, when the box cannot hold it

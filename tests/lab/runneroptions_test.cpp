@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <variant>
@@ -360,6 +361,29 @@ TEST(RunnerOptions, HelpNamesEveryOption)
         ASSERT_NE(end, std::string::npos);
         EXPECT_LE(end - start, 80u) << help.substr(start, end - start);
     }
+}
+
+// The options in their groups, the general ones last, and only then what
+// the spectrum file's columns mean: a reader of the options meets no column
+// between them.
+TEST(RunnerOptions, HelpListsTheOptionsBeforeTheColumns)
+{
+    const std::string help = runnerHelpText();
+    std::vector<std::string> lines;
+    for (std::size_t start = 0, end; (end = help.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(help.substr(start, end - start));
+    std::vector<std::size_t> optionLines;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (lines[i].rfind("  -", 0) == 0) optionLines.push_back(i);
+    ASSERT_GE(optionLines.size(), 2u);
+    const std::string& secondLast = lines[optionLines[optionLines.size() - 2]];
+    const std::string& last = lines[optionLines.back()];
+    EXPECT_EQ(secondLast.rfind("  --help, -h", 0), 0u) << secondLast;
+    EXPECT_EQ(last.rfind("  --version", 0), 0u) << last;
+    const auto columns = std::find_if(lines.begin(), lines.end(),
+                                      [](const std::string& l) { return l.rfind("The spectrum file:", 0) == 0; });
+    ASSERT_NE(columns, lines.end());
+    EXPECT_GT(std::size_t(columns - lines.begin()), optionLines.back());
 }
 
 } // namespace

@@ -47,6 +47,7 @@ TEST(FrontEndHelp, NamesBothOptions)
 {
     EXPECT_NE(frontEndHelpText().find("--lab"), std::string::npos);
     EXPECT_NE(frontEndHelpText().find("--classic"), std::string::npos);
+    EXPECT_EQ(frontEndUsage(), "[--lab | --classic]") << "the usage line names them as one choice";
 }
 
 } // namespace

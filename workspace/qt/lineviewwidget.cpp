@@ -31,6 +31,9 @@ LabelledBox::LabelledBox(QWidget* parent) : PictureBox(parent) {}
 
 void LabelledBox::setLabels(std::vector<Label> labels)
 {
+    // The image under them is pushed when it changes; the same words again
+    // are no reason to paint the box once more.
+    if (labels == shown) return;
     shown = std::move(labels);
     update();
 }

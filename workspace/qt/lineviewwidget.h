@@ -22,6 +22,7 @@ public:
         int x;
         QString text;
         bool centred;
+        bool operator==(const Label& o) const { return x == o.x && text == o.text && centred == o.centred; }
     };
     explicit LabelledBox(QWidget* parent = nullptr);
     void setLabels(std::vector<Label> labels);

@@ -53,7 +53,23 @@ constexpr int flatOutPosition = paceSteps + 1;
 constexpr int preferredWidth = 1000;
 constexpr int preferredHeight = 700;
 
+// How often a running workspace sets its status bar's readouts.
+constexpr qint64 readoutMilliseconds = 100;
+
 QString number(double value) { return QString::number(value, 'g', 5); }
+
+// A readout of the status bar that changes every frame. Held at a fixed
+// size, a new text asks the status bar for no new layout (which would paint
+// the whole bar and the window behind it again each frame); it only grows,
+// so the numbers do not shift as their digits change.
+void showReadout(QLabel* label, const QString& text)
+{
+    if (label->text() == text) return;
+    label->setText(text);
+    const int wanted = label->sizeHint().width();
+    if (wanted > label->maximumWidth() || label->minimumWidth() != label->maximumWidth())
+        label->setFixedWidth(std::max(wanted, label->minimumWidth()));
+}
 
 } // namespace
 
@@ -288,6 +304,7 @@ void WorkspaceWindow::buildActions()
     SetupActions* setups = form.setupActions();
     addActions({setups->openAction, setups->saveAction, setups->saveAsAction, setups->undoAction,
                 setups->redoAction, setups->resetAction});
+    setups->acceptDropsOn(this);
 
     guideAction = make("guideAction", tr("Guide"), tr("What the colours, curves and controls mean"),
                        QKeySequence::HelpContents);
@@ -478,6 +495,8 @@ void WorkspaceWindow::buildStatusBar()
     waveClockLabel = new QLabel(this);
     waveClockLabel->setObjectName(QStringLiteral("waveClockLabel"));
     waveClockLabel->setToolTip(tr("The steps times the Wave Generator's time step"));
+    for (QLabel* label : {pointerLabel, stepLabel, clockLabel, waveClockLabel})
+        label->setFixedHeight(label->sizeHint().height());
     statusBar()->addWidget(pointerLabel, 1);
     statusBar()->addPermanentWidget(stepLabel);
     statusBar()->addPermanentWidget(clockLabel);
@@ -514,7 +533,7 @@ QString WorkspaceWindow::waveClockReadout() const
 void WorkspaceWindow::pointerMoved(int cell)
 {
     pointedCell = cell;
-    pointerLabel->setText(pointerReadout());
+    showReadout(pointerLabel, pointerReadout());
 }
 
 void WorkspaceWindow::refresh()
@@ -527,10 +546,16 @@ void WorkspaceWindow::refresh()
     startStopAction->setText(run.running() ? tr("Stop") : tr("Start"));
     stepAction->setEnabled(!run.running());
     runCountAction->setEnabled(!run.running());
-    stepLabel->setText(stepReadout());
-    clockLabel->setText(clockReadout());
-    waveClockLabel->setText(waveClockReadout());
-    if (pointedCell >= 0) pointerLabel->setText(pointerReadout());
+    // During a run the numbers change faster than anyone reads them: a few
+    // times a second is enough, and each new text is laid out and painted.
+    // Stopped, they show the step at once.
+    if (!run.running() || !readoutClock.isValid() || readoutClock.elapsed() >= readoutMilliseconds) {
+        readoutClock.start();
+        showReadout(stepLabel, stepReadout());
+        showReadout(clockLabel, clockReadout());
+        showReadout(waveClockLabel, waveClockReadout());
+        if (pointedCell >= 0) showReadout(pointerLabel, pointerReadout());
+    }
     if (!titleClock.isValid() || titleClock.elapsed() >= 500) {
         titleClock.start();
         showSetupName();

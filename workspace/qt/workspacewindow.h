@@ -143,5 +143,6 @@ private:
     QTimer* saveTimer;
     int pointedCell = -1;
     QElapsedTimer titleClock;
+    QElapsedTimer readoutClock; // since the status bar's readouts were last set during a run
     bool docksPlaced = false; // by the settings or at the first show
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <string>
 #include <vector>
@@ -142,6 +143,54 @@ TEST(ProgramOptions, HelpNamesEveryOption)
     const std::string help = programHelpText();
     for (const char* option : {"--pace", "--help", "-h", "--version", "10", "100000"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
+}
+
+// Lines of a help text.
+std::vector<std::string> linesOf(const std::string& text)
+{
+    std::vector<std::string> lines;
+    for (std::size_t start = 0, end; start < text.size(); start = end + 1) {
+        end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        lines.push_back(text.substr(start, end - start));
+    }
+    return lines;
+}
+
+// The option a line of the options describes ("  --pace N  ..." gives
+// "--pace"); empty for other lines.
+std::string optionOf(const std::string& line)
+{
+    if (line.rfind("  -", 0) != 0) return {};
+    const std::size_t end = line.find_first_of(" ,", 2);
+    return line.substr(2, end - 2);
+}
+
+// With a window's own options handed in as the program does: the usage lines
+// name every option, the window's lines open the options and the general
+// ones close them, before Qt's paragraph.
+TEST(ProgramOptions, HelpReadsInOrder)
+{
+    const std::string help = programHelpText("[--first | --second]",
+                                             "  --first      one window\n"
+                                             "  --second     the other\n");
+    const std::vector<std::string> lines = linesOf(help);
+    ASSERT_GE(lines.size(), 2u);
+    const std::string usage = lines[0] + "\n" + lines[1];
+    std::vector<std::string> options;
+    std::size_t lastOption = 0;
+    for (std::size_t i = 2; i < lines.size(); ++i)
+        if (const std::string option = optionOf(lines[i]); !option.empty()) {
+            options.push_back(option);
+            lastOption = i;
+        }
+    ASSERT_EQ(options, (std::vector<std::string>{"--first", "--second", "--pace", "-h", "--version"}));
+    for (const std::string& option : options) EXPECT_NE(usage.find(option), std::string::npos) << option;
+    EXPECT_NE(usage.find("--help"), std::string::npos);
+    EXPECT_EQ(lines[0].rfind("Usage: tamsevo [--first | --second] [--pace N]", 0), 0u) << lines[0];
+    EXPECT_LT(lastOption, std::size_t(std::find_if(lines.begin(), lines.end(),
+                                                   [](const std::string& l) { return l.rfind("Qt's own", 0) == 0; }) -
+                                      lines.begin()));
 }
 
 } // namespace

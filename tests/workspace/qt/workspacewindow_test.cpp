@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QDockWidget>
+#include <QDropEvent>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -9,9 +10,11 @@
 #include <QPushButton>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QSlider>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -262,6 +265,36 @@ TEST_F(Workspace, ThePointerReadsTheCellUnderIt)
               QString("Wave Generator clock: %1 %2").arg(200.0 * sim().timeScale.timeStepInUnit, 0, 'g', 6).arg(unit));
 }
 
+// A new step count is written in its label's place: the status bar is not
+// laid out again (which would paint all of it and the window behind it each
+// frame), and the readouts do not move as the numbers change.
+TEST_F(Workspace, TheReadoutsKeepTheirPlaceAsTheStepsGoBy)
+{
+    struct LayoutCounter : QObject {
+        int requests = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::LayoutRequest) ++requests;
+            return false;
+        }
+    } layouts;
+    for (int n = 0; n < 95; ++n) form().runLoop().timeStep();
+    workspace->refresh();
+    QCoreApplication::processEvents();
+    const QRect step = workspace->stepLabel->geometry();
+    const QRect clock = workspace->waveClockLabel->geometry();
+    workspace->statusBar()->installEventFilter(&layouts);
+    for (int n = 0; n < 3; ++n) {
+        form().runLoop().timeStep();
+        workspace->refresh();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(workspace->stepLabel->text(), "step 98");
+    EXPECT_EQ(layouts.requests, 0);
+    EXPECT_EQ(workspace->stepLabel->geometry(), step);
+    EXPECT_EQ(workspace->waveClockLabel->geometry(), clock);
+}
+
 TEST_F(Workspace, ADragOnTheProfileAndApplyWriteTheConstantAsMaterialsDesignDoes)
 {
     fieldWidth(1000);
@@ -425,6 +458,33 @@ TEST_F(Workspace, FileAndEditHoldTheSetupsActions)
     EXPECT_TRUE(edit[0].startsWith("Undo"));
     EXPECT_TRUE(edit[1].startsWith("Redo"));
     EXPECT_EQ(edit[2], "Apply");
+}
+
+// Through the window, as the window system delivers a drag: Qt finds the
+// widget under the pointer (the field view) and hands it on to the nearest
+// one that takes drops.
+TEST_F(Workspace, ASetupFileDroppedOnTheViewOpens)
+{
+    const QString file = SetupActions::examplesFolder() + "/03-fabry-perot.json";
+    ASSERT_TRUE(QFile::exists(file));
+    ASSERT_EQ(sim().line.grid.dielectricConstant()[1010], 1);
+    QStringList shown;
+    SetupDialogs& dialogs = form().setupActions()->dialogs;
+    dialogs.showDescription = [&shown](QWidget*, const QString& name, const QString&) { shown << name; };
+    dialogs.reportFailure = [&shown](QWidget*, const QString&, const QString& message) { shown << message; };
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(file)});
+    const QPointF at = inWindow(view().fieldBox(), view().fieldBox()->rect().center());
+    QWindow* window = workspace->windowHandle();
+    ASSERT_NE(window, nullptr);
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &drop);
+    EXPECT_EQ(sim().line.grid.dielectricConstant()[1010], 4);
+    EXPECT_EQ(form().setupActions()->currentFile(), file);
+    EXPECT_EQ(shown.size(), 1) << "its description, and no failure";
 }
 
 TEST_F(Workspace, AnEditOnTheProfileIsOneStepToUndo)
