@@ -1,7 +1,6 @@
 #include "lab/optiontext.h"
 
 #include <charconv>
-#include <cstdio>
 #include <limits>
 #include <system_error>
 
@@ -103,20 +102,4 @@ WholeNumber readWholeNumber(const std::string& text, std::int64_t largest)
     number.status = tooLarge ? WholeStatus::tooLarge : WholeStatus::number;
     number.value = tooLarge ? 0 : value;
     return number;
-}
-
-std::string printableText(const std::string& text)
-{
-    std::string line;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 && byte != 0x7f) {
-            line += c;
-        } else {
-            char escape[5];
-            std::snprintf(escape, sizeof escape, "\\x%02x", byte);
-            line += escape;
-        }
-    }
-    return line;
 }

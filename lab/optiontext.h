@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/printabletext.h"
+
 // Numbers and messages of the two programs' command lines (tamsevo's --pace,
 // tamsevo-run's options), read one way in both, whatever the locale.
 
@@ -40,8 +42,3 @@ struct WholeNumber {
 // Digits alone, leading zeros allowed, up to largest (>= 0): "0007" is 7,
 // a number of any length above largest is tooLarge, never wrapped.
 WholeNumber readWholeNumber(const std::string& text, std::int64_t largest);
-
-// The text with every control character (below 0x20, and 0x7f) shown as
-// \xNN, so that a message quoting a file name or an argument stays one line
-// and sends the terminal nothing it would act on.
-std::string printableText(const std::string& text);

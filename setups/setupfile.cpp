@@ -1,7 +1,6 @@
 #include "setups/setupfile.h"
 
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -9,6 +8,7 @@
 #include <system_error>
 
 #include "platform/conversions.h"
+#include "platform/printabletext.h"
 
 namespace {
 
@@ -23,24 +23,6 @@ constexpr std::size_t longestDescription = 20000;
 constexpr std::size_t longestBoxText = 1000;
 constexpr std::size_t mostProfileEntries = 10000;
 constexpr std::size_t mostProbes = 64;
-
-// A file name or a quoted value may hold a newline or a terminal's escape:
-// those show as \xNN, so the message stays one line that prints as it reads.
-std::string printable(std::string_view text)
-{
-    std::string line;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 && byte != 0x7f) {
-            line += c;
-        } else {
-            char escape[5];
-            std::snprintf(escape, sizeof escape, "\\x%02x", byte);
-            line += escape;
-        }
-    }
-    return line;
-}
 
 struct Refusal {
     std::string member;
@@ -144,7 +126,7 @@ template <typename Readers> void members(const Json& object, const std::string& 
                 known = true;
                 break;
             }
-        if (!known) refuse(printable(member), "is not a member of a setup file");
+        if (!known) refuse(printableText(member), "is not a member of a setup file");
     }
 }
 
@@ -206,7 +188,7 @@ void waveGenerator(const Json& value, const std::string& member, WaveSettings& w
                      // The window rewrites any other count into this range.
                      const std::int32_t count = roundToInt32(Val(wave.timeStepsText));
                      if (count < 1 || count > 1000)
-                         refuse(m, "'" + printable(wave.timeStepsText) +
+                         refuse(m, "'" + printableText(wave.timeStepsText) +
                                        "' is not a number of samples from 1 to 1000");
                  }},
                 {"realTime", [&](const Json& v,
@@ -274,7 +256,7 @@ Setup setupOf(const Json& root)
                  else if (s == "once")
                      setup.play = SourcePlay::once;
                  else
-                     refuse(m, "'" + printable(s) + "' is not repeat or once");
+                     refuse(m, "'" + printableText(s) + "' is not repeat or once");
              }},
             {"injection",
              [&](const Json& v, const std::string& m) {
@@ -284,7 +266,7 @@ Setup setupOf(const Json& root)
                  else if (s == "transparent")
                      setup.injection = SourceInjection::transparent;
                  else
-                     refuse(m, "'" + printable(s) + "' is not hard or transparent");
+                     refuse(m, "'" + printableText(s) + "' is not hard or transparent");
              }},
             {"pace",
              [&](const Json& v, const std::string& m) {
@@ -338,7 +320,7 @@ Setup setupOf(const Json& root)
 
 std::string fileRefusal(const std::string& fileName, const std::string& member, const std::string& why)
 {
-    return printable(fileName) + ": " + (member.empty() ? "" : member + ": ") + printable(why);
+    return printableText(fileName) + ": " + (member.empty() ? "" : member + ": ") + printableText(why);
 }
 
 } // namespace
@@ -376,7 +358,7 @@ SetupRead readSetupFile(const std::string& path)
 {
     SetupRead read;
     const auto fail = [&](const std::string& why) {
-        read.error = printable(path) + ": " + why;
+        read.error = printableText(path) + ": " + why;
         return read;
     };
     std::error_code code;

@@ -16,32 +16,15 @@
 #include <vector>
 
 #include "lab/csvwriter.h"
+#include "support/temporaryfolder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 // A fresh folder per test, removed afterwards.
-class CsvFiles : public ::testing::Test {
+class CsvFiles : public TemporaryFolder {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "tamsevo-csv-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
-    }
-    void TearDown() override { fs::remove_all(folder); }
-
-    std::string path(const std::string& name) const { return (folder / name).string(); }
-
-    static std::string read(const std::string& file)
-    {
-        std::ifstream in(file, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-
     std::vector<std::string> files() const
     {
         std::vector<std::string> names;
@@ -49,8 +32,6 @@ protected:
             names.push_back(entry.path().filename().string());
         return names;
     }
-
-    fs::path folder;
 };
 
 TEST(CsvNumber, CarriesSeventeenSignificantDigits)

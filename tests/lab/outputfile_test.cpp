@@ -23,6 +23,7 @@
 #include "lab/csvwriter.h"
 #include "lab/outputfile.h"
 #include "lab/runneroptions.h"
+#include "support/temporaryfolder.h"
 
 extern char** environ;
 
@@ -31,30 +32,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // A fresh folder per test, removed afterwards, whatever modes its files got.
-class OutputFiles : public ::testing::Test {
+class OutputFiles : public TemporaryFolder {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "tamsevo-output-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
-    }
-    void TearDown() override
-    {
-        fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add);
-        fs::remove_all(folder);
-    }
-
-    std::string path(const std::string& name) const { return (folder / name).string(); }
-
-    static std::string read(const std::string& file)
-    {
-        std::ifstream in(file, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-
     static void put(const std::string& file, const std::string& text, mode_t mode)
     {
         std::ofstream(file, std::ios::binary) << text;
@@ -83,8 +62,6 @@ protected:
         EXPECT_EQ(followLinks ? stat(file.c_str(), &status) : lstat(file.c_str(), &status), 0) << file;
         return status;
     }
-
-    fs::path folder;
 };
 
 // The text a reader of the FIFO gets: its read end is opened first, without

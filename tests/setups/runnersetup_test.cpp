@@ -10,28 +10,14 @@
 #include "lab/runner.h"
 #include "lab/runneroptions.h"
 #include "setups/setupfile.h"
+#include "support/temporaryfolder.h"
 
 // A setup moves between the runner's command line and a file both ways, and
 // gives the same line as the options it came from.
 namespace {
 
-class RunnerSetup : public ::testing::Test {
+class RunnerSetup : public TemporaryFolder {
 protected:
-    std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("tamsevo-runnersetup-" + std::to_string(::getpid()));
-    void SetUp() override { std::filesystem::create_directories(folder); }
-    void TearDown() override { std::filesystem::remove_all(folder); }
-
-    std::string path(const std::string& name) const { return (folder / name).string(); }
-
-    static std::string contents(const std::string& file)
-    {
-        std::ifstream in(file, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-
     // The runner on these arguments; its status, and its error on failure.
     int run(const std::vector<std::string>& arguments, std::string* error = nullptr)
     {
@@ -52,7 +38,7 @@ protected:
         arguments.insert(arguments.end(), {"--line", path(name)});
         std::string error;
         EXPECT_EQ(run(arguments, &error), 0) << error;
-        return contents(path(name));
+        return read(path(name));
     }
 };
 
@@ -94,8 +80,8 @@ TEST_P(WrittenSetup, GivesTheLineOfTheOptionsItCameFrom)
     // Written again from the setup, the file is the same: nothing is lost
     // on the way through.
     ASSERT_EQ(run({"--setup", path("written.json"), "--steps", "1", "--write-setup", path("again.json")}), 0);
-    std::string again = contents(path("again.json"));
-    std::string first = contents(path("written.json"));
+    std::string again = read(path("again.json"));
+    std::string first = read(path("written.json"));
     EXPECT_EQ(again.substr(0, again.find("\"spectrum\"")), first.substr(0, first.find("\"spectrum\"")));
 }
 

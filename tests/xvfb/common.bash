@@ -123,3 +123,37 @@ ticked() {
     darkest=$(crop "$1" "10x10+$2+$3" -colorspace gray -format '%[fx:minima]' info:)
     awk -v d="$darkest" 'BEGIN { exit !(d < 0.5) }'
 }
+
+# Saves the line with Ctrl+E, sent to the window that has the keys, as FILE
+# in the work folder, and waits until it is written: save_line FILE.
+save_line() {
+    xdotool key ctrl+e
+    local dialog
+    dialog=$(window_named "Export line") || fail "Ctrl+E opened no dialog captioned Export line"
+    xdotool windowfocus --sync "$dialog"
+    xdotool type --delay 20 "$work/$1"
+    xdotool key Return
+    window_gone "Export line" || fail "the export dialog stayed open"
+    for _ in $(seq 50); do [ -s "$work/$1" ] && break; sleep 0.1; done
+    [ -s "$work/$1" ] || fail "no file $1 was written"
+}
+
+# The saved line FILE has its table's header and every cell, 0 to 3000.
+whole_line() {
+    head -n2 "$work/$1" | tail -n1 | grep -qx 'cell,ex,hy,eps' || fail "$1 has no line header"
+    [ "$(wc -l <"$work/$1")" -eq 3003 ] || fail "$1 does not hold cells 0 to 3000"
+}
+
+# The step the saved line FILE names.
+step_of() { sed -n 's/^# step \([0-9]*\)$/\1/p' "$work/$1"; }
+
+# Waits until the program has ended, after WHAT was to end it, and checks
+# that it ended with status 0: ends_with_status_0 WHAT.
+ends_with_status_0() {
+    for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$app_pid" 2>/dev/null && fail "$1 did not end the program"
+    local status=0
+    wait "$app_pid" || status=$?
+    app_pid=
+    [ "$status" -eq 0 ] || fail "the program ended with status $status after $1"
+}

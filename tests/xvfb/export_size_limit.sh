@@ -43,12 +43,7 @@ xdotool windowfocus --sync "$box"
 xdotool key Return
 window_gone "Export line" || fail "the box did not close"
 click_at "${exit_button[@]}"
-for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$app_pid" 2>/dev/null && fail "EXIT did not end the program"
-status=0
-wait "$app_pid" || status=$?
-app_pid=
-[ "$status" -eq 0 ] || fail "the program ended with status $status"
+ends_with_status_0 EXIT
 
 passed=true
 echo "PASS: under ulimit -f 8 the export failed with a box, left no file, and EXIT gave status 0"

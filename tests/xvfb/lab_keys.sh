@@ -51,18 +51,9 @@ sleep 0.5
 # Exports the line with Ctrl+E into the file named, and prints its step.
 export_line() {
     click_at "${label_spot[@]}"
-    xdotool key ctrl+e
-    local dialog
-    dialog=$(window_named "Export line") || fail "Ctrl+E opened no dialog captioned Export line"
-    xdotool windowfocus --sync "$dialog"
-    xdotool type --delay 20 "$work/$1"
-    xdotool key Return
-    window_gone "Export line" || fail "the export dialog stayed open"
-    for _ in $(seq 50); do [ -s "$work/$1" ] && break; sleep 0.1; done
-    [ -s "$work/$1" ] || fail "no file $1 was written"
-    head -n2 "$work/$1" | tail -n1 | grep -qx 'cell,ex,hy,eps' || fail "$1 has no line header"
-    [ "$(wc -l <"$work/$1")" -eq 3003 ] || fail "$1 does not hold cells 0 to 3000"
-    sed -n 's/^# step \([0-9]*\)$/\1/p' "$work/$1"
+    save_line "$1"
+    whole_line "$1"
+    step_of "$1"
 }
 
 first=$(export_line first.csv)
@@ -83,12 +74,7 @@ second=$(export_line second.csv)
 cmp -s "$work/first.csv" "$work/second.csv" && fail "the step changed nothing in the line"
 
 click_at "${exit_button[@]}"
-for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$app_pid" 2>/dev/null && fail "EXIT did not end the program"
-status=0
-wait "$app_pid" || status=$?
-app_pid=
-[ "$status" -eq 0 ] || fail "the program ended with status $status"
+ends_with_status_0 EXIT
 
 passed=true
 echo "PASS: bad command lines refused before Qt; --pace $pace took $first steps; Ctrl+E, \".\" and Ctrl+E gave steps $first and $second"

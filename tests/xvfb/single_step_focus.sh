@@ -22,16 +22,8 @@ accept_button=(404 396) # in Problem parameters, from its corner
 # Exports the line with Ctrl+E into the file named, and prints its step.
 export_line() {
     click_at "${label_spot[@]}"
-    xdotool key ctrl+e
-    local dialog
-    dialog=$(window_named "Export line") || fail "Ctrl+E opened no dialog captioned Export line"
-    xdotool windowfocus --sync "$dialog"
-    xdotool type --delay 20 "$work/$1"
-    xdotool key Return
-    window_gone "Export line" || fail "the export dialog stayed open"
-    for _ in $(seq 50); do [ -s "$work/$1" ] && break; sleep 0.1; done
-    [ -s "$work/$1" ] || fail "no file $1 was written"
-    sed -n 's/^# step \([0-9]*\)$/\1/p' "$work/$1"
+    save_line "$1"
+    step_of "$1"
 }
 
 # Three presses of "." with the main window given the keys; no window may
@@ -74,12 +66,7 @@ cmp -s <(tail -n +2 "$work/fresh.csv") <(tail -n +2 "$work/accepted.csv") ||
     fail "three steps after the Accept differ from three steps of the fresh program"
 
 click_at "${exit_button[@]}"
-for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$app_pid" 2>/dev/null && fail "EXIT did not end the program"
-status=0
-wait "$app_pid" || status=$?
-app_pid=
-[ "$status" -eq 0 ] || fail "the program ended with status $status"
+ends_with_status_0 EXIT
 
 passed=true
 echo "PASS: \".\" took steps 1 to 3 in a fresh program and after an Accept, opening no window and keeping the focus"

@@ -87,12 +87,7 @@ click_at $((X + 248)) $((Y + 113 + below))
 window_gone "Materials Design" || fail "Accept of Materials Design could not be clicked"
 
 click_at $((mx + exit_button[0])) $((my + exit_button[1]))
-for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$app_pid" 2>/dev/null && fail "EXIT could not be clicked"
-status=0
-wait "$app_pid" || status=$?
-app_pid=
-[ "$status" -eq 0 ] || fail "the program ended with status $status"
+ends_with_status_0 EXIT
 
 passed=true
 echo "PASS: on 1024x768 under openbox every window lay on the screen and Problem parameters, Accept, Close, Accept and EXIT could be clicked"

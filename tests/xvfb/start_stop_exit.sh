@@ -78,12 +78,7 @@ done
 kill -0 "$app_pid" 2>/dev/null || fail "the program ended at Stop"
 
 click_at $((main_x + exit_button[0])) $((main_y + exit_button[1]))
-for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$app_pid" 2>/dev/null && fail "EXIT did not end the program"
-status=0
-wait "$app_pid" || status=$?
-app_pid=
-[ "$status" -eq 0 ] || fail "the program ended with status $status"
+ends_with_status_0 EXIT
 
 passed=true
 echo "PASS: Start opened the Wave Generator, the field view showed $running_share red bars, Stop froze it, EXIT ended with 0"

@@ -24,27 +24,9 @@ focus_workspace() { xdotool windowfocus --sync "$workspace"; sleep 0.2; }
 # Exports the line with Ctrl+E into the file named, and prints its step.
 export_line() {
     focus_workspace
-    xdotool key ctrl+e
-    local dialog
-    dialog=$(window_named "Export line") || fail "Ctrl+E opened no dialog captioned Export line"
-    xdotool windowfocus --sync "$dialog"
-    xdotool type --delay 20 "$work/$1"
-    xdotool key Return
-    window_gone "Export line" || fail "the export dialog stayed open"
-    for _ in $(seq 50); do [ -s "$work/$1" ] && break; sleep 0.1; done
-    [ -s "$work/$1" ] || fail "no file $1 was written"
-    head -n2 "$work/$1" | tail -n1 | grep -qx 'cell,ex,hy,eps' || fail "$1 has no line header"
-    [ "$(wc -l <"$work/$1")" -eq 3003 ] || fail "$1 does not hold cells 0 to 3000"
-    sed -n 's/^# step \([0-9]*\)$/\1/p' "$work/$1"
-}
-
-ends_with_status_0() {
-    for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
-    kill -0 "$app_pid" 2>/dev/null && fail "$1 did not end the program"
-    local status=0
-    wait "$app_pid" || status=$?
-    app_pid=
-    [ "$status" -eq 0 ] || fail "the program ended with status $status after $1"
+    save_line "$1"
+    whole_line "$1"
+    step_of "$1"
 }
 
 start_program --lab

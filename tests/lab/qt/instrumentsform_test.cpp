@@ -8,7 +8,6 @@
 #include <QFormLayout>
 #include <QMainWindow>
 #include <QPointer>
-#include <QProcess>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -39,6 +38,7 @@
 #include "lab/qt/instrumentsform.h"
 #include "platform/qt/qtwindowsystem.h"
 #include "support/qt/labprogram.h"
+#include "support/qt/screenrun.h"
 #include "support/scriptedwindowsystem.h"
 
 // The Instruments window on the real main window. Runs go through a scripted
@@ -935,43 +935,6 @@ TEST_F(Instruments, StaysAboveTheMainWindow)
     EXPECT_EQ(form.windowType(), Qt::Tool) << "the type a window manager keeps above its parent";
 }
 
-// The tests below run with a 1024x768 screen on the offscreen platform: a
-// program has one platform, so they run in a process of their own, this
-// program started again with the screen in its configuration.
-constexpr const char* smallScreenRun = "TAMSEVO_SMALL_SCREEN_RUN";
-
-bool inSmallScreenRun()
-{
-    if (qEnvironmentVariableIsSet(smallScreenRun)) {
-        const QRect screen = QGuiApplication::primaryScreen()->geometry();
-        EXPECT_EQ(screen.size(), QSize(1024, 768)) << "the configured screen did not come";
-        return screen.size() == QSize(1024, 768);
-    }
-    QTemporaryDir dir;
-    EXPECT_TRUE(dir.isValid());
-    const QString config = dir.filePath(QStringLiteral("screen.json"));
-    QFile file(config);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(R"({"screens": [{"name": "small", "x": 0, "y": 0, "width": 1024, "height": 768,
-                   "logicalDpi": 96}]})");
-    file.close();
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    QProcess again;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + config);
-    environment.insert(QString::fromLatin1(smallScreenRun), QStringLiteral("1"));
-    again.setProcessEnvironment(environment);
-    again.setProcessChannelMode(QProcess::MergedChannels);
-    again.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=%1.%2").arg(test->test_suite_name(), test->name())});
-    EXPECT_TRUE(again.waitForFinished(120000));
-    const QString output = QString::fromLocal8Bit(again.readAll());
-    EXPECT_EQ(again.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(again.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
-    return false;
-}
-
 // The whole of a widget inside each of its parents up to its window.
 bool wholeInItsWindow(const QWidget* widget)
 {
@@ -1014,7 +977,7 @@ void expectEveryControlOnScreen(const InstrumentsForm& form)
 
 TEST(InstrumentsOnASmallScreen, EveryControlIsReachableWithEightProbes)
 {
-    if (!inSmallScreenRun()) return;
+    if (!onOffscreenScreen(1024, 768)) return;
     LabProgram<ScriptedWindowSystem> program;
     program.form.showInstruments();
     InstrumentsForm& form = *program.form.instruments();

@@ -6,26 +6,23 @@
 
 #include <QString>
 #include <chrono>
-#include <filesystem>
 #include <future>
 #include <string>
 
 #include "lab/qt/labfiles.h"
+#include "support/temporaryfolder.h"
 
 // An export to a FIFO, through the window's own path: the save dialog
 // chooses it, the export writes it.
 namespace {
 
-namespace fs = std::filesystem;
-
-class FifoExport : public ::testing::Test {
+class FifoExport : public TemporaryFolder {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "tamsevo-export-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
-        fifo = (folder / "pipe").string();
+        TemporaryFolder::SetUp();
+        if (HasFatalFailure()) return;
+        fifo = path("pipe");
         ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
         dialogs.chooseFile = [this](QWidget*, const QString&, const QString&, const QString&) {
             return QString::fromStdString(fifo);
@@ -34,7 +31,6 @@ protected:
             reported = message.toStdString();
         };
     }
-    void TearDown() override { fs::remove_all(folder); }
 
     ExportOutcome exportText(const std::string& text)
     {
@@ -42,7 +38,6 @@ protected:
                           [&text](const std::string& path) { return writeOutputFile(path, text); });
     }
 
-    fs::path folder;
     std::string fifo;
     ExportDialogs dialogs;
     std::string reported;
@@ -73,7 +68,7 @@ TEST_F(FifoExport, AReaderGetsTheWholeText)
     ASSERT_GE(reader, 0);
     EXPECT_EQ(exportText("cell,ex\n0,1\n"), ExportOutcome::written) << reported;
     std::string got(100, '\0');
-    const ssize_t length = read(reader, got.data(), got.size());
+    const ssize_t length = ::read(reader, got.data(), got.size());
     close(reader);
     got.resize(length > 0 ? static_cast<std::size_t>(length) : 0);
     EXPECT_EQ(got, "cell,ex\n0,1\n");

@@ -3,20 +3,17 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDropEvent>
-#include <QFile>
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
-#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionSlider>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
 #include <algorithm>
@@ -34,6 +31,7 @@
 #include "platform/recordingsurface.h"
 #include "run/runloop.h"
 #include "run/simulation.h"
+#include "support/qt/screenrun.h"
 #include "support/scriptedwindowsystem.h"
 #include "views/mainformport.h"
 
@@ -637,44 +635,11 @@ TEST_F(MaterialDesignWindow, OnANarrowScreenTheWindowEndsAtTheEdgeAndTheStripScr
 // The rest of the tests run with a screen of 1280 pixels on the offscreen
 // platform: a program has one platform, so they run in a process of their
 // own, this program started again with the screen in its configuration.
-constexpr const char* narrowScreenRun = "TAMSEVO_NARROW_SCREEN_RUN";
-
 class NarrowScreen : public ::testing::Test {
 protected:
     // True when this process is the one with the narrow screen; otherwise the
     // test has run there, and reported what it found.
-    bool inNarrowRun()
-    {
-        if (qEnvironmentVariableIsSet(narrowScreenRun)) {
-            const QScreen* screen = QGuiApplication::primaryScreen();
-            EXPECT_EQ(screen->geometry().width(), 1280) << "the configured screen did not come";
-            return screen->geometry().width() == 1280;
-        }
-        QTemporaryDir dir;
-        EXPECT_TRUE(dir.isValid());
-        const QString config = dir.filePath(QStringLiteral("screen.json"));
-        QFile file(config);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(R"({"screens": [{"name": "narrow", "x": 0, "y": 0, "width": 1280, "height": 1024,
-                       "logicalDpi": 96}]})");
-        file.close();
-        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        QProcess again;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"),
-                           QStringLiteral("offscreen:configfile=") + config);
-        environment.insert(QString::fromLatin1(narrowScreenRun), QStringLiteral("1"));
-        again.setProcessEnvironment(environment);
-        again.setProcessChannelMode(QProcess::MergedChannels);
-        again.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--gtest_filter=%1.%2").arg(test->test_suite_name(), test->name())});
-        EXPECT_TRUE(again.waitForFinished(120000));
-        const QString output = QString::fromLocal8Bit(again.readAll());
-        EXPECT_EQ(again.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(again.exitCode(), 0) << output.toStdString();
-        EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
-        return false;
-    }
+    bool inNarrowRun() { return onOffscreenScreen(1280, 1024); }
 };
 
 // With the real screen and the window system's own events: the thumb dragged

@@ -1,12 +1,9 @@
 #include <QAbstractButton>
 #include <QAbstractSlider>
 #include <QApplication>
-#include <QFile>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <string>
@@ -17,51 +14,13 @@
 #include "platform/qt/qtwindowsystem.h"
 #include "run/simulation.h"
 #include "source/qt/wavegeneratorform.h"
+#include "support/qt/screenrun.h"
 #include "views/qt/mainform.h"
 
 // The windows on screens of given sizes, the window system's own: a program
 // has one platform, so each test runs again in a process of its own with
 // the offscreen platform configured for its screen.
 namespace {
-
-constexpr const char* screenRun = "TAMSEVO_SCREEN_RUN";
-
-// True when this process has the screen asked for; otherwise the test has
-// run in one that has it, and reported what it found.
-bool onScreen(int width, int height)
-{
-    if (qEnvironmentVariableIsSet(screenRun)) {
-        const QSize size = QGuiApplication::primaryScreen()->geometry().size();
-        EXPECT_EQ(size, QSize(width, height)) << "the configured screen did not come";
-        return size == QSize(width, height);
-    }
-    QTemporaryDir dir;
-    EXPECT_TRUE(dir.isValid());
-    const QString config = dir.filePath(QStringLiteral("screen.json"));
-    QFile file(config);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QStringLiteral(R"({"screens": [{"name": "given", "x": 0, "y": 0, "width": %1, "height": %2,
-                                  "logicalDpi": 96}]})")
-                   .arg(width)
-                   .arg(height)
-                   .toUtf8());
-    file.close();
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    QProcess again;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + config);
-    environment.insert(QString::fromLatin1(screenRun), QStringLiteral("1"));
-    again.setProcessEnvironment(environment);
-    again.setProcessChannelMode(QProcess::MergedChannels);
-    again.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=%1.%2").arg(test->test_suite_name(), test->name())});
-    EXPECT_TRUE(again.waitForFinished(120000));
-    const QString output = QString::fromLocal8Bit(again.readAll());
-    EXPECT_EQ(again.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(again.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
-    return false;
-}
 
 // Everything of window a user types into, ticks or presses.
 std::vector<QWidget*> controlsOf(QWidget* window)
@@ -117,7 +76,7 @@ protected:
 // described one, pixel for pixel.
 TEST_F(Screens, At1920x1200TheMainWindowIsTheDescribedOne)
 {
-    if (!onScreen(1920, 1200)) return;
+    if (!onOffscreenScreen(1920, 1200)) return;
     showMain();
     EXPECT_EQ(form.size(), QSize(1920, 640));
     expectReachable(&form);
@@ -125,7 +84,7 @@ TEST_F(Screens, At1920x1200TheMainWindowIsTheDescribedOne)
 
 TEST_F(Screens, At1280x1024EveryControlOfTheMainWindowIsReachable)
 {
-    if (!onScreen(1280, 1024)) return;
+    if (!onOffscreenScreen(1280, 1024)) return;
     showMain();
     EXPECT_EQ(form.size(), QSize(1280, 427)) << "the third holds them all without a frame";
     expectReachable(&form);
@@ -134,7 +93,7 @@ TEST_F(Screens, At1280x1024EveryControlOfTheMainWindowIsReachable)
 // The third, 341 pixels, would end above Label1 and Problem parameters.
 TEST_F(Screens, At1024x768EveryControlOfEveryWindowIsReachable)
 {
-    if (!onScreen(1024, 768)) return;
+    if (!onOffscreenScreen(1024, 768)) return;
     showMain();
     EXPECT_EQ(form.size(), QSize(1024, 425));
     EXPECT_EQ(form.parametersCmd->geometry(), QRect(80, 392, 129, 25)) << "the described place";
