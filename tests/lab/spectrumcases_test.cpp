@@ -10,11 +10,10 @@
 #include "lab/measurement.h"
 #include "source/synthesis.h"
 
-// Setups on the program's line of 3000 cells that a measurement either gets
+// Setups on the program's line of 3000 cells: a measurement gets each one
 // right, within its stated accuracy of the grid's own theory, or refuses or
-// flags with a line that names the cause. Before the measurement continued
-// its lines beyond the ends and chose its steps, each of these gave a
-// spectrum with no word of its being wrong.
+// flags it with a line that names the cause, never a wrong spectrum without a
+// word.
 
 namespace {
 
