@@ -18,3 +18,9 @@ void applyAbsorbingBoundaries(Line& line, AbsorbingEnds& ends)
         ends.rightHistory.newer = ex[end - 1];
     }
 }
+
+void clearEndMemory(AbsorbingEnds& ends)
+{
+    ends.leftHistory = {0, 0};
+    ends.rightHistory = {0, 0};
+}

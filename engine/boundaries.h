@@ -17,6 +17,10 @@ struct AbsorbingEnds {
     BoundaryHistory rightHistory = {0, 0};   // ex(cellCount - 2) at the last two calls
 };
 
+// The ends forget what they remember of their neighbours, as they must when
+// the fields they remember are cleared.
+void clearEndMemory(AbsorbingEnds& ends);
+
 // Left end then right end: each end cell takes its neighbour's ex of two
 // calls before.
 void applyAbsorbingBoundaries(Line& line, AbsorbingEnds& ends);

@@ -20,10 +20,13 @@ void Grid::create(int highestX, int highestY, int highestZ)
 
 bool Line::hasCells() const { return cellCount >= 2 && grid.exists() && grid.highestZ() >= cellCount - 1; }
 
-void clearGrid(Line& line)
+namespace {
+
+// Every cell within the line's sizes: its fields zeroed and, when asked, its
+// constant set to 1. Bounded by the grid as well, so sizes written after its
+// creation can never reach outside it.
+void clearCells(Line& line, bool constants)
 {
-    // Bounded by the grid as well, so sizes written after its creation can
-    // never reach outside it.
     Grid& grid = line.grid;
     const int lastX = std::min<int>(line.sizeX, grid.highestX());
     for (int x = 0; x <= lastX; ++x) {
@@ -38,9 +41,16 @@ void clearGrid(Line& line)
                 cell.hx = 0;
                 cell.hy = 0;
                 cell.hz = 0;
+                if (!constants) continue;
                 cell.dielectricConstant = 1;
                 cell.spare = 0;
             }
         }
     }
 }
+
+}  // namespace
+
+void clearGrid(Line& line) { clearCells(line, true); }
+
+void clearFields(Line& line) { clearCells(line, false); }

@@ -188,3 +188,5 @@ struct Line {
 
 // Zeroes every field of every cell and sets each dielectric constant to 1.
 void clearGrid(Line& line);
+// Zeroes every field of every cell and keeps the dielectric constants.
+void clearFields(Line& line);

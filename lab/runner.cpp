@@ -26,6 +26,12 @@
 
 namespace {
 
+// The runner shows no time label, so a step composes no caption for it.
+class HeadlessForm : public MainFormPort {
+public:
+    void setElapsedTime(double, double) override {}
+};
+
 constexpr const char programName[] = "tamsevo-run";
 
 // inputDC as the window leaves it: limited from above while typed, then from
@@ -188,7 +194,7 @@ constexpr int invalidSpectrumStatus = 3;
 int run(const RunnerOptions& options, std::ostream& out, std::ostream& err)
 {
     Simulation sim;
-    MainFormPort form;
+    HeadlessForm form;
     WindowSystem system;
     RunLoop loop(sim, form, system);
 

@@ -39,8 +39,7 @@ void initializeProblem(Simulation& sim, MainFormPort& form, WindowSystem& system
     // The ends' memory goes with the fields it remembers: kept, it would
     // write the old line's end values into the cleared one, a static offset
     // the ends can never absorb.
-    sim.ends.leftHistory = {0, 0};
-    sim.ends.rightHistory = {0, 0};
+    clearEndMemory(sim.ends);
 
     // The layout ends with a yield; a process ended inside it runs nothing more.
     arrangeMainWindow(sim, form);

@@ -58,20 +58,8 @@ std::vector<ProfileEntry> profileOfLine(const Line& line)
 
 void resetKeepingSetup(Simulation& sim)
 {
-    Grid& grid = sim.line.grid;
-    if (grid.exists()) {
-        for (int k = 0; k <= grid.highestZ(); ++k) {
-            const CellRef cell = grid(0, 0, k);
-            cell.ex = 0;
-            cell.ey = 0;
-            cell.ez = 0;
-            cell.hx = 0;
-            cell.hy = 0;
-            cell.hz = 0;
-        }
-    }
-    sim.ends.leftHistory = {0, 0};
-    sim.ends.rightHistory = {0, 0};
+    clearFields(sim.line);
+    clearEndMemory(sim.ends);
     sim.run.stepCount = 0;
     sim.run.elapsedLength = 0;
     sim.run.elapsedSeconds = 0;
