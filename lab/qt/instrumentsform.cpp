@@ -150,8 +150,9 @@ void ProbeRecorder::afterStep(const Simulation& sim)
     probes.afterStep(sim);
 }
 
-InstrumentsForm::InstrumentsForm(RunLoop& run, ExportDialogs& dialogs, std::function<QString()> timeUnit)
-    : run(run), sim(run.simulation()), dialogs(dialogs), timeUnit(std::move(timeUnit))
+InstrumentsForm::InstrumentsForm(LabModel& model, RunLoop& run, ExportDialogs& dialogs,
+                                 std::function<QString()> timeUnit)
+    : lab(model), run(run), sim(run.simulation()), dialogs(dialogs), timeUnit(std::move(timeUnit))
 {
     setObjectName(QStringLiteral("instrumentsForm"));
     setWindowTitle(QStringLiteral("Instruments"));
@@ -199,6 +200,7 @@ InstrumentsForm::InstrumentsForm(RunLoop& run, ExportDialogs& dialogs, std::func
     probesEdited();
     showPace();
     refresh();
+    lab.addObserver(this);
 }
 
 InstrumentsForm::~InstrumentsForm()
@@ -210,6 +212,7 @@ InstrumentsForm::~InstrumentsForm()
         panelWidgets[slot]->removeEventFilter(this);
         if (!isPanelHome(panelWidgets[slot])) delete panelWidgets[slot];
     }
+    lab.removeObserver(this);
     // The worker reads only its own copy; it stops at the next step.
     cancelRequested = true;
     if (worker.joinable()) worker.join();
@@ -625,7 +628,7 @@ void InstrumentsForm::showPace()
 
 void InstrumentsForm::flatOutCheckToggled(bool checked)
 {
-    run.setPace(checked ? 0 : paceBox->value());
+    lab.setPace(checked ? 0 : paceBox->value());
     showPace();
 }
 
@@ -637,19 +640,19 @@ void InstrumentsForm::paceSliderChange(int position)
         const QSignalBlocker block(paceBox);
         paceBox->setValue(int(std::lround(sliderPace(position))));
     }
-    run.setPace(paceBox->value());
+    lab.setPace(paceBox->value());
     showPace();
 }
 
 void InstrumentsForm::paceBoxChange(int stepsPerSecond)
 {
-    run.setPace(stepsPerSecond);
+    lab.setPace(stepsPerSecond);
     showPace();
 }
 
 void InstrumentsForm::stepCommandClick()
 {
-    run.singleStep();
+    lab.singleStep();
     refresh();
 }
 
@@ -660,15 +663,39 @@ void InstrumentsForm::runCommandClick()
     // Greyed at once, not at the next refresh, for the run this click starts.
     stepCommand->setEnabled(false);
     runCommand->setEnabled(false);
-    run.runSteps(runCountBox->value());
+    lab.runSteps(runCountBox->value());
     refreshReadouts();
 }
 
 void InstrumentsForm::sourceModeClick()
 {
-    sim.source.play = onceOption->isChecked() ? SourcePlay::once : SourcePlay::repeat;
-    sim.source.injection =
-        transparentOption->isChecked() ? SourceInjection::transparent : SourceInjection::hard;
+    lab.setSourceModes(onceOption->isChecked() ? SourcePlay::once : SourcePlay::repeat,
+                       transparentOption->isChecked() ? SourceInjection::transparent : SourceInjection::hard);
+}
+
+void InstrumentsForm::labChanged(LabModel&, unsigned changes)
+{
+    if (changes & paceChange) showPace();
+    if (changes & spectrumChange) showSpectrumAge();
+    if (changes & (runChange | sourceModesChange | timeUnitChange)) refreshReadouts();
+}
+
+// A spectrum of a setup since changed stays, so that the two can be
+// compared, but never passes for the line's: its status and its chart say
+// on what it was measured.
+void InstrumentsForm::showSpectrumAge()
+{
+    if (!measured || measuredText.isEmpty()) return;
+    if (lab.spectrumStale()) {
+        measureStatus->setText(QStringLiteral("Measured on an earlier setup: the profile, the ends or the "
+                                              "source have changed since. Measure again for this one.\n") +
+                               measuredText);
+        measureStatus->setStyleSheet(QStringLiteral("color: #a00000"));
+        if (spectrumChart) spectrumChart->setTitle(QStringLiteral("Measured on an earlier setup"));
+    } else {
+        measureStatus->setText(measuredText);
+        measureStatus->setStyleSheet(measured->valid() ? QString() : QStringLiteral("color: #a00000"));
+    }
 }
 
 // However the cell came (the box, Probe here), a probe not added says why
@@ -734,6 +761,7 @@ void InstrumentsForm::probesEdited()
 {
     const auto& cells = probes().cells();
     run.setStepObserver(cells.empty() ? nullptr : &recorder);
+    lab.setProbes(cells);
     probeList->clear();
     for (std::size_t p = 0; p < cells.size(); ++p)
         probeList->addItem(QStringLiteral("%1: ex and hy at cell %2").arg(p + 1).arg(cells[p]));
@@ -864,7 +892,7 @@ void InstrumentsForm::refreshReadouts()
     setIfChanged(energyLabel, QString::number(lineEnergy(sim.line), 'g', 6));
 
     // While running they would do nothing: say so by their look.
-    const bool running = run.running();
+    const bool running = lab.running();
     stepCommand->setEnabled(!running);
     runCommand->setEnabled(!running);
 
@@ -987,6 +1015,7 @@ void InstrumentsForm::measureCommandClick()
     }
     const MeasurementSetup setup = checkedSetup;
     measuringCourantFactor = setup.courantFactor;
+    measuringGeneration = lab.setupGeneration();
     cancelRequested = false;
     measureCommand->setEnabled(false);
     cancelCommand->setEnabled(true);
@@ -1058,7 +1087,9 @@ void InstrumentsForm::finishMeasurement(std::shared_ptr<Measurement> result)
         for (const std::string& note : measurementNotes(*measured)) lines << QString::fromStdString(note);
         measureStatus->setText(lines.join(QLatin1Char('\n')));
         measureStatus->setStyleSheet(measured->valid() ? QString() : QStringLiteral("color: #a00000"));
+        measuredText = measureStatus->text();
         plotSpectrum();
+        lab.setSpectrum(measured, measuringGeneration);
     }
     exportSpectrumCommand->setEnabled(measured && !measured->rows.empty());
     setupChecked = false;

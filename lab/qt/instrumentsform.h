@@ -13,8 +13,8 @@
 #include "lab/probes.h"
 #include "lab/qt/checkedspinbox.h"
 #include "lab/qt/labfiles.h"
+#include "model/labmodel.h"
 #include "run/runloop.h"
-
 
 class QCheckBox;
 class QChart;
@@ -57,11 +57,12 @@ public:
 // Its controls sit on four panels that another window may take into docks
 // of its own and give back: the same widgets, so both windows show and
 // drive one set of instruments.
-class InstrumentsForm : public QWidget {
+class InstrumentsForm : public QWidget, public LabObserver {
     Q_OBJECT
 public:
-    // timeUnit gives the unit caption of the Wave Generator's time step.
-    InstrumentsForm(RunLoop& run, ExportDialogs& dialogs, std::function<QString()> timeUnit);
+    // A view of model, whose simulation run steps; timeUnit gives the unit
+    // caption of the Wave Generator's time step.
+    InstrumentsForm(LabModel& model, RunLoop& run, ExportDialogs& dialogs, std::function<QString()> timeUnit);
     ~InstrumentsForm() override;
 
     // The probes, each recorded from the next step on; false when the cell is
@@ -93,6 +94,11 @@ public:
     bool measuring() const { return worker.joinable(); }
     // The last measurement that ended, or nullptr.
     const Measurement* lastMeasurement() const { return measured.get(); }
+    // The last spectrum was measured on a setup that has changed since: it
+    // stays on show, marked so, until the next Measure.
+    bool spectrumStale() const { return lab.spectrumStale(); }
+
+    void labChanged(LabModel& model, unsigned changes) override;
 
     void exportTraces();
     void exportSpectrum();
@@ -211,6 +217,9 @@ private:
     bool fitStepsBox(const MeasurementSetup& setup);
     static class QCategoryAxis* wavelengthAxis(const FrequencyBand& band, float courantFactor);
 
+    void showSpectrumAge();
+
+    LabModel& lab;
     RunLoop& run;
     Simulation& sim;
     ExportDialogs& dialogs;
@@ -238,4 +247,6 @@ private:
     bool setupChecked = false;
     std::string setupProblem;
     float measuringCourantFactor = 0.5f, measuredCourantFactor = 0.5f;
+    std::uint64_t measuringGeneration = 0; // of the setup the running measurement copied
+    QString measuredText;                  // the status of the last spectrum, as it was measured
 };

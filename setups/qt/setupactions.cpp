@@ -2,7 +2,13 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QPlainTextEdit>
+#include <QStandardPaths>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -70,12 +76,45 @@ SetupDialogs::SetupDialogs()
           QMessageBox::warning(parent, caption, message);
       }),
       showDescription([](QWidget* parent, const QString& name, const QString& description) {
-          // Not modal: the run goes on while the setup's text is read.
+          // Not modal: the run goes on while the setup's text is read. Plain
+          // text, so that a file's description can make the window read nothing.
           auto* box = new QMessageBox(QMessageBox::Information, name, description, QMessageBox::Ok, parent);
           box->setObjectName(QStringLiteral("setupDescription"));
+          box->setTextFormat(Qt::PlainText);
           box->setAttribute(Qt::WA_DeleteOnClose);
           box->setModal(false);
           box->show();
+          box->raise();
+          box->activateWindow();
+      }),
+      askSaveChanges([](QWidget* parent, const QString& name) {
+          const auto answer = QMessageBox::question(
+              parent, QObject::tr("Quit"), QObject::tr("Save the changes to %1 before quitting?").arg(name),
+              QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+          return answer == QMessageBox::Save      ? SaveChoice::save
+                 : answer == QMessageBox::Discard ? SaveChoice::discard
+                                                  : SaveChoice::cancel;
+      }),
+      editNameAndDescription([](QWidget* parent, std::string& name, std::string& description) {
+          QDialog dialog(parent);
+          dialog.setObjectName(QStringLiteral("nameDialog"));
+          dialog.setWindowTitle(QObject::tr("Name and description"));
+          auto* nameBox = new QLineEdit(QString::fromStdString(name), &dialog);
+          nameBox->setObjectName(QStringLiteral("nameBox"));
+          auto* descriptionBox = new QPlainTextEdit(QString::fromStdString(description), &dialog);
+          descriptionBox->setObjectName(QStringLiteral("descriptionBox"));
+          auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+          QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+          QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+          auto* layout = new QFormLayout(&dialog);
+          layout->addRow(QObject::tr("Name"), nameBox);
+          layout->addRow(QObject::tr("Description"), descriptionBox);
+          layout->addRow(buttons);
+          dialog.resize(520, 360);
+          if (dialog.exec() != QDialog::Accepted) return false;
+          name = nameBox->text().toStdString();
+          description = descriptionBox->toPlainText().toStdString();
+          return true;
       })
 {
 }
@@ -105,7 +144,8 @@ private:
     bool done = true;
 };
 
-SetupActions::SetupActions(MainForm& form) : QObject(&form), form(form), undo(new QUndoStack(this))
+SetupActions::SetupActions(MainForm& form)
+    : QObject(&form), form(form), lab(form.model()), undo(new QUndoStack(this))
 {
     setObjectName(QStringLiteral("setupActions"));
     undo->setUndoLimit(undoSteps);
@@ -127,6 +167,10 @@ SetupActions::SetupActions(MainForm& form) : QObject(&form), form(form), undo(ne
     connect(saveAction, &QAction::triggered, this, &SetupActions::saveClicked);
     connect(saveAsAction, &QAction::triggered, this, &SetupActions::saveAsClicked);
     connect(resetAction, &QAction::triggered, this, &SetupActions::reset);
+    nameAction = new QAction(tr("Name and description..."), this);
+    nameAction->setObjectName(QStringLiteral("nameAction"));
+    nameAction->setToolTip(tr("The setup's name and what to watch and measure in it, to read or edit"));
+    connect(nameAction, &QAction::triggered, this, [this] { editNameAndDescription(); });
 
     // Changes made since the last step go onto the stack first, so that
     // Undo gives back the latest of them.
@@ -165,24 +209,38 @@ SetupActions::SetupActions(MainForm& form) : QObject(&form), form(form), undo(ne
 
     form.setAcceptDrops(true);
     form.installEventFilter(this);
+    // Edited since the setup was last opened or saved: the stack tells.
+    connect(undo, &QUndoStack::cleanChanged, this, [this](bool clean) { lab.setModified(!clean); });
+    lab.addObserver(this);
 }
 
-SetupActions::~SetupActions() = default;
+SetupActions::~SetupActions() { lab.removeObserver(this); }
+
+QString SetupActions::currentFile() const { return QString::fromStdString(lab.identity().file); }
+
+bool SetupActions::readOnly() const { return lab.identity().readOnly; }
+
+// A probe or a source mode is a step of its own as it is made, so that the
+// title shows the edit at once.
+void SetupActions::labChanged(LabModel&, unsigned changes)
+{
+    if (!restoring && (changes & (probesChange | sourceModesChange))) noteChanges();
+}
 
 Setup SetupActions::currentSetup()
 {
     Simulation& sim = form.simulation();
     Setup setup;
-    setup.name = name;
-    setup.description = description;
+    setup.name = lab.identity().name;
+    setup.description = lab.identity().description;
     setup.profile = profileOfLine(sim.line);
-    if (waveForm) lastWave = waveForm->settings();
-    setup.wave = lastWave;
+    if (waveForm) lab.setWave(waveForm->settings());
+    setup.wave = lab.wave();
     setup.absorbLeft = sim.ends.absorbLeft != flagFalse;
     setup.absorbRight = sim.ends.absorbRight != flagFalse;
     setup.play = sim.source.play;
     setup.injection = sim.source.injection;
-    setup.pace = form.runLoop().pace();
+    setup.pace = lab.pace();
     if (const InstrumentsForm* instruments = form.instruments()) {
         setup.probes = instruments->probes().cells();
         setup.spectrum.reflectProbe = instruments->reflectCellBox->value();
@@ -222,6 +280,21 @@ SetupActions::State SetupActions::capture(bool withFields)
     return state;
 }
 
+unsigned SetupActions::differences(const State& a, const State& b)
+{
+    unsigned changes = 0;
+    if (a.eps != b.eps) changes |= profileChange;
+    if (a.setup.absorbLeft != b.setup.absorbLeft || a.setup.absorbRight != b.setup.absorbRight)
+        changes |= endsChange;
+    if (!sameWave(a.setup.wave, b.setup.wave)) changes |= waveChange;
+    if (a.setup.play != b.setup.play || a.setup.injection != b.setup.injection) changes |= sourceModesChange;
+    if (a.setup.gain != b.setup.gain) changes |= fieldScaleChange;
+    if (a.setup.probes != b.setup.probes) changes |= probesChange;
+    if (a.setup.pace != b.setup.pace) changes |= paceChange;
+    if (a.fields || b.fields) changes |= runChange;
+    return changes;
+}
+
 bool SetupActions::sameSetup(const State& a, const State& b) const
 {
     return a.eps == b.eps && setupText(a.setup) == setupText(b.setup);
@@ -245,28 +318,20 @@ void SetupActions::noteChanges()
     }
     if (sameSetup(now, lastSeen)) return;
     const QString text = now.eps != lastSeen.eps ? tr("profile change") : tr("setup change");
+    const unsigned changes = differences(lastSeen, now);
     undo->push(new SetupCommand(*this, text, lastSeen, now));
     lastSeen = std::move(now);
+    // An edit made in place (an Accept, a new line) is told to every face.
+    lab.announce(changes & ~(probesChange | paceChange | sourceModesChange));
 }
 
 void SetupActions::putOnWindows(const Setup& setup, bool wave, bool steps)
 {
     if (wave) {
-        lastWave = setup.wave;
-        if (waveForm) {
-            // Each box's own handler runs, so the window shows what it holds;
-            // the table is built again from the setup afterwards.
-            const WaveSettings& w = setup.wave;
-            waveForm->timeStepsText->setText(QString::fromStdString(w.timeStepsText));
-            waveForm->realTimeText->setText(QString::fromStdString(w.realTimeText));
-            waveForm->timeSlider->setValue(w.timeSliderPosition);
-            for (int k = 0; k < 5; ++k) {
-                waveForm->optionCheck[k]->setChecked(w.optionChecked[k]);
-                waveForm->magnText[k]->setText(QString::fromStdString(w.magnText[k]));
-            }
-            waveForm->sigmaText->setText(QString::fromStdString(w.sigmaText));
-            waveForm->superposText->setText(QString::fromStdString(w.superposText));
-        }
+        lab.setWave(setup.wave);
+        // Each box's own handler runs, so the window shows what it holds;
+        // the table is built once, from the setup, afterwards.
+        if (waveForm) waveForm->putSettings(setup.wave);
     }
     const bool wantsInstruments =
         !setup.probes.empty() || setup.spectrum.reflectProbe || setup.spectrum.transmitProbe;
@@ -284,9 +349,7 @@ void SetupActions::putOnWindows(const Setup& setup, bool wave, bool steps)
             instruments->transmitCellBox->setValue(*setup.spectrum.transmitProbe);
         if (steps && setup.spectrum.steps) putSpectrumSteps(*instruments, *setup.spectrum.steps);
     }
-    if (setup.pace && form.runLoop().pace() != *setup.pace) form.runLoop().setPace(*setup.pace);
-    name = setup.name;
-    description = setup.description;
+    if (setup.pace && lab.pace() != *setup.pace) lab.setPace(*setup.pace);
 }
 
 // The box takes only what a measurement can hold: a count beyond its range
@@ -344,13 +407,14 @@ void SetupActions::clearTraces()
 
 void SetupActions::restore(const State& state)
 {
+    const unsigned changes = differences(capture(state.fields.has_value()), state);
     restoring = true;
     Simulation& sim = form.simulation();
     Grid& grid = sim.line.grid;
     const int cells = grid.exists() ? grid.highestZ() + 1 : 0;
     if (static_cast<int>(state.eps.size()) == cells)
         for (int k = 0; k < cells; ++k) grid(0, 0, k).dielectricConstant = state.eps[k];
-    const bool waveChanged = !sameWave(state.setup.wave, waveForm ? waveForm->settings() : lastWave);
+    const bool waveChanged = !sameWave(state.setup.wave, waveForm ? waveForm->settings() : lab.wave());
     putOnWindows(state.setup, waveChanged);
     sim.ends.absorbLeft = state.setup.absorbLeft ? flagTrue : flagFalse;
     sim.ends.absorbRight = state.setup.absorbRight ? flagTrue : flagFalse;
@@ -377,25 +441,30 @@ void SetupActions::restore(const State& state)
     sim.source.play = state.setup.play;
     sim.source.injection = state.setup.injection;
     sim.view.fieldScale = state.setup.gain;
+    if (state.identity) lab.setIdentity(*state.identity);
     redrawAll();
     lastSeen = capture(false);
     seen = true;
     restoring = false;
+    lab.announce(changes & ~(probesChange | paceChange));
 }
 
 bool SetupActions::openSetup(const QString& path) { return openFile(path, false); }
 
 bool SetupActions::openFile(const QString& path, bool example)
 {
+    // An example stays as installed, however it was opened.
+    example = example || isExampleFile(path);
     const SetupRead read = readSetupFile(localPath(path));
     if (!read.ok()) {
-        dialogs.reportFailure(&form, tr("Open setup"),
+        dialogs.reportFailure(dialogParent(nullptr), tr("Open setup"),
                               tr("The setup was not opened, and nothing has changed.\n\n%1")
                                   .arg(QString::fromStdString(read.error)));
         return false;
     }
     noteChanges();
-    const State before = capture(true);
+    State before = capture(true);
+    before.identity = lab.identity();
     restoring = true;
     const Setup& setup = read.setup;
     // The steps after the profile: the most the box takes depends on it.
@@ -405,44 +474,149 @@ bool SetupActions::openFile(const QString& path, bool example)
     if (setup.spectrum.steps && form.instruments()) putSpectrumSteps(*form.instruments(), *setup.spectrum.steps);
     clearTraces();
     if (setup.scroll) form.propagationHScroll->setValue(*setup.scroll);
+    // An example is never saved over: Save asks for a file of its own.
+    SetupIdentity opened;
+    opened.name = setup.name;
+    opened.description = setup.description;
+    opened.file = example ? std::string() : path.toStdString();
+    opened.readOnly = example;
+    lab.setIdentity(opened);
     redrawAll();
     restoring = false;
     const QString shownName =
         setup.name.empty() ? QFileInfo(path).completeBaseName() : QString::fromStdString(setup.name);
-    pushStep(tr("open %1").arg(shownName), before, capture(true));
-    // An example is never saved over: Save asks for a file of its own.
-    file = example ? QString() : path;
+    State after = capture(true);
+    after.identity = opened;
+    pushStep(tr("open %1").arg(shownName), before, after);
+    undo->setClean();
+    lab.announce(setupOpened | profileChange | endsChange | waveChange | sourceModesChange | fieldScaleChange |
+                 runChange);
     if (!example) remember(path);
     if (!probesLeftOut.empty()) {
         QStringList cells;
         for (int cell : probesLeftOut) cells << QString::number(cell);
         probesLeftOut.clear();
-        dialogs.reportFailure(&form, tr("Open setup"),
+        dialogs.reportFailure(dialogParent(nullptr), tr("Open setup"),
                               tr("Instruments holds at most %1 probes: the setup's probes at cells %2 "
                                  "were left out.")
                                   .arg(InstrumentsForm::maxProbes)
                                   .arg(cells.join(QStringLiteral(", "))));
     }
     if (!stepsChanged.isEmpty()) {
-        dialogs.reportFailure(&form, tr("Open setup"), stepsChanged);
+        dialogs.reportFailure(dialogParent(nullptr), tr("Open setup"), stepsChanged);
         stepsChanged.clear();
     }
     if (!setup.description.empty())
-        dialogs.showDescription(&form, shownName, QString::fromStdString(setup.description));
+        dialogs.showDescription(dialogParent(nullptr), shownName, QString::fromStdString(setup.description));
     return true;
+}
+
+// Over the window the user works in: a box parented to the hidden main
+// window would open behind the workspace.
+QWidget* SetupActions::dialogParent(QWidget* asked) const
+{
+    if (asked) return asked;
+    if (QWidget* active = QApplication::activeWindow()) return active;
+    if (form.isVisible()) return &form;
+    for (const QPointer<QWidget>& window : dropTargets)
+        if (window && window->isVisible()) return window;
+    return &form;
+}
+
+void SetupActions::showDescription(QWidget* parent)
+{
+    const SetupIdentity& identity = lab.identity();
+    const QString name = identity.name.empty() ? tr("untitled") : QString::fromStdString(identity.name);
+    dialogs.showDescription(dialogParent(parent), name,
+                            identity.description.empty() ? tr("No description.")
+                                                         : QString::fromStdString(identity.description));
+}
+
+bool SetupActions::editNameAndDescription(QWidget* parent)
+{
+    SetupIdentity edited = lab.identity();
+    if (!dialogs.editNameAndDescription(dialogParent(parent), edited.name, edited.description)) return false;
+    if (edited == lab.identity()) return false;
+    noteChanges();
+    State before = capture(false);
+    before.identity = lab.identity();
+    lab.setIdentity(edited);
+    State after = capture(false);
+    after.identity = edited;
+    pushStep(tr("name and description"), before, after);
+    return true;
+}
+
+bool SetupActions::confirmEnd(QWidget* parent)
+{
+    noteChanges();
+    if (!lab.modified()) return true;
+    const SetupIdentity& identity = lab.identity();
+    QString name = QString::fromStdString(identity.name);
+    if (name.isEmpty() && !identity.file.empty()) name = QFileInfo(QString::fromStdString(identity.file)).completeBaseName();
+    if (name.isEmpty()) name = tr("the untitled setup");
+    switch (dialogs.askSaveChanges(dialogParent(parent), name)) {
+    case SaveChoice::save:
+        return saveClicked();
+    case SaveChoice::discard:
+        return true;
+    case SaveChoice::cancel:
+        break;
+    }
+    return false;
+}
+
+namespace {
+// The folders the examples are installed in or shipped from, as they exist.
+QStringList examplesFolders()
+{
+    QStringList candidates{QCoreApplication::applicationDirPath() + QStringLiteral("/../share/tamsevo/examples")};
+    candidates << QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("tamsevo/examples"),
+                                            QStandardPaths::LocateDirectory);
+#ifdef TAMSEVO_SOURCE_EXAMPLES
+    candidates << QStringLiteral(TAMSEVO_SOURCE_EXAMPLES);
+#endif
+    QStringList folders;
+    for (const QString& folder : candidates)
+        if (QDir(folder).exists()) folders << QDir(folder).canonicalPath();
+    return folders;
+}
+} // namespace
+
+bool SetupActions::isExampleFile(const QString& path)
+{
+    // The folder, not the file: a file still to be written has no canonical path.
+    const QString folder = QDir(QFileInfo(path).absolutePath()).canonicalPath();
+    return !folder.isEmpty() && examplesFolders().contains(folder);
 }
 
 bool SetupActions::saveSetup(const QString& path)
 {
     noteChanges();
-    const WriteResult written = replaceFile(localPath(path), setupText(currentSetup()));
+    if (isExampleFile(path)) {
+        dialogs.reportFailure(dialogParent(nullptr), tr("Save setup"),
+                              tr("The examples stay as they were installed: save the setup to a file of "
+                                 "your own, outside the examples' folder.\n\n%1")
+                                  .arg(QDir::toNativeSeparators(path)));
+        return false;
+    }
+    // A copy of an example is a setup of its own, named after its file; its
+    // description stays, to be edited in Name and description.
+    SetupIdentity saved = lab.identity();
+    if (saved.readOnly) saved.name = QFileInfo(path).completeBaseName().toStdString();
+    saved.readOnly = false;
+    saved.file = path.toStdString();
+    Setup setup = currentSetup();
+    setup.name = saved.name;
+    const WriteResult written = replaceFile(localPath(path), setupText(setup));
     if (!written.ok()) {
-        dialogs.reportFailure(&form, tr("Save setup"),
+        dialogs.reportFailure(dialogParent(nullptr), tr("Save setup"),
                               tr("The setup was not saved, and any file of that name is as it was.\n\n%1")
                                   .arg(QString::fromStdString(written.error)));
         return false;
     }
-    file = path;
+    lab.setIdentity(saved);
+    undo->setClean();
     remember(path);
     return true;
 }
@@ -457,6 +631,7 @@ void SetupActions::reset()
     redrawAll();
     restoring = false;
     pushStep(tr("reset"), before, capture(true));
+    lab.announce(runChange);
 }
 
 void SetupActions::watchWaveGenerator(WaveGeneratorForm* generator)
@@ -480,6 +655,8 @@ void SetupActions::watchParamForm(ParamForm* parameters)
     noteChanges();
     connect(parameters->okCommand, &QPushButton::pressed, this, &SetupActions::noteChanges);
     connect(parameters->okCommand, &QPushButton::clicked, this, &SetupActions::noteChanges);
+    // OK lays out a new line, whatever it changed of the setup.
+    connect(parameters->okCommand, &QPushButton::clicked, this, [this] { lab.announce(runChange); });
 }
 
 void SetupActions::acceptDropsOn(QWidget* window)
@@ -498,7 +675,7 @@ bool SetupActions::eventFilter(QObject* watched, QEvent* event)
         // destructor, when it is no Wave Generator any longer: qobject_cast
         // tells, and its boxes are not read then.
         if (event->type() == QEvent::Close || event->type() == QEvent::Hide)
-            if (auto* generator = qobject_cast<WaveGeneratorForm*>(watched)) lastWave = generator->settings();
+            if (auto* generator = qobject_cast<WaveGeneratorForm*>(watched)) lab.setWave(generator->settings());
         return false;
     }
     const auto droppedFile = [](const QMimeData* data) {
@@ -526,23 +703,26 @@ bool SetupActions::eventFilter(QObject* watched, QEvent* event)
 
 void SetupActions::openClicked()
 {
+    const QString file = currentFile();
     const QString folder = file.isEmpty() ? QString() : QFileInfo(file).absolutePath();
-    const QString path = dialogs.chooseOpenFile(&form, tr("Open setup"), folder);
+    const QString path = dialogs.chooseOpenFile(dialogParent(nullptr), tr("Open setup"), folder);
     if (!path.isEmpty()) openSetup(path);
 }
 
-void SetupActions::saveClicked()
+// Save writes the file the title names; an example, or a setup of no file,
+// is saved as.
+bool SetupActions::saveClicked()
 {
-    if (file.isEmpty())
-        saveAsClicked();
-    else
-        saveSetup(file);
+    const QString file = currentFile();
+    if (file.isEmpty() || readOnly() || isExampleFile(file)) return saveAsClicked();
+    return saveSetup(file);
 }
 
 bool SetupActions::saveAsClicked()
 {
+    const QString file = currentFile();
     const QString suggested = file.isEmpty() ? QStringLiteral("setup.json") : file;
-    const QString path = dialogs.chooseSaveFile(&form, tr("Save setup as"), suggested);
+    const QString path = dialogs.chooseSaveFile(dialogParent(nullptr), tr("Save setup as"), suggested);
     return !path.isEmpty() && saveSetup(path);
 }
 
@@ -569,14 +749,8 @@ void SetupActions::rebuildRecentMenu()
 
 QString SetupActions::examplesFolder()
 {
-    QStringList candidates{QCoreApplication::applicationDirPath() +
-                           QStringLiteral("/../share/tamsevo/examples")};
-#ifdef TAMSEVO_SOURCE_EXAMPLES
-    candidates << QStringLiteral(TAMSEVO_SOURCE_EXAMPLES);
-#endif
-    for (const QString& folder : candidates)
-        if (QDir(folder).exists()) return QDir(folder).canonicalPath();
-    return {};
+    const QStringList folders = examplesFolders();
+    return folders.isEmpty() ? QString() : folders.front();
 }
 
 void SetupActions::rebuildExamplesMenu()

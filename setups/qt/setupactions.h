@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/boundaries.h"
+#include "model/labmodel.h"
 #include "setups/setup.h"
 #include "source/sourcetable.h"
 
@@ -23,6 +24,9 @@ class QUndoStack;
 class QWidget;
 class WaveGeneratorForm;
 
+// What to do with unsaved edits before the program ends.
+enum class SaveChoice { save, discard, cancel };
+
 // The dialogs the setups meet; members, so that a test puts its own in and
 // no real dialog opens.
 struct SetupDialogs {
@@ -34,6 +38,10 @@ struct SetupDialogs {
     std::function<void(QWidget* parent, const QString& caption, const QString& message)> reportFailure;
     // Shows an opened setup's description: what to watch and what to measure.
     std::function<void(QWidget* parent, const QString& name, const QString& description)> showDescription;
+    // Asks whether the edits to the setup named name are saved first.
+    std::function<SaveChoice(QWidget* parent, const QString& name)> askSaveChanges;
+    // Shows the setup's name and description for editing; false when cancelled.
+    std::function<bool(QWidget* parent, std::string& name, std::string& description)> editNameAndDescription;
 
     // QFileDialog, a warning box and a box that does not block the run.
     SetupDialogs();
@@ -45,7 +53,7 @@ struct SetupDialogs {
 // shows the same actions in its menus. All of it is opt-in: its keys and
 // menu entries are new, and until one is used nothing of the program
 // changes.
-class SetupActions : public QObject {
+class SetupActions : public QObject, public LabObserver {
     Q_OBJECT
 public:
     explicit SetupActions(MainForm& form);
@@ -58,6 +66,7 @@ public:
     QAction* undoAction;   // Ctrl+Z
     QAction* redoAction;   // Ctrl+Shift+Z
     QAction* resetAction;  // "Reset", Ctrl+R
+    QAction* nameAction;   // "Name and description...": shows both, to read or edit
     QMenu* recentMenu;     // "Recent setups": the last ones opened or saved, newest first
     QMenu* examplesMenu;   // "Examples": one entry per example, by its name
 
@@ -66,8 +75,10 @@ public:
 
     // The setup as the program holds it now.
     Setup currentSetup();
-    // The file last opened or saved; empty for none.
-    QString currentFile() const { return file; }
+    // The file last opened or saved; empty for none and for an example.
+    QString currentFile() const;
+    // The setup came from an example: Save writes it only to a file of its own.
+    bool readOnly() const;
 
     // Opens the setup at path: on success the run starts afresh from it, its
     // description is shown when it has one, and true; otherwise one message
@@ -79,6 +90,20 @@ public:
     // the profile, the ends' flags, the source and the probes kept. A stopped
     // run stays stopped.
     void reset();
+
+    // Before the program ends: with edits not saved, asks whether to save
+    // them (and saves), discard them or go on; true when the program may end.
+    bool confirmEnd(QWidget* parent);
+    // The setup's description in a box of its own over parent, or over the
+    // active window; nothing without one.
+    void showDescription(QWidget* parent = nullptr);
+    // Setup > Name and description...: an edit is one step to undo.
+    bool editNameAndDescription(QWidget* parent = nullptr);
+
+    // Whether path is, or would be, a file in an examples folder.
+    static bool isExampleFile(const QString& path);
+
+    void labChanged(LabModel& model, unsigned changes) override;
 
     // Takes any change made since the last one it saw (an Accept of
     // Materials Design or Problem parameters, a probe, a source mode) onto
@@ -123,7 +148,14 @@ private:
         Setup setup; // without its profile, which eps holds cell by cell
         std::vector<float> eps;
         std::optional<RunFields> fields;
+        // The setup's file and name, given back by the steps that change
+        // them (an open, a name's edit), so that Save writes the file the
+        // title names.
+        std::optional<SetupIdentity> identity;
     };
+    // The model's changes from one state to the other.
+    static unsigned differences(const State& a, const State& b);
+    QWidget* dialogParent(QWidget* asked) const;
     State capture(bool withFields);
     bool sameSetup(const State& a, const State& b) const;
     void restore(const State& state);
@@ -135,20 +167,18 @@ private:
 
     bool openFile(const QString& path, bool example);
     void openClicked();
-    void saveClicked();
+    bool saveClicked();
     bool saveAsClicked();
     void remember(const QString& path);
     void rebuildRecentMenu();
     void rebuildExamplesMenu();
 
     MainForm& form;
+    LabModel& lab;
     QUndoStack* undo;
     State lastSeen;
     bool seen = false; // lastSeen holds a state of the loaded line
-    std::string name, description;
-    QString file;
     QStringList recent;
-    WaveSettings lastWave; // the Wave Generator's boxes when it last closed or a setup set them
     QPointer<WaveGeneratorForm> waveForm;
     std::vector<QPointer<QWidget>> dropTargets; // beside the main window
     bool restoring = false;

@@ -17,6 +17,7 @@
 #include "lab/qt/instrumentsform.h"
 #include "lab/qt/probemarkers.h"
 #include "materials/qt/materialdesignform.h"
+#include "model/labmodel.h"
 #include "parameters/qt/paramform.h"
 #include "platform/qt/controls.h"
 #include "platform/qt/twips.h"
@@ -62,7 +63,13 @@ void place(QWidget* widget, const TwipsPlace& at)
 } // namespace
 
 MainForm::MainForm(Simulation& sim, WindowSystem& system)
-    : sim(sim), system(system), run(sim, *this, system), layout(mainDesignLayout()),
+    : MainForm(*new LabModel(sim), system)
+{
+    ownModel.reset(&lab);
+}
+
+MainForm::MainForm(LabModel& model, WindowSystem& system)
+    : lab(model), sim(model.simulation()), system(system), run(sim, *this, system), layout(mainDesignLayout()),
       // The offscreen platform reports a frame of 2 pixels that nothing
       // draws; there the window keeps its client size, as without a window
       // manager.
@@ -106,8 +113,9 @@ MainForm::MainForm(Simulation& sim, WindowSystem& system)
     propagationHScroll->setSingleStep(10);
     applyLayout();
 
-    connect(startCommand, &QPushButton::clicked, this, [this] { run.startCommandClick(); });
-    connect(stopCommand, &QPushButton::clicked, this, [this] { run.stopCommandClick(); });
+    lab.attachRunLoop(&run);
+    connect(startCommand, &QPushButton::clicked, this, [this] { lab.start(); });
+    connect(stopCommand, &QPushButton::clicked, this, [this] { lab.stop(); });
     connect(exitCommand, &QPushButton::clicked, this, [this] { run.exitCommandClick(); });
     connect(waveCommand, &QPushButton::clicked, this, &MainForm::waveCommandClick);
     connect(parametersCmd, &QPushButton::clicked, this, &MainForm::parametersCmdClick);
@@ -125,6 +133,9 @@ MainForm::~MainForm()
     waveGeneratorSlot.deleteAll();
     materialDesignSlot.deleteAll();
     paramFormSlot.deleteAll();
+    delete setups;
+    setups = nullptr;
+    lab.attachRunLoop(nullptr);
 }
 
 void MainForm::load() { run.mainFormLoad(); }
@@ -258,9 +269,13 @@ void MainForm::parametersCmdClick() { showParamForm(); }
 void MainForm::waveCommandClick() { showWaveGeneratorForm(); }
 
 namespace {
-ChildWindow* newWaveGenerator(Simulation& sim, SetupActions& setups)
+ChildWindow* newWaveGenerator(LabModel& lab, SetupActions& setups)
 {
-    auto* form = new WaveGeneratorForm(sim);
+    auto* form = new WaveGeneratorForm(lab.simulation());
+    // The unit lives in the model, so every face reads the one shown last,
+    // whichever window watched and whether or not this one still exists.
+    QObject::connect(form, &WaveGeneratorForm::timeScaleShown, form,
+                     [&lab](const QString& unit) { lab.setTimeUnit(unit.toStdString()); });
     form->waveGeneratorFormLoad();
     setups.watchWaveGenerator(form);
     return form;
@@ -269,12 +284,12 @@ ChildWindow* newWaveGenerator(Simulation& sim, SetupActions& setups)
 
 void MainForm::showWaveGeneratorForm()
 {
-    waveGeneratorSlot.show([this] { return newWaveGenerator(sim, *setups); });
+    waveGeneratorSlot.show([this] { return newWaveGenerator(lab, *setups); });
 }
 
 void MainForm::loadWaveGenerator()
 {
-    waveGeneratorSlot.load([this] { return newWaveGenerator(sim, *setups); });
+    waveGeneratorSlot.load([this] { return newWaveGenerator(lab, *setups); });
 }
 
 void MainForm::showMaterialDesign()
@@ -334,7 +349,7 @@ void MainForm::setUpLab()
     singleStepAction = new QAction(QStringLiteral("Single step"), this);
     singleStepAction->setObjectName(QStringLiteral("singleStepAction"));
     singleStepAction->setShortcut(QKeySequence(Qt::Key_Period));
-    connect(singleStepAction, &QAction::triggered, this, [this] { run.singleStep(); });
+    connect(singleStepAction, &QAction::triggered, this, [this] { lab.singleStep(); });
     addAction(singleStepAction);
     exportLineAction = action("exportLineAction", QStringLiteral("Export line..."),
                               QKeySequence(Qt::CTRL | Qt::Key_E), &MainForm::exportLine);
@@ -364,7 +379,7 @@ void MainForm::setUpLab()
     fieldViewMenu->addMenu(setups->recentMenu);
     fieldViewMenu->addMenu(setups->examplesMenu);
     fieldViewMenu->addSeparator();
-    fieldViewMenu->addActions({setups->undoAction, setups->redoAction, setups->resetAction});
+    fieldViewMenu->addActions({setups->undoAction, setups->redoAction, setups->resetAction, setups->nameAction});
 
     // The right button asks for the menu; the left one still does nothing.
     fieldMapControl->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -403,7 +418,7 @@ InstrumentsForm& MainForm::instrumentsCreated()
 {
     if (!instrumentsWindow) {
         instrumentsWindow =
-            std::make_unique<InstrumentsForm>(run, exportDialogs, [this] { return timeUnitCaption(); });
+            std::make_unique<InstrumentsForm>(lab, run, exportDialogs, [this] { return timeUnitCaption(); });
         connect(instrumentsWindow.get(), &InstrumentsForm::probesChanged, this,
                 [this] { markers->setCells(instrumentsWindow->probes().cells()); });
         instrumentsWindow->setCompanion(this);
@@ -457,12 +472,7 @@ int MainForm::fieldColumnOf(int cell) const
     return int(column);
 }
 
-QString MainForm::timeUnitCaption()
-{
-    if (const WaveGeneratorForm* generator = waveGeneratorForm())
-        lastTimeUnit = generator->timeUnitLabel->text();
-    return lastTimeUnit;
-}
+QString MainForm::timeUnitCaption() { return QString::fromStdString(lab.timeUnit()); }
 
 void MainForm::exportLine()
 {

@@ -17,6 +17,7 @@
 #include "views/qt/timelabel.h"
 
 class InstrumentsForm;
+class LabModel;
 class ProbeMarkers;
 class SetupActions;
 class QAction;
@@ -40,6 +41,9 @@ class WaveGeneratorForm;
 class MainForm : public QWidget, public MainFormPort {
     Q_OBJECT
 public:
+    // A view of model: its simulation, stepped by this window's run loop.
+    MainForm(LabModel& model, WindowSystem& system);
+    // With a lab model of its own over sim, for a window alone.
     MainForm(Simulation& sim, WindowSystem& system);
     ~MainForm() override;
 
@@ -49,6 +53,7 @@ public:
 
     Simulation& simulation() { return sim; }
     RunLoop& runLoop() { return run; }
+    LabModel& model() { return lab; }
 
     // The child windows: each created and loaded at its first show, hidden by
     // its Close or Accept, destroyed by its frame's close control and so built
@@ -103,8 +108,8 @@ public:
     int fieldCellAt(QPointF pixel) const;
     // The pixel column of a cell on the field view; -1 when it is not shown.
     int fieldColumnOf(int cell) const;
-    // The unit caption of the Wave Generator's time step: its window's, or
-    // the last one it showed.
+    // The unit caption of the Wave Generator's time step, as the lab model
+    // holds it: the one the window last showed.
     QString timeUnitCaption();
     // The field view's menu, built once; shown at the pointer on a right click.
     QMenu* fieldMenu() const { return fieldViewMenu; }
@@ -159,6 +164,8 @@ private:
     void fieldMapContextMenu(const QPoint& position);
     std::optional<CoordinateMap> fieldViewMapping() const;
 
+    std::unique_ptr<LabModel> ownModel; // for a window alone
+    LabModel& lab;
     Simulation& sim;
     WindowSystem& system;
     RunLoop run;
@@ -175,5 +182,4 @@ private:
     SetupActions* setups = nullptr;
     QMenu* fieldViewMenu = nullptr;
     int menuCellUnderPointer = -1;
-    QString lastTimeUnit;
 };

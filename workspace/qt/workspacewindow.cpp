@@ -74,7 +74,7 @@ void showReadout(QLabel* label, const QString& text)
 } // namespace
 
 WorkspaceWindow::WorkspaceWindow(MainForm& form, QSettings& settings)
-    : form(form), run(form.runLoop()), sim(form.simulation()), settings(settings)
+    : form(form), lab(form.model()), run(form.runLoop()), sim(form.simulation()), settings(settings)
 {
     setObjectName(QStringLiteral("workspace"));
     setWindowTitle(titleFor(QString()));
@@ -96,8 +96,8 @@ WorkspaceWindow::WorkspaceWindow(MainForm& form, QSettings& settings)
 
     frameTimer = new QTimer(this);
     frameTimer->setTimerType(Qt::PreciseTimer);
+    frameTimer->setInterval(frameMilliseconds());
     connect(frameTimer, &QTimer::timeout, this, &WorkspaceWindow::refresh);
-    frameTimer->start(frameMilliseconds());
 
     const double gain = settings.value(gainKey, 1.0).toDouble();
     for (QAction* action : gainGroup->actions())
@@ -107,14 +107,20 @@ WorkspaceWindow::WorkspaceWindow(MainForm& form, QSettings& settings)
     legendAction->setChecked(settings.value(legendKey, true).toBool());
     axisAction->setChecked(settings.value(axisKey, true).toBool());
     if (!restoreGeometry(settings.value(geometryKey).toByteArray())) fitScreen();
-    docksPlaced = restoreState(settings.value(stateKey).toByteArray());
+    // The docks' sizes only hold in a window laid out at its own size: put
+    // back before the first show, they took the view's height and left it
+    // its minimum.
+    savedState = settings.value(stateKey).toByteArray();
+    docksPlaced = !savedState.isEmpty();
     showPace();
+    lab.addObserver(this);
 }
 
 // The panels go home before the docks that hold them go, while the docks
 // can still be asked for them.
 WorkspaceWindow::~WorkspaceWindow()
 {
+    lab.removeObserver(this);
     if (InstrumentsForm* instruments = form.instruments()) {
         disconnect(instruments, nullptr, this, nullptr);
         for (QDockWidget* dock : docks)
@@ -122,10 +128,11 @@ WorkspaceWindow::~WorkspaceWindow()
     }
 }
 
-QString WorkspaceWindow::titleFor(const QString& setupName)
+QString WorkspaceWindow::titleFor(const QString& setupName, bool modified)
 {
-    return QStringLiteral("Tamsevo workspace - %1")
-        .arg(setupName.isEmpty() ? QStringLiteral("untitled") : setupName);
+    return QStringLiteral("Tamsevo workspace - %1%2")
+        .arg(setupName.isEmpty() ? QStringLiteral("untitled") : setupName)
+        .arg(modified ? QStringLiteral("*") : QString());
 }
 
 void WorkspaceWindow::open()
@@ -191,10 +198,10 @@ void WorkspaceWindow::buildActions()
     startStopAction = make("startStopAction", tr("Start"), tr("Start or stop the run"), Qt::Key_Space);
     connect(startStopAction, &QAction::triggered, this, &WorkspaceWindow::startStop);
     stepAction = make("stepAction", tr("Step"), tr("One time step, with the run stopped"), Qt::Key_Period);
-    connect(stepAction, &QAction::triggered, this, [this] { run.singleStep(); });
+    connect(stepAction, &QAction::triggered, this, [this] { lab.singleStep(); });
     runCountAction = make("runCountAction", tr("Run N"), tr("Run the number of steps in the box, then stop"),
                           QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R));
-    connect(runCountAction, &QAction::triggered, this, [this] { run.runSteps(runCountBox->value()); });
+    connect(runCountAction, &QAction::triggered, this, [this] { lab.runSteps(runCountBox->value()); });
     flatOutAction = make("flatOutAction", tr("Flat out"), tr("Steps back to back, as fast as the machine goes"));
     flatOutAction->setCheckable(true);
     connect(flatOutAction, &QAction::toggled, this, [this](bool on) {
@@ -218,10 +225,7 @@ void WorkspaceWindow::buildActions()
         form.instrumentsCreated().exportSpectrum();
     });
     quitAction = make("quitAction", tr("Quit"), tr("End the program"), QKeySequence(Qt::CTRL | Qt::Key_Q));
-    connect(quitAction, &QAction::triggered, this, [this] {
-        saveSettings();
-        run.exitCommandClick();
-    });
+    connect(quitAction, &QAction::triggered, this, &WorkspaceWindow::quit);
 
     applyConstantAction = make("applyConstantAction", tr("Apply"),
                                tr("Give the cells dragged on the profile the constant in the box"));
@@ -303,7 +307,7 @@ void WorkspaceWindow::buildActions()
     // so that their keys work while the workspace has the focus.
     SetupActions* setups = form.setupActions();
     addActions({setups->openAction, setups->saveAction, setups->saveAsAction, setups->undoAction,
-                setups->redoAction, setups->resetAction});
+                setups->redoAction, setups->resetAction, setups->nameAction});
     setups->acceptDropsOn(this);
 
     guideAction = make("guideAction", tr("Guide"), tr("What the colours, curves and controls mean"),
@@ -384,6 +388,10 @@ void WorkspaceWindow::buildMenus()
     edit->addActions({setups->undoAction, setups->redoAction});
     edit->addSeparator();
     edit->addAction(applyConstantAction);
+
+    QMenu* setupMenu = menuBar()->addMenu(tr("&Setup"));
+    setupMenu->setObjectName(QStringLiteral("setupMenu"));
+    setupMenu->addAction(setups->nameAction);
 
     QMenu* runMenu = menuBar()->addMenu(tr("&Run"));
     runMenu->setObjectName(QStringLiteral("runMenu"));
@@ -538,10 +546,11 @@ void WorkspaceWindow::pointerMoved(int cell)
 
 void WorkspaceWindow::refresh()
 {
-    // Hidden, it has nobody to draw for.
-    if (!isVisible()) return;
-    if (const InstrumentsForm* instruments = form.instruments())
-        if (instruments->probes().cells() != lineView->probes()) lineView->setProbes(instruments->probes().cells());
+    // Hidden or minimised, it has nobody to draw for.
+    if (!isVisible() || isMinimized()) {
+        frameTimer->stop();
+        return;
+    }
     lineView->refresh();
     startStopAction->setText(run.running() ? tr("Stop") : tr("Start"));
     stepAction->setEnabled(!run.running());
@@ -556,29 +565,83 @@ void WorkspaceWindow::refresh()
         showReadout(waveClockLabel, waveClockReadout());
         if (pointedCell >= 0) showReadout(pointerLabel, pointerReadout());
     }
-    if (!titleClock.isValid() || titleClock.elapsed() >= 500) {
-        titleClock.start();
-        showSetupName();
+    // The run's last frame is drawn; then nothing moves until the model
+    // tells of a change.
+    if (!run.running()) frameTimer->stop();
+}
+
+bool WorkspaceWindow::awake() const { return frameTimer->isActive(); }
+
+void WorkspaceWindow::wake()
+{
+    if (isVisible() && !isMinimized() && !frameTimer->isActive()) frameTimer->start();
+}
+
+void WorkspaceWindow::labChanged(LabModel&, unsigned changes)
+{
+    if (changes & (identityChange | modifiedChange)) showSetupName();
+    if (changes & paceChange) showPace();
+    if (changes & probesChange) lineView->setProbes(lab.probes());
+    if (!isVisible() || isMinimized()) return;
+    // A run started: the timer draws it, frame by frame, until it stops.
+    if (changes & runChange) wake();
+    if (changes & (profileChange | runChange | fieldScaleChange | setupOpened | endsChange | waveChange))
+        lineView->refresh(true);
+    if (changes & (runChange | timeUnitChange | profileChange | setupOpened | waveChange)) {
+        readoutClock.invalidate();
+        refresh();
     }
-    // Stopped, nothing moves fast: a few looks a second, not one a frame.
-    const int interval = run.running() ? frameMilliseconds() : 100;
-    if (frameTimer->interval() != interval) frameTimer->setInterval(interval);
+}
+
+void WorkspaceWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    // Laid out at its own size by now: the docks' places fit it.
+    if (!savedState.isEmpty()) {
+        docksPlaced = restoreState(savedState);
+        savedState.clear();
+    }
+    showSetupName();
+    lineView->setProbes(lab.probes());
+    refresh();
+    if (run.running()) wake();
+}
+
+void WorkspaceWindow::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange) return;
+    if (isMinimized()) {
+        frameTimer->stop();
+        return;
+    }
+    lineView->refresh(true);
+    refresh();
+    if (run.running()) wake();
+}
+
+// Unsaved edits are asked about first; Cancel keeps the program going.
+void WorkspaceWindow::quit()
+{
+    if (!form.setupActions()->confirmEnd(this)) return;
+    saveSettings();
+    run.exitCommandClick();
 }
 
 void WorkspaceWindow::showSetupName()
 {
-    const Setup setup = form.setupActions()->currentSetup();
-    QString name = QString::fromStdString(setup.name);
-    if (name.isEmpty() && !form.setupActions()->currentFile().isEmpty())
-        name = QFileInfo(form.setupActions()->currentFile()).completeBaseName();
-    const QString title = titleFor(name);
+    const SetupIdentity& identity = lab.identity();
+    QString name = QString::fromStdString(identity.name);
+    if (name.isEmpty() && !identity.file.empty())
+        name = QFileInfo(QString::fromStdString(identity.file)).completeBaseName();
+    const QString title = titleFor(name, lab.modified());
     if (windowTitle() != title) setWindowTitle(title);
 }
 
 void WorkspaceWindow::startStop()
 {
     if (run.running()) {
-        run.stopCommandClick();
+        lab.stop();
         return;
     }
     // A first Start opens the Wave Generator, which builds the source; the
@@ -587,7 +650,7 @@ void WorkspaceWindow::startStop()
         raise();
         activateWindow();
     });
-    run.startCommandClick();
+    lab.start();
 }
 
 void WorkspaceWindow::showPace()
@@ -602,7 +665,7 @@ void WorkspaceWindow::showPace()
 
 void WorkspaceWindow::paceChosen(int position)
 {
-    run.setPace(position == flatOutPosition ? 0 : InstrumentsForm::sliderPace(position));
+    lab.setPace(position == flatOutPosition ? 0 : InstrumentsForm::sliderPace(position));
     showPace();
 }
 
@@ -623,6 +686,9 @@ bool WorkspaceWindow::applyConstant()
     if (text != constantBox->text().toStdString()) constantBox->setText(QString::fromStdString(text));
     const int first = lineView->selectionFirst();
     const int last = lineView->selectionLast();
+    // The keys go back to the view whatever the box held: Space and "."
+    // run the line, they are typed into no box.
+    lineView->setFocus();
     if (last < first || !sim.line.grid.exists()) {
         statusBar()->showMessage(tr("Drag on the profile first to choose the cells"), 4000);
         return false;
@@ -721,6 +787,11 @@ void WorkspaceWindow::resizeEvent(QResizeEvent* event)
 // main window does.
 void WorkspaceWindow::closeEvent(QCloseEvent* event)
 {
+    // Alone, its close ends the program: unsaved edits are asked about first.
+    if (!form.isVisible() && !form.setupActions()->confirmEnd(this)) {
+        event->ignore();
+        return;
+    }
     saveSettings();
     event->accept();
     if (form.isVisible()) {

@@ -5,6 +5,7 @@
 #include <QString>
 #include <vector>
 
+#include "model/labmodel.h"
 #include "run/runloop.h"
 #include "run/simulation.h"
 
@@ -28,9 +29,12 @@ class QTimer;
 // through the main window's run loop and the core's own functions, so the
 // described windows show it and the other way round.
 //
-// It redraws at most once per display frame, from a timer that the run
-// loop's yields serve; the step itself is never touched.
-class WorkspaceWindow : public QMainWindow {
+// It is a view of the lab model: told of every change, it draws and sets its
+// readouts then. During a run it redraws at most once per display frame,
+// from a timer that the run loop's yields serve; stopped, or minimised, it
+// keeps no timer and sleeps until the model tells it of a change. The step
+// itself is never touched.
+class WorkspaceWindow : public QMainWindow, public LabObserver {
     Q_OBJECT
 public:
     // settings keeps the window's geometry and whether it opens at start; a
@@ -53,8 +57,12 @@ public:
     QString stepReadout() const;
     QString clockReadout() const;
     QString waveClockReadout() const;
-    // The title for the setup shown.
-    static QString titleFor(const QString& setupName);
+    // The title for the setup shown; modified adds the mark of unsaved edits.
+    static QString titleFor(const QString& setupName, bool modified = false);
+
+    void labChanged(LabModel& model, unsigned changes) override;
+    // The frame timer runs: only while the run does and the window is seen.
+    bool awake() const;
 
     // Gives the cells dragged on the profile the constant in constantBox,
     // through Materials Design's limits and assignment; false when no cell
@@ -112,6 +120,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -133,8 +143,12 @@ private:
     void saveSettings();
     void fitScreen();
     void pointerMoved(int cell);
+    void quit();
+    // Starts the frame timer while the run goes on and the window is seen.
+    void wake();
 
     MainForm& form;
+    LabModel& lab;
     RunLoop& run;
     Simulation& sim;
     QSettings& settings;
@@ -142,7 +156,7 @@ private:
     QTimer* frameTimer;
     QTimer* saveTimer;
     int pointedCell = -1;
-    QElapsedTimer titleClock;
     QElapsedTimer readoutClock; // since the status bar's readouts were last set during a run
     bool docksPlaced = false; // by the settings or at the first show
+    QByteArray savedState;    // the docks' places, put back at the first show
 };
