@@ -547,6 +547,14 @@ bool SetupActions::editNameAndDescription(QWidget* parent)
     return true;
 }
 
+void SetupActions::instrumentsBuilding() { noteChanges(); }
+
+void SetupActions::instrumentsBuilt()
+{
+    if (restoring || !seen || !form.simulation().line.grid.exists()) return;
+    lastSeen = capture(false);
+}
+
 bool SetupActions::confirmEnd(QWidget* parent)
 {
     noteChanges();
@@ -655,6 +663,10 @@ void SetupActions::watchParamForm(ParamForm* parameters)
     noteChanges();
     connect(parameters->okCommand, &QPushButton::pressed, this, &SetupActions::noteChanges);
     connect(parameters->okCommand, &QPushButton::clicked, this, &SetupActions::noteChanges);
+    // An end switched is a step of its own as it is made; connected after
+    // the window's own handlers, so the change is there to see.
+    for (QCheckBox* box : {parameters->applyBCleft, parameters->applyBCright, parameters->applyBCall})
+        connect(box, &QCheckBox::toggled, this, &SetupActions::noteChanges);
     // OK lays out a new line, whatever it changed of the setup.
     connect(parameters->okCommand, &QPushButton::clicked, this, [this] { lab.announce(runChange); });
 }

@@ -110,6 +110,12 @@ public:
     // the undo stack as one step.
     void noteChanges();
 
+    // Instruments built: what it adds to the setup (its spectrum's probes
+    // and steps, as its boxes start) is no edit. Edits made before are taken
+    // as their own step first.
+    void instrumentsBuilding();
+    void instrumentsBuilt();
+
     // A setup file dropped on window opens as one dropped on the main
     // window does.
     void acceptDropsOn(QWidget* window);

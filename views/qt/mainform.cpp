@@ -138,7 +138,12 @@ MainForm::~MainForm()
     lab.attachRunLoop(nullptr);
 }
 
-void MainForm::load() { run.mainFormLoad(); }
+// The loaded line is what the first edit is an edit of.
+void MainForm::load()
+{
+    run.mainFormLoad();
+    setups->noteChanges();
+}
 
 void MainForm::setSizeLabel(const std::string& caption)
 {
@@ -417,11 +422,13 @@ void MainForm::fieldMapContextMenu(const QPoint& position)
 InstrumentsForm& MainForm::instrumentsCreated()
 {
     if (!instrumentsWindow) {
+        if (setups) setups->instrumentsBuilding();
         instrumentsWindow =
             std::make_unique<InstrumentsForm>(lab, run, exportDialogs, [this] { return timeUnitCaption(); });
         connect(instrumentsWindow.get(), &InstrumentsForm::probesChanged, this,
                 [this] { markers->setCells(instrumentsWindow->probes().cells()); });
         instrumentsWindow->setCompanion(this);
+        if (setups) setups->instrumentsBuilt();
     }
     return *instrumentsWindow;
 }

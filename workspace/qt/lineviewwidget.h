@@ -124,6 +124,7 @@ private:
     bool dirty = true;
     qint64 drawnAt = 0;
     long drawCount = 0;
+    int wheelEighths = 0; // of a degree, turned and not yet zoomed by: below one notch of 120
     // What the profile and axis last showed, to draw them only on a change.
     struct DrawnProfile {
         int first, count, width, height, selectFirst, selectLast;

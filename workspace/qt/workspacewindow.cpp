@@ -552,13 +552,13 @@ void WorkspaceWindow::refresh()
         return;
     }
     lineView->refresh();
-    startStopAction->setText(run.running() ? tr("Stop") : tr("Start"));
-    stepAction->setEnabled(!run.running());
-    runCountAction->setEnabled(!run.running());
+    startStopAction->setText(lab.running() ? tr("Stop") : tr("Start"));
+    stepAction->setEnabled(!lab.running());
+    runCountAction->setEnabled(!lab.running());
     // During a run the numbers change faster than anyone reads them: a few
     // times a second is enough, and each new text is laid out and painted.
     // Stopped, they show the step at once.
-    if (!run.running() || !readoutClock.isValid() || readoutClock.elapsed() >= readoutMilliseconds) {
+    if (!lab.running() || !readoutClock.isValid() || readoutClock.elapsed() >= readoutMilliseconds) {
         readoutClock.start();
         showReadout(stepLabel, stepReadout());
         showReadout(clockLabel, clockReadout());
@@ -567,7 +567,7 @@ void WorkspaceWindow::refresh()
     }
     // The run's last frame is drawn; then nothing moves until the model
     // tells of a change.
-    if (!run.running()) frameTimer->stop();
+    if (!lab.running()) frameTimer->stop();
 }
 
 bool WorkspaceWindow::awake() const { return frameTimer->isActive(); }
@@ -604,7 +604,7 @@ void WorkspaceWindow::showEvent(QShowEvent* event)
     showSetupName();
     lineView->setProbes(lab.probes());
     refresh();
-    if (run.running()) wake();
+    if (lab.running()) wake();
 }
 
 void WorkspaceWindow::changeEvent(QEvent* event)
@@ -617,7 +617,7 @@ void WorkspaceWindow::changeEvent(QEvent* event)
     }
     lineView->refresh(true);
     refresh();
-    if (run.running()) wake();
+    if (lab.running()) wake();
 }
 
 // Unsaved edits are asked about first; Cancel keeps the program going.
@@ -640,7 +640,7 @@ void WorkspaceWindow::showSetupName()
 
 void WorkspaceWindow::startStop()
 {
-    if (run.running()) {
+    if (lab.running()) {
         lab.stop();
         return;
     }
