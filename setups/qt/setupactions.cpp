@@ -687,7 +687,12 @@ bool SetupActions::eventFilter(QObject* watched, QEvent* event)
         // destructor, when it is no Wave Generator any longer: qobject_cast
         // tells, and its boxes are not read then.
         if (event->type() == QEvent::Close || event->type() == QEvent::Hide)
-            if (auto* generator = qobject_cast<WaveGeneratorForm*>(watched)) lab.setWave(generator->settings());
+            if (auto* generator = qobject_cast<WaveGeneratorForm*>(watched)) {
+                lab.setWave(generator->settings());
+                // Closed by its frame, it waits to be deleted: no setup is
+                // put in its boxes any more.
+                if (event->type() == QEvent::Close && waveForm == generator) waveForm = nullptr;
+            }
         return false;
     }
     const auto droppedFile = [](const QMimeData* data) {

@@ -114,6 +114,8 @@ struct FaceRow {
     std::function<void(Faces&)> check;
 };
 
+void PrintTo(const FaceRow& row, std::ostream* out) { *out << row.name; }
+
 class SharedSettings : public Faces, public ::testing::WithParamInterface<FaceRow> {};
 
 TEST_P(SharedSettings, AChangeInOneFaceShowsInTheOther)
