@@ -22,5 +22,7 @@ struct AbsorbingEnds {
 void clearEndMemory(AbsorbingEnds& ends);
 
 // Left end then right end: each end cell takes its neighbour's ex of two
-// calls before.
+// calls before. This is the two-step absorbing boundary: at a Courant factor
+// of 0.5 a wave in free space crosses a cell in two steps, so the end cell
+// takes what its neighbour held then, and the wave leaves as if the line went on.
 void applyAbsorbingBoundaries(Line& line, AbsorbingEnds& ends);

@@ -2,8 +2,9 @@
 
 #include "engine/grid.h"
 
-// The two leapfrog halves of a time step. Neither keeps state of its own;
-// both do nothing on a line without its cells.
+// The two leapfrog halves of a time step: the Yee update of a line, ex and
+// hy staggered half a cell and half a step apart. Neither keeps state of its
+// own; both do nothing on a line without its cells.
 
 // ex of cells 1 to cellCount - 1 from hy.
 void updateElectricField(Line& line);

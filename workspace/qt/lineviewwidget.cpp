@@ -129,8 +129,6 @@ void LineViewWidget::setAxisShown(bool shown)
     dirty = true;
 }
 
-bool LineViewWidget::legendShown() const { return !legend->isHidden(); }
-bool LineViewWidget::axisShown() const { return !axis->isHidden(); }
 
 void LineViewWidget::showWholeLine()
 {
@@ -191,10 +189,7 @@ void LineViewWidget::setSelection(int first, int last)
     selection.first = first;
     selection.last = last;
     refresh(true);
-    emit selectionChanged();
 }
-
-int LineViewWidget::cellAt(int x) const { return cellAtPixel(span(), field->width(), x); }
 
 void LineViewWidget::refresh(bool force)
 {
