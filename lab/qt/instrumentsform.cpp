@@ -264,18 +264,26 @@ void InstrumentsForm::panelMoved(Slot slot)
     followVisibility();
 }
 
-// The readouts and traces refresh while any panel can be seen, here or
-// elsewhere.
+bool InstrumentsForm::refreshing() const { return refreshTimer && refreshTimer->isActive(); }
+
+bool InstrumentsForm::panelSeen() const
+{
+    for (QWidget* panel : panelWidgets)
+        if (panel && panel->isVisible() && !panel->window()->isMinimized()) return true;
+    return false;
+}
+
+// The readouts and traces refresh a few times a second while a run goes on
+// and any panel can be seen, here or elsewhere; stopped, they change only
+// when the lab model tells of a change, and no timer runs.
 void InstrumentsForm::followVisibility()
 {
     if (!refreshTimer) return;
-    bool seen = false;
-    for (QWidget* panel : panelWidgets)
-        if (panel && panel->isVisible()) seen = true;
+    const bool seen = panelSeen();
     if (seen && !refreshTimer->isActive()) {
         showPace();
         refresh();
-        refreshTimer->start();
+        if (lab.running()) refreshTimer->start();
     } else if (!seen) {
         refreshTimer->stop();
     }
@@ -678,6 +686,9 @@ void InstrumentsForm::labChanged(LabModel&, unsigned changes)
     if (changes & paceChange) showPace();
     if (changes & spectrumChange) showSpectrumAge();
     if (changes & (runChange | sourceModesChange | timeUnitChange)) refreshReadouts();
+    if (!panelSeen()) return;
+    if (changes & (runChange | profileChange | endsChange | waveChange | setupOpened)) refresh();
+    if ((changes & runChange) && lab.running() && !refreshTimer->isActive()) refreshTimer->start();
 }
 
 // A spectrum of a setup since changed stays, so that the two can be
@@ -817,6 +828,8 @@ void InstrumentsForm::refresh()
     refreshTraces();
     // The profile, the table and the ends change in other windows.
     checkMeasureSetup();
+    // The run's last readouts are shown; nothing moves until the model tells.
+    if (refreshTimer && !lab.running()) refreshTimer->stop();
 }
 
 MeasurementSetup InstrumentsForm::setupToMeasure() const

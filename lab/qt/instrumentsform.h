@@ -85,6 +85,9 @@ public:
     // Steps a trace shows, the newest at its right.
     static constexpr int traceWindow = 2000;
 
+    // The refresh timer runs: only during a run, with a panel in sight.
+    bool refreshing() const;
+
     // The pace slider runs from 10 to 100,000 steps a second, a hundred
     // positions a decade.
     static int sliderPosition(double pace);
@@ -201,6 +204,7 @@ private:
     void placePanel(Slot slot, QWidget* panel, QWidget* holder);
     void panelMoved(Slot slot);
     void followVisibility();
+    bool panelSeen() const;
     void fitScreen();
     static void showNote(QLabel* note, const QString& text);
     void showPace();

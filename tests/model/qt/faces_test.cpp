@@ -444,17 +444,25 @@ TEST_F(Faces, TheViewKeepsItsHeightAfterARestart)
 TEST_F(Faces, AStoppedOrMinimisedWorkspaceKeepsNoTimer)
 {
     EXPECT_FALSE(workspace->awake()) << "stopped";
+    // The docks show Instruments' panels, which keep no timer either.
+    EXPECT_FALSE(instruments().refreshing());
     workspace->runCountBox->setValue(30);
-    bool awakeWhileRunning = false;
+    bool awakeWhileRunning = false, refreshingWhileRunning = false;
     program.system.everyYield = [&](int) {
-        if (steps() > 0 && steps() < 30) awakeWhileRunning = awakeWhileRunning || workspace->awake();
+        if (steps() > 0 && steps() < 30) {
+            awakeWhileRunning = awakeWhileRunning || workspace->awake();
+            refreshingWhileRunning = refreshingWhileRunning || instruments().refreshing();
+        }
         if (program.system.waits > 1) program.system.endProcess();
     };
     workspace->runCountAction->trigger();
     EXPECT_EQ(steps(), 30);
     EXPECT_TRUE(awakeWhileRunning);
+    EXPECT_TRUE(refreshingWhileRunning);
     workspace->refresh();
+    instruments().refresh();
     EXPECT_FALSE(workspace->awake()) << "the count done";
+    EXPECT_FALSE(instruments().refreshing());
     workspace->showMinimized();
     QCoreApplication::processEvents();
     workspace->refresh();
