@@ -52,17 +52,6 @@ std::string localPath(const QString& path) { return QFile::encodeName(path).toSt
 QSettings recentStore() { return QSettings(QStringLiteral("tamsevo"), QStringLiteral("tamsevo")); }
 const QString recentKey = QStringLiteral("setups/recent");
 
-bool sameWave(const WaveSettings& a, const WaveSettings& b)
-{
-    if (a.timeStepsText != b.timeStepsText || a.realTimeText != b.realTimeText ||
-        a.timeSliderPosition != b.timeSliderPosition || a.sigmaText != b.sigmaText ||
-        a.superposText != b.superposText)
-        return false;
-    for (int k = 0; k < 5; ++k)
-        if (a.optionChecked[k] != b.optionChecked[k] || a.magnText[k] != b.magnText[k]) return false;
-    return true;
-}
-
 } // namespace
 
 SetupDialogs::SetupDialogs()
@@ -119,28 +108,42 @@ SetupDialogs::SetupDialogs()
 {
 }
 
-// One step of the stack: the state before it and after it. The first redo,
-// when pushed, finds the work already done.
+// One step of the stack: the state before it and after it, and what it
+// changes for the faces. The first redo, when pushed, finds the work
+// already done. A step of a kind that runs on (a box typed into, the pace)
+// takes in the next of its kind.
 class SetupCommand : public QUndoCommand {
 public:
-    SetupCommand(SetupActions& owner, const QString& text, SetupActions::State before,
-                 SetupActions::State after)
-        : QUndoCommand(text), owner(owner), before(std::move(before)), after(std::move(after))
+    SetupCommand(SetupActions& owner, const QString& text, SetupActions::State before, SetupActions::State after,
+                 unsigned changes, int kind)
+        : QUndoCommand(text), owner(owner), before(std::move(before)), after(std::move(after)), changes(changes),
+          kind(kind)
     {
     }
-    void undo() override { owner.restore(before); }
+    void undo() override { owner.restore(before, changes); }
     void redo() override
     {
         if (done) {
             done = false;
             return;
         }
-        owner.restore(after);
+        owner.restore(after, changes);
+    }
+    int id() const override { return 1; }
+    bool mergeWith(const QUndoCommand* other) override
+    {
+        const auto* next = static_cast<const SetupCommand*>(other);
+        if (kind < 0 || next->kind != kind) return false;
+        after = next->after;
+        changes |= next->changes;
+        return true;
     }
 
 private:
     SetupActions& owner;
     SetupActions::State before, after;
+    unsigned changes;
+    int kind; // the Edit that runs on, or -1
     bool done = true;
 };
 
@@ -172,24 +175,14 @@ SetupActions::SetupActions(MainForm& form)
     nameAction->setToolTip(tr("The setup's name and what to watch and measure in it, to read or edit"));
     connect(nameAction, &QAction::triggered, this, [this] { editNameAndDescription(); });
 
-    // Changes made since the last step go onto the stack first, so that
-    // Undo gives back the latest of them.
     undoAction = new QAction(tr("Undo"), this);
     undoAction->setObjectName(QStringLiteral("undoAction"));
     undoAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-    connect(undoAction, &QAction::triggered, this, [this] {
-        noteChanges();
-        undo->undo();
-    });
+    connect(undoAction, &QAction::triggered, undo, &QUndoStack::undo);
     redoAction = new QAction(tr("Redo"), this);
     redoAction->setObjectName(QStringLiteral("redoAction"));
     redoAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
-    connect(redoAction, &QAction::triggered, this, [this] {
-        // A change made since the undo is a step of its own, and ends what
-        // there was to redo.
-        noteChanges();
-        undo->redo();
-    });
+    connect(redoAction, &QAction::triggered, undo, &QUndoStack::redo);
     connect(undo, &QUndoStack::undoTextChanged, this, [this](const QString& text) {
         undoAction->setText(text.isEmpty() ? tr("Undo") : tr("Undo %1").arg(text));
     });
@@ -220,11 +213,13 @@ QString SetupActions::currentFile() const { return QString::fromStdString(lab.id
 
 bool SetupActions::readOnly() const { return lab.identity().readOnly; }
 
-// A probe or a source mode is a step of its own as it is made, so that the
-// title shows the edit at once.
+// A probe, a source mode or the pace is a step of its own as it is made, so
+// that the title shows the edit at once.
 void SetupActions::labChanged(LabModel&, unsigned changes)
 {
-    if (!restoring && (changes & (probesChange | sourceModesChange))) noteChanges();
+    if (changes & probesChange) edited(Edit::probes);
+    if (changes & sourceModesChange) edited(Edit::sourceModes);
+    if (changes & paceChange) edited(Edit::pace);
 }
 
 Setup SetupActions::currentSetup()
@@ -280,49 +275,53 @@ SetupActions::State SetupActions::capture(bool withFields)
     return state;
 }
 
-unsigned SetupActions::differences(const State& a, const State& b)
+void SetupActions::pushStep(const QString& text, const State& before, const State& after, unsigned changes, int kind)
 {
-    unsigned changes = 0;
-    if (a.eps != b.eps) changes |= profileChange;
-    if (a.setup.absorbLeft != b.setup.absorbLeft || a.setup.absorbRight != b.setup.absorbRight)
-        changes |= endsChange;
-    if (!sameWave(a.setup.wave, b.setup.wave)) changes |= waveChange;
-    if (a.setup.play != b.setup.play || a.setup.injection != b.setup.injection) changes |= sourceModesChange;
-    if (a.setup.gain != b.setup.gain) changes |= fieldScaleChange;
-    if (a.setup.probes != b.setup.probes) changes |= probesChange;
-    if (a.setup.pace != b.setup.pace) changes |= paceChange;
-    if (a.fields || b.fields) changes |= runChange;
-    return changes;
+    undo->push(new SetupCommand(*this, text, before, after, changes, kind));
+    seen = true;
+    tellFaces(changes);
 }
 
-bool SetupActions::sameSetup(const State& a, const State& b) const
+// What the faces do as they are told (a box that follows the profile) is
+// part of the step they are told of, redone with it when it is redone: the
+// next step starts from there.
+void SetupActions::tellFaces(unsigned changes)
 {
-    return a.eps == b.eps && setupText(a.setup) == setupText(b.setup);
+    if (!telling) {
+        telling = true;
+        lab.announce(changes);
+        telling = false;
+    }
+    if (seen && form.simulation().line.grid.exists()) lastSeen = capture(false);
 }
 
-void SetupActions::pushStep(const QString& text, const State& before, const State& after)
+void SetupActions::takeBaseline()
 {
-    undo->push(new SetupCommand(*this, text, before, after));
+    if (!form.simulation().line.grid.exists()) return;
     lastSeen = capture(false);
     seen = true;
 }
 
-void SetupActions::noteChanges()
+void SetupActions::edited(Edit kind)
 {
-    if (restoring || !form.simulation().line.grid.exists()) return;
-    State now = capture(false);
-    if (!seen) {
-        lastSeen = std::move(now);
-        seen = true;
-        return;
-    }
-    if (sameSetup(now, lastSeen)) return;
-    const QString text = now.eps != lastSeen.eps ? tr("profile change") : tr("setup change");
-    const unsigned changes = differences(lastSeen, now);
-    undo->push(new SetupCommand(*this, text, lastSeen, now));
-    lastSeen = std::move(now);
-    // An edit made in place (an Accept, a new line) is told to every face.
-    lab.announce(changes & ~(probesChange | paceChange | sourceModesChange));
+    if (restoring || telling || !seen || !form.simulation().line.grid.exists()) return;
+    struct Told {
+        const char* text;
+        unsigned changes;
+        bool runsOn;
+    };
+    static constexpr Told told[] = {
+        {QT_TR_NOOP("profile change"), profileChange, false},
+        {QT_TR_NOOP("ends"), endsChange, false},
+        {QT_TR_NOOP("new line"), profileChange | endsChange | runChange, false},
+        {QT_TR_NOOP("probes"), 0, false},
+        {QT_TR_NOOP("source modes"), 0, false},
+        {QT_TR_NOOP("source change"), waveChange, true},
+        {QT_TR_NOOP("spectrum settings"), 0, true},
+        {QT_TR_NOOP("pace"), 0, true},
+    };
+    const Told& what = told[static_cast<int>(kind)];
+    pushStep(tr(what.text), lastSeen, capture(false), what.changes, what.runsOn ? static_cast<int>(kind) : -1);
 }
 
 void SetupActions::putOnWindows(const Setup& setup, bool wave, bool steps)
@@ -405,16 +404,15 @@ void SetupActions::clearTraces()
     if (InstrumentsForm* instruments = form.instruments()) instruments->clearTraces();
 }
 
-void SetupActions::restore(const State& state)
+void SetupActions::restore(const State& state, unsigned changes)
 {
-    const unsigned changes = differences(capture(state.fields.has_value()), state);
     restoring = true;
     Simulation& sim = form.simulation();
     Grid& grid = sim.line.grid;
     const int cells = grid.exists() ? grid.highestZ() + 1 : 0;
     if (static_cast<int>(state.eps.size()) == cells)
         for (int k = 0; k < cells; ++k) grid(0, 0, k).dielectricConstant = state.eps[k];
-    const bool waveChanged = !sameWave(state.setup.wave, waveForm ? waveForm->settings() : lab.wave());
+    const bool waveChanged = (changes & waveChange) != 0;
     putOnWindows(state.setup, waveChanged);
     sim.ends.absorbLeft = state.setup.absorbLeft ? flagTrue : flagFalse;
     sim.ends.absorbRight = state.setup.absorbRight ? flagTrue : flagFalse;
@@ -443,10 +441,9 @@ void SetupActions::restore(const State& state)
     sim.view.fieldScale = state.setup.gain;
     if (state.identity) lab.setIdentity(*state.identity);
     redrawAll();
-    lastSeen = capture(false);
     seen = true;
     restoring = false;
-    lab.announce(changes & ~(probesChange | paceChange));
+    tellFaces(changes | (state.fields ? runChange : 0u));
 }
 
 bool SetupActions::openSetup(const QString& path) { return openFile(path, false); }
@@ -462,7 +459,6 @@ bool SetupActions::openFile(const QString& path, bool example)
                                   .arg(QString::fromStdString(read.error)));
         return false;
     }
-    noteChanges();
     State before = capture(true);
     before.identity = lab.identity();
     restoring = true;
@@ -487,10 +483,9 @@ bool SetupActions::openFile(const QString& path, bool example)
         setup.name.empty() ? QFileInfo(path).completeBaseName() : QString::fromStdString(setup.name);
     State after = capture(true);
     after.identity = opened;
-    pushStep(tr("open %1").arg(shownName), before, after);
+    pushStep(tr("open %1").arg(shownName), before, after,
+             setupOpened | profileChange | endsChange | waveChange | sourceModesChange | fieldScaleChange | runChange);
     undo->setClean();
-    lab.announce(setupOpened | profileChange | endsChange | waveChange | sourceModesChange | fieldScaleChange |
-                 runChange);
     if (!example) remember(path);
     if (!probesLeftOut.empty()) {
         QStringList cells;
@@ -537,27 +532,34 @@ bool SetupActions::editNameAndDescription(QWidget* parent)
     SetupIdentity edited = lab.identity();
     if (!dialogs.editNameAndDescription(dialogParent(parent), edited.name, edited.description)) return false;
     if (edited == lab.identity()) return false;
-    noteChanges();
-    State before = capture(false);
+    State before = lastSeen;
     before.identity = lab.identity();
     lab.setIdentity(edited);
     State after = capture(false);
     after.identity = edited;
-    pushStep(tr("name and description"), before, after);
+    pushStep(tr("name and description"), before, after, identityChange);
     return true;
 }
 
-void SetupActions::instrumentsBuilding() { noteChanges(); }
-
 void SetupActions::instrumentsBuilt()
 {
+    InstrumentsForm* instruments = form.instruments();
+    // Typed or clicked by the user, that is; the program's own settings of
+    // them are parts of the steps that make them.
+    for (QSpinBox* box : {static_cast<QSpinBox*>(instruments->reflectCellBox),
+                          static_cast<QSpinBox*>(instruments->transmitCellBox),
+                          static_cast<QSpinBox*>(instruments->measureStepsBox)})
+        connect(box, &QSpinBox::valueChanged, this, [this, box] {
+            if (box->hasFocus()) edited(Edit::spectrum);
+        });
+    connect(instruments->measureAutoCheck, &QCheckBox::clicked, this, [this] { edited(Edit::spectrum); });
     if (restoring || !seen || !form.simulation().line.grid.exists()) return;
+    // What Instruments adds to the setup as its boxes start is no edit.
     lastSeen = capture(false);
 }
 
 bool SetupActions::confirmEnd(QWidget* parent)
 {
-    noteChanges();
     if (!lab.modified()) return true;
     const SetupIdentity& identity = lab.identity();
     QString name = QString::fromStdString(identity.name);
@@ -600,7 +602,6 @@ bool SetupActions::isExampleFile(const QString& path)
 
 bool SetupActions::saveSetup(const QString& path)
 {
-    noteChanges();
     if (isExampleFile(path)) {
         dialogs.reportFailure(dialogParent(nullptr), tr("Save setup"),
                               tr("The examples stay as they were installed: save the setup to a file of "
@@ -631,44 +632,46 @@ bool SetupActions::saveSetup(const QString& path)
 
 void SetupActions::reset()
 {
-    noteChanges();
     const State before = capture(true);
     restoring = true;
     resetKeepingSetup(form.simulation());
     clearTraces();
     redrawAll();
     restoring = false;
-    pushStep(tr("reset"), before, capture(true));
-    lab.announce(runChange);
+    pushStep(tr("reset"), before, capture(true), runChange);
 }
 
+// Each window's edits are told as they are made, by the user's own signals
+// (typing, a click), connected after the window's handlers, so that the
+// edit is there to take; the program's own settings of its boxes are parts
+// of the steps that make them.
 void SetupActions::watchWaveGenerator(WaveGeneratorForm* generator)
 {
     waveForm = generator;
     // Its boxes are read as it closes: a close by the frame destroys them.
     generator->installEventFilter(this);
+    const auto typed = [this] { edited(Edit::wave); };
+    for (QLineEdit* box : {generator->timeStepsText, generator->realTimeText, generator->sigmaText,
+                           generator->superposText})
+        connect(box, &QLineEdit::textEdited, this, typed);
+    for (int k = 0; k < 5; ++k) {
+        connect(generator->magnText[k], &QLineEdit::textEdited, this, typed);
+        connect(generator->optionCheck[k], &QCheckBox::clicked, this, typed);
+    }
+    connect(generator->timeSlider, &QSlider::valueChanged, this, typed);
 }
 
 void SetupActions::watchMaterialDesign(MaterialDesignForm* design)
 {
-    noteChanges();
-    // Pressed comes before the window's own Accept, clicked after it: what
-    // changed before the Accept is a step of its own.
-    connect(design->acceptCommand, &QPushButton::pressed, this, &SetupActions::noteChanges);
-    connect(design->acceptCommand, &QPushButton::clicked, this, &SetupActions::noteChanges);
+    connect(design->acceptCommand, &QPushButton::clicked, this, [this] { edited(Edit::profile); });
 }
 
 void SetupActions::watchParamForm(ParamForm* parameters)
 {
-    noteChanges();
-    connect(parameters->okCommand, &QPushButton::pressed, this, &SetupActions::noteChanges);
-    connect(parameters->okCommand, &QPushButton::clicked, this, &SetupActions::noteChanges);
-    // An end switched is a step of its own as it is made; connected after
-    // the window's own handlers, so the change is there to see.
+    // OK lays out a new line: its ends switched on again are part of it.
+    connect(parameters->okCommand, &QPushButton::clicked, this, [this] { edited(Edit::newLine); });
     for (QCheckBox* box : {parameters->applyBCleft, parameters->applyBCright, parameters->applyBCall})
-        connect(box, &QCheckBox::toggled, this, &SetupActions::noteChanges);
-    // OK lays out a new line, whatever it changed of the setup.
-    connect(parameters->okCommand, &QPushButton::clicked, this, [this] { lab.announce(runChange); });
+        connect(box, &QCheckBox::clicked, this, [this] { edited(Edit::ends); });
 }
 
 void SetupActions::acceptDropsOn(QWidget* window)

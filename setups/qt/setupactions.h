@@ -105,15 +105,19 @@ public:
 
     void labChanged(LabModel& model, unsigned changes) override;
 
-    // Takes any change made since the last one it saw (an Accept of
-    // Materials Design or Problem parameters, a probe, a source mode) onto
-    // the undo stack as one step.
-    void noteChanges();
+    // The kinds of edit, each one command on the undo stack.
+    enum class Edit { profile, ends, newLine, probes, sourceModes, wave, spectrum, pace };
+    // An edit a window has just made: one step to undo, from the state the
+    // last step left to the state now. Edits of the source's boxes, the
+    // spectrum's boxes or the pace made one after the other are one step, as
+    // typing a number is. What a face does as it is told of a step (a box
+    // that follows the profile) is no step of its own.
+    void edited(Edit kind);
+    // The line as loaded: what the first edit is an edit of.
+    void takeBaseline();
 
     // Instruments built: what it adds to the setup (its spectrum's probes
-    // and steps, as its boxes start) is no edit. Edits made before are taken
-    // as their own step first.
-    void instrumentsBuilding();
+    // and steps, as its boxes start) is no edit; its boxes' edits are.
     void instrumentsBuilt();
 
     // A setup file dropped on window opens as one dropped on the main
@@ -159,17 +163,17 @@ private:
         // title names.
         std::optional<SetupIdentity> identity;
     };
-    // The model's changes from one state to the other.
-    static unsigned differences(const State& a, const State& b);
     QWidget* dialogParent(QWidget* asked) const;
+    // Tells the faces of a step; the next step starts from what they leave.
+    void tellFaces(unsigned changes);
     State capture(bool withFields);
-    bool sameSetup(const State& a, const State& b) const;
-    void restore(const State& state);
+    void restore(const State& state, unsigned changes);
     void putOnWindows(const Setup& setup, bool wave, bool steps = true);
     void putSpectrumSteps(InstrumentsForm& instruments, std::int32_t steps);
     void redrawAll();
     void clearTraces();
-    void pushStep(const QString& text, const State& before, const State& after);
+    void pushStep(const QString& text, const State& before, const State& after, unsigned changes,
+                  int kind = -1);
 
     bool openFile(const QString& path, bool example);
     void openClicked();
@@ -182,8 +186,9 @@ private:
     MainForm& form;
     LabModel& lab;
     QUndoStack* undo;
-    State lastSeen;
+    State lastSeen;    // the setup as the last step left it
     bool seen = false; // lastSeen holds a state of the loaded line
+    bool telling = false; // the faces are being told of a step
     QStringList recent;
     QPointer<WaveGeneratorForm> waveForm;
     std::vector<QPointer<QWidget>> dropTargets; // beside the main window

@@ -142,7 +142,7 @@ MainForm::~MainForm()
 void MainForm::load()
 {
     run.mainFormLoad();
-    setups->noteChanges();
+    setups->takeBaseline();
 }
 
 void MainForm::setSizeLabel(const std::string& caption)
@@ -422,7 +422,6 @@ void MainForm::fieldMapContextMenu(const QPoint& position)
 InstrumentsForm& MainForm::instrumentsCreated()
 {
     if (!instrumentsWindow) {
-        if (setups) setups->instrumentsBuilding();
         instrumentsWindow =
             std::make_unique<InstrumentsForm>(lab, run, exportDialogs, [this] { return timeUnitCaption(); });
         connect(instrumentsWindow.get(), &InstrumentsForm::probesChanged, this,

@@ -699,11 +699,9 @@ bool WorkspaceWindow::applyConstant()
     MaterialDesignInputs inputs;
     inputs.inputDC = text;
     NullSurface noStrip;
-    // One step to undo, as an Accept of Materials Design is: what came
-    // before it is seen first, so the edit alone makes the step.
-    form.setupActions()->noteChanges();
     acceptAssignment(sim.line, chosen, inputs, noStrip);
-    form.setupActions()->noteChanges();
+    // One step to undo, as an Accept of Materials Design is.
+    form.setupActions()->edited(SetupActions::Edit::profile);
     // The main window's strip shows the new profile at once, as after an
     // Accept in Materials Design.
     if (DrawingSurface* strip = form.materialsPlot()) paintMaterialsView(*strip, sim.line, sim.view, form.scrollValue());

@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QUndoStack>
+#include <QUndoStack>
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
@@ -209,7 +210,7 @@ const FaceRow faceRows[] = {
     {"EndsFromProblemParametersMarkTheTitle",
      [](Faces& f) {
          f.form().showParamForm();
-         f.form().paramForm()->applyBCleft->setChecked(false);
+         QTest::mouseClick(f.form().paramForm()->applyBCleft, Qt::LeftButton);
      },
      [](Faces& f) {
          EXPECT_EQ(f.sim().ends.absorbLeft, flagFalse);
@@ -244,6 +245,81 @@ const FaceRow faceRows[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, SharedSettings, ::testing::ValuesIn(faceRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Every edit, in whichever face, is one command on the one stack: one Undo
+// gives back what it changed, and Redo makes it again.
+struct EditRow {
+    const char* name;
+    std::function<void(Faces&)> edit;
+    std::function<std::string(Faces&)> state; // what the edit changes, as text
+};
+
+void PrintTo(const EditRow& row, std::ostream* out) { *out << row.name; }
+
+class OneCommand : public Faces, public ::testing::WithParamInterface<EditRow> {};
+
+TEST_P(OneCommand, AnEditIsOneStepToUndoAndRedo)
+{
+    instruments();
+    form().showWaveGeneratorForm();
+    QUndoStack& stack = *setups().undoStack();
+    const int steps = stack.count();
+    const std::string before = GetParam().state(*this);
+    GetParam().edit(*this);
+    const std::string after = GetParam().state(*this);
+    ASSERT_NE(after, before) << "the edit changed nothing";
+    EXPECT_EQ(stack.count(), steps + 1) << "one step";
+    EXPECT_TRUE(model().modified());
+    setups().undoAction->trigger();
+    EXPECT_EQ(GetParam().state(*this), before);
+    setups().redoAction->trigger();
+    EXPECT_EQ(GetParam().state(*this), after);
+}
+
+std::string tableText(const Simulation& sim)
+{
+    std::string text;
+    for (double sample : sim.source.sourceSamples) text += std::to_string(sample) + ' ';
+    return text;
+}
+
+const EditRow editRows[] = {
+    {"TypingInTheWaveGenerator",
+     [](Faces& f) {
+         QLineEdit* sigma = f.form().waveGeneratorForm()->sigmaText;
+         sigma->setFocus();
+         sigma->end(false);
+         QTest::keyClicks(sigma, "25");
+     },
+     [](Faces& f) { return f.form().waveGeneratorForm()->sigmaText->text().toStdString() + tableText(f.sim()); }},
+    {"AnEndSwitched",
+     [](Faces& f) {
+         f.form().showParamForm();
+         QTest::mouseClick(f.form().paramForm()->applyBCright, Qt::LeftButton);
+     },
+     [](Faces& f) { return std::to_string(f.sim().ends.absorbRight); }},
+    {"ThePaceDragged",
+     [](Faces& f) {
+         for (int position : {100, 150, 200}) f.workspace->paceSlider->setValue(position);
+     },
+     [](Faces& f) { return std::to_string(f.model().pace()) + f.workspace->paceLabel->text().toStdString(); }},
+    {"AProbeAdded", [](Faces& f) { f.instruments().addProbe(700); },
+     [](Faces& f) { return std::to_string(f.model().probes().size()); }},
+    {"ASourceModeClicked", [](Faces& f) { QTest::mouseClick(f.instruments().transparentOption, Qt::LeftButton); },
+     [](Faces& f) { return std::to_string(int(f.sim().source.injection)); }},
+    {"AConstantApplied",
+     [](Faces& f) {
+         f.workspace->view()->setSelection(300, 340);
+         f.workspace->constantBox->setText("5");
+         f.workspace->applyConstant();
+     },
+     [](Faces& f) { return std::to_string(f.sim().line.grid(0, 0, 320).dielectricConstant); }},
+    {"AnAcceptOfMaterialsDesign", [](Faces& f) { f.acceptRange(900, 950, "3"); },
+     [](Faces& f) { return std::to_string(f.sim().line.grid(0, 0, 920).dielectricConstant); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Edits, OneCommand, ::testing::ValuesIn(editRows),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Faces, QuitWithNothingToLoseEndsAtOnce)
