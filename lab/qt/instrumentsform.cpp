@@ -279,6 +279,9 @@ bool InstrumentsForm::panelSeen() const
 void InstrumentsForm::followVisibility()
 {
     if (!refreshTimer) return;
+    // A window minimised hides nothing of its panels, but tells itself.
+    for (QWidget* panel : panelWidgets)
+        if (panel && panel->window() != panel) panel->window()->installEventFilter(this);
     const bool seen = panelSeen();
     if (seen && !refreshTimer->isActive()) {
         showPace();
@@ -291,6 +294,7 @@ void InstrumentsForm::followVisibility()
 
 bool InstrumentsForm::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::WindowStateChange && watched->isWidgetType()) followVisibility();
     for (int slot = 0; slot < slotCount; ++slot) {
         if (watched != panelWidgets[slot]) continue;
         switch (event->type()) {
@@ -828,8 +832,9 @@ void InstrumentsForm::refresh()
     refreshTraces();
     // The profile, the table and the ends change in other windows.
     checkMeasureSetup();
-    // The run's last readouts are shown; nothing moves until the model tells.
-    if (refreshTimer && !lab.running()) refreshTimer->stop();
+    // The run's last readouts are shown, or nobody sees them: nothing moves
+    // until the model tells, or the window is seen again.
+    if (refreshTimer && (!lab.running() || !panelSeen())) refreshTimer->stop();
 }
 
 MeasurementSetup InstrumentsForm::setupToMeasure() const

@@ -522,27 +522,32 @@ TEST_F(Faces, AStoppedOrMinimisedWorkspaceKeepsNoTimer)
     EXPECT_FALSE(workspace->awake()) << "stopped";
     // The docks show Instruments' panels, which keep no timer either.
     EXPECT_FALSE(instruments().refreshing());
-    workspace->runCountBox->setValue(30);
-    bool awakeWhileRunning = false, refreshingWhileRunning = false;
+    workspace->runCountBox->setValue(90);
+    bool awakeWhileRunning = false, minimisedAsleep = false, awakeAgain = false;
+    bool asleepWhenDone = false;
     program.system.everyYield = [&](int) {
-        if (steps() > 0 && steps() < 30) {
-            awakeWhileRunning = awakeWhileRunning || workspace->awake();
-            refreshingWhileRunning = refreshingWhileRunning || instruments().refreshing();
+        if (steps() == 20) awakeWhileRunning = workspace->awake() && instruments().refreshing();
+        // Minimised during the run, neither keeps a timer; shown again, both go on.
+        if (steps() == 40) workspace->showMinimized();
+        if (steps() == 50) {
+            minimisedAsleep = !workspace->awake() && !instruments().refreshing();
+            workspace->showNormal();
+        }
+        if (steps() == 70) awakeAgain = workspace->awake() && instruments().refreshing();
+        if (program.system.waits == 1) {
+            // The count is done: the last frame drawn, both go to sleep.
+            workspace->refresh();
+            instruments().refresh();
+            asleepWhenDone = !workspace->awake() && !instruments().refreshing();
         }
         if (program.system.waits > 1) program.system.endProcess();
     };
     workspace->runCountAction->trigger();
-    EXPECT_EQ(steps(), 30);
+    EXPECT_EQ(steps(), 90);
     EXPECT_TRUE(awakeWhileRunning);
-    EXPECT_TRUE(refreshingWhileRunning);
-    workspace->refresh();
-    instruments().refresh();
-    EXPECT_FALSE(workspace->awake()) << "the count done";
-    EXPECT_FALSE(instruments().refreshing());
-    workspace->showMinimized();
-    QCoreApplication::processEvents();
-    workspace->refresh();
-    EXPECT_FALSE(workspace->awake());
+    EXPECT_TRUE(minimisedAsleep);
+    EXPECT_TRUE(awakeAgain);
+    EXPECT_TRUE(asleepWhenDone);
 }
 
 TEST_F(Faces, ASpectrumOfAnEarlierSetupIsMarkedSo)
