@@ -28,6 +28,7 @@ enum LabChange : unsigned {
     modifiedChange = 1u << 10,   // edited since it was last opened or saved, or no longer
     spectrumChange = 1u << 11,   // a spectrum measured, or its setup changed since
     setupOpened = 1u << 12,      // a whole setup replaced the one before
+    fieldsChange = 1u << 13,     // the fields and the step count cleared or given back (Reset, Undo)
 };
 
 // Told of every change to the lab model, with what it touched.

@@ -315,7 +315,7 @@ void SetupActions::edited(Edit kind)
         {QT_TR_NOOP("ends"), endsChange, false},
         {QT_TR_NOOP("new line"), profileChange | endsChange | runChange, false},
         {QT_TR_NOOP("probes"), 0, false},
-        {QT_TR_NOOP("source modes"), 0, false},
+        {QT_TR_NOOP("source modes"), sourceModesChange, false},
         {QT_TR_NOOP("source change"), waveChange, true},
         {QT_TR_NOOP("spectrum settings"), 0, true},
         {QT_TR_NOOP("pace"), 0, true},
@@ -382,23 +382,6 @@ void SetupActions::putSpectrumSteps(InstrumentsForm& instruments, std::int32_t s
                            .arg(taken);
 }
 
-void SetupActions::redrawAll()
-{
-    Simulation& sim = form.simulation();
-    RunLoop& run = form.runLoop();
-    form.setTimeLabel(run.timeLabelText());
-    if (!sim.line.grid.exists()) return;
-    paintFieldView(*form.fieldMap(), sim.line, sim.view, form.scrollValue());
-    paintMaterialsView(*form.materialsPlot(), sim.line, sim.view, form.scrollValue());
-    if (MaterialDesignForm* design = form.materialDesign()) {
-        prepareMaterialMap(sim.line, *design->materialMap);
-        drawProfileCurve(sim.line, *design->materialMap);
-    }
-    if (waveForm) plotSourceWaveform(sim.source, *waveForm->wgPlot);
-    if (ParamForm* parameters = form.paramForm()) parameters->showFlags();
-    if (InstrumentsForm* instruments = form.instruments()) instruments->refresh();
-}
-
 void SetupActions::clearTraces()
 {
     if (InstrumentsForm* instruments = form.instruments()) instruments->clearTraces();
@@ -440,10 +423,9 @@ void SetupActions::restore(const State& state, unsigned changes)
     sim.source.injection = state.setup.injection;
     sim.view.fieldScale = state.setup.gain;
     if (state.identity) lab.setIdentity(*state.identity);
-    redrawAll();
     seen = true;
     restoring = false;
-    tellFaces(changes | (state.fields ? runChange : 0u));
+    tellFaces(changes | (state.fields ? runChange | fieldsChange : 0u));
 }
 
 bool SetupActions::openSetup(const QString& path) { return openFile(path, false); }
@@ -470,6 +452,7 @@ bool SetupActions::openFile(const QString& path, bool example)
     if (setup.spectrum.steps && form.instruments()) putSpectrumSteps(*form.instruments(), *setup.spectrum.steps);
     clearTraces();
     if (setup.scroll) form.propagationHScroll->setValue(*setup.scroll);
+    // Drawn anew by every face when the step is told.
     // An example is never saved over: Save asks for a file of its own.
     SetupIdentity opened;
     opened.name = setup.name;
@@ -477,14 +460,14 @@ bool SetupActions::openFile(const QString& path, bool example)
     opened.file = example ? std::string() : path.toStdString();
     opened.readOnly = example;
     lab.setIdentity(opened);
-    redrawAll();
     restoring = false;
     const QString shownName =
         setup.name.empty() ? QFileInfo(path).completeBaseName() : QString::fromStdString(setup.name);
     State after = capture(true);
     after.identity = opened;
     pushStep(tr("open %1").arg(shownName), before, after,
-             setupOpened | profileChange | endsChange | waveChange | sourceModesChange | fieldScaleChange | runChange);
+             setupOpened | profileChange | endsChange | waveChange | sourceModesChange | fieldScaleChange | runChange |
+                 fieldsChange);
     undo->setClean();
     if (!example) remember(path);
     if (!probesLeftOut.empty()) {
@@ -636,9 +619,8 @@ void SetupActions::reset()
     restoring = true;
     resetKeepingSetup(form.simulation());
     clearTraces();
-    redrawAll();
     restoring = false;
-    pushStep(tr("reset"), before, capture(true), runChange);
+    pushStep(tr("reset"), before, capture(true), runChange | fieldsChange);
 }
 
 // Each window's edits are told as they are made, by the user's own signals

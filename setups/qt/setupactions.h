@@ -170,7 +170,6 @@ private:
     void restore(const State& state, unsigned changes);
     void putOnWindows(const Setup& setup, bool wave, bool steps = true);
     void putSpectrumSteps(InstrumentsForm& instruments, std::int32_t steps);
-    void redrawAll();
     void clearTraces();
     void pushStep(const QString& text, const State& before, const State& after, unsigned changes,
                   int kind = -1);

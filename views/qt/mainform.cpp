@@ -23,6 +23,8 @@
 #include "platform/qt/twips.h"
 #include "setups/qt/setupactions.h"
 #include "source/qt/wavegeneratorform.h"
+#include "materials/strip.h"
+#include "source/synthesis.h"
 #include "views/fieldviews.h"
 
 namespace {
@@ -114,6 +116,7 @@ MainForm::MainForm(LabModel& model, WindowSystem& system)
     applyLayout();
 
     lab.attachRunLoop(&run);
+    lab.addObserver(this);
     connect(startCommand, &QPushButton::clicked, this, [this] { lab.start(); });
     connect(stopCommand, &QPushButton::clicked, this, [this] { lab.stop(); });
     connect(exitCommand, &QPushButton::clicked, this, [this] { run.exitCommandClick(); });
@@ -129,6 +132,7 @@ MainForm::MainForm(LabModel& model, WindowSystem& system)
 // The child windows go first: they refer to this window's simulation.
 MainForm::~MainForm()
 {
+    lab.removeObserver(this);
     instrumentsWindow.reset();
     waveGeneratorSlot.deleteAll();
     materialDesignSlot.deleteAll();
@@ -244,6 +248,25 @@ void MainForm::moveEvent(QMoveEvent* event)
 }
 
 void MainForm::showWaveGenerator() { showWaveGeneratorForm(); }
+
+void MainForm::labChanged(LabModel&, unsigned changes)
+{
+    if (changes & (profileChange | fieldScaleChange | fieldsChange | setupOpened)) {
+        setTimeLabel(run.timeLabelText());
+        if (sim.line.grid.exists()) {
+            paintFieldView(*fieldMapControl, sim.line, sim.view, scrollValue());
+            paintMaterialsView(*materialsPlotControl, sim.line, sim.view, scrollValue());
+            if (MaterialDesignForm* design = materialDesign()) {
+                prepareMaterialMap(sim.line, *design->materialMap);
+                drawProfileCurve(sim.line, *design->materialMap);
+            }
+        }
+    }
+    if (changes & (waveChange | fieldsChange | setupOpened))
+        if (WaveGeneratorForm* generator = waveGeneratorForm()) plotSourceWaveform(sim.source, *generator->wgPlot);
+    if (changes & (endsChange | setupOpened | fieldsChange))
+        if (ParamForm* parameters = paramForm()) parameters->showFlags();
+}
 
 // Both views show the cells the bar now chooses, at once, running or stopped.
 // Drawn without the views' closing yield: a dragged thumb sends a stream of

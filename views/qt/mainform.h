@@ -9,6 +9,7 @@
 #include "platform/coordinatemap.h"
 #include "platform/qt/childwindow.h"
 #include "platform/qt/picturebox.h"
+#include "model/labmodel.h"
 #include "platform/windowsystem.h"
 #include "run/runloop.h"
 #include "run/simulation.h"
@@ -17,7 +18,6 @@
 #include "views/qt/timelabel.h"
 
 class InstrumentsForm;
-class LabModel;
 class ProbeMarkers;
 class SetupActions;
 class QAction;
@@ -38,7 +38,7 @@ class WaveGeneratorForm;
 // core's port to the main window. Members and objectNames are the control
 // names; the two picture boxes are reached through fieldMap() and
 // materialsPlot().
-class MainForm : public QWidget, public MainFormPort {
+class MainForm : public QWidget, public MainFormPort, public LabObserver {
     Q_OBJECT
 public:
     // A view of model: its simulation, stepped by this window's run loop.
@@ -78,6 +78,11 @@ public:
     PictureBox* materialsPlot() override { return materialsPlotControl; }
     void showWaveGenerator() override;
     void loadWaveGenerator() override;
+
+    // A view of the lab model: what a step of the setups changed (the
+    // profile, the gain, the fields, the table, the ends) is drawn again
+    // here and in the described windows that show it.
+    void labChanged(LabModel& model, unsigned changes) override;
 
     // Whether the outer size, frame included, follows the described Width and
     // Height once the frame is known; otherwise the client area does. On by

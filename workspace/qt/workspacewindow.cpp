@@ -700,11 +700,9 @@ bool WorkspaceWindow::applyConstant()
     inputs.inputDC = text;
     NullSurface noStrip;
     acceptAssignment(sim.line, chosen, inputs, noStrip);
-    // One step to undo, as an Accept of Materials Design is.
+    // One step to undo, as an Accept of Materials Design is; told to every
+    // face, the main window's strip among them.
     form.setupActions()->edited(SetupActions::Edit::profile);
-    // The main window's strip shows the new profile at once, as after an
-    // Accept in Materials Design.
-    if (DrawingSurface* strip = form.materialsPlot()) paintMaterialsView(*strip, sim.line, sim.view, form.scrollValue());
     lineView->refresh(true);
     lineView->setFocus();
     return true;
