@@ -292,19 +292,21 @@ void SetupActions::tellFaces(unsigned changes)
         lab.announce(changes);
         telling = false;
     }
-    if (seen && form.simulation().line.grid.exists()) lastSeen = capture(false);
+    if (seen && form.simulation().line.hasCells()) lastSeen = capture(false);
 }
 
+// Only a line of cells holds a setup: a grid the layout left without them
+// (a shape of its own) has no profile to take.
 void SetupActions::takeBaseline()
 {
-    if (!form.simulation().line.grid.exists()) return;
+    if (!form.simulation().line.hasCells()) return;
     lastSeen = capture(false);
     seen = true;
 }
 
 void SetupActions::edited(Edit kind)
 {
-    if (restoring || telling || !seen || !form.simulation().line.grid.exists()) return;
+    if (restoring || telling || !seen || !form.simulation().line.hasCells()) return;
     struct Told {
         const char* text;
         unsigned changes;
@@ -536,7 +538,7 @@ void SetupActions::instrumentsBuilt()
             if (box->hasFocus()) edited(Edit::spectrum);
         });
     connect(instruments->measureAutoCheck, &QCheckBox::clicked, this, [this] { edited(Edit::spectrum); });
-    if (restoring || !seen || !form.simulation().line.grid.exists()) return;
+    if (restoring || !seen || !form.simulation().line.hasCells()) return;
     // What Instruments adds to the setup as its boxes start is no edit.
     lastSeen = capture(false);
 }
