@@ -103,29 +103,12 @@ void LabModel::setProbes(std::vector<int> cells)
     tell(probesChange);
 }
 
-void LabModel::setEnds(bool absorbLeft, bool absorbRight)
-{
-    const Flag left = absorbLeft ? flagTrue : flagFalse;
-    const Flag right = absorbRight ? flagTrue : flagFalse;
-    if (sim.ends.absorbLeft == left && sim.ends.absorbRight == right) return;
-    sim.ends.absorbLeft = left;
-    sim.ends.absorbRight = right;
-    tell(endsChange);
-}
-
 void LabModel::setSourceModes(SourcePlay play, SourceInjection injection)
 {
     if (sim.source.play == play && sim.source.injection == injection) return;
     sim.source.play = play;
     sim.source.injection = injection;
     tell(sourceModesChange);
-}
-
-void LabModel::setFieldScale(float fieldScale)
-{
-    if (sim.view.fieldScale == fieldScale) return;
-    sim.view.fieldScale = fieldScale;
-    tell(fieldScaleChange);
 }
 
 void LabModel::setWave(const WaveSettings& settings)

@@ -96,11 +96,8 @@ public:
     const std::vector<int>& probes() const { return probeCells; }
     void setProbes(std::vector<int> cells);
 
-    // The ends and source modes, as Problem parameters and Instruments set them.
-    void setEnds(bool absorbLeft, bool absorbRight);
+    // The source's modes, as Instruments sets them.
     void setSourceModes(SourcePlay play, SourceInjection injection);
-    // The field view's saturation level and half-height (a setup's gain).
-    void setFieldScale(float fieldScale);
 
     // The Wave Generator's boxes as they hold them now, or as a setup left
     // them while the window was closed.

@@ -39,14 +39,16 @@ TEST_F(Model, EveryObserverIsToldWhatChangedAndOnlyOfAChange)
     model.setProbes({10, 20});
     model.setProbes({10, 20});
     model.setTimeUnit("fs");
-    model.setEnds(false, true);
+    model.setSourceModes(SourcePlay::once, SourceInjection::transparent);
+    model.setSourceModes(SourcePlay::once, SourceInjection::transparent);
     model.setModified(true);
-    const std::vector<unsigned> expected{paceChange, probesChange, timeUnitChange, endsChange, modifiedChange};
+    const std::vector<unsigned> expected{paceChange, probesChange, timeUnitChange, sourceModesChange,
+                                         modifiedChange};
     EXPECT_EQ(first.told, expected);
     EXPECT_EQ(second.told, expected);
     EXPECT_EQ(model.pace(), 50);
-    EXPECT_EQ(sim.ends.absorbLeft, flagFalse);
-    EXPECT_EQ(sim.ends.absorbRight, flagTrue);
+    EXPECT_EQ(sim.source.play, SourcePlay::once);
+    EXPECT_EQ(sim.source.injection, SourceInjection::transparent);
 }
 
 TEST_F(Model, APaceIsHeldWithinTheLoopsRangeBeforeAnyLoopIsThere)
@@ -81,7 +83,9 @@ class SpectrumAge : public Model, public ::testing::WithParamInterface<StaleRow>
 TEST_P(SpectrumAge, ASpectrumIsStaleAfterAChangeToWhatItMeasured)
 {
     model.addObserver(&first);
-    model.setSpectrum(std::make_shared<Measurement>(), model.setupGeneration());
+    const auto measured = std::make_shared<Measurement>();
+    model.setSpectrum(measured, model.setupGeneration());
+    EXPECT_EQ(model.spectrum(), measured.get());
     EXPECT_FALSE(model.spectrumStale());
     first.told.clear();
     model.announce(GetParam().change);
