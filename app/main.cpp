@@ -108,9 +108,10 @@ int main(int argc, char** argv)
     // The user's choice of the window to start with is kept between runs,
     // beside the recent setups.
     QSettings settings(QStringLiteral("tamsevo"), QStringLiteral("tamsevo"));
+    MainFormWindows windows(form);
     std::unique_ptr<WorkspaceWindow> workspace;
     const auto openWorkspace = [&] {
-        if (!workspace) workspace = std::make_unique<WorkspaceWindow>(form, settings);
+        if (!workspace) workspace = std::make_unique<WorkspaceWindow>(lab, windows, settings);
         workspace->open();
     };
     addWorkspaceEntries(form, openWorkspace);

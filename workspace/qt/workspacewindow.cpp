@@ -74,7 +74,13 @@ void showReadout(QLabel* label, const QString& text)
 } // namespace
 
 WorkspaceWindow::WorkspaceWindow(MainForm& form, QSettings& settings)
-    : form(form), lab(form.model()), run(form.runLoop()), sim(form.simulation()), settings(settings)
+    : WorkspaceWindow(form.model(), *new MainFormWindows(form), settings)
+{
+    mainFormWindows.reset(static_cast<MainFormWindows*>(&windows));
+}
+
+WorkspaceWindow::WorkspaceWindow(LabModel& model, LabWindows& windows, QSettings& settings)
+    : windows(windows), lab(model), run(*model.runLoop()), sim(model.simulation()), settings(settings)
 {
     setObjectName(QStringLiteral("workspace"));
     setWindowTitle(titleFor(QString()));
@@ -121,7 +127,7 @@ WorkspaceWindow::WorkspaceWindow(MainForm& form, QSettings& settings)
 WorkspaceWindow::~WorkspaceWindow()
 {
     lab.removeObserver(this);
-    if (InstrumentsForm* instruments = form.instruments()) {
+    if (InstrumentsForm* instruments = windows.builtInstruments()) {
         disconnect(instruments, nullptr, this, nullptr);
         for (QDockWidget* dock : docks)
             if (QWidget* panel = panelIn(dock)) instruments->returnPanel(panel);
@@ -217,12 +223,12 @@ void WorkspaceWindow::buildActions()
     connect(exportFrameAction, &QAction::triggered, this, &WorkspaceWindow::exportFrame);
     exportTracesAction = make("exportTracesAction", tr("Export traces..."), tr("Save the probes' traces as CSV"));
     connect(exportTracesAction, &QAction::triggered, this, [this] {
-        form.instrumentsCreated().exportTraces();
+        windows.instruments().exportTraces();
     });
     exportSpectrumAction =
         make("exportSpectrumAction", tr("Export spectrum..."), tr("Save the last measured spectrum as CSV"));
     connect(exportSpectrumAction, &QAction::triggered, this, [this] {
-        form.instrumentsCreated().exportSpectrum();
+        windows.instruments().exportSpectrum();
     });
     quitAction = make("quitAction", tr("Quit"), tr("End the program"), QKeySequence(Qt::CTRL | Qt::Key_Q));
     connect(quitAction, &QAction::triggered, this, &WorkspaceWindow::quit);
@@ -276,27 +282,23 @@ void WorkspaceWindow::buildActions()
                            tr("Show the 901 cells the main window's field view shows"));
     connect(mainCellsAction, &QAction::triggered, this, [this] {
         if (!sim.line.grid.exists()) return;
-        lineView->showSpan({viewStart(sim.line, sim.view, form.scrollValue()), sim.view.viewWidth + 1});
+        lineView->showSpan(this->windows.mainWindowCells());
     });
 
     mainWindowAction = make("mainWindowAction", tr("Main window"), tr("The window \"Tamsevo\" with its Start and Stop"));
-    connect(mainWindowAction, &QAction::triggered, this, [this] {
-        form.show();
-        form.raise();
-        form.activateWindow();
-    });
+    connect(mainWindowAction, &QAction::triggered, this, [this] { this->windows.showMainWindow(); });
     waveGeneratorAction = make("waveGeneratorAction", tr("Wave Generator"), tr("The source's waveform"));
-    connect(waveGeneratorAction, &QAction::triggered, this, [this] { form.waveGeneratorAction->trigger(); });
+    connect(waveGeneratorAction, &QAction::triggered, this, [this] { this->windows.showWaveGenerator(); });
     materialsDesignAction =
         make("materialsDesignAction", tr("Materials Design"), tr("Layers and ranges of constants; stops the run"));
-    connect(materialsDesignAction, &QAction::triggered, this, [this] { form.materialsDesignAction->trigger(); });
+    connect(materialsDesignAction, &QAction::triggered, this, [this] { this->windows.showMaterialsDesign(); });
     problemParametersAction =
         make("problemParametersAction", tr("Problem parameters"), tr("The ends and a fresh line"));
     connect(problemParametersAction, &QAction::triggered, this,
-            [this] { form.problemParametersAction->trigger(); });
+            [this] { this->windows.showProblemParameters(); });
     instrumentsAction = make("instrumentsAction", tr("Instruments"), tr("Probes, traces, source modes, spectra"),
                              QKeySequence(Qt::CTRL | Qt::Key_I));
-    connect(instrumentsAction, &QAction::triggered, this, [this] { form.showInstruments(); });
+    connect(instrumentsAction, &QAction::triggered, this, [this] { this->windows.showInstruments(); });
     atStartAction = make("atStartAction", tr("Open the workspace at start"),
                          tr("Start with this window instead of the main window; tamsevo --classic overrides it"));
     atStartAction->setCheckable(true);
@@ -305,7 +307,7 @@ void WorkspaceWindow::buildActions()
 
     // The setups' own actions, shared with the main window; added here too
     // so that their keys work while the workspace has the focus.
-    SetupActions* setups = form.setupActions();
+    SetupActions* setups = &windows.setups();
     addActions({setups->openAction, setups->saveAction, setups->saveAsAction, setups->undoAction,
                 setups->redoAction, setups->resetAction, setups->nameAction});
     setups->acceptDropsOn(this);
@@ -327,7 +329,7 @@ QWidget* WorkspaceWindow::panelIn(const QDockWidget* dock)
 // spectrum are the same whichever window shows them.
 void WorkspaceWindow::buildDocks()
 {
-    InstrumentsForm* instruments = &form.instrumentsCreated();
+    InstrumentsForm* instruments = &windows.instruments();
     // Opened from here, Instruments stays above the workspace.
     instruments->setCompanion(this);
     const struct {
@@ -372,7 +374,7 @@ void WorkspaceWindow::buildDocks()
 
 void WorkspaceWindow::buildMenus()
 {
-    SetupActions* setups = form.setupActions();
+    SetupActions* setups = &windows.setups();
     QMenu* file = menuBar()->addMenu(tr("&File"));
     file->setObjectName(QStringLiteral("fileMenu"));
     file->addActions({setups->openAction, setups->saveAction, setups->saveAsAction});
@@ -456,7 +458,7 @@ void WorkspaceWindow::buildToolBar()
     runBar->addWidget(paceLabel);
     runBar->addAction(flatOutAction);
     runBar->addSeparator();
-    runBar->addAction(form.setupActions()->resetAction);
+    runBar->addAction(windows.setups().resetAction);
     connect(paceSlider, &QSlider::valueChanged, this, &WorkspaceWindow::paceChosen);
 
     addToolBarBreak();
@@ -532,7 +534,7 @@ QString WorkspaceWindow::clockReadout() const
 
 QString WorkspaceWindow::waveClockReadout() const
 {
-    const QString unit = form.timeUnitCaption();
+    const QString unit = QString::fromStdString(lab.timeUnit());
     const double perStep = sim.timeScale.timeStepInUnit;
     if (unit.isEmpty() || !(perStep > 0)) return tr("Wave Generator clock: no time step yet");
     return tr("Wave Generator clock: %1 %2").arg(double(sim.run.stepCount) * perStep, 0, 'g', 6).arg(unit);
@@ -623,7 +625,7 @@ void WorkspaceWindow::changeEvent(QEvent* event)
 // Unsaved edits are asked about first; Cancel keeps the program going.
 void WorkspaceWindow::quit()
 {
-    if (!form.setupActions()->confirmEnd(this)) return;
+    if (!windows.setups().confirmEnd(this)) return;
     saveSettings();
     run.exitCommandClick();
 }
@@ -702,7 +704,7 @@ bool WorkspaceWindow::applyConstant()
     acceptAssignment(sim.line, chosen, inputs, noStrip);
     // One step to undo, as an Accept of Materials Design is; told to every
     // face, the main window's strip among them.
-    form.setupActions()->edited(SetupActions::Edit::profile);
+    windows.setups().edited(SetupActions::Edit::profile);
     lineView->refresh(true);
     lineView->setFocus();
     return true;
@@ -710,7 +712,7 @@ bool WorkspaceWindow::applyConstant()
 
 void WorkspaceWindow::exportLine()
 {
-    exportFile(form.exportDialogs, this, QStringLiteral("Export line"), QStringLiteral("line.csv"),
+    exportFile(windows.exportDialogs(), this, QStringLiteral("Export line"), QStringLiteral("line.csv"),
                QStringLiteral("CSV files (*.csv);;All files (*)"),
                [this](const std::string& path) { return writeCurrentLine(path, sim); });
 }
@@ -719,7 +721,7 @@ void WorkspaceWindow::exportFrame()
 {
     // Taken before the dialog covers the view.
     const QImage frame = lineView->grab().toImage();
-    exportFile(form.exportDialogs, this, QStringLiteral("Export frame"), QStringLiteral("frame.png"),
+    exportFile(windows.exportDialogs(), this, QStringLiteral("Export frame"), QStringLiteral("frame.png"),
                QStringLiteral("PNG images (*.png);;All files (*)"),
                [&frame](const std::string& path) { return writePng(path, frame); });
 }
@@ -784,13 +786,13 @@ void WorkspaceWindow::resizeEvent(QResizeEvent* event)
 void WorkspaceWindow::closeEvent(QCloseEvent* event)
 {
     // Alone, its close ends the program: unsaved edits are asked about first.
-    if (!form.isVisible() && !form.setupActions()->confirmEnd(this)) {
+    if (!windows.mainWindowShown() && !windows.setups().confirmEnd(this)) {
         event->ignore();
         return;
     }
     saveSettings();
     event->accept();
-    if (form.isVisible()) {
+    if (windows.mainWindowShown()) {
         setOpensAtStart(settings, false);
         atStartAction->setChecked(false);
         return;

@@ -3,11 +3,13 @@
 #include <QElapsedTimer>
 #include <QMainWindow>
 #include <QString>
+#include <memory>
 #include <vector>
 
 #include "model/labmodel.h"
 #include "run/runloop.h"
 #include "run/simulation.h"
+#include "workspace/qt/labwindows.h"
 
 class LineViewWidget;
 class MainForm;
@@ -22,12 +24,13 @@ class QSlider;
 class QSpinBox;
 class QTimer;
 
-// The lab workspace: one resizable window over the same simulation and run
-// loop as the main window "Tamsevo", with the line scaled to the window, the
-// run's controls on a toolbar and in menus, a readout of the cell under the
+// The lab workspace: one resizable window over the same lab model as the
+// main window "Tamsevo", with the line scaled to the window, the run's
+// controls on a toolbar and in menus, a readout of the cell under the
 // pointer, and the other windows one menu away. Everything it does goes
-// through the main window's run loop and the core's own functions, so the
-// described windows show it and the other way round.
+// through the lab model, its run loop and the core's own functions, so the
+// described windows show it and the other way round; what it needs of the
+// other windows it asks of a LabWindows.
 //
 // It is a view of the lab model: told of every change, it draws and sets its
 // readouts then. During a run it redraws at most once per display frame,
@@ -37,8 +40,11 @@ class QTimer;
 class WorkspaceWindow : public QMainWindow, public LabObserver {
     Q_OBJECT
 public:
-    // settings keeps the window's geometry and whether it opens at start; a
-    // test passes its own.
+    // A view of model, whose run loop steps it, beside windows; settings
+    // keeps the window's geometry and whether it opens at start (a test
+    // passes its own).
+    WorkspaceWindow(LabModel& model, LabWindows& windows, QSettings& settings);
+    // Beside the main window form, over its lab model.
     WorkspaceWindow(MainForm& form, QSettings& settings);
     ~WorkspaceWindow() override;
 
@@ -50,7 +56,6 @@ public:
     static void setOpensAtStart(QSettings& settings, bool opens);
 
     LineViewWidget* view() const { return lineView; }
-    MainForm& mainForm() { return form; }
 
     // The readouts in the status bar.
     QString pointerReadout() const;
@@ -147,7 +152,8 @@ private:
     // Starts the frame timer while the run goes on and the window is seen.
     void wake();
 
-    MainForm& form;
+    std::unique_ptr<MainFormWindows> mainFormWindows; // when built beside a main window
+    LabWindows& windows;
     LabModel& lab;
     RunLoop& run;
     Simulation& sim;
