@@ -118,11 +118,14 @@ EnergySplit lineEnergySplit(const Line& line, int sourceCell)
     const double left = cellsEnergy(line, 0, insideFrom);
     const double inside = cellsEnergy(line, insideFrom, rightFrom);
     const double right = cellsEnergy(line, rightFrom, cells);
-    split.energy = left + inside + right;
-    if (split.energy > 0) {
-        split.left = left / split.energy;
-        split.inside = inside / split.energy;
-        split.right = right / split.energy;
+    split.energy = lineEnergy(line);
+    // Over the parts' own sum, so that the fractions add to 1 to rounding
+    // whatever the order of the sums.
+    const double parts = left + inside + right;
+    if (parts > 0) {
+        split.left = left / parts;
+        split.inside = inside / parts;
+        split.right = right / parts;
     }
     return split;
 }
