@@ -24,6 +24,10 @@ struct SetupError : std::runtime_error {
 // SetupError with the reader's message, naming the member at fault.
 void checkSetup(const Setup& setup);
 
+// A file the core could not write, as Python's OSError with the core's
+// message, which names the file and the cause.
+[[noreturn]] void raiseWriteError(const std::string& message);
+
 // The setup a Simulation is made from: None for the program's defaults, a
 // tamsevo.Setup, or a setup file's path (str or os.PathLike).
 Setup setupArgument(const pybind11::object& argument);

@@ -89,6 +89,12 @@ std::string reprOf(const ProfileEntry& entry)
 
 } // namespace
 
+void raiseWriteError(const std::string& message)
+{
+    PyErr_SetString(PyExc_OSError, message.c_str());
+    throw py::error_already_set();
+}
+
 void checkSetup(const Setup& setup)
 {
     const SetupRead read = parseSetup(setupText(setup), builtSetupName);
@@ -220,11 +226,11 @@ void bindSetup(py::module_& m)
                 const py::object os = py::module_::import("os");
                 const std::string name = os.attr("fsdecode")(os.attr("fspath")(path)).cast<std::string>();
                 const WriteResult written = replaceFile(name, setupText(s));
-                if (!written.ok()) throw py::value_error(written.error);
+                if (!written.ok()) raiseWriteError(written.error);
             },
             py::arg("path"),
             "Saves the setup file, replaced whole or left as it was, as the program saves it; a file\n"
-            "that cannot be written raises ValueError naming it and the cause.")
+            "that cannot be written raises OSError naming it and the cause.")
         .def(
             "add_range",
             [](Setup& s, int first, int last, double eps) {

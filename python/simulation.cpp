@@ -103,7 +103,7 @@ struct Spectrum {
 
 void throwIfFailed(const WriteResult& written)
 {
-    if (!written.ok()) throw py::value_error(written.error);
+    if (!written.ok()) raiseWriteError(written.error);
 }
 
 std::string pathArgument(const py::object& path)
