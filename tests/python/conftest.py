@@ -18,9 +18,10 @@ def runner():
     if not os.access(RUNNER, os.X_OK):
         pytest.fail(f"no runner at {RUNNER}: set TAMSEVO_RUN")
 
+    # status None: any; the caller reads it.
     def run(*arguments, status=0):
         done = subprocess.run([RUNNER, *map(str, arguments)], capture_output=True, text=True)
-        assert done.returncode == status, done.stderr
+        assert status is None or done.returncode == status, done.stderr
         return done
 
     return run
