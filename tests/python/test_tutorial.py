@@ -11,7 +11,9 @@ import numpy as np
 import pytest
 from PIL import Image
 
-TUTORIAL = pathlib.Path(__file__).resolve().parents[2] / "examples/python/tutorial.py"
+# Set by the package's test to the packaged tutorial.
+TUTORIAL = os.environ.get("TAMSEVO_TUTORIAL",
+                          pathlib.Path(__file__).resolve().parents[2] / "examples/python/tutorial.py")
 
 
 @pytest.fixture(scope="module")
