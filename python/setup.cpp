@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -47,10 +49,10 @@ void checkedProperty(py::class_<Setup>& cls, const char* name, Get get, Set set,
 std::string boxText(const py::handle& value)
 {
     if (py::isinstance<py::str>(value)) return value.cast<std::string>();
-    if (py::isinstance<py::bool_>(value)) throw py::type_error("a box of the Wave Generator takes a text or a number");
-    if (py::isinstance<py::int_>(value) || py::isinstance<py::float_>(value))
-        return setupNumberText(value.cast<double>());
-    throw py::type_error("a box of the Wave Generator takes a text or a number");
+    const bool number = !py::isinstance<py::bool_>(value) &&
+                        (py::isinstance<py::int_>(value) || py::isinstance<py::float_>(value));
+    if (!number) throw py::type_error("a box of the Wave Generator takes a text or a number");
+    return setupNumberText(value.cast<double>());
 }
 
 std::string playName(SourcePlay play) { return play == SourcePlay::once ? "once" : "repeat"; }
@@ -263,7 +265,9 @@ void bindSetup(py::module_& m)
     checkedProperty(
         setup, "profile", [](const Setup& s) { return s.profile; },
         [](Setup& s, const std::vector<ProfileEntry>& v) { s.profile = v; },
-        "the dielectric profile: Range and Layers entries, applied in order on a line of 1s");
+        "the dielectric profile: Range and Layers entries, applied in order on a line of 1s. A\n"
+        "copy: change the list and assign it back (setup.profile = entries), or use add_range\n"
+        "and add_layers.");
     setup.def_property(
         "wave", [](Setup& s) -> WaveSettings& { return s.wave; },
         [](Setup& s, const WaveSettings& w) { change(s, [&](Setup& c) { c.wave = w; }); },

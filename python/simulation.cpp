@@ -1,6 +1,7 @@
 #include <pybind11/numpy.h>
 #include <pybind11/stl.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -39,12 +40,24 @@ public:
         // Other Python threads run meanwhile; those that call into this
         // simulation are refused until the steps are done.
         stepping = true;
+        bool interrupted = false;
         {
             py::gil_scoped_release released;
             RunLoop& loop = line->loop();
-            for (std::int64_t k = 0; k < n; ++k) loop.timeStep();
+            // Ctrl-C (a notebook's interrupt) is heard between two blocks
+            // of steps, some 40 ms apart, at no cost to the steps.
+            constexpr std::int64_t block = 1 << 16;
+            for (std::int64_t done = 0; done < n && !interrupted;) {
+                const std::int64_t end = std::min(n, done + block);
+                for (; done < end; ++done) loop.timeStep();
+                if (done < n) {
+                    py::gil_scoped_acquire held;
+                    interrupted = PyErr_CheckSignals() != 0;
+                }
+            }
         }
         stepping = false;
+        if (interrupted) throw py::error_already_set();
     }
 
     // What changes the line or the traces waits for no step of another
@@ -229,7 +242,8 @@ void bindSimulation(py::module_& m)
              py::arg("setup") = py::none())
         .def("step", &ModuleSimulation::step, py::arg("n") = 1,
              "Takes n time steps, each in its fixed order: the electric field, the source, the\n"
-             "absorbing ends, the magnetic field. Other Python threads run meanwhile.")
+             "absorbing ends, the magnetic field. Other Python threads run meanwhile. Ctrl-C ends\n"
+             "it early, with KeyboardInterrupt; the steps taken so far stay taken.")
         .def_property_readonly(
             "steps", [](const ModuleSimulation& s) { return s.sim().run.stepCount; },
             "time steps taken since the start")
@@ -354,5 +368,6 @@ void bindSimulation(py::module_& m)
              "(the line's profile, table and ends as they are now; its fields are not touched),\n"
              "beside the grid's exact theory. With no arguments, the setup's own probes and steps.\n"
              "steps: 'auto' or a count; cap: the most steps of an automatic run (50000). A setup\n"
-             "that cannot be measured raises ValueError with the reason. Returns a Spectrum.");
+             "that cannot be measured raises ValueError with the reason; Ctrl-C ends it with\n"
+             "KeyboardInterrupt. Returns a Spectrum.");
 }

@@ -2,6 +2,7 @@
 tamsevo-run's line, traces and energy bit for bit; its fields are views of
 the line itself."""
 
+import _thread
 import gc
 import threading
 
@@ -206,6 +207,25 @@ def test_step_lets_other_threads_run_and_refuses_a_second_stepper():
     thread.join()
     assert any(0 < s < steps for s in seen), "Python ran only before or after the steps"
     assert refused and sim.steps == steps
+
+
+def test_ctrl_c_ends_a_long_step_or_measurement(examples):
+    """A notebook's interrupt is Python's SIGINT, heard while the core runs."""
+    sim = tamsevo.Simulation()
+    timer = threading.Timer(0.2, _thread.interrupt_main)
+    timer.start()
+    with pytest.raises(KeyboardInterrupt):
+        sim.step(10**9)
+    timer.join()
+    assert 0 < sim.steps < 10**9
+    sim.step(1)  # and it steps on
+
+    sim = tamsevo.Simulation(examples / "03-fabry-perot.json")
+    timer = threading.Timer(0.2, _thread.interrupt_main)
+    timer.start()
+    with pytest.raises(KeyboardInterrupt):
+        sim.measure_spectrum(steps=50000)  # some seconds
+    timer.join()
 
 
 def test_module_says_its_version_and_documents_itself():
