@@ -219,6 +219,11 @@ void bindSimulation(py::module_& m)
         .def_property_readonly("accuracy", [](const Spectrum& s) { return s.measurement.accuracy; })
         .def_property_readonly("theory_departure", [](const Spectrum& s) { return s.measurement.theoryDeparture; },
                                "the largest |R - R_theory| or |T - T_theory| in the band")
+        .def("__repr__",
+             [](const Spectrum& s) {
+                 return "<tamsevo.Spectrum of " + std::to_string(s.measurement.rows.size()) + " frequencies, " +
+                        (s.measurement.valid() ? "valid" : "not valid") + ">";
+             })
         .def(
             "csv",
             [](const Spectrum& s) { return spectrumCsv(s.measurement.rows, measurementNotes(s.measurement)); },
@@ -240,6 +245,11 @@ void bindSimulation(py::module_& m)
         "The setup's probes and its spectrum's probes record ex and hy after every step.")
         .def(py::init([](const py::object& setup) { return std::make_unique<ModuleSimulation>(setupArgument(setup)); }),
              py::arg("setup") = py::none())
+        .def("__repr__",
+             [](const ModuleSimulation& s) {
+                 return "<tamsevo.Simulation '" + s.setup.name + "' at step " + std::to_string(s.sim().run.stepCount) +
+                        ">";
+             })
         .def("step", &ModuleSimulation::step, py::arg("n") = 1,
              "Takes n time steps, each in its fixed order: the electric field, the source, the\n"
              "absorbing ends, the magnetic field. Other Python threads run meanwhile. Ctrl-C ends\n"

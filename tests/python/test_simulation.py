@@ -5,6 +5,7 @@ the line itself."""
 import _thread
 import gc
 import threading
+import time
 
 import numpy as np
 import pytest
@@ -188,7 +189,7 @@ def test_probes_record_every_step_from_their_adding():
 def test_step_lets_other_threads_run_and_refuses_a_second_stepper():
     sim = tamsevo.Simulation()
     started = threading.Event()
-    steps = 3_000_000
+    steps = 1_000_000
 
     def stepping():
         started.set()
@@ -199,6 +200,7 @@ def test_step_lets_other_threads_run_and_refuses_a_second_stepper():
     started.wait()
     seen, refused = set(), False
     while thread.is_alive():
+        time.sleep(0.001)
         seen.add(sim.steps)
         if 0 < sim.steps < steps and not refused:
             with pytest.raises(RuntimeError, match="stepping in another thread"):
@@ -228,8 +230,28 @@ def test_ctrl_c_ends_a_long_step_or_measurement(examples):
     timer.join()
 
 
-def test_module_says_its_version_and_documents_itself():
-    assert tamsevo.__version__.count(".") >= 1
+def test_simulations_in_threads_of_their_own_share_nothing(examples):
+    """Each thread steps its own line at the same time as the others; every
+    line ends as it does stepped alone."""
+    paths = [examples / name for name in ["03-fabry-perot.json", "05-bragg-mirror.json",
+                                          "06-microcavity.json", "08-hard-source-echo.json"]]
+    alone = []
+    for path in paths:
+        sim = tamsevo.Simulation(path)
+        sim.step(30000)
+        alone.append(sim.ex.copy())
+    together = [tamsevo.Simulation(path) for path in paths]
+    threads = [threading.Thread(target=sim.step, args=(30000,)) for sim in together]
+    for thread in threads:
+        thread.start()
+    for thread in threads:
+        thread.join()
+    for sim, ex in zip(together, alone):
+        assert np.array_equal(sim.ex, ex)
+
+
+def test_module_says_its_version_and_documents_itself(runner):
+    assert runner("--version").stdout == f"tamsevo-run {tamsevo.__version__}\n", "the one project version"
     for thing in [tamsevo, tamsevo.Simulation, tamsevo.Simulation.step, tamsevo.Simulation.measure_spectrum,
                   tamsevo.Setup, tamsevo.grid_theory, tamsevo.Spectrum]:
         assert len(thing.__doc__ or "") > 40, thing
