@@ -21,6 +21,8 @@ namespace py = pybind11;
 
 namespace {
 
+bool inMainThread();
+
 // The runner's line made from a setup as tamsevo-run --setup makes it, with
 // probes at every cell the setup names, recording every step.
 class ModuleSimulation {
@@ -39,18 +41,20 @@ public:
         requireIdle();
         // Other Python threads run meanwhile; those that call into this
         // simulation are refused until the steps are done.
+        // Ctrl-C (a notebook's interrupt) is heard between two blocks of
+        // steps, some 40 ms apart, at no cost to the steps. Python hears
+        // signals in its main thread only; another thread steps on.
+        constexpr std::int64_t signalBlock = 1 << 16;
+        const bool listens = n > signalBlock && inMainThread();
         stepping = true;
         bool interrupted = false;
         {
             py::gil_scoped_release released;
             RunLoop& loop = line->loop();
-            // Ctrl-C (a notebook's interrupt) is heard between two blocks
-            // of steps, some 40 ms apart, at no cost to the steps.
-            constexpr std::int64_t block = 1 << 16;
             for (std::int64_t done = 0; done < n && !interrupted;) {
-                const std::int64_t end = std::min(n, done + block);
+                const std::int64_t end = std::min(n, done + signalBlock);
                 for (; done < end; ++done) loop.timeStep();
-                if (done < n) {
+                if (done < n && listens) {
                     py::gil_scoped_acquire held;
                     interrupted = PyErr_CheckSignals() != 0;
                 }
@@ -78,6 +82,12 @@ public:
 private:
     bool stepping = false; // read and written with the GIL held
 };
+
+bool inMainThread()
+{
+    const py::module_ threading = py::module_::import("threading");
+    return threading.attr("current_thread")().is(threading.attr("main_thread")());
+}
 
 // A view of one field of every cell of the grid, 0 to 3000, without a copy:
 // base keeps the simulation, and so the cells, alive while the view lives.
