@@ -76,8 +76,8 @@ void Probes::dropOldest()
 namespace {
 
 // Cell k's share of lineEnergy.
-double cellEnergy(const double* ex, const double* hy, const float* dielectricConstant, int cellCount, double S,
-                  int k)
+double cellEnergy(const double* ex, const double* hy, const float* dielectricConstant, int cellCount,
+                  double S, int k)
 {
     // The magnetic update reaches cells 0 to cellCount - 2 only.
     const double before = k <= cellCount - 2 ? hy[k] - S * (ex[k] - ex[k + 1]) : hy[k];

@@ -23,8 +23,7 @@ namespace {
 constexpr const char builtSetupName[] = "setup";
 
 // A change to a copy of the setup, kept only when the copy passes the checks.
-template <class Change>
-void change(Setup& setup, Change&& apply)
+template <class Change> void change(Setup& setup, Change&& apply)
 {
     Setup candidate = setup;
     apply(candidate);
@@ -121,23 +120,28 @@ Setup setupArgument(const py::object& argument)
 
 void bindSetup(py::module_& m)
 {
-    py::class_<ProfileRange>(m, "Range",
-                             "A dielectric constant eps (1 to 15) in cells first to last (0 to 3000), as a drag\n"
-                             "over those cells and Accept in Materials Design give it.")
-        .def(py::init([](int first, int last, double eps) { return ProfileRange{first, last, eps}; }),
+    py::class_<ProfileRange>(
+        m, "Range",
+        "A dielectric constant eps (1 to 15) in cells first to last (0 to 3000), as a drag\n"
+        "over those cells and Accept in Materials Design give it.")
+        .def(py::init([](int first, int last, double eps) {
+                 return ProfileRange{first, last, eps};
+             }),
              py::arg("first"), py::arg("last"), py::arg("eps"))
         .def_readwrite("first", &ProfileRange::first)
         .def_readwrite("last", &ProfileRange::last)
         .def_readwrite("eps", &ProfileRange::eps)
-        .def("__eq__", [](const ProfileRange& a, const ProfileRange& b) {
-            return a.first == b.first && a.last == b.last && a.eps == b.eps;
-        })
+        .def("__eq__",
+             [](const ProfileRange& a, const ProfileRange& b) {
+                 return a.first == b.first && a.last == b.last && a.eps == b.eps;
+             })
         .def("__repr__", [](const ProfileRange& range) { return reprOf(range); });
 
-    py::class_<ProfileLayers>(m, "Layers",
-                              "A train of layers, as Accept with Materials Design's periodic layers gives it:\n"
-                              "at most `number` layers of filled + 1 cells of eps, one every empty + filled\n"
-                              "cells from cell `start`.")
+    py::class_<ProfileLayers>(
+        m, "Layers",
+        "A train of layers, as Accept with Materials Design's periodic layers gives it:\n"
+        "at most `number` layers of filled + 1 cells of eps, one every empty + filled\n"
+        "cells from cell `start`.")
         .def(py::init([](double empty, double filled, double start, double number, double eps) {
                  return ProfileLayers{empty, filled, start, number, eps};
              }),
@@ -147,10 +151,11 @@ void bindSetup(py::module_& m)
         .def_readwrite("start", &ProfileLayers::start)
         .def_readwrite("number", &ProfileLayers::number)
         .def_readwrite("eps", &ProfileLayers::eps)
-        .def("__eq__", [](const ProfileLayers& a, const ProfileLayers& b) {
-            return a.empty == b.empty && a.filled == b.filled && a.start == b.start && a.number == b.number &&
-                   a.eps == b.eps;
-        })
+        .def("__eq__",
+             [](const ProfileLayers& a, const ProfileLayers& b) {
+                 return a.empty == b.empty && a.filled == b.filled && a.start == b.start &&
+                        a.number == b.number && a.eps == b.eps;
+             })
         .def("__repr__", [](const ProfileLayers& layers) { return reprOf(layers); });
 
     py::class_<WaveSettings>(m, "Wave",
@@ -250,8 +255,7 @@ void bindSetup(py::module_& m)
             py::arg("empty"), py::arg("filled"), py::arg("start"), py::arg("number"), py::arg("eps"),
             "Appends Layers(empty, filled, start, number, eps) to the profile.")
         .def(
-            "add_probe",
-            [](Setup& s, int cell) { change(s, [&](Setup& c) { c.probes.push_back(cell); }); },
+            "add_probe", [](Setup& s, int cell) { change(s, [&](Setup& c) { c.probes.push_back(cell); }); },
             py::arg("cell"), "Appends a probe at cell (0 to 3000), recorded at every step.")
         .def("__eq__", [](const Setup& a, const Setup& b) { return setupText(a) == setupText(b); })
         .def("__repr__", [](const Setup& s) { return "<tamsevo.Setup '" + s.name + "'>"; });
@@ -323,7 +327,8 @@ void bindSetup(py::module_& m)
         "decayed), a count, or None (as the runner's default, 'auto')");
     checkedProperty(
         setup, "scroll", [](const Setup& s) { return s.scroll; },
-        [](Setup& s, const std::optional<int>& v) { s.scroll = v; }, "the first cell the views show, or None");
+        [](Setup& s, const std::optional<int>& v) { s.scroll = v; },
+        "the first cell the views show, or None");
     checkedProperty(
         setup, "gain", [](const Setup& s) { return static_cast<double>(s.gain); },
         [](Setup& s, double v) { s.gain = static_cast<float>(v); },

@@ -39,16 +39,16 @@ public:
     {
         if (n < 0) throw py::value_error("step takes a number of steps of 0 or more");
         requireIdle();
-        // Other Python threads run meanwhile; those that call into this
-        // simulation are refused until the steps are done.
         // Ctrl-C (a notebook's interrupt) is heard between two blocks of
         // steps, some 40 ms apart, at no cost to the steps. Python hears
         // signals in its main thread only; another thread steps on.
         constexpr std::int64_t signalBlock = 1 << 16;
         const bool listens = n > signalBlock && inMainThread();
-        stepping = true;
         bool interrupted = false;
         {
+            // Other Python threads run meanwhile; what they would change
+            // of this simulation is refused until the steps are done.
+            const Stepping busy(stepping);
             py::gil_scoped_release released;
             RunLoop& loop = line->loop();
             for (std::int64_t done = 0; done < n && !interrupted;) {
@@ -60,7 +60,6 @@ public:
                 }
             }
         }
-        stepping = false;
         if (interrupted) throw py::error_already_set();
     }
 
@@ -80,6 +79,18 @@ public:
     Probes probes;
 
 private:
+    // stepping set for as long as it lives, whatever ends the steps.
+    class Stepping {
+    public:
+        explicit Stepping(bool& flag) : flag(flag) { flag = true; }
+        ~Stepping() { flag = false; }
+        Stepping(const Stepping&) = delete;
+        Stepping& operator=(const Stepping&) = delete;
+
+    private:
+        bool& flag;
+    };
+
     bool stepping = false; // read and written with the GIL held
 };
 
@@ -91,15 +102,13 @@ bool inMainThread()
 
 // A view of one field of every cell of the grid, 0 to 3000, without a copy:
 // base keeps the simulation, and so the cells, alive while the view lives.
-template <class T>
-py::array_t<T> fieldView(T* cells, const Grid& grid, const py::object& base)
+template <class T> py::array_t<T> fieldView(T* cells, const Grid& grid, const py::object& base)
 {
     const py::ssize_t count = grid.exists() ? grid.highestZ() + 1 : 0;
     return py::array_t<T>({count}, {static_cast<py::ssize_t>(sizeof(T))}, cells, base);
 }
 
-template <class T>
-py::array_t<T> arrayOf(const std::vector<T>& values)
+template <class T> py::array_t<T> arrayOf(const std::vector<T>& values)
 {
     return py::array_t<T>(static_cast<py::ssize_t>(values.size()), values.data());
 }
@@ -147,7 +156,8 @@ Spectrum measure(ModuleSimulation& self, std::optional<int> reflect, std::option
     self.requireIdle();
     std::int32_t count = self.options.spectrumSteps.count;
     if (py::isinstance<py::str>(steps)) {
-        if (steps.cast<std::string>() != "auto") throw py::value_error("steps is 'auto' or a number of steps");
+        if (steps.cast<std::string>() != "auto")
+            throw py::value_error("steps is 'auto' or a number of steps");
         count = automaticSteps;
     } else if (!steps.is_none()) {
         count = steps.cast<std::int32_t>();
@@ -155,7 +165,8 @@ Spectrum measure(ModuleSimulation& self, std::optional<int> reflect, std::option
     }
     MeasurementSetup setup = measurementSetup(self.sim(), reflectCell, transmitCell, count);
     setup.stepCap = cap ? *cap : self.options.spectrumSteps.cap;
-    if (const std::string problem = measurementProblem(setup); !problem.empty()) throw py::value_error(problem);
+    if (const std::string problem = measurementProblem(setup); !problem.empty())
+        throw py::value_error(problem);
 
     std::atomic<bool> cancel{false};
     bool interrupted = false;
@@ -205,44 +216,53 @@ void bindSimulation(py::module_& m)
     py::class_<Spectrum>(m, "Spectrum",
                          "A reflection and transmission spectrum beside the grid's own theory, the\n"
                          "columns of the spectrum file as numpy arrays (NaN where the file is empty).")
-        .def_property_readonly("frequency", [](const Spectrum& s) { return s.column(&SpectrumRow::frequency); },
-                               "cycles per time step")
-        .def_property_readonly("incident", [](const Spectrum& s) { return s.column(&SpectrumRow::incident); },
-                               "|X(f)|^2 of the reference's ex at the reflect probe")
+        .def_property_readonly(
+            "frequency", [](const Spectrum& s) { return s.column(&SpectrumRow::frequency); },
+            "cycles per time step")
+        .def_property_readonly(
+            "incident", [](const Spectrum& s) { return s.column(&SpectrumRow::incident); },
+            "|X(f)|^2 of the reference's ex at the reflect probe")
         .def_property_readonly("R", [](const Spectrum& s) { return s.column(&SpectrumRow::R); })
         .def_property_readonly("T", [](const Spectrum& s) { return s.column(&SpectrumRow::T); })
         .def_property_readonly("R_theory", [](const Spectrum& s) { return s.column(&SpectrumRow::theoryR); })
         .def_property_readonly("T_theory", [](const Spectrum& s) { return s.column(&SpectrumRow::theoryT); })
-        .def_property_readonly("wavelength", [](const Spectrum& s) { return s.column(&SpectrumRow::wavelength); },
-                               "the vacuum wavelength on this grid, cells per period")
-        .def_property_readonly("valid", [](const Spectrum& s) { return s.measurement.valid(); },
-                               "within its stated accuracy over its band")
-        .def_property_readonly("notes", [](const Spectrum& s) { return measurementNotes(s.measurement); },
-                               "the lines the spectrum file puts above its numbers")
         .def_property_readonly(
-            "band", [](const Spectrum& s) { return py::make_tuple(s.measurement.band.low, s.measurement.band.high); },
+            "wavelength", [](const Spectrum& s) { return s.column(&SpectrumRow::wavelength); },
+            "the vacuum wavelength on this grid, cells per period")
+        .def_property_readonly(
+            "valid", [](const Spectrum& s) { return s.measurement.valid(); },
+            "within its stated accuracy over its band")
+        .def_property_readonly(
+            "notes", [](const Spectrum& s) { return measurementNotes(s.measurement); },
+            "the lines the spectrum file puts above its numbers")
+        .def_property_readonly(
+            "band",
+            [](const Spectrum& s) { return py::make_tuple(s.measurement.band.low, s.measurement.band.high); },
             "(low, high): where the incident power is at least 1e-3 of its peak")
         .def_property_readonly("truncated", [](const Spectrum& s) { return s.measurement.truncated; })
         .def_property_readonly("warnings", [](const Spectrum& s) { return s.measurement.warnings; })
-        .def_property_readonly("steps", [](const Spectrum& s) { return s.measurement.stepsTaken; },
-                               "the steps of each run")
+        .def_property_readonly(
+            "steps", [](const Spectrum& s) { return s.measurement.stepsTaken; }, "the steps of each run")
         .def_property_readonly("accuracy", [](const Spectrum& s) { return s.measurement.accuracy; })
-        .def_property_readonly("theory_departure", [](const Spectrum& s) { return s.measurement.theoryDeparture; },
-                               "the largest |R - R_theory| or |T - T_theory| in the band")
+        .def_property_readonly(
+            "theory_departure", [](const Spectrum& s) { return s.measurement.theoryDeparture; },
+            "the largest |R - R_theory| or |T - T_theory| in the band")
         .def("__repr__",
              [](const Spectrum& s) {
-                 return "<tamsevo.Spectrum of " + std::to_string(s.measurement.rows.size()) + " frequencies, " +
-                        (s.measurement.valid() ? "valid" : "not valid") + ">";
+                 return "<tamsevo.Spectrum of " + std::to_string(s.measurement.rows.size()) +
+                        " frequencies, " + (s.measurement.valid() ? "valid" : "not valid") + ">";
              })
         .def(
             "csv",
-            [](const Spectrum& s) { return spectrumCsv(s.measurement.rows, measurementNotes(s.measurement)); },
+            [](const Spectrum& s) {
+                return spectrumCsv(s.measurement.rows, measurementNotes(s.measurement));
+            },
             "The spectrum file's text, as tamsevo-run --spectrum writes it.")
         .def(
             "save",
             [](const Spectrum& s, const py::object& path) {
-                throwIfFailed(
-                    writeSpectrumCsv(pathArgument(path), s.measurement.rows, measurementNotes(s.measurement)));
+                throwIfFailed(writeSpectrumCsv(pathArgument(path), s.measurement.rows,
+                                               measurementNotes(s.measurement)));
             },
             py::arg("path"), "Writes the spectrum file, as tamsevo-run --spectrum writes it.");
 
@@ -252,13 +272,16 @@ void bindSimulation(py::module_& m)
         "makes it: step for step the same numbers, bit for bit.\n\n"
         "Simulation(setup=None): setup is a setup file's path, a tamsevo.Setup, or None for the\n"
         "program's defaults. A setup the program would refuse raises SetupError with its message.\n"
-        "The setup's probes and its spectrum's probes record ex and hy after every step.")
-        .def(py::init([](const py::object& setup) { return std::make_unique<ModuleSimulation>(setupArgument(setup)); }),
+        "The setup's probes and its spectrum's probes record ex and hy after every step, 16 bytes\n"
+        "a step for each probe until clear_traces().")
+        .def(py::init([](const py::object& setup) {
+                 return std::make_unique<ModuleSimulation>(setupArgument(setup));
+             }),
              py::arg("setup") = py::none())
         .def("__repr__",
              [](const ModuleSimulation& s) {
-                 return "<tamsevo.Simulation '" + s.setup.name + "' at step " + std::to_string(s.sim().run.stepCount) +
-                        ">";
+                 return "<tamsevo.Simulation '" + s.setup.name + "' at step " +
+                        std::to_string(s.sim().run.stepCount) + ">";
              })
         .def("step", &ModuleSimulation::step, py::arg("n") = 1,
              "Takes n time steps, each in its fixed order: the electric field, the source, the\n"
@@ -299,7 +322,9 @@ void bindSimulation(py::module_& m)
             "constant to rounding on a closed lossless line; what tamsevo-run's summary prints.")
         .def(
             "energy_split",
-            [](const ModuleSimulation& s) { return lineEnergySplit(s.sim().line, s.sim().source.sourceCell.z); },
+            [](const ModuleSimulation& s) {
+                return lineEnergySplit(s.sim().line, s.sim().source.sourceCell.z);
+            },
             "The energy left of, inside and right of the structure, as an EnergySplit.")
         .def(
             "reset",
@@ -311,7 +336,8 @@ void bindSimulation(py::module_& m)
             "Back to step 0 with the setup kept: fields and the ends' memory cleared, the table from\n"
             "its first sample, the traces emptied.")
         .def_property_readonly(
-            "setup", [](const ModuleSimulation& s) { return s.setup; }, "a copy of the setup it was made from")
+            "setup", [](const ModuleSimulation& s) { return s.setup; },
+            "a copy of the setup it was made from")
         .def_property_readonly(
             "probes", [](const ModuleSimulation& s) { return s.probes.cells(); }, "the probed cells")
         .def(
@@ -327,7 +353,8 @@ void bindSimulation(py::module_& m)
             "remove_probe",
             [](ModuleSimulation& s, int cell) {
                 s.requireIdle();
-                if (!s.probes.remove(cell)) throw py::value_error("cell " + std::to_string(cell) + " is not probed");
+                if (!s.probes.remove(cell))
+                    throw py::value_error("cell " + std::to_string(cell) + " is not probed");
             },
             py::arg("cell"), "Removes the probe at cell; every trace starts afresh.")
         .def(
@@ -344,7 +371,8 @@ void bindSimulation(py::module_& m)
                 const std::vector<int>& cells = s.probes.cells();
                 for (std::size_t p = 0; p < cells.size(); ++p)
                     if (cells[p] == cell)
-                        return Trace{cell, arrayOf(s.probes.steps()), arrayOf(s.probes.ex(p)), arrayOf(s.probes.hy(p))};
+                        return Trace{cell, arrayOf(s.probes.steps()), arrayOf(s.probes.ex(p)),
+                                     arrayOf(s.probes.hy(p))};
                 throw py::value_error("cell " + std::to_string(cell) + " is not probed");
             },
             py::arg("cell"), "The probe's Trace so far, as copies.")
@@ -354,8 +382,8 @@ void bindSimulation(py::module_& m)
                 s.requireIdle();
                 std::vector<Trace> traces;
                 for (std::size_t p = 0; p < s.probes.cells().size(); ++p)
-                    traces.push_back(Trace{s.probes.cells()[p], arrayOf(s.probes.steps()), arrayOf(s.probes.ex(p)),
-                                           arrayOf(s.probes.hy(p))});
+                    traces.push_back(Trace{s.probes.cells()[p], arrayOf(s.probes.steps()),
+                                           arrayOf(s.probes.ex(p)), arrayOf(s.probes.hy(p))});
                 return traces;
             },
             "Every probe's Trace, in the order of probes.")
@@ -367,7 +395,8 @@ void bindSimulation(py::module_& m)
                 const Grid& grid = line.grid;
                 std::vector<double> ex(grid.ex(), grid.ex() + grid.highestZ() + 1);
                 std::vector<double> hy(grid.hy(), grid.hy() + grid.highestZ() + 1);
-                std::vector<float> eps(grid.dielectricConstant(), grid.dielectricConstant() + grid.highestZ() + 1);
+                std::vector<float> eps(grid.dielectricConstant(),
+                                       grid.dielectricConstant() + grid.highestZ() + 1);
                 throwIfFailed(writeLineCsv(pathArgument(path), s.sim().run.stepCount, ex, hy, eps));
             },
             py::arg("path"), "Writes the line file, as tamsevo-run --line writes it.")

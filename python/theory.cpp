@@ -54,7 +54,8 @@ void bindTheory(py::module_& m)
         [](const Profile& eps, int reflect, int transmit, const Frequencies& frequency, float courant) {
             return theoryOf(gridTheory, eps, reflect, transmit, frequency, courant);
         },
-        py::arg("eps"), py::arg("reflect"), py::arg("transmit"), py::arg("frequency"), py::arg("courant") = 0.5f,
+        py::arg("eps"), py::arg("reflect"), py::arg("transmit"), py::arg("frequency"),
+        py::arg("courant") = 0.5f,
         (std::string("Reflection and transmission of a profile as the line's own update equations give\n"
                      "them: the exact transfer matrix of the discretised line, cell by cell, numerical\n"
                      "dispersion included, at the Courant factor courant. What a spectrum measurement\n"
@@ -66,7 +67,8 @@ void bindTheory(py::module_& m)
         [](const Profile& eps, int reflect, int transmit, const Frequencies& frequency, float courant) {
             return theoryOf(continuousTheory, eps, reflect, transmit, frequency, courant);
         },
-        py::arg("eps"), py::arg("reflect"), py::arg("transmit"), py::arg("frequency"), py::arg("courant") = 0.5f,
+        py::arg("eps"), py::arg("reflect"), py::arg("transmit"), py::arg("frequency"),
+        py::arg("courant") = 0.5f,
         (std::string("The textbook transfer matrix of the same profile as a continuous medium, each\n"
                      "cell a layer of index sqrt(eps): the low-frequency limit of grid_theory.\n\n") +
          theoryArguments)
