@@ -21,6 +21,10 @@ if(NOT CPACK_DEB_COMPONENT_INSTALL)
   set(CPACK_DEBIAN_UNSPECIFIED_PACKAGE_NAME tamsevo)
   set(CPACK_DEBIAN_UNSPECIFIED_FILE_NAME DEB-DEFAULT)
 endif()
+# A list of the packages to make, where one is given, makes this one too.
+if(DEFINED CPACK_COMPONENTS_ALL)
+  list(APPEND CPACK_COMPONENTS_ALL python)
+endif()
 
 # The module is built for this release's Python, X.Y, and its extension's
 # name says so: it loads in that one only. numpy is reached at run time
