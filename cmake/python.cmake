@@ -28,7 +28,8 @@ endif()
 
 # The module is built for this release's Python, X.Y, and its extension's
 # name says so: it loads in that one only. numpy is reached at run time
-# through Python, never linked, so any of the release's numpy serves.
+# through Python, never linked: the release's numpy that the tests ran
+# with, or a later one, serves.
 math(EXPR next_python_minor "${Python3_VERSION_MINOR} + 1")
 execute_process(COMMAND dpkg-query -W -f=\${Version} python3-numpy
                 OUTPUT_VARIABLE numpy_version RESULT_VARIABLE numpy_missing ERROR_QUIET)
