@@ -12,32 +12,15 @@
 #include "lab/csvwriter.h"
 #include "lab/measurement.h"
 #include "lab/probes.h"
+#include "lab/runnerline.h"
 #include "lab/runnersetup.h"
-#include "platform/windowsystem.h"
 #include "run/runloop.h"
 #include "run/simulation.h"
 #include "setups/setupfile.h"
-#include "setups/setupline.h"
-#include "views/mainformport.h"
 
 namespace {
 
-// The runner shows no time label, so a step composes no caption for it.
-class HeadlessForm : public MainFormPort {
-public:
-    void setElapsedTime(double, double) override {}
-};
-
 constexpr const char programName[] = "tamsevo-run";
-
-// Every probe the options name, --probe ones first, each cell once.
-std::vector<int> probeCells(const RunnerOptions& options)
-{
-    std::vector<int> cells = options.probes;
-    for (const auto& probe : {options.reflectProbe, options.transmitProbe})
-        if (probe && std::find(cells.begin(), cells.end(), *probe) == cells.end()) cells.push_back(*probe);
-    return cells;
-}
 
 struct Outputs {
     bool failed = false;
@@ -138,21 +121,13 @@ constexpr int invalidSpectrumStatus = 3;
 
 int run(const RunnerOptions& options, std::ostream& out, std::ostream& err)
 {
-    Simulation sim;
-    HeadlessForm form;
-    WindowSystem system;
-    RunLoop loop(sim, form, system);
-
-    // The program's way to a run: its load, then the setup the options
-    // describe, put on the line by the same call as the program's Open
-    // (the Materials Design's Accepts, the ends and source modes, the
-    // table the Wave Generator builds from its boxes).
-    loop.mainFormLoad();
-    applySetup(sim, setupOfOptions(options));
+    RunnerLine runnerLine(options);
+    Simulation& sim = runnerLine.simulation();
+    RunLoop& loop = runnerLine.loop();
 
     // Recorded only for a trace file: the summary reads the probes' last
     // values from the line, and a long run would otherwise hold every step.
-    const std::vector<int> cells = probeCells(options);
+    const std::vector<int> cells = runnerProbeCells(options);
     Probes probes;
     for (int cell : cells) probes.add(cell);
     if (!options.traceFile.empty()) loop.setStepObserver(&probes);

@@ -8,7 +8,6 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <chrono>
 #include <cstdio>
@@ -40,8 +39,6 @@ Setup heavySetup(int variant)
 
 void BM_OpenSetup(benchmark::State& state)
 {
-    // The recent setups go to a test folder, not the user's.
-    QStandardPaths::setTestModeEnabled(true);
     QTemporaryDir folder;
     QString files[2];
     for (int v = 0; v < 2; ++v) {

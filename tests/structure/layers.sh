@@ -15,6 +15,7 @@ declare -A below=(
     [lab]="engine platform source views materials run setups"
     [model]="engine platform source views materials run setups lab"
     [workspace]="engine platform source views materials parameters run setups lab model"
+    [python]="engine platform source views materials run setups lab"
 )
 status=0
 for unit in "${!below[@]}"; do
