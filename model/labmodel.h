@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "lab/measurement.h"
+#include "model/proberecorder.h"
 #include "run/simulation.h"
 #include "setups/setup.h"
 
@@ -92,6 +93,10 @@ public:
     // the start show the run from its first step.
     bool running() const;
 
+    // The probes and their traces, recorded after every step while any
+    // probe exists; Instruments adds and removes them, then tells the cells.
+    ProbeRecorder& recorder() { return traces; }
+    const ProbeRecorder& recorder() const { return traces; }
     // The probes' cells, in the order they were added.
     const std::vector<int>& probes() const { return probeCells; }
     void setProbes(std::vector<int> cells);
@@ -131,6 +136,7 @@ private:
     std::vector<LabObserver*> observers;
     double paceWithoutLoop = 0;
     bool starting = false;
+    ProbeRecorder traces;
     std::vector<int> probeCells;
     WaveSettings waveBoxes;
     std::string unit;

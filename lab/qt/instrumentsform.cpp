@@ -138,18 +138,6 @@ QCategoryAxis* InstrumentsForm::wavelengthAxis(const FrequencyBand& band, float 
     return axis;
 }
 
-void ProbeRecorder::afterStep(const Simulation& sim)
-{
-    const std::int32_t step = sim.run.stepCount;
-    // A count held at its largest value repeats; only a count that went back
-    // means a new problem.
-    if (probes.size() > 0 && step < probes.steps().back()) {
-        probes.clearTraces();
-        ++restarts;
-    }
-    probes.afterStep(sim);
-}
-
 InstrumentsForm::InstrumentsForm(LabModel& model, RunLoop& run, ExportDialogs& dialogs,
                                  std::function<QString()> timeUnit)
     : lab(model), run(run), sim(run.simulation()), dialogs(dialogs), timeUnit(std::move(timeUnit))
@@ -734,7 +722,7 @@ QString InstrumentsForm::probeRefusal(int cell) const
 bool InstrumentsForm::addProbe(int cell)
 {
     QString refusal = probeRefusal(cell);
-    if (refusal.isEmpty() && !recorder.probes.add(cell))
+    if (refusal.isEmpty() && !lab.recorder().probes.add(cell))
         refusal = QStringLiteral("Cell %1 not probed: the line's cells run from 0 to %2.").arg(cell).arg(lastCell);
     if (!refusal.isEmpty()) {
         showNote(probesNote, refusal);
@@ -748,14 +736,14 @@ bool InstrumentsForm::addProbe(int cell)
 
 bool InstrumentsForm::removeProbe(int cell)
 {
-    if (!recorder.probes.remove(cell)) return false;
+    if (!lab.recorder().probes.remove(cell)) return false;
     probesEdited();
     return true;
 }
 
 void InstrumentsForm::clearTraces()
 {
-    recorder.probes.clearTraces();
+    lab.recorder().probes.clearTraces();
     // The charts follow at once, not at the next refresh of a shown window.
     tracesStale = true;
     refreshTraces();
@@ -775,7 +763,7 @@ void InstrumentsForm::removeProbeCommandClick()
 void InstrumentsForm::probesEdited()
 {
     const auto& cells = probes().cells();
-    run.setStepObserver(cells.empty() ? nullptr : &recorder);
+    run.setStepObserver(cells.empty() ? nullptr : &lab.recorder());
     lab.setProbes(cells);
     probeList->clear();
     for (std::size_t p = 0; p < cells.size(); ++p)
@@ -928,10 +916,10 @@ void InstrumentsForm::refreshTraces()
     // A stopped run has nothing new to draw: no work at all.
     const std::int32_t newestStep = kept ? recorded.steps().back() : -1;
     if (!tracesStale && kept == tracesShownSize && newestStep == tracesShownStep &&
-        recorder.restarts == tracesShownRestarts)
+        lab.recorder().restarts == tracesShownRestarts)
         return;
     tracesStale = false;
-    tracesShownRestarts = recorder.restarts;
+    tracesShownRestarts = lab.recorder().restarts;
     tracesShownSize = kept;
     tracesShownStep = newestStep;
     const std::size_t first = kept > std::size_t(traceWindow) ? kept - traceWindow : 0;

@@ -31,22 +31,6 @@ class QSpinBox;
 class QVBoxLayout;
 class QValueAxis;
 
-// Records the probes after every step, as the run loop's step observer while
-// any probe exists. A step count that goes back (a new problem) starts the
-// traces afresh, so a trace never runs backwards in time.
-class ProbeRecorder : public StepObserver {
-public:
-    // Enough for a chart-recorder window and a long export: at least the
-    // last 50,000 steps are kept.
-    static constexpr std::size_t capacity = 100000;
-
-    void afterStep(const Simulation& sim) override;
-
-    Probes probes{capacity};
-    // How many times the traces started afresh for a new problem.
-    std::uint64_t restarts = 0;
-};
-
 // The window "Instruments": the run's pace, single and counted steps, the
 // source's modes, probes with a chart-recorder trace each, the line's energy
 // and time, and a spectrum measured in a worker thread. Its close only hides
@@ -73,7 +57,7 @@ public:
     // would take it.
     QString probeRefusal(int cell) const;
     bool removeProbe(int cell);
-    const Probes& probes() const { return recorder.probes; }
+    const Probes& probes() const { return lab.recorder().probes; }
     // Empties every probe's record and its chart, keeps the probes: a run
     // started afresh records from its next step.
     void clearTraces();
@@ -228,7 +212,6 @@ private:
     Simulation& sim;
     ExportDialogs& dialogs;
     std::function<QString()> timeUnit;
-    ProbeRecorder recorder;
     std::vector<Trace> traceCharts;
     // What the traces show: a refresh with nothing new draws nothing.
     std::size_t tracesShownSize = 0;
