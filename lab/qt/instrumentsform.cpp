@@ -1000,7 +1000,11 @@ void InstrumentsForm::exportSpectrum()
 {
     if (!measured || measured->rows.empty()) return;
     const std::vector<SpectrumRow> rows = measured->rows;
-    const std::vector<std::string> notes = measurementNotes(*measured);
+    std::vector<std::string> notes = measurementNotes(*measured);
+    // The file says so too, as the window does.
+    if (lab.spectrumStale())
+        notes.insert(notes.begin(), "measured on an earlier setup: the profile, the ends or the source have "
+                                    "changed since");
     exportFile(dialogs, this, QStringLiteral("Export spectrum"), QStringLiteral("spectrum.csv"),
                QStringLiteral("CSV files (*.csv);;All files (*)"),
                [&](const std::string& path) { return writeSpectrumCsv(path, rows, notes); });

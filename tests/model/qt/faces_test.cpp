@@ -568,6 +568,9 @@ TEST_F(Faces, ASpectrumOfAnEarlierSetupIsMarkedSo)
     EXPECT_TRUE(form.spectrumStale());
     EXPECT_TRUE(form.measureStatus->text().startsWith("Measured on an earlier setup"))
         << form.measureStatus->text().toStdString();
+    program.nextPath = folder.filePath("stale.csv");
+    form.exportSpectrum();
+    EXPECT_TRUE(contents(program.nextPath).contains("measured on an earlier setup")) << "the file says so too";
     setups().undoAction->trigger();
     EXPECT_TRUE(form.spectrumStale()) << "a count of changes, not a comparison";
 }
