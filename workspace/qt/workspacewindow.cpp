@@ -29,6 +29,7 @@
 #include "materials/strip.h"
 #include "platform/conversions.h"
 #include "platform/nullsurface.h"
+#include "platform/printabletext.h"
 #include "setups/qt/setupactions.h"
 #include "views/fieldviews.h"
 #include "views/qt/mainform.h"
@@ -633,9 +634,12 @@ void WorkspaceWindow::quit()
 void WorkspaceWindow::showSetupName()
 {
     const SetupIdentity& identity = lab.identity();
-    QString name = QString::fromStdString(identity.name);
+    // A name from a file is shown as it is, its control characters escaped:
+    // a title is one line.
+    QString name = QString::fromStdString(printableText(identity.name));
     if (name.isEmpty() && !identity.file.empty())
-        name = QFileInfo(QString::fromStdString(identity.file)).completeBaseName();
+        name = QString::fromStdString(
+            printableText(QFileInfo(QString::fromStdString(identity.file)).completeBaseName().toStdString()));
     const QString title = titleFor(name, lab.modified());
     if (windowTitle() != title) setWindowTitle(title);
 }

@@ -226,10 +226,10 @@ const FaceRow faceRows[] = {
     {"OpeningASetupNamesTheWorkspace",
      [](Faces& f) {
          ::Setup setup;
-         setup.name = "Lesson";
+         setup.name = "Lesson\none";
          ASSERT_TRUE(f.setups().openSetup(f.write("lesson.json", setup)));
      },
-     [](Faces& f) { EXPECT_EQ(f.workspace->windowTitle(), "Tamsevo workspace - Lesson"); }},
+     [](Faces& f) { EXPECT_EQ(f.workspace->windowTitle(), "Tamsevo workspace - Lesson\\x0aone"); }},
     {"ResetFromTheWorkspaceInInstruments",
      [](Faces& f) {
          for (int n = 0; n < 3; ++n) f.workspace->stepAction->trigger();
