@@ -11,6 +11,18 @@ constexpr unsigned measuredChanges = profileChange | endsChange | waveChange | s
 
 } // namespace
 
+LabModel::LabModel(Simulation& sim) : sim(sim)
+{
+    commands.onChanged = [this] {
+        unsigned changes = historyChange;
+        if (isModified != !commands.isClean()) {
+            isModified = !commands.isClean();
+            changes |= modifiedChange;
+        }
+        tell(changes);
+    };
+}
+
 void LabModel::attachRunLoop(RunLoop* attached)
 {
     loop = attached;
@@ -136,13 +148,6 @@ void LabModel::setIdentity(const SetupIdentity& identity)
     if (identity == setupIdentity) return;
     setupIdentity = identity;
     tell(identityChange);
-}
-
-void LabModel::setModified(bool modified)
-{
-    if (modified == isModified) return;
-    isModified = modified;
-    tell(modifiedChange);
 }
 
 void LabModel::setSpectrum(std::shared_ptr<const Measurement> measured, std::uint64_t measuredOn)

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "lab/measurement.h"
+#include "model/commandstack.h"
 #include "model/proberecorder.h"
 #include "run/simulation.h"
 #include "setups/setup.h"
@@ -30,6 +31,7 @@ enum LabChange : unsigned {
     spectrumChange = 1u << 11,   // a spectrum measured, or its setup changed since
     setupOpened = 1u << 12,      // a whole setup replaced the one before
     fieldsChange = 1u << 13,     // the fields and the step count cleared or given back (Reset, Undo)
+    historyChange = 1u << 14,    // what Undo and Redo would do
 };
 
 // Told of every change to the lab model, with what it touched.
@@ -54,14 +56,14 @@ struct SetupIdentity {
 };
 
 // The one lab: the simulation and every piece of state that a window, the
-// workspace, Instruments or the runner shows of it. Like a document model,
+// workspace or Instruments shows of it, and the one undo stack of their edits. Like a document model,
 // it changes only through its own functions and tells each of its observers
 // what changed, so that no face polls another or keeps a copy of its own.
 // The run loop steps the same simulation; the model sets its pace and tells
 // when a face has started, stopped, stepped or reset it.
 class LabModel {
 public:
-    explicit LabModel(Simulation& sim) : sim(sim) {}
+    explicit LabModel(Simulation& sim);
     LabModel(const LabModel&) = delete;
     LabModel& operator=(const LabModel&) = delete;
 
@@ -115,9 +117,14 @@ public:
 
     const SetupIdentity& identity() const { return setupIdentity; }
     void setIdentity(const SetupIdentity& identity);
-    // Edited since the setup was last opened or saved.
+
+    // The one undo stack: every edit of every face is a command on it.
+    static constexpr std::size_t undoSteps = 100;
+    CommandStack& history() { return commands; }
+    const CommandStack& history() const { return commands; }
+    // Edited since the setup was last opened or saved: the stack is away
+    // from the state marked clean.
     bool modified() const { return isModified; }
-    void setModified(bool modified);
 
     // Counts every change to what a spectrum measures (the profile, the
     // ends, the table, a setup opened): a spectrum taken at one count is
@@ -141,6 +148,7 @@ private:
     WaveSettings waveBoxes;
     std::string unit;
     SetupIdentity setupIdentity;
+    CommandStack commands{undoSteps};
     bool isModified = false;
     std::uint64_t generation = 0;
     std::shared_ptr<const Measurement> measurement;

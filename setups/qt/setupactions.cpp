@@ -25,8 +25,6 @@
 #include <QSettings>
 #include <QSlider>
 #include <QSpinBox>
-#include <QUndoCommand>
-#include <QUndoStack>
 #include <QUrl>
 #include <algorithm>
 
@@ -45,7 +43,6 @@
 namespace {
 
 const QString setupFilter = QStringLiteral("Tamsevo setups (*.json);;All files (*)");
-constexpr int undoSteps = 100;
 
 std::string localPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
@@ -109,31 +106,22 @@ SetupDialogs::SetupDialogs()
 }
 
 // One step of the stack: the state before it and after it, and what it
-// changes for the faces. The first redo, when pushed, finds the work
-// already done. A step of a kind that runs on (a box typed into, the pace)
-// takes in the next of its kind.
-class SetupCommand : public QUndoCommand {
+// changes for the faces. A step of a kind that runs on (a box typed into,
+// the pace) takes in the next of its kind.
+class SetupCommand : public Command {
 public:
     SetupCommand(SetupActions& owner, const QString& text, SetupActions::State before, SetupActions::State after,
                  unsigned changes, int kind)
-        : QUndoCommand(text), owner(owner), before(std::move(before)), after(std::move(after)), changes(changes),
-          kind(kind)
+        : Command(text.toStdString()), owner(owner), before(std::move(before)), after(std::move(after)),
+          changes(changes), kind(kind)
     {
     }
     void undo() override { owner.restore(before, changes); }
-    void redo() override
+    void redo() override { owner.restore(after, changes); }
+    bool mergeWith(const Command& other) override
     {
-        if (done) {
-            done = false;
-            return;
-        }
-        owner.restore(after, changes);
-    }
-    int id() const override { return 1; }
-    bool mergeWith(const QUndoCommand* other) override
-    {
-        const auto* next = static_cast<const SetupCommand*>(other);
-        if (kind < 0 || next->kind != kind) return false;
+        const auto* next = dynamic_cast<const SetupCommand*>(&other);
+        if (!next || kind < 0 || next->kind != kind) return false;
         after = next->after;
         changes |= next->changes;
         return true;
@@ -144,14 +132,12 @@ private:
     SetupActions::State before, after;
     unsigned changes;
     int kind; // the Edit that runs on, or -1
-    bool done = true;
 };
 
 SetupActions::SetupActions(MainForm& form)
-    : QObject(&form), form(form), lab(form.model()), undo(new QUndoStack(this))
+    : QObject(&form), form(form), lab(form.model()), undo(&form.model().history())
 {
     setObjectName(QStringLiteral("setupActions"));
-    undo->setUndoLimit(undoSteps);
     const auto action = [this](const char* name, const QString& caption, const QKeySequence& keys) {
         auto* made = new QAction(caption, this);
         made->setObjectName(QString::fromLatin1(name));
@@ -178,17 +164,11 @@ SetupActions::SetupActions(MainForm& form)
     undoAction = new QAction(tr("Undo"), this);
     undoAction->setObjectName(QStringLiteral("undoAction"));
     undoAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-    connect(undoAction, &QAction::triggered, undo, &QUndoStack::undo);
+    connect(undoAction, &QAction::triggered, this, [this] { undo->undo(); });
     redoAction = new QAction(tr("Redo"), this);
     redoAction->setObjectName(QStringLiteral("redoAction"));
     redoAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
-    connect(redoAction, &QAction::triggered, undo, &QUndoStack::redo);
-    connect(undo, &QUndoStack::undoTextChanged, this, [this](const QString& text) {
-        undoAction->setText(text.isEmpty() ? tr("Undo") : tr("Undo %1").arg(text));
-    });
-    connect(undo, &QUndoStack::redoTextChanged, this, [this](const QString& text) {
-        redoAction->setText(text.isEmpty() ? tr("Redo") : tr("Redo %1").arg(text));
-    });
+    connect(redoAction, &QAction::triggered, this, [this] { undo->redo(); });
     form.addAction(undoAction);
     form.addAction(redoAction);
 
@@ -202,8 +182,6 @@ SetupActions::SetupActions(MainForm& form)
 
     form.setAcceptDrops(true);
     form.installEventFilter(this);
-    // Edited since the setup was last opened or saved: the stack tells.
-    connect(undo, &QUndoStack::cleanChanged, this, [this](bool clean) { lab.setModified(!clean); });
     lab.addObserver(this);
 }
 
@@ -217,6 +195,12 @@ bool SetupActions::readOnly() const { return lab.identity().readOnly; }
 // that the title shows the edit at once.
 void SetupActions::labChanged(LabModel&, unsigned changes)
 {
+    if (changes & historyChange) {
+        const QString undoText = QString::fromStdString(undo->undoText());
+        const QString redoText = QString::fromStdString(undo->redoText());
+        undoAction->setText(undoText.isEmpty() ? tr("Undo") : tr("Undo %1").arg(undoText));
+        redoAction->setText(redoText.isEmpty() ? tr("Redo") : tr("Redo %1").arg(redoText));
+    }
     if (changes & probesChange) edited(Edit::probes);
     if (changes & sourceModesChange) edited(Edit::sourceModes);
     if (changes & paceChange) edited(Edit::pace);
@@ -277,7 +261,7 @@ SetupActions::State SetupActions::capture(bool withFields)
 
 void SetupActions::pushStep(const QString& text, const State& before, const State& after, unsigned changes, int kind)
 {
-    undo->push(new SetupCommand(*this, text, before, after, changes, kind));
+    undo->push(std::make_unique<SetupCommand>(*this, text, before, after, changes, kind));
     seen = true;
     tellFaces(changes);
 }

@@ -20,7 +20,6 @@ class InstrumentsForm;
 class ParamForm;
 class QAction;
 class QMenu;
-class QUndoStack;
 class QWidget;
 class WaveGeneratorForm;
 
@@ -70,7 +69,8 @@ public:
     QMenu* recentMenu;     // "Recent setups": the last ones opened or saved, newest first
     QMenu* examplesMenu;   // "Examples": one entry per example, by its name
 
-    QUndoStack* undoStack() const { return undo; }
+    // The lab model's one undo stack, as these actions undo and redo it.
+    CommandStack* undoStack() const { return undo; }
     SetupDialogs dialogs;
 
     // The setup as the program holds it now.
@@ -184,7 +184,7 @@ private:
 
     MainForm& form;
     LabModel& lab;
-    QUndoStack* undo;
+    CommandStack* undo;
     State lastSeen;    // the setup as the last step left it
     bool seen = false; // lastSeen holds a state of the loaded line
     bool telling = false; // the faces are being told of a step

@@ -41,9 +41,7 @@ TEST_F(Model, EveryObserverIsToldWhatChangedAndOnlyOfAChange)
     model.setTimeUnit("fs");
     model.setSourceModes(SourcePlay::once, SourceInjection::transparent);
     model.setSourceModes(SourcePlay::once, SourceInjection::transparent);
-    model.setModified(true);
-    const std::vector<unsigned> expected{paceChange, probesChange, timeUnitChange, sourceModesChange,
-                                         modifiedChange};
+    const std::vector<unsigned> expected{paceChange, probesChange, timeUnitChange, sourceModesChange};
     EXPECT_EQ(first.told, expected);
     EXPECT_EQ(second.told, expected);
     EXPECT_EQ(model.pace(), 50);

@@ -1,7 +1,5 @@
 #include <QAction>
 #include <QApplication>
-#include <QUndoStack>
-#include <QUndoStack>
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
@@ -263,7 +261,7 @@ TEST_P(OneCommand, AnEditIsOneStepToUndoAndRedo)
 {
     instruments();
     form().showWaveGeneratorForm();
-    QUndoStack& stack = *setups().undoStack();
+    CommandStack& stack = *setups().undoStack();
     const int steps = stack.count();
     const std::string before = GetParam().state(*this);
     GetParam().edit(*this);
