@@ -66,6 +66,7 @@ void LabModel::setPace(double stepsPerSecond)
     else
         paceWithoutLoop = stepsPerSecond > 0 ? std::clamp(stepsPerSecond, RunLoop::slowestPace, RunLoop::fastestPace)
                                              : 0;
+    if (pace() > 0) pacedBefore = pace();
     // The same pace again still restarts its count in the loop, but shows nothing new.
     if (pace() != before) tell(paceChange);
 }

@@ -85,6 +85,9 @@ public:
     // The pace, as RunLoop::setPace takes it: 0 flat out.
     double pace() const;
     void setPace(double stepsPerSecond);
+    // The last pace that was not flat out, 0 before any: what a run back
+    // from flat out takes up again.
+    double lastPace() const { return pacedBefore; }
     // The run commands, each told as a runChange; while running every redraw
     // of the loop tells nothing: a face that draws the run looks on its own.
     void start();
@@ -142,6 +145,7 @@ private:
     RunLoop* loop = nullptr;
     std::vector<LabObserver*> observers;
     double paceWithoutLoop = 0;
+    double pacedBefore = 0;
     bool starting = false;
     ProbeRecorder traces;
     std::vector<int> probeCells;

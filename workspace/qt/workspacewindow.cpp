@@ -211,9 +211,13 @@ void WorkspaceWindow::buildActions()
     connect(runCountAction, &QAction::triggered, this, [this] { lab.runSteps(runCountBox->value()); });
     flatOutAction = make("flatOutAction", tr("Flat out"), tr("Steps back to back, as fast as the machine goes"));
     flatOutAction->setCheckable(true);
+    // Back from flat out, the run takes up the pace it had, as Instruments'
+    // Flat out does.
     connect(flatOutAction, &QAction::toggled, this, [this](bool on) {
-        if (on) paceSlider->setValue(flatOutPosition);
-        else if (paceSlider->value() == flatOutPosition) paceSlider->setValue(paceSteps);
+        if (on)
+            paceSlider->setValue(flatOutPosition);
+        else if (lab.pace() == 0)
+            lab.setPace(lab.lastPace() > 0 ? lab.lastPace() : InstrumentsForm::sliderPace(paceSteps));
     });
 
     exportLineAction = make("exportLineAction", tr("Export line..."),

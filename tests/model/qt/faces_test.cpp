@@ -148,6 +148,22 @@ const FaceRow faceRows[] = {
          EXPECT_FALSE(f.workspace->flatOutAction->isChecked());
          EXPECT_EQ(f.instruments().paceBox->value(), 50);
      }},
+    {"PaceKeptThroughFlatOutAndBack",
+     [](Faces& f) {
+         ::Setup setup;
+         setup.pace = 50;
+         ASSERT_TRUE(f.setups().openSetup(f.write("paced.json", setup)));
+         f.workspace->flatOutAction->trigger();
+         EXPECT_EQ(f.form().runLoop().pace(), 0);
+         EXPECT_TRUE(f.instruments().flatOutCheck->isChecked());
+         f.workspace->flatOutAction->trigger();
+     },
+     [](Faces& f) {
+         EXPECT_EQ(f.form().runLoop().pace(), 50);
+         EXPECT_EQ(f.workspace->paceLabel->text(), "50 steps/s");
+         EXPECT_EQ(f.instruments().paceBox->value(), 50);
+         EXPECT_FALSE(f.instruments().flatOutCheck->isChecked());
+     }},
     {"GainFromASetupOnTheWorkspacesOneCellAPixel",
      [](Faces& f) {
          ::Setup setup;
