@@ -151,6 +151,15 @@ void LabModel::setIdentity(const SetupIdentity& identity)
     tell(identityChange);
 }
 
+void LabModel::setSpectrumSettings(const SpectrumSettings& settings)
+{
+    if (settings.reflectProbe == spectrumBoxes.reflectProbe && settings.transmitProbe == spectrumBoxes.transmitProbe &&
+        settings.steps == spectrumBoxes.steps)
+        return;
+    spectrumBoxes = settings;
+    tell(spectrumSettingsChange);
+}
+
 void LabModel::setSpectrum(std::shared_ptr<const Measurement> measured, std::uint64_t measuredOn)
 {
     measurement = std::move(measured);

@@ -32,6 +32,7 @@ enum LabChange : unsigned {
     setupOpened = 1u << 12,      // a whole setup replaced the one before
     fieldsChange = 1u << 13,     // the fields and the step count cleared or given back (Reset, Undo)
     historyChange = 1u << 14,    // what Undo and Redo would do
+    spectrumSettingsChange = 1u << 15, // the spectrum's probes or steps
 };
 
 // Told of every change to the lab model, with what it touched.
@@ -133,6 +134,10 @@ public:
     // ends, the table, a setup opened): a spectrum taken at one count is
     // stale at any other.
     std::uint64_t setupGeneration() const { return generation; }
+    // The spectrum's probes and steps, as Instruments' boxes hold them;
+    // unset until Instruments is built.
+    const SpectrumSettings& spectrumSettings() const { return spectrumBoxes; }
+    void setSpectrumSettings(const SpectrumSettings& settings);
     // The last spectrum measured and the generation it was measured on.
     void setSpectrum(std::shared_ptr<const Measurement> measured, std::uint64_t measuredOn);
     const Measurement* spectrum() const { return measurement.get(); }
@@ -155,6 +160,7 @@ private:
     CommandStack commands{undoSteps};
     bool isModified = false;
     std::uint64_t generation = 0;
+    SpectrumSettings spectrumBoxes;
     std::shared_ptr<const Measurement> measurement;
     std::uint64_t measuredGeneration = 0;
 };

@@ -188,6 +188,7 @@ InstrumentsForm::InstrumentsForm(LabModel& model, RunLoop& run, ExportDialogs& d
     probesEdited();
     showPace();
     refresh();
+    tellSpectrumSettings();
     lab.addObserver(this);
 }
 
@@ -595,6 +596,10 @@ QWidget* InstrumentsForm::buildSpectrumBox()
     });
     for (CheckedSpinBox* entry : {reflectCellBox, transmitCellBox, measureStepsBox})
         connect(entry, &QSpinBox::valueChanged, this, [this] { checkMeasureSetup(); });
+    // The boxes' values are the lab model's spectrum settings.
+    for (CheckedSpinBox* entry : {reflectCellBox, transmitCellBox, measureStepsBox})
+        connect(entry, &QSpinBox::valueChanged, this, &InstrumentsForm::tellSpectrumSettings);
+    connect(measureAutoCheck, &QCheckBox::toggled, this, &InstrumentsForm::tellSpectrumSettings);
     for (CheckedSpinBox* entry : {reflectCellBox, transmitCellBox, measureStepsBox}) {
         connect(entry, &CheckedSpinBox::refused, this, [this](const QString& why) { showNote(spectrumNote, why); });
         connect(entry, &CheckedSpinBox::refusalOutdated, this, [this] { showNote(spectrumNote, QString()); });
@@ -671,6 +676,15 @@ void InstrumentsForm::sourceModeClick()
 {
     lab.setSourceModes(onceOption->isChecked() ? SourcePlay::once : SourcePlay::repeat,
                        transparentOption->isChecked() ? SourceInjection::transparent : SourceInjection::hard);
+}
+
+void InstrumentsForm::tellSpectrumSettings()
+{
+    SpectrumSettings settings;
+    settings.reflectProbe = reflectCellBox->value();
+    settings.transmitProbe = transmitCellBox->value();
+    settings.steps = measureAutoCheck->isChecked() ? automaticSpectrumSteps : measureStepsBox->value();
+    lab.setSpectrumSettings(settings);
 }
 
 void InstrumentsForm::labChanged(LabModel&, unsigned changes)

@@ -206,6 +206,7 @@ private:
     static class QCategoryAxis* wavelengthAxis(const FrequencyBand& band, float courantFactor);
 
     void showSpectrumAge();
+    void tellSpectrumSettings();
 
     LabModel& lab;
     RunLoop& run;

@@ -220,13 +220,8 @@ Setup SetupActions::currentSetup()
     setup.play = sim.source.play;
     setup.injection = sim.source.injection;
     setup.pace = lab.pace();
-    if (const InstrumentsForm* instruments = form.instruments()) {
-        setup.probes = instruments->probes().cells();
-        setup.spectrum.reflectProbe = instruments->reflectCellBox->value();
-        setup.spectrum.transmitProbe = instruments->transmitCellBox->value();
-        setup.spectrum.steps =
-            instruments->measureAutoCheck->isChecked() ? automaticSpectrumSteps : instruments->measureStepsBox->value();
-    }
+    setup.probes = lab.probes();
+    setup.spectrum = lab.spectrumSettings();
     setup.scroll = form.scrollValue();
     setup.gain = sim.view.fieldScale;
     return setup;

@@ -237,6 +237,21 @@ const FaceRow faceRows[] = {
          EXPECT_TRUE(f.titleMarked()) << f.workspace->windowTitle().toStdString();
          EXPECT_EQ(f.setups().currentSetup().play, SourcePlay::once);
      }},
+    {"SpectrumSettingsFromASetupInInstrumentsAndTheModel",
+     [](Faces& f) {
+         ::Setup setup;
+         setup.spectrum.reflectProbe = 700;
+         setup.spectrum.transmitProbe = 2100;
+         setup.spectrum.steps = automaticSpectrumSteps;
+         ASSERT_TRUE(f.setups().openSetup(f.write("spectrum.json", setup)));
+     },
+     [](Faces& f) {
+         EXPECT_EQ(f.instruments().reflectCellBox->value(), 700);
+         EXPECT_EQ(f.instruments().transmitCellBox->value(), 2100);
+         EXPECT_EQ(f.model().spectrumSettings().reflectProbe, 700);
+         EXPECT_EQ(f.model().spectrumSettings().transmitProbe, 2100);
+         EXPECT_EQ(f.model().spectrumSettings().steps, automaticSpectrumSteps);
+     }},
     {"OpeningASetupNamesTheWorkspace",
      [](Faces& f) {
          ::Setup setup;
