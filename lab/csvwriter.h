@@ -33,7 +33,8 @@ std::string lineCsv(std::int32_t stepCount, const std::vector<double>& ex, const
 std::string tracesCsv(const std::vector<std::int32_t>& steps, const std::vector<ProbeTrace>& probes);
 // '#' lines saying what each column holds and in which units, then each of
 // the notes as a '#' line, then "frequency,incident,R,T,R_theory,T_theory,
-// wavelength" and one row per bin. A NaN is an empty field: no value there.
+// wavelength,phase_R,phase_T,group_delay_T,R_continuum,T_continuum" and one
+// row per bin. A NaN is an empty field: no value there.
 std::string spectrumCsv(const std::vector<SpectrumRow>& rows, const std::vector<std::string>& notes = {});
 
 // writeOutputFile under the name the lab's writers have called it by.

@@ -365,9 +365,14 @@ TEST(SpectrumMeasurement, TheMostStepsALineHoldsIsWhereTheRefusalBegins)
         MeasurementSetup setup;
         std::int32_t atLeast, atMost;
     };
+    MeasurementSetup allOfEps4 = onTheProgramsLine(Kind::slab);
+    fill(allOfEps4, 0, 3000, 4);
     const Row rows[] = {
         {"vacuum at both ends", onTheProgramsLine(Kind::slab), 55000, 65000},
-        {"a half-space of eps 4 to the right", onTheProgramsLine(Kind::halfSpace), 65001, 200000},
+        // Its reference line holds the source's vacuum alone, and bounds the
+        // steps as a vacuum line does.
+        {"a half-space of eps 4 to the right", onTheProgramsLine(Kind::halfSpace), 55000, 65000},
+        {"eps 4 all along", allOfEps4, 65001, 200000},
         {"a short line", structureSetup(Kind::slab, 600, 100, 1000), 55000, 70000},
     };
     for (const Row& row : rows) {

@@ -322,7 +322,7 @@ TEST(Runner, SpectraOfHalfSpacesAndALayerAtTheEndAreWithinTheirAccuracy)
         EXPECT_NE(runner.out.find("spectrum: valid within the accuracy\n"), std::string::npos) << row.name;
         int compared = 0;
         for (const auto& fields : spectrumFields(contents(folder / "spectrum.csv"))) {
-            ASSERT_EQ(fields.size(), 7u) << row.name;
+            ASSERT_EQ(fields.size(), 12u) << row.name;
             if (fields[4].empty()) continue;
             ++compared;
             EXPECT_NEAR(std::stod(fields[2]), std::stod(fields[4]), 3e-3) << row.name << " at " << fields[0];
