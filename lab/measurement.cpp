@@ -49,10 +49,12 @@ constexpr std::size_t finestRecord = 20000;
 // when its steps end is truncated.
 constexpr double settledPart = 0.1;
 constexpr double truncatedPart = 1.0 / 3;
-// A change between two checks below this is rounding, or the leak into the
-// band of waves crawling near the cutoff: no ringing that matters is so
-// small, and it needs no falling off to be settled.
-constexpr double changeFloor = 1e-6;
+// A change between two checks below this is rounding, or what still leaks
+// into the band of waves crawling near the cutoff (some 4e-6 at most seen):
+// it needs no falling off to be settled. A ringing this slow would have to
+// go on for some hundred intervals, many times the steps taken, to move R
+// or T by the accuracy.
+constexpr double changeFloor = 1e-5;
 // The fewest steps between two checks of an automatic run; they are further
 // apart than the structure's longest round trip, so that no quiet gap
 // between two echoes passes for the end, and than an eighth of the steps

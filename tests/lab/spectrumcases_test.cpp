@@ -175,17 +175,17 @@ TEST(SpectrumCases, MeasureWithinTheirAccuracyOfTheGridTheory)
              fill(s, 1000, 3000, 4);
              useTable(s, tableOf("64"));
          }},
-        {"half-space of eps 4 with a 64-sample pulse and an explicit 6000 steps",
+        {"half-space of eps 4 with a 64-sample pulse and an explicit 12000 steps",
          [](MeasurementSetup& s) {
              fill(s, 1000, 3000, 4);
              useTable(s, tableOf("64"));
-             s.steps = 6000;
+             s.steps = 12000;
          }},
-        {"half-space of eps 4 with a 64-sample pulse and an explicit 9000 steps",
+        {"half-space of eps 4 with a 64-sample pulse and an explicit 16000 steps",
          [](MeasurementSetup& s) {
              fill(s, 1000, 3000, 4);
              useTable(s, tableOf("64"));
-             s.steps = 9000;
+             s.steps = 16000;
          }},
         // The least count runs to the structure's last change, not to the
         // far transmit probe and back.
