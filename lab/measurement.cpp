@@ -59,7 +59,7 @@ constexpr double changeFloor = 1e-5;
 // apart than the structure's longest round trip, so that no quiet gap
 // between two echoes passes for the end, and than an eighth of the steps
 // taken, so that checking costs little beside the steps.
-constexpr std::int32_t shortestCheckInterval = 256;
+constexpr std::int32_t shortestCheckInterval = 512;
 
 // A band is one the grid carries while its waves travel at least this part
 // of their low-frequency speed in the media on both sides: towards the
@@ -613,20 +613,28 @@ public:
         double toCome = std::numeric_limits<double>::infinity(); // what may still come after it
     };
 
-    // An automatic run's check after `steps`, against its last one.
+    // An automatic run's check after `steps`, against its last one. Both are
+    // padded to the power of two at or above the steps, so that the last
+    // one's spectrum serves again until the steps pass it.
     Verdict check(const Run& reference, const Run& structure, std::int32_t steps)
     {
+        std::int32_t record = 1;
+        while (record < steps) record *= 2;
+        std::vector<SpectrumBin> now = spectrum(reference, structure, steps, record);
         Verdict verdict;
         if (last > 0) {
+            if (record != lastRecord) lastSpectrum = spectrum(reference, structure, last, record);
             verdict.judged = true;
             verdict.steps = steps - last;
-            verdict.change = change(reference, structure, last, steps, steps);
+            verdict.change = change(lastSpectrum, now);
             verdict.toCome = earlier.judged ? stillToCome(earlier.change, earlier.steps, verdict.change, verdict.steps)
-                                            : verdict.change <= changeFloor ? verdict.change : verdict.toCome;
+                                            : verdict.toCome;
             if (verdict.change <= changeFloor) verdict.toCome = std::min(verdict.toCome, verdict.change);
         }
         earlier = verdict;
         last = steps;
+        lastRecord = record;
+        lastSpectrum = std::move(now);
         return verdict;
     }
 
@@ -634,25 +642,24 @@ public:
     Verdict judge(const Run& reference, const Run& structure, std::int32_t steps) const
     {
         const std::int32_t interval = std::max(1, std::min(checkInterval(steps, roundTrip), steps / 3));
-        Verdict before, verdict;
-        before.judged = verdict.judged = true;
-        before.steps = verdict.steps = interval;
-        before.change = change(reference, structure, steps - 2 * interval, steps - interval, steps);
-        verdict.change = change(reference, structure, steps - interval, steps, steps);
-        verdict.toCome = verdict.change <= changeFloor
-                             ? verdict.change
-                             : stillToCome(before.change, before.steps, verdict.change, verdict.steps);
+        const std::vector<SpectrumBin> first = spectrum(reference, structure, steps - 2 * interval, steps);
+        const std::vector<SpectrumBin> second = spectrum(reference, structure, steps - interval, steps);
+        const std::vector<SpectrumBin> third = spectrum(reference, structure, steps, steps);
+        Verdict verdict;
+        verdict.judged = true;
+        verdict.steps = interval;
+        const double before = change(first, second);
+        verdict.change = change(second, third);
+        verdict.toCome = verdict.change <= changeFloor ? verdict.change
+                                                       : stillToCome(before, interval, verdict.change, interval);
         return verdict;
     }
 
 private:
-    // The largest change of R or T in the band from the records' first
-    // `from` steps to their first `to`, both padded to `record`.
-    double change(const Run& reference, const Run& structure, std::int32_t from, std::int32_t to,
-                  std::int32_t record) const
+    // The largest change of R or T in the band from one spectrum to a later
+    // one of the same record.
+    static double change(const std::vector<SpectrumBin>& before, const std::vector<SpectrumBin>& after)
     {
-        const std::vector<SpectrumBin> before = spectrum(reference, structure, from, record);
-        const std::vector<SpectrumBin> after = spectrum(reference, structure, to, record);
         const FrequencyBand band = incidentBand(after, bandFraction);
         double most = 0;
         for (std::size_t m = 0; m < after.size(); ++m) {
@@ -679,7 +686,9 @@ private:
     double epsLeft, epsRight;
     double roundTrip;
     std::size_t smoothing;
-    std::int32_t last = 0;
+    std::int32_t last = 0;       // the steps of the last check
+    std::int32_t lastRecord = 0; // its record
+    std::vector<SpectrumBin> lastSpectrum;
     Verdict earlier;
 };
 
@@ -1005,7 +1014,7 @@ Measurement runSpectrumMeasurement(const MeasurementSetup& setup, const std::ato
             if (growing && growBefore(setup, eps, layout) <= steps) {
                 std::int32_t more = layout.steps;
                 do
-                    more = static_cast<std::int32_t>(std::min<double>(plan.mostSteps, std::ceil(1.5 * more)));
+                    more = static_cast<std::int32_t>(std::min<double>(plan.mostSteps, std::ceil(1.1 * more)));
                 while (more < plan.mostSteps && growBefore(setup, eps, layoutFor(setup, eps, more)) <= steps);
                 layout = layoutFor(setup, eps, more);
                 reference.grow(setup, referenceProfile(), layout);
