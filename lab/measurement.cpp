@@ -509,8 +509,8 @@ private:
 // structure on the calling one, which tells the progress. They share
 // nothing but the cancel, which both read, so the result is the one of the
 // two taken one after the other.
-bool advanceBoth(Run& reference, Run& structure, std::int32_t to, const std::atomic<bool>* cancel,
-                 Progress& progress)
+bool advanceBoth(Run& reference, Run& structure, std::int32_t to, bool sideBySide,
+                 const std::atomic<bool>* cancel, Progress& progress)
 {
     bool referenceWent = false;
     std::exception_ptr failure;
@@ -523,11 +523,11 @@ bool advanceBoth(Run& reference, Run& structure, std::int32_t to, const std::ato
     };
     std::thread beside;
     try {
-        beside = std::thread(runReference);
+        if (sideBySide) beside = std::thread(runReference);
     } catch (const std::system_error&) {
         // No thread to be had: the two one after the other.
-        runReference();
     }
+    if (!beside.joinable()) runReference();
     bool structureWent = false;
     try {
         structureWent = structure.advance(to, cancel, &progress);
@@ -1022,7 +1022,7 @@ Measurement runSpectrumMeasurement(const MeasurementSetup& setup, const std::ato
                 continue;
             }
             const std::int32_t to = growing ? std::min(nextCheck, growBefore(setup, eps, layout)) : nextCheck;
-            if (!advanceBoth(reference, structure, to, cancel, told)) {
+            if (!advanceBoth(reference, structure, to, setup.runsSideBySide, cancel, told)) {
                 measurement.cancelled = true;
                 return measurement;
             }

@@ -50,6 +50,9 @@ struct MeasurementSetup {
     std::int32_t steps = automaticSteps;   // of each run: a count, or automaticSteps
     std::int32_t stepCap = defaultStepCap; // the most an automatic measurement records
     float courantFactor = 0.5f;
+    // The reference on a thread of its own beside the structure's run; false
+    // runs them one after the other, as where no thread can be had.
+    bool runsSideBySide = true;
 };
 
 // The setup of the interactive simulation as it stands: its profile, its

@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cmath>
 #include <complex>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <thread>
@@ -494,6 +496,34 @@ TEST(SpectrumMeasurement, StopsBetweenStepsWhenCancelled)
     EXPECT_TRUE(midway.cancelled);
     EXPECT_TRUE(midway.rows.empty());
     EXPECT_LT(last, 0.34);
+}
+
+// The reference's run on a thread of its own shares nothing with the
+// structure's: side by side they give, bit for bit, what they give one after
+// the other, for an explicit count and for one chosen by the checks.
+TEST(SpectrumMeasurement, ItsTwoRunsSideBySideGiveWhatTheyGiveOneAfterTheOther)
+{
+    const auto bits = [](double x) {
+        std::uint64_t word;
+        std::memcpy(&word, &x, sizeof word);
+        return word;
+    };
+    for (const std::int32_t steps : {3000, static_cast<int>(automaticSteps)}) {
+        MeasurementSetup setup = structureSetup(Kind::stack, 600, 100, steps);
+        const Measurement beside = runSpectrumMeasurement(setup);
+        setup.runsSideBySide = false;
+        const Measurement after = runSpectrumMeasurement(setup);
+        ASSERT_TRUE(beside.error.empty() && after.error.empty()) << steps;
+        EXPECT_EQ(beside.stepsTaken, after.stepsTaken) << steps;
+        EXPECT_EQ(beside.truncatedReason, after.truncatedReason) << steps;
+        ASSERT_EQ(beside.rows.size(), after.rows.size()) << steps;
+        for (std::size_t m = 0; m < beside.rows.size(); ++m) {
+            const SpectrumRow &a = beside.rows[m], &b = after.rows[m];
+            for (const auto& [x, y] : {std::pair{a.incident, b.incident}, std::pair{a.R, b.R}, std::pair{a.T, b.T},
+                                       std::pair{a.phaseR, b.phaseR}, std::pair{a.groupDelayT, b.groupDelayT}})
+                ASSERT_EQ(bits(x), bits(y)) << steps << " at bin " << m;
+        }
+    }
 }
 
 // Each measurement owns its simulations; the FFT planner is shared and locked.
