@@ -1,7 +1,7 @@
 #include "lab/csvwriter.h"
 
-#include <cmath>
 #include <charconv>
+#include <cmath>
 #include <initializer_list>
 #include <stdexcept>
 #include <string>
@@ -95,7 +95,8 @@ std::string spectrumCsv(const std::vector<SpectrumRow>& rows, const std::vector<
         "# phase_R, phase_T: radians, the arguments of the measured amplitudes r and t, referred to the "
         "structure's faces half a cell before its first cell and after its last\n"
         "# group_delay_T: steps, -d phase_T / d(2 pi f), a pulse's time from the first face to the last\n"
-        "# R_continuum, T_continuum: the textbook's answer for the same layers as a continuous medium, each cell "
+        "# R_continuum, T_continuum: the textbook's answer for the same layers as a continuous medium, each "
+        "cell "
         "a layer one cell thick of index sqrt(eps) (the Airy formula of a slab)\n";
     for (const std::string& note : notes) {
         text += "# ";
@@ -107,8 +108,9 @@ std::string spectrumCsv(const std::vector<SpectrumRow>& rows, const std::vector<
             "T_continuum\n";
     for (const SpectrumRow& row : rows) {
         bool first = true;
-        for (double value : {row.frequency, row.incident, row.R, row.T, row.theoryR, row.theoryT, row.wavelength,
-                             row.phaseR, row.phaseT, row.groupDelayT, row.continuumR, row.continuumT}) {
+        for (double value :
+             {row.frequency, row.incident, row.R, row.T, row.theoryR, row.theoryT, row.wavelength, row.phaseR,
+              row.phaseT, row.groupDelayT, row.continuumR, row.continuumT}) {
             if (!first) text += ',';
             if (!std::isnan(value)) text += csvNumber(value);
             first = false;
@@ -118,7 +120,10 @@ std::string spectrumCsv(const std::vector<SpectrumRow>& rows, const std::vector<
     return text;
 }
 
-WriteResult replaceFile(const std::string& path, const std::string& text) { return writeOutputFile(path, text); }
+WriteResult replaceFile(const std::string& path, const std::string& text)
+{
+    return writeOutputFile(path, text);
+}
 
 WriteResult writeLineCsv(const std::string& path, std::int32_t stepCount, const std::vector<double>& ex,
                          const std::vector<double>& hy, const std::vector<float>& dielectricConstant)

@@ -212,7 +212,8 @@ double gridAdmittance(double dielectricConstant, double frequency, float courant
 double gridWavenumber(double dielectricConstant, double frequency, float courantFactor)
 {
     const double pi = 3.14159265358979323846;
-    const double s = std::sqrt(dielectricConstant) * std::sin(pi * frequency) / static_cast<double>(courantFactor);
+    const double s =
+        std::sqrt(dielectricConstant) * std::sin(pi * frequency) / static_cast<double>(courantFactor);
     if (!(std::fabs(s) < 1)) return std::numeric_limits<double>::quiet_NaN();
     return 2 * std::asin(s);
 }

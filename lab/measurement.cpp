@@ -116,7 +116,8 @@ double travelSteps(const std::vector<float>& eps, int first, int last, double S,
     double steps = 0;
     for (int k = first; k <= last; ++k) {
         const double lowest = std::sqrt(static_cast<double>(eps[k])) / S;
-        steps += std::min(groupSlowness(eps[k], frequency, static_cast<float>(S)), lowest / slowestCarriedSpeed);
+        steps +=
+            std::min(groupSlowness(eps[k], frequency, static_cast<float>(S)), lowest / slowestCarriedSpeed);
     }
     return steps;
 }
@@ -143,7 +144,8 @@ std::vector<double> tableSpectrum(const MeasurementSetup& setup)
 // least bandFraction of the peak.
 FrequencyBand tableBand(const std::vector<double>& power)
 {
-    const std::size_t peak = static_cast<std::size_t>(std::max_element(power.begin(), power.end()) - power.begin());
+    const std::size_t peak =
+        static_cast<std::size_t>(std::max_element(power.begin(), power.end()) - power.begin());
     if (!(power[peak] > 0)) return {};
     const double threshold = bandFraction * power[peak];
     std::size_t first = peak, last = peak;
@@ -196,8 +198,8 @@ Layout layoutFor(const MeasurementSetup& setup, const std::vector<float>& eps, s
     // that is faster than the structure, its line must be longer for them.
     const double referenceAcross = (2.0 * last - sourceCell - setup.transmitProbe + 2) * nLeft / S;
     const double referenceRight = std::ceil((need - referenceAcross) * S / nLeft / 2);
-    layout.referenceCells =
-        layout.left + setup.cellCount + std::max<std::int64_t>(layout.right, static_cast<std::int64_t>(referenceRight));
+    layout.referenceCells = layout.left + setup.cellCount +
+                            std::max<std::int64_t>(layout.right, static_cast<std::int64_t>(referenceRight));
     return layout;
 }
 
@@ -210,11 +212,13 @@ std::int32_t growBefore(const MeasurementSetup& setup, const std::vector<float>&
     const double nLeft = std::sqrt(static_cast<double>(eps[sourceCell]));
     const double nRight = std::sqrt(static_cast<double>(eps[setup.transmitProbe]));
     const double left = static_cast<double>(layout.left + sourceCell) * nLeft / S;
-    const double right = travelSteps(eps, sourceCell, setup.cellCount - 1, S) +
-                         static_cast<double>(layout.right) * nRight / S;
-    const double referenceRight = static_cast<double>(layout.referenceCells - layout.left - sourceCell) * nLeft / S;
+    const double right =
+        travelSteps(eps, sourceCell, setup.cellCount - 1, S) + static_cast<double>(layout.right) * nRight / S;
+    const double referenceRight =
+        static_cast<double>(layout.referenceCells - layout.left - sourceCell) * nLeft / S;
     const double arrival = std::min({left, right, referenceRight});
-    return static_cast<std::int32_t>(std::max(0.0, std::floor((arrival - echoMarginSteps) / echoMarginFactor)));
+    return static_cast<std::int32_t>(
+        std::max(0.0, std::floor((arrival - echoMarginSteps) / echoMarginFactor)));
 }
 
 // The structure's outer faces: its first cell, the first right of the
@@ -237,7 +241,7 @@ Extent extentOf(const MeasurementSetup& setup, const std::vector<float>& eps)
 
 // What the table and the profile ask of the runs, worked out once.
 struct Demands {
-    FrequencyBand band;         // the table's, as the measured spectrum's will be
+    FrequencyBand band;          // the table's, as the measured spectrum's will be
     std::int32_t leastSteps = 0; // until the pulse and the structure's last reflection have passed
     double roundTrip = 0;        // the structure's longest, at the band's slowest
     std::int32_t smoothing = 1;  // the running means that take out waves far above the band
@@ -252,12 +256,14 @@ Demands demandsOf(const MeasurementSetup& setup, const std::vector<float>& eps)
     const Extent extent = extentOf(setup, eps);
     // The reflection from the structure's last change of constant back to
     // the reflect probe; the transmitted pulse past the transmit probe.
-    const double reflected =
-        travelSteps(eps, sourceCell, extent.end - 1, S, top) + travelSteps(eps, setup.reflectProbe, extent.end - 1, S, top);
+    const double reflected = travelSteps(eps, sourceCell, extent.end - 1, S, top) +
+                             travelSteps(eps, setup.reflectProbe, extent.end - 1, S, top);
     const double through = travelSteps(eps, sourceCell, setup.transmitProbe - 1, S, top);
-    demands.leastSteps = static_cast<std::int32_t>(std::ceil(std::max(reflected, through))) + setup.sampleCount;
+    demands.leastSteps =
+        static_cast<std::int32_t>(std::ceil(std::max(reflected, through))) + setup.sampleCount;
     demands.roundTrip = 2 * travelSteps(eps, extent.first, extent.end - 1, S, top);
-    demands.smoothing = static_cast<std::int32_t>(std::clamp(std::lround(1 / (3 * std::max(top, 1e-6))), 1L, 4096L));
+    demands.smoothing =
+        static_cast<std::int32_t>(std::clamp(std::lround(1 / (3 * std::max(top, 1e-6))), 1L, 4096L));
     return demands;
 }
 
@@ -270,17 +276,21 @@ MeasurementPlan planFor(const MeasurementSetup& setup, const std::vector<float>&
     plan.mostSteps = setup.steps == automaticSteps ? setup.stepCap : setup.steps;
     const Layout layout = layoutFor(setup, eps, plan.mostSteps);
     plan.lineCells = layout.referenceCells;
-    // Two lines of eight arrays a cell at once; four traces and the
-    // reflected wave; the transforms' buffers and the four spectra; the bins,
-    // the theory, the rows and a spectrum file's text of some 200 bytes a row.
-    const double cells = static_cast<double>(layout.referenceCells + 1);
+    // Two lines of eight arrays a cell at once, and a line being grown; four
+    // traces, the reflected wave and four smoothed copies, and four copies
+    // more for a check; the transforms' buffers and the four spectra, twice;
+    // the bins, the theory, the rows and a spectrum file's text of some 300
+    // bytes a row.
+    const double cells = static_cast<double>(layout.cells + 1),
+                 referenceCells = static_cast<double>(layout.referenceCells + 1);
     const double steps = plan.mostSteps;
     const double bins =
         static_cast<double>(padded(std::max<std::int32_t>(plan.mostSteps, finestRecord))) / 2 + 1;
-    const double bytes = 2 * cells * (6 * 8 + 4 + 4) + 9 * std::max<double>(steps, finestRecord) * 8 +
-                         bins * (8 * 2 + 16 + 4 * 16) + bins * (32 + 24 + 8 + 24 + sizeof(SpectrumRow) + 200);
+    const double bytes = 3 * referenceCells * (6 * 8 + 4 + 4) +
+                         17 * std::max<double>(steps, finestRecord) * 8 + 2 * bins * (8 * 2 + 16 + 4 * 16) +
+                         bins * (2 * sizeof(SpectrumBin) + 24 + 8 + 2 * 24 + sizeof(SpectrumRow) + 300);
     plan.bytes = static_cast<std::uint64_t>(bytes);
-    plan.cellUpdates = 2 * cells * steps;
+    plan.cellUpdates = (cells + referenceCells) * steps;
     return plan;
 }
 
@@ -315,7 +325,8 @@ std::string setupProblem(const MeasurementSetup& setup)
     // cell is set by the end, not by the waves.
     if (setup.reflectProbe < sourceCell)
         return "the reflect probe at " + cellText(setup.reflectProbe) +
-               " is left of the source at cell 1, on the left end's cell, set by the end and not by the field";
+               " is left of the source at cell 1, on the left end's cell, set by the end and not by the "
+               "field";
     if (setup.transmitProbe >= cells - 1)
         return "the transmit probe at " + cellText(setup.transmitProbe) + " is " +
                (setup.transmitProbe == cells - 1 ? "the right end's cell, set by the end and not by the field"
@@ -354,9 +365,10 @@ std::string setupProblem(const MeasurementSetup& setup)
     const double denser = std::max<double>(eps[sourceCell], eps[setup.transmitProbe]);
     if (const double limit = carriedLimit(denser, S); !band.empty() && band.high >= limit)
         return "the source table of " + std::to_string(table.usableSamples()) +
-               (table.usableSamples() == 1 ? " sample" : " samples") + " is too short a pulse to carry a band: " +
-               "its band reaches " + text(band.high) + " cycles a step, where waves in the constant of " +
-               text(denser) + " slow to less than half their speed on their way to the grid's cutoff";
+               (table.usableSamples() == 1 ? " sample" : " samples") +
+               " is too short a pulse to carry a band: " + "its band reaches " + text(band.high) +
+               " cycles a step, where waves in the constant of " + text(denser) +
+               " slow to less than half their speed on their way to the grid's cutoff";
 
     if (setup.steps < 0)
         return std::to_string(setup.steps) +
@@ -627,8 +639,9 @@ public:
             verdict.judged = true;
             verdict.steps = steps - last;
             verdict.change = change(lastSpectrum, now);
-            verdict.toCome = earlier.judged ? stillToCome(earlier.change, earlier.steps, verdict.change, verdict.steps)
-                                            : verdict.toCome;
+            verdict.toCome = earlier.judged
+                                 ? stillToCome(earlier.change, earlier.steps, verdict.change, verdict.steps)
+                                 : verdict.toCome;
             if (verdict.change <= changeFloor) verdict.toCome = std::min(verdict.toCome, verdict.change);
         }
         earlier = verdict;
@@ -650,8 +663,9 @@ public:
         verdict.steps = interval;
         const double before = change(first, second);
         verdict.change = change(second, third);
-        verdict.toCome = verdict.change <= changeFloor ? verdict.change
-                                                       : stillToCome(before, interval, verdict.change, interval);
+        verdict.toCome = verdict.change <= changeFloor
+                             ? verdict.change
+                             : stillToCome(before, interval, verdict.change, interval);
         return verdict;
     }
 
@@ -664,7 +678,8 @@ private:
         double most = 0;
         for (std::size_t m = 0; m < after.size(); ++m) {
             if (!band.contains(after[m].frequency)) continue;
-            for (const auto& [x, y] : {std::pair{before[m].R, after[m].R}, std::pair{before[m].T, after[m].T}})
+            for (const auto& [x, y] :
+                 {std::pair{before[m].R, after[m].R}, std::pair{before[m].T, after[m].T}})
                 if (std::isfinite(x) && std::isfinite(y)) most = std::max(most, std::fabs(x - y));
         }
         return most;
@@ -675,7 +690,8 @@ private:
                                       std::int32_t record) const
     {
         const auto prepared = [&](const std::vector<double>& trace) {
-            return smoothed(trace, static_cast<std::size_t>(steps), static_cast<std::size_t>(record), smoothing);
+            return smoothed(trace, static_cast<std::size_t>(steps), static_cast<std::size_t>(record),
+                            smoothing);
         };
         const ProbeTraces incident{prepared(reference.traces.reflect), prepared(reference.traces.transmit)};
         const ProbeTraces total{prepared(structure.traces.reflect), prepared(structure.traces.transmit)};
@@ -784,7 +800,8 @@ void describe(Measurement& m, const MeasurementSetup& setup, const std::vector<f
     for (std::size_t i = 1; i + 1 < m.rows.size(); ++i) {
         const std::complex<double> turn = t[i + 1] / t[i - 1];
         if (std::isfinite(turn.real()) && std::isfinite(turn.imag()) && std::isfinite(m.rows[i].phaseT))
-            m.rows[i].groupDelayT = -std::arg(turn) / (2 * pi * (m.rows[i + 1].frequency - m.rows[i - 1].frequency));
+            m.rows[i].groupDelayT =
+                -std::arg(turn) / (2 * pi * (m.rows[i + 1].frequency - m.rows[i - 1].frequency));
     }
 }
 
@@ -1013,8 +1030,7 @@ Measurement runSpectrumMeasurement(const MeasurementSetup& setup, const std::ato
             const bool growing = automatic && layout.steps < plan.mostSteps;
             if (growing && growBefore(setup, eps, layout) <= steps) {
                 std::int32_t more = layout.steps;
-                do
-                    more = static_cast<std::int32_t>(std::min<double>(plan.mostSteps, std::ceil(1.1 * more)));
+                do more = static_cast<std::int32_t>(std::min<double>(plan.mostSteps, std::ceil(1.1 * more)));
                 while (more < plan.mostSteps && growBefore(setup, eps, layoutFor(setup, eps, more)) <= steps);
                 layout = layoutFor(setup, eps, more);
                 reference.grow(setup, referenceProfile(), layout);

@@ -94,8 +94,9 @@ std::uint64_t availableMemory();
 std::string planProblem(const MeasurementPlan& plan, std::uint64_t availableBytes);
 
 struct Measurement {
-    std::vector<SpectrumRow> rows; // every bin; beyond the band only its frequency, incident power and wavelength
-    FrequencyBand band;            // the run of bins around the incident peak holding 1e-3 of it and more
+    std::vector<SpectrumRow>
+        rows;           // every bin; beyond the band only its frequency, incident power and wavelength
+    FrequencyBand band; // the run of bins around the incident peak holding 1e-3 of it and more
     bool cancelled = false;
     std::string error; // empty when the setup was usable: the refusal, one line
 

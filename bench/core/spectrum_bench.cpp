@@ -76,7 +76,8 @@ double bareCellUpdate()
             advanceLine(sim.line, sim.ends, [&sim](Line& line) { injectSource(sim.source, line, 0); });
         const auto t1 = Clock::now();
         benchmark::DoNotOptimize(sim.line.grid(0, 0, 320).ex);
-        fastest = std::min(fastest, nanoseconds(t0, t1) / (static_cast<double>(steps) * (sim.line.cellCount + 1)));
+        fastest =
+            std::min(fastest, nanoseconds(t0, t1) / (static_cast<double>(steps) * (sim.line.cellCount + 1)));
     }
     return fastest;
 }
@@ -115,7 +116,8 @@ std::int32_t fewestValidSteps(MeasurementSetup setup)
         return runSpectrumMeasurement(setup).valid();
     };
     std::int32_t below = least, above = least;
-    while (!valid(above) && above < defaultStepCap) below = above, above = static_cast<std::int32_t>(above * 1.02) + 1;
+    while (!valid(above) && above < defaultStepCap)
+        below = above, above = static_cast<std::int32_t>(above * 1.02) + 1;
     for (std::int32_t steps = below; steps < above; steps = static_cast<std::int32_t>(steps * 1.005) + 1)
         if (valid(steps)) return steps;
     return above;

@@ -320,7 +320,8 @@ TEST(GridTheory, RefusesProbesOutOfOrderOrOffTheProfileAndBadConstants)
 TEST(GridTheory, ARefusalWritesItsNumbersAlikeInEveryLocale)
 {
     const CommaLocale comma;
-    if (comma.name().empty()) GTEST_SKIP() << "no locale with a decimal comma here (scripts/setup makes de_DE.UTF-8)";
+    if (comma.name().empty())
+        GTEST_SKIP() << "no locale with a decimal comma here (scripts/setup makes de_DE.UTF-8)";
     std::vector<float> eps(10, 1.0f);
     eps[5] = -0.5f;
     try {
@@ -412,7 +413,8 @@ TEST(GridWavenumber, FollowsTheDispersionAndItsSlownessIsItsDerivative)
         const double cutoff = std::asin(S / n) / pi;
         for (double x : {0.1, 0.5, 0.9}) {
             const double f = x * cutoff, h = 1e-7;
-            EXPECT_NEAR(std::sin(pi * f), S / n * std::sin(gridWavenumber(eps, f, S) / 2), 1e-15) << eps << " " << x;
+            EXPECT_NEAR(std::sin(pi * f), S / n * std::sin(gridWavenumber(eps, f, S) / 2), 1e-15)
+                << eps << " " << x;
             const double derivative =
                 (gridWavenumber(eps, f + h, S) - gridWavenumber(eps, f - h, S)) / (2 * pi * 2 * h);
             EXPECT_NEAR(groupSlowness(eps, f, S), derivative, 1e-6 * derivative) << eps << " " << x;

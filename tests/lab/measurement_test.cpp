@@ -241,7 +241,8 @@ TEST(SpectrumMeasurement, TheContinuumColumnIsTheAiryFormulaOfTheSlab)
     for (const SpectrumRow& row : m.rows) {
         if (!m.band.contains(row.frequency)) continue;
         const double delta = 2 * 3.14159265358979323846 * row.frequency * n * slabCells / S;
-        const double airy = F * std::sin(delta) * std::sin(delta) / (1 + F * std::sin(delta) * std::sin(delta));
+        const double airy =
+            F * std::sin(delta) * std::sin(delta) / (1 + F * std::sin(delta) * std::sin(delta));
         EXPECT_NEAR(row.continuumR, airy, 1e-12) << row.frequency;
         EXPECT_NEAR(row.continuumT, 1 - airy, 1e-12) << row.frequency;
         double& departure = row.frequency < 0.002 ? lowDeparture : highDeparture;
@@ -519,8 +520,9 @@ TEST(SpectrumMeasurement, ItsTwoRunsSideBySideGiveWhatTheyGiveOneAfterTheOther)
         ASSERT_EQ(beside.rows.size(), after.rows.size()) << steps;
         for (std::size_t m = 0; m < beside.rows.size(); ++m) {
             const SpectrumRow &a = beside.rows[m], &b = after.rows[m];
-            for (const auto& [x, y] : {std::pair{a.incident, b.incident}, std::pair{a.R, b.R}, std::pair{a.T, b.T},
-                                       std::pair{a.phaseR, b.phaseR}, std::pair{a.groupDelayT, b.groupDelayT}})
+            for (const auto& [x, y] :
+                 {std::pair{a.incident, b.incident}, std::pair{a.R, b.R}, std::pair{a.T, b.T},
+                  std::pair{a.phaseR, b.phaseR}, std::pair{a.groupDelayT, b.groupDelayT}})
                 ASSERT_EQ(bits(x), bits(y)) << steps << " at bin " << m;
         }
     }

@@ -350,7 +350,8 @@ TEST(Runner, SpectraOfHalfSpacesAndALayerAtTheEndAreWithinTheirAccuracy)
             ++compared;
             EXPECT_NEAR(std::stod(fields[2]), std::stod(fields[4]), 3e-3) << row.name << " at " << fields[0];
             EXPECT_NEAR(std::stod(fields[3]), std::stod(fields[5]), 3e-3) << row.name << " at " << fields[0];
-            for (std::size_t column : {7, 8, 10, 11}) ASSERT_NE(fields[column], "") << row.name << " at " << fields[0];
+            for (std::size_t column : {7, 8, 10, 11})
+                ASSERT_NE(fields[column], "") << row.name << " at " << fields[0];
         }
         EXPECT_GT(compared, 50) << row.name;
         EXPECT_GT(beyond, compared) << row.name;

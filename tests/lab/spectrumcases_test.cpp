@@ -98,7 +98,7 @@ void expectEmptyBeyondTheBand(const Measurement& m, const std::string& name)
 {
     int beyond = 0;
     for (const SpectrumRow& row : m.rows) {
-        const double columns[] = {row.R,      row.T,      row.theoryR,     row.theoryT,
+        const double columns[] = {row.R,      row.T,      row.theoryR,    row.theoryT,
                                   row.phaseR, row.phaseT, row.continuumR, row.continuumT};
         if (m.band.contains(row.frequency)) {
             for (double value : columns) ASSERT_TRUE(std::isfinite(value)) << name << " at " << row.frequency;
@@ -277,7 +277,8 @@ TEST(SpectrumCases, SetupsItCannotMeasureAreRefusedWithTheCauseBeforeAnyStep)
          [](MeasurementSetup& s) { s.transmitProbe = 3000; }, "cell 3000"},
         {"the transmit probe at the right end's cell", [](MeasurementSetup& s) { s.transmitProbe = 2999; },
          "cell 2999"},
-        {"the reflect probe on the left end's cell", [](MeasurementSetup& s) { s.reflectProbe = 0; }, "cell 0"},
+        {"the reflect probe on the left end's cell", [](MeasurementSetup& s) { s.reflectProbe = 0; },
+         "cell 0"},
         // Its band reaches where waves in vacuum travel at less than half
         // their speed.
         {"a table of 16 samples",
