@@ -204,8 +204,8 @@ void spectrumFile(FuzzedDataProvider& input)
     // The comment lines: the nine of the columns and the band, then one a note.
     std::size_t comments = 0;
     while (comments < rows.size() && !rows[comments].empty() && rows[comments][0] == '#') ++comments;
-    FUZZ_CHECK(comments == 9 + notes.size(), what << ": " << comments << " comment lines for " << notes.size()
-                                                  << " notes");
+    FUZZ_CHECK(comments == 9 + notes.size(),
+               what << ": " << comments << " comment lines for " << notes.size() << " notes");
     rows.erase(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(comments));
     FUZZ_CHECK(rows.size() == bins.size() + 1, what << ": " << rows.size() << " rows");
     FUZZ_CHECK(rows[0] == "frequency,incident,R,T,R_theory,T_theory,wavelength,phase_R,phase_T,group_delay_T,"
@@ -216,8 +216,9 @@ void spectrumFile(FuzzedDataProvider& input)
         const std::string row = what + ", row " + std::to_string(i);
         FUZZ_CHECK(fields.size() == 12, row << ": " << escaped(rows[i + 1]));
         const SpectrumRow& b = bins[i];
-        const double values[12] = {b.frequency, b.incident, b.R,          b.T,           b.theoryR,    b.theoryT,
-                                   b.wavelength, b.phaseR,  b.phaseT,     b.groupDelayT, b.continuumR, b.continuumT};
+        const double values[12] = {b.frequency, b.incident,    b.R,          b.T,
+                                   b.theoryR,   b.theoryT,     b.wavelength, b.phaseR,
+                                   b.phaseT,    b.groupDelayT, b.continuumR, b.continuumT};
         for (int f = 0; f < 12; ++f) {
             // No value is an empty field, whatever the NaN's sign.
             if (std::isnan(values[f]))
