@@ -819,7 +819,7 @@ void analyse(Measurement& m, const MeasurementSetup& setup, const std::vector<fl
     };
     const ProbeTraces cleanReference{prepared(reference.reflect), prepared(reference.transmit)};
     const ProbeTraces cleanStructure{prepared(structure.reflect), prepared(structure.transmit)};
-    // A short record of a field that has decayed goes on as zeros: its
+    // A short record of a field that has settled goes on as zeros: its
     // spectrum is then sampled as finely as that of a long one.
     for (ProbeTraces* traces : {&reference, &structure})
         for (std::vector<double>* trace : {&traces->reflect, &traces->transmit})
