@@ -42,8 +42,8 @@ struct ProfileLayers {
 // Applied in order on a line whose every cell is 1.
 using ProfileEntry = std::variant<ProfileRange, ProfileLayers>;
 
-// The steps of a spectrum that the measurement chooses itself, until the
-// field at both probes has decayed.
+// The steps of a spectrum that the measurement chooses itself, until R and
+// T in the band have settled.
 constexpr std::int32_t automaticSpectrumSteps = 0;
 
 // The spectrum measurement's probes and length; unset ones stay as they are.
