@@ -21,6 +21,7 @@
 #include "run/runloop.h"
 #include "run/simulation.h"
 #include "setups/setupfile.h"
+#include "setups/setupline.h"
 #include "source/synthesis.h"
 #include "views/mainformport.h"
 
@@ -203,8 +204,11 @@ int run(const RunnerOptions& options, std::ostream& out, std::ostream& err)
     // builds the table from its boxes.
     loop.mainFormLoad();
     applyMaterials(sim.line, options.materials);
+    applyLosses(sim.line.losses, options.losses);
     sim.ends.absorbLeft = options.absorbLeft ? flagTrue : flagFalse;
     sim.ends.absorbRight = options.absorbRight ? flagTrue : flagFalse;
+    sim.ends.matchedLeft = options.matchedLeft;
+    sim.ends.matchedRight = options.matchedRight;
     sim.source.play = options.sourcePlay;
     sim.source.injection = options.injection;
     const WaveSettings settings = waveSettings(options.source);
@@ -221,6 +225,10 @@ int run(const RunnerOptions& options, std::ostream& out, std::ostream& err)
     // What cannot be done is said before the first step, not after an hour
     // of them. The spectrum's runs take the line as it is before the steps:
     // its profile, its table and its ends.
+    if (const std::string problem = unstableMetal(sim.line); !problem.empty()) {
+        err << programName << ": --metal: " << problem << '\n';
+        return usageErrorStatus;
+    }
     const std::uint64_t available = availableMemory();
     if (!options.traceFile.empty())
         if (const std::string problem = traceProblem(options, cells.size(), available); !problem.empty()) {
@@ -252,7 +260,7 @@ int run(const RunnerOptions& options, std::ostream& out, std::ostream& err)
         if (!spectrum.error.empty())
             outputs.fail(err, "--spectrum: " + spectrum.error);
         else if (const WriteResult written =
-                     writeSpectrumCsv(options.spectrumFile, spectrum.rows, measurementNotes(spectrum));
+                     writeSpectrumCsv(options.spectrumFile, spectrum.rows, measurementNotes(spectrum), spectrum.lossy);
                  !written.ok())
             outputs.fail(err, written.error);
     }

@@ -967,9 +967,10 @@ void InstrumentsForm::exportSpectrum()
     if (!measured || measured->rows.empty()) return;
     const std::vector<SpectrumRow> rows = measured->rows;
     const std::vector<std::string> notes = measurementNotes(*measured);
+    const bool absorption = measured->lossy;
     exportFile(dialogs, this, QStringLiteral("Export spectrum"), QStringLiteral("spectrum.csv"),
                QStringLiteral("CSV files (*.csv);;All files (*)"),
-               [&](const std::string& path) { return writeSpectrumCsv(path, rows, notes); });
+               [&](const std::string& path) { return writeSpectrumCsv(path, rows, notes, absorption); });
 }
 
 void InstrumentsForm::measureCommandClick()
