@@ -117,41 +117,48 @@ TEST(LossyTheory, SlabsAgreeWithTheRuns)
     }
 }
 
-// The field reflected at a right matched end, the difference between the
-// line that ends there and one that goes on; at the probe 100 cells before
-// the end, so only its size is compared.
+// The field reflected at a matched end, the difference between the line
+// that ends there and one that goes on; at a probe 100 cells before the end,
+// so only its size is compared. The left end's layer is the right one's
+// mirror, its hy kept with the sign turned: both are taken.
 TEST(LossyTheory, MatchedEndsAgreeWithTheRunsAndReflectAsLittleAsMeasured)
 {
     const struct {
         int cells;
         double mostWorst; // of |r| over wavelengths of 10 to 120 cells in the medium
     } depths[] = {{10, 5.6e-5}, {20, 3.2e-6}, {40, 1.26e-6}};
-    for (const double eps : {1.0, 4.0, 15.0}) {
-        for (const auto& depth : depths) {
-            SCOPED_TRACE(std::to_string(eps) + ", " + std::to_string(depth.cells) + " cells");
-            const int source = 2500, probe = 2900;
-            // Until the pulse has passed the probe, gone to the end and back,
-            // its slowest part in the band at half the light's speed.
-            const int steps = static_cast<int>((400 + 2 * 100) * std::sqrt(eps) / 0.25) + 3000;
-            LineRun ended(3000, eps), longer(3000 + 2 * steps, eps);
-            ended.ends.matchedLeft = longer.ends.matchedLeft = depth.cells;
-            ended.ends.matchedRight = depth.cells;
-            const auto total = ended.record(steps, source, {probe});
-            const auto incident = longer.record(steps, source, {probe});
-            std::vector<double> reflected(steps);
-            for (int n = 0; n < steps; ++n) reflected[n] = total[0][n] - incident[0][n];
-            for (const double f : {0.003, 0.006, 0.01, 0.014}) {
-                SCOPED_TRACE(f);
-                const double measured = std::abs(transform(reflected, f) / transform(incident[0], f));
-                const double theory = std::abs(matchedEndReflection(eps, depth.cells, 0.5f, f));
-                EXPECT_NEAR(measured, theory, 1e-8 + 1e-3 * theory);
+    for (const bool left : {false, true}) {
+        for (const double eps : {1.0, 4.0, 15.0}) {
+            for (const auto& depth : depths) {
+                SCOPED_TRACE(std::string(left ? "left" : "right") + " end in " + std::to_string(eps) + ", " +
+                             std::to_string(depth.cells) + " cells");
+                // Until the pulse has passed the probe, gone to the end and
+                // back, its slowest part in the band at half the light's speed.
+                const int steps = static_cast<int>((400 + 2 * 100) * std::sqrt(eps) / 0.25) + 3000;
+                // The longer line goes on beyond the end by as many cells as
+                // the steps could reach, on the left by moving every cell.
+                const int more = 2 * steps, shift = left ? more : 0;
+                const int source = left ? 500 : 2500, probe = left ? 100 : 2900;
+                LineRun ended(3000, eps), longer(3000 + more, eps);
+                for (LineRun* run : {&ended, &longer}) run->ends.matchedLeft = run->ends.matchedRight = depth.cells;
+                (left ? longer.ends.matchedLeft : longer.ends.matchedRight) = 0;
+                const auto total = ended.record(steps, source, {probe});
+                const auto incident = longer.record(steps, source + shift, {probe + shift});
+                std::vector<double> reflected(steps);
+                for (int n = 0; n < steps; ++n) reflected[n] = total[0][n] - incident[0][n];
+                for (const double f : {0.003, 0.006, 0.01, 0.014}) {
+                    SCOPED_TRACE(f);
+                    const double measured = std::abs(transform(reflected, f) / transform(incident[0], f));
+                    const double theory = std::abs(matchedEndReflection(eps, depth.cells, 0.5f, f));
+                    EXPECT_NEAR(measured, theory, 1e-8 + 1e-3 * theory);
+                }
+                double worst = 0;
+                for (double lambda = 10; lambda <= 120; lambda += 0.5) {
+                    const double f = std::asin(0.5 / std::sqrt(eps) * std::sin(pi / lambda)) / pi;
+                    worst = std::max(worst, std::abs(matchedEndReflection(eps, depth.cells, 0.5f, f)));
+                }
+                EXPECT_LT(worst, depth.mostWorst);
             }
-            double worst = 0;
-            for (double lambda = 10; lambda <= 120; lambda += 0.5) {
-                const double f = std::asin(0.5 / std::sqrt(eps) * std::sin(pi / lambda)) / pi;
-                worst = std::max(worst, std::abs(matchedEndReflection(eps, depth.cells, 0.5f, f)));
-            }
-            EXPECT_LT(worst, depth.mostWorst);
         }
     }
 }
