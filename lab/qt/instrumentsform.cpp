@@ -1117,4 +1117,15 @@ void InstrumentsForm::plotSpectrum()
         series->attachAxis(frequency);
         series->attachAxis(power);
     }
+    // A lossy structure's absorption beside them, the power the R + T line
+    // falls short of 1 by.
+    if (measured->lossy) {
+        QLineSeries* absorbed = addSeries(spectrumChart, QStringLiteral("A"), QColor(30, 140, 60), Qt::SolidLine, 2);
+        QList<QPointF> a;
+        for (const SpectrumRow& row : measured->rows)
+            if (band.contains(row.frequency) && std::isfinite(row.A)) a.append({row.frequency, row.A});
+        absorbed->replace(a);
+        absorbed->attachAxis(frequency);
+        absorbed->attachAxis(power);
+    }
 }
