@@ -163,6 +163,33 @@ TEST(LossyTheory, MatchedEndsAgreeWithTheRunsAndReflectAsLittleAsMeasured)
     }
 }
 
+// Inside a thick metal a wave well below the plasma frequency falls off by
+// exp(-Im kappa) a cell, kappa the grid's own wavenumber from sin(kappa / 2)
+// = sqrt(eps_grid) sin(pi f) / S: the skin depth, 1 / Im kappa, which is
+// c / wp (0.5 / wp cells) at low frequency.
+TEST(LossyTheory, AThickMetalsSkinDepthIsTheGrids)
+{
+    const double wp = 0.3, gamma = 0.01, f = 0.004;
+    LineRun run(3000, 1);
+    for (int k = 1500; k <= 1700; ++k) run.line.losses.setMetal(k, wp, gamma);
+    // A sine switched on smoothly, then its steady field at two depths.
+    const int steps = 12000, from = 8000;
+    std::vector<double> at1503, at1509;
+    for (int n = 0; n < steps; ++n) {
+        const double ramp = n < 1000 ? std::sin(pi / 2 * n / 1000.0) * std::sin(pi / 2 * n / 1000.0) : 1;
+        advanceLine(run.line, run.ends, [&](Line& l) { l.ex()[500] += ramp * std::sin(2 * pi * f * n); });
+        if (n >= from) {
+            at1503.push_back(run.line.ex()[1503]);
+            at1509.push_back(run.line.ex()[1509]);
+        }
+    }
+    const double measured = std::log(std::abs(transform(at1503, f) / transform(at1509, f))) / 6;
+    const std::complex<double> root = std::sqrt(gridPermittivity(1, 0, wp, gamma, f));
+    const std::complex<double> kappa = 2.0 * std::asin(root * std::sin(pi * f) / 0.5);
+    EXPECT_NEAR(measured, std::fabs(kappa.imag()), 1e-3 * std::fabs(kappa.imag()));
+    EXPECT_NEAR(1 / std::fabs(kappa.imag()), 0.5 / wp, 0.15) << "about c / wp";
+}
+
 // A lossless cell's grid permittivity is its constant, and a lossy one's is
 // the grid's exact form, not the continuous medium's 1 - j G / (2 pi f eps).
 TEST(LossyTheory, PermittivityOfTheGrid)
