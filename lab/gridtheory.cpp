@@ -220,9 +220,9 @@ std::vector<PowerCoefficients> gridTheory(const std::vector<float>& dielectricCo
     return sweep(dielectricConstant, reflectCell, transmitCell, courantFactor, frequencies, gridAt);
 }
 
-std::vector<PowerCoefficients> gridTheory(const std::vector<float>& dielectricConstant, int reflectCell,
-                                          int transmitCell, float courantFactor,
-                                          const std::vector<double>& frequencies, const CellLosses& losses)
+std::vector<PowerCoefficients> lossyGridTheory(const std::vector<float>& dielectricConstant, int reflectCell,
+                                               int transmitCell, float courantFactor,
+                                               const std::vector<double>& frequencies, const CellLosses& losses)
 {
     return sweep(dielectricConstant, reflectCell, transmitCell, courantFactor, frequencies, gridAt,
                  losses.any() ? &losses : nullptr);

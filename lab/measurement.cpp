@@ -590,7 +590,7 @@ void analyse(Measurement& m, const MeasurementSetup& setup, const std::vector<fl
         if (m.band.contains(bin.frequency)) inBand.push_back(bin.frequency);
     }
     const std::vector<PowerCoefficients> computed =
-        gridTheory(eps, setup.reflectProbe, setup.transmitProbe, S, inBand, setup.losses);
+        lossyGridTheory(eps, setup.reflectProbe, setup.transmitProbe, S, inBand, setup.losses);
     std::size_t next = 0;
     for (PowerCoefficients& row : theory)
         if (next < computed.size() && row.frequency == computed[next].frequency) row = computed[next++];

@@ -100,7 +100,7 @@ TEST(LossyTheory, SlabsAgreeWithTheRuns)
         std::vector<float> eps(cells + 1);
         for (int k = 0; k <= cells; ++k) eps[k] = structure.line.grid(0, 0, k).dielectricConstant;
         const std::vector<PowerCoefficients> theory =
-            gridTheory(eps, reflect, transmit, 0.5f, bandFrequencies, losses);
+            lossyGridTheory(eps, reflect, transmit, 0.5f, bandFrequencies, losses);
         for (std::size_t m = 0; m < bandFrequencies.size(); ++m) {
             const double f = bandFrequencies[m];
             SCOPED_TRACE(f);
@@ -209,9 +209,9 @@ TEST(LossyTheory, RefusesLossyProbeCells)
     std::vector<float> eps(100, 1);
     CellLosses losses;
     losses.setConductance(10, 0.1);
-    EXPECT_THROW(gridTheory(eps, 10, 50, 0.5f, {0.01}, losses), std::invalid_argument);
-    EXPECT_THROW(gridTheory(eps, 5, 10, 0.5f, {0.01}, losses), std::invalid_argument);
-    EXPECT_NO_THROW(gridTheory(eps, 5, 11, 0.5f, {0.01}, losses));
+    EXPECT_THROW(lossyGridTheory(eps, 10, 50, 0.5f, {0.01}, losses), std::invalid_argument);
+    EXPECT_THROW(lossyGridTheory(eps, 5, 10, 0.5f, {0.01}, losses), std::invalid_argument);
+    EXPECT_NO_THROW(lossyGridTheory(eps, 5, 11, 0.5f, {0.01}, losses));
 }
 
 } // namespace
