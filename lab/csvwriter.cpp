@@ -81,7 +81,8 @@ std::string tracesCsv(const std::vector<std::int32_t>& steps, const std::vector<
     return text;
 }
 
-std::string spectrumCsv(const std::vector<SpectrumRow>& rows, const std::vector<std::string>& notes)
+std::string spectrumCsv(const std::vector<SpectrumRow>& rows, const std::vector<std::string>& notes,
+                        bool absorption)
 {
     std::string text =
         "# frequency: cycles per time step\n"
@@ -96,8 +97,8 @@ std::string spectrumCsv(const std::vector<SpectrumRow>& rows, const std::vector<
         "structure's faces half a cell before its first cell and after its last\n"
         "# group_delay_T: steps, -d phase_T / d(2 pi f), a pulse's time from the first face to the last\n"
         "# R_continuum, T_continuum: the textbook's answer for the same layers as a continuous medium, each "
-        "cell "
-        "a layer one cell thick of index sqrt(eps) (the Airy formula of a slab)\n";
+        "cell a layer one cell thick of index sqrt(eps) (the Airy formula of a slab)\n";
+    if (absorption) text += "# A: the power the lossy structure absorbed, 1 - R - T\n";
     for (const std::string& note : notes) {
         text += "# ";
         // A note stays one comment line whatever it quotes.
@@ -105,7 +106,8 @@ std::string spectrumCsv(const std::vector<SpectrumRow>& rows, const std::vector<
         text += '\n';
     }
     text += "frequency,incident,R,T,R_theory,T_theory,wavelength,phase_R,phase_T,group_delay_T,R_continuum,"
-            "T_continuum\n";
+            "T_continuum";
+    text += absorption ? ",A\n" : "\n";
     for (const SpectrumRow& row : rows) {
         bool first = true;
         for (double value :
@@ -114,6 +116,10 @@ std::string spectrumCsv(const std::vector<SpectrumRow>& rows, const std::vector<
             if (!first) text += ',';
             if (!std::isnan(value)) text += csvNumber(value);
             first = false;
+        }
+        if (absorption) {
+            text += ',';
+            if (!std::isnan(row.A)) text += csvNumber(row.A);
         }
         text += '\n';
     }
@@ -138,7 +144,7 @@ WriteResult writeTracesCsv(const std::string& path, const std::vector<std::int32
 }
 
 WriteResult writeSpectrumCsv(const std::string& path, const std::vector<SpectrumRow>& rows,
-                             const std::vector<std::string>& notes)
+                             const std::vector<std::string>& notes, bool absorption)
 {
-    return writeBuilt(path, [&] { return spectrumCsv(rows, notes); });
+    return writeBuilt(path, [&] { return spectrumCsv(rows, notes, absorption); });
 }

@@ -188,16 +188,19 @@ Layout layoutFor(const MeasurementSetup& setup, const std::vector<float>& eps, s
     // left medium.
     const double leftCells = need * S / nLeft - sourceCell - setup.reflectProbe;
     layout.left = std::max<std::int64_t>(0, static_cast<std::int64_t>(std::ceil(leftCells / 2)));
+    if (setup.matchedLeft > 0) layout.left = 0;
     // From the source to the last cell and back to the transmit probe.
     const double across =
         travelSteps(eps, sourceCell, last, S) + travelSteps(eps, setup.transmitProbe, last, S);
     const double rightCells = (need - across) * S / nRight;
     layout.right = std::max<std::int64_t>(0, static_cast<std::int64_t>(std::ceil(rightCells / 2)));
+    if (setup.matchedRight > 0) layout.right = 0;
     layout.cells = layout.left + setup.cellCount + layout.right;
     // The reference's waves cross the same cells in the source's medium: where
     // that is faster than the structure, its line must be longer for them.
     const double referenceAcross = (2.0 * last - sourceCell - setup.transmitProbe + 2) * nLeft / S;
-    const double referenceRight = std::ceil((need - referenceAcross) * S / nLeft / 2);
+    const double referenceRight =
+        setup.matchedRight > 0 ? 0 : std::ceil((need - referenceAcross) * S / nLeft / 2);
     layout.referenceCells = layout.left + setup.cellCount +
                             std::max<std::int64_t>(layout.right, static_cast<std::int64_t>(referenceRight));
     return layout;
@@ -216,9 +219,13 @@ std::int32_t growBefore(const MeasurementSetup& setup, const std::vector<float>&
         travelSteps(eps, sourceCell, setup.cellCount - 1, S) + static_cast<double>(layout.right) * nRight / S;
     const double referenceRight =
         static_cast<double>(layout.referenceCells - layout.left - sourceCell) * nLeft / S;
-    const double arrival = std::min({left, right, referenceRight});
+    // A matched end sends nothing back: its side needs no room.
+    const double never = std::numeric_limits<double>::infinity();
+    const double arrival = std::min({setup.matchedLeft > 0 ? never : left, setup.matchedRight > 0 ? never : right,
+                                     setup.matchedRight > 0 ? never : referenceRight});
+    const double before = std::floor((arrival - echoMarginSteps) / echoMarginFactor);
     return static_cast<std::int32_t>(
-        std::max(0.0, std::floor((arrival - echoMarginSteps) / echoMarginFactor)));
+        std::clamp(before, 0.0, static_cast<double>(std::numeric_limits<std::int32_t>::max())));
 }
 
 // The structure's outer faces: its first cell, the first right of the
@@ -296,6 +303,36 @@ MeasurementPlan planFor(const MeasurementSetup& setup, const std::vector<float>&
 
 std::string gigabytes(std::uint64_t bytes) { return text(static_cast<double>(bytes) / 1e9) + " GB"; }
 
+// The lossy cells a measurement cannot take: its probes and the media beyond
+// them (which its lines continue, and its theory takes as lossless
+// half-spaces), or a metal beyond its stability bound.
+std::string lossProblem(const MeasurementSetup& setup, const std::vector<float>& eps)
+{
+    const CellLosses& losses = setup.losses;
+    if (!losses.any()) return {};
+    const int cells = setup.cellCount;
+    const auto lossyIn = [&](int first, int last) {
+        for (int k = first; k <= last; ++k)
+            if (losses.lossy(k)) return k;
+        return -1;
+    };
+    if (const int k = lossyIn(sourceCell, setup.reflectProbe); k >= 0)
+        return cellText(k) + " is lossy: the cells from the source to the reflect probe at " +
+               cellText(setup.reflectProbe) +
+               " must be lossless, the medium whose reflection the measurement compares with";
+    if (const int k = lossyIn(setup.transmitProbe, cells - 1); k >= 0)
+        return cellText(k) + " is lossy: the cells from the transmit probe at " + cellText(setup.transmitProbe) +
+               " to the right end must be lossless, the medium the transmitted power is measured in";
+    for (int k = 0; k < cells; ++k) {
+        const double wp = losses.plasmaFrequency(k);
+        const double most = largestStablePlasmaFrequency(eps[k], setup.courantFactor);
+        if (wp != 0 && !(std::fabs(wp) < most))
+            return cellText(k) + " has a plasma frequency of " + text(wp) + " per step, not below " + text(most) +
+                   " = 2 sqrt(eps - S^2), the most a metal of eps " + text(eps[k]) + " is stable with";
+    }
+    return {};
+}
+
 // What makes a setup unusable, or empty when it can be run.
 std::string setupProblem(const MeasurementSetup& setup)
 {
@@ -352,6 +389,8 @@ std::string setupProblem(const MeasurementSetup& setup)
                text(eps[setup.transmitProbe]) +
                ": the cells from the transmit probe to the right end must be one medium";
 
+    if (const std::string problem = lossProblem(setup, eps); !problem.empty()) return problem;
+
     SourceTable table;
     table.sourceSamples = setup.sourceSamples;
     table.sampleCount = setup.sampleCount;
@@ -405,6 +444,8 @@ void prepare(Simulation& sim, const MeasurementSetup& setup, const std::vector<f
     for (int k = 0; k <= line.cellCount; ++k) line.grid(0, 0, k).dielectricConstant = eps[k];
     sim.ends.absorbLeft = flagTrue;
     sim.ends.absorbRight = flagTrue;
+    sim.ends.matchedLeft = setup.matchedLeft;
+    sim.ends.matchedRight = setup.matchedRight;
     SourceTable& source = sim.source;
     source.sourceSamples = setup.sourceSamples;
     source.sampleCount = setup.sampleCount;
@@ -456,6 +497,17 @@ private:
     double told = 0;
 };
 
+// The structure's lossy cells where its constants went on a measured line:
+// the media beyond the probes, which the lines continue, are lossless.
+void addLosses(Simulation& sim, const MeasurementSetup& setup, const Layout& layout)
+{
+    for (int k = sourceCell; k < setup.cellCount; ++k) {
+        const int at = static_cast<int>(layout.left + k);
+        sim.line.losses.setConductance(at, setup.losses.conductance(k));
+        sim.line.losses.setMetal(at, setup.losses.plasmaFrequency(k), setup.losses.collisionRate(k));
+    }
+}
+
 // One of the two runs: its simulation on its line and what its probes
 // recorded, ex after each step.
 struct Run {
@@ -465,26 +517,36 @@ struct Run {
     int transmit = 0;
     ProbeTraces traces;
 
-    void start(const MeasurementSetup& setup, const std::vector<float>& profile, const Layout& layout)
+    // lossy: the structure's run, which takes the setup's lossy cells.
+    void start(const MeasurementSetup& setup, const std::vector<float>& profile, const Layout& layout, bool lossy)
     {
         prepare(sim, setup, profile, layout);
+        if (lossy) addLosses(sim, setup, layout);
         place(setup, layout);
     }
 
     // Onto a longer line, before the fastest wave is near an end: the fields,
     // the step and the table's next sample as they are, the new cells at
     // rest, as they would still be on a line this long from the start.
-    void grow(const MeasurementSetup& setup, const std::vector<float>& profile, const Layout& layout)
+    void grow(const MeasurementSetup& setup, const std::vector<float>& profile, const Layout& layout, bool lossy)
     {
         Simulation longer;
         prepare(longer, setup, profile, layout);
+        if (lossy) addLosses(longer, setup, layout);
         const std::int64_t shift = layout.left - left;
         const Grid& grid = sim.line.grid;
+        CellLosses& losses = sim.line.losses;
         for (int k = 0; k <= sim.line.cellCount; ++k) {
-            const CellRef to = longer.line.grid(0, 0, static_cast<int>(k + shift));
-            to.ex = grid(0, 0, k).ex;
-            to.hy = grid(0, 0, k).hy;
+            const int to = static_cast<int>(k + shift);
+            const CellRef cell = longer.line.grid(0, 0, to);
+            cell.ex = grid(0, 0, k).ex;
+            cell.hy = grid(0, 0, k).hy;
+            // A metal's current is part of its state, as the fields are.
+            if (losses.plasmaFrequency(k) != 0) longer.line.losses.currents()[to] = losses.currents()[k];
         }
+        // A matched end's side never grows: its layer goes on as it is.
+        longer.ends.leftLayer = sim.ends.leftLayer;
+        longer.ends.rightLayer = sim.ends.rightLayer;
         longer.source.sourceIndex = sim.source.sourceIndex;
         longer.source.played = sim.source.played;
         longer.run.stepCount = sim.run.stepCount;
@@ -712,6 +774,8 @@ private:
 // the band; the theory's departure is set on the way.
 void check(Measurement& m)
 {
+    if (m.lossy)
+        for (SpectrumRow& row : m.rows) row.A = 1 - row.R - row.T;
     const double accuracy = m.accuracy;
     struct Worst {
         double excess = 0;
@@ -730,7 +794,11 @@ void check(Measurement& m)
         }
         R.see(std::max(-row.R, row.R - 1), row, row.R);
         T.see(std::max(-row.T, row.T - 1), row, row.T);
-        sum.see(std::fabs(row.R + row.T - 1), row, row.R + row.T);
+        // A lossless line has R + T = 1; a lossy one absorbs, A = 1 - R - T >= 0.
+        if (m.lossy)
+            sum.see(row.R + row.T - 1, row, row.A);
+        else
+            sum.see(std::fabs(row.R + row.T - 1), row, row.R + row.T);
         if (!std::isnan(row.theoryR) && !std::isnan(row.theoryT)) {
             const double off = std::max(std::fabs(row.R - row.theoryR), std::fabs(row.T - row.theoryT));
             departure.see(off, row, off);
@@ -746,7 +814,11 @@ void check(Measurement& m)
     if (T.row && T.excess > accuracy)
         m.warnings.push_back("T is " + text(T.value) + at(T.row) +
                              ": impossible, outside 0 to 1 by more than the accuracy " + text(accuracy));
-    if (sum.row && sum.excess > accuracy)
+    if (m.lossy && sum.row && sum.excess > accuracy)
+        m.warnings.push_back("A = 1 - R - T is " + text(sum.value) + at(sum.row) +
+                             ": a lossy structure absorbs, so A is at least 0 within the accuracy " +
+                             text(accuracy) + " or the measurement is wrong");
+    else if (sum.row && sum.excess > accuracy)
         m.warnings.push_back("R + T is " + text(sum.value) + at(sum.row) +
                              ": the line is lossless, so R + T is 1 within the accuracy " + text(accuracy) +
                              " or the measurement is wrong");
@@ -762,8 +834,11 @@ void describe(Measurement& m, const MeasurementSetup& setup, const std::vector<f
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const float S = setup.courantFactor;
+    // The textbook's transfer matrix knows no losses: a lossy structure has
+    // no continuum columns.
     const std::vector<PowerCoefficients> continuum =
-        continuousTheory(eps, setup.reflectProbe, setup.transmitProbe, S, inBand);
+        m.lossy ? std::vector<PowerCoefficients>()
+                : continuousTheory(eps, setup.reflectProbe, setup.transmitProbe, S, inBand);
     // The faces sit on the magnetic samples half a cell outside the
     // structure's first cell and before the transmit medium's first: there a
     // half-space of the grid reflects with a real r at every frequency.
@@ -825,6 +900,8 @@ void analyse(Measurement& m, const MeasurementSetup& setup, const std::vector<fl
         for (std::vector<double>* trace : {&traces->reflect, &traces->transmit})
             if (trace->size() < finestRecord) trace->resize(finestRecord, 0.0);
     const float S = setup.courantFactor;
+    for (int k = setup.reflectProbe + 1; k < setup.transmitProbe && !m.lossy; ++k)
+        m.lossy = setup.losses.lossy(k);
     std::vector<SpectrumBin> spectrum =
         measureSpectrum(reference, structure, eps[setup.transmitProbe], S, eps[sourceCell]);
     if (smoothing > 1) {
@@ -851,7 +928,7 @@ void analyse(Measurement& m, const MeasurementSetup& setup, const std::vector<fl
         if (m.band.contains(bin.frequency)) inBand.push_back(bin.frequency);
     }
     const std::vector<PowerCoefficients> computed =
-        gridTheory(eps, setup.reflectProbe, setup.transmitProbe, S, inBand);
+        lossyGridTheory(eps, setup.reflectProbe, setup.transmitProbe, S, inBand, setup.losses);
     std::size_t next = 0;
     for (PowerCoefficients& row : theory)
         if (next < computed.size() && row.frequency == computed[next].frequency) row = computed[next++];
@@ -904,6 +981,9 @@ MeasurementSetup measurementSetup(const Simulation& sim, int reflectProbe, int t
     setup.transmitProbe = transmitProbe;
     setup.steps = steps;
     setup.courantFactor = line.courantFactor;
+    setup.losses = line.losses;
+    setup.matchedLeft = sim.ends.absorbLeft ? sim.ends.matchedLeft : 0;
+    setup.matchedRight = sim.ends.absorbRight ? sim.ends.matchedRight : 0;
     return setup;
 }
 
@@ -959,11 +1039,12 @@ std::string planProblem(const MeasurementPlan& plan, std::uint64_t availableByte
     return {};
 }
 
-Measurement checkedSpectrum(std::vector<SpectrumRow> rows, FrequencyBand band)
+Measurement checkedSpectrum(std::vector<SpectrumRow> rows, FrequencyBand band, bool lossy)
 {
     Measurement m;
     m.rows = std::move(rows);
     m.band = band;
+    m.lossy = lossy;
     check(m);
     return m;
 }
@@ -1015,8 +1096,8 @@ Measurement runSpectrumMeasurement(const MeasurementSetup& setup, const std::ato
             return std::vector<float>(static_cast<std::size_t>(layout.referenceCells) + 1, eps[sourceCell]);
         };
         Run reference, structure;
-        reference.start(setup, referenceProfile(), layout);
-        structure.start(setup, measuredProfile(setup, eps, layout), layout);
+        reference.start(setup, referenceProfile(), layout, false);
+        structure.start(setup, measuredProfile(setup, eps, layout), layout, true);
         for (Run* run : {&reference, &structure}) {
             run->traces.reflect.reserve(static_cast<std::size_t>(layout.steps));
             run->traces.transmit.reserve(static_cast<std::size_t>(layout.steps));
@@ -1033,8 +1114,8 @@ Measurement runSpectrumMeasurement(const MeasurementSetup& setup, const std::ato
                 do more = static_cast<std::int32_t>(std::min<double>(plan.mostSteps, std::ceil(1.1 * more)));
                 while (more < plan.mostSteps && growBefore(setup, eps, layoutFor(setup, eps, more)) <= steps);
                 layout = layoutFor(setup, eps, more);
-                reference.grow(setup, referenceProfile(), layout);
-                structure.grow(setup, measuredProfile(setup, eps, layout), layout);
+                reference.grow(setup, referenceProfile(), layout, false);
+                structure.grow(setup, measuredProfile(setup, eps, layout), layout, true);
                 continue;
             }
             const std::int32_t to = growing ? std::min(nextCheck, growBefore(setup, eps, layout)) : nextCheck;

@@ -75,15 +75,17 @@ struct SpectrumRow {
     // The vacuum wavelength of the frequency on this grid, cells per period;
     // NaN where none is known or above the vacuum cutoff.
     double wavelength = std::numeric_limits<double>::quiet_NaN();
+    // The power the structure absorbed, 1 - R - T, where it has lossy cells;
+    // NaN on a lossless line, whose spectrum has no such column.
+    double A = std::numeric_limits<double>::quiet_NaN();
     // The phases of the measured amplitudes r and t in radians, (-pi, pi],
     // referred to the structure's outer faces rather than the probes: r as
     // at the face before its first cell, t from that face to the one after
     // its last cell. NaN where none is known.
     double phaseR = std::numeric_limits<double>::quiet_NaN();
     double phaseT = std::numeric_limits<double>::quiet_NaN();
-    // The group delay of t, -d phase / d w, in steps: how much later than
-    // through no structure at all a pulse leaves the structure. NaN where
-    // none is known.
+    // The group delay of t, -d phase / d w, in steps: the time a pulse takes
+    // from the first face to the last. NaN where none is known.
     double groupDelayT = std::numeric_limits<double>::quiet_NaN();
     // The textbook's answer for the same layers as a continuous medium (the
     // Airy formula of a slab, the transfer matrix of several): how far the
