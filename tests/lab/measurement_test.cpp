@@ -227,6 +227,17 @@ TEST(SpectrumMeasurement, ASlabDelaysAPulseByItsRoundTripsInTheLowFrequencyLimit
             EXPECT_GT(row.groupDelayT, (singlePass + limit) / 2) << eps << " at " << row.frequency;
         }
     }
+    // A slab hardly denser than its sides reflects little, and delays a
+    // pulse by the single pass d sqrt(eps) / c alone, within (n^2 + 1) / (2 n).
+    MeasurementSetup faint = onTheProgramsLine(Kind::slab);
+    fill(faint, 300, 319, 1.21f);
+    const Measurement m = runSpectrumMeasurement(faint);
+    ASSERT_TRUE(m.valid());
+    const double singlePass = slabCells * 1.1 / S;
+    for (const SpectrumRow& row : rowsBetween(m, 0, 1e-4)) {
+        if (std::isnan(row.groupDelayT)) continue;
+        EXPECT_NEAR(row.groupDelayT, singlePass, 0.01 * singlePass) << row.frequency;
+    }
 }
 
 // The continuum's column is the Airy formula of the slab: R = F sin^2 delta /
