@@ -12,8 +12,8 @@
 // take the runner's steps bit for bit (the Python module): a simulation on a
 // main window that shows nothing, loaded as the program loads at start, then
 // given the setup the options describe as the program opens one: the
-// Materials Design's Accepts, the ends and source modes, then the table the
-// Wave Generator builds from its boxes.
+// Materials Design's Accepts, the losses, the ends and source modes, then the
+// table the Wave Generator builds from its boxes.
 class RunnerLine {
 public:
     explicit RunnerLine(const RunnerOptions& options);

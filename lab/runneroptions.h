@@ -49,8 +49,8 @@ struct LayerAssignment {
 using MaterialOperation = std::variant<RangeAssignment, LayerAssignment>;
 
 
-// How the spectrum's runs choose their steps: by themselves, until the field
-// at both probes has decayed or the cap is reached (count 0), or an explicit
+// How the spectrum's runs choose their steps: by themselves, until R and T
+// in the band have settled or the cap is reached (count 0), or an explicit
 // count.
 struct SpectrumSteps {
     std::int32_t count = 0;      // --spectrum-steps N; 0: automatic (--spectrum-steps auto)
@@ -61,8 +61,11 @@ struct RunnerOptions {
     std::int32_t steps = 1000;
     RunnerSource source;
     std::vector<MaterialOperation> materials; // in the order given
+    std::vector<LossEntry> losses; // --conductivity and --metal, in the order given
     bool absorbLeft = true;
     bool absorbRight = true;
+    int matchedLeft = 0;  // --matched-left N: the left end's matched layer, 0 the two-step end
+    int matchedRight = 0; // --matched-right N
     SourcePlay sourcePlay = SourcePlay::repeat;
     SourceInjection injection = SourceInjection::hard;
     std::vector<int> probes; // --probe cells, in the order given, each once

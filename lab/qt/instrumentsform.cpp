@@ -539,7 +539,7 @@ QWidget* InstrumentsForm::buildSpectrumBox()
     measureStepsBox->setSuffix(QStringLiteral(" steps"));
 
     measureAutoCheck = named(new QCheckBox(QStringLiteral("Auto")), "measureAutoCheck");
-    measureAutoCheck->setToolTip(QStringLiteral("Record until the field at both probes has decayed, at most "
+    measureAutoCheck->setToolTip(QStringLiteral("Record until R and T in the band have settled, at most "
                                                 "%1 steps; a spectrum still ringing then is marked truncated")
                                      .arg(defaultStepCap));
     measureAutoCheck->setChecked(true);
@@ -1019,9 +1019,10 @@ void InstrumentsForm::exportSpectrum()
     if (lab.spectrumStale())
         notes.insert(notes.begin(), "measured on an earlier setup: the profile, the ends or the source have "
                                     "changed since");
+    const bool absorption = measured->lossy;
     exportFile(dialogs, this, QStringLiteral("Export spectrum"), QStringLiteral("spectrum.csv"),
                QStringLiteral("CSV files (*.csv);;All files (*)"),
-               [&](const std::string& path) { return writeSpectrumCsv(path, rows, notes); });
+               [&](const std::string& path) { return writeSpectrumCsv(path, rows, notes, absorption); });
 }
 
 void InstrumentsForm::measureCommandClick()
@@ -1047,8 +1048,8 @@ void InstrumentsForm::measureCommandClick()
     const MeasurementPlan plan = planMeasurement(setup);
     measureStatus->setText(
         setup.steps == automaticSteps
-            ? QStringLiteral("Measuring: a reference run and a run with the structure, each until the field "
-                             "has decayed, %1 to %2 steps...")
+            ? QStringLiteral("Measuring: a reference run and a run with the structure, side by side, until R "
+                             "and T have settled, %1 to %2 steps...")
                   .arg(plan.leastSteps)
                   .arg(plan.mostSteps)
             : QStringLiteral("Measuring: a reference run and a run with the structure, %1 steps each...")
@@ -1106,7 +1107,7 @@ void InstrumentsForm::finishMeasurement(std::shared_ptr<Measurement> result)
             // Shown, since it may still teach something, but never as if it
             // held: what is wrong comes first, in red.
             lines << QStringLiteral("Not a valid spectrum: %1.")
-                         .arg(measured->truncated ? QStringLiteral("truncated, the field had not decayed")
+                         .arg(measured->truncated ? QStringLiteral("truncated, R and T had not settled")
                                                   : QStringLiteral("R or T beyond what the line allows"));
         for (const std::string& note : measurementNotes(*measured)) lines << QString::fromStdString(note);
         measureStatus->setText(lines.join(QLatin1Char('\n')));
@@ -1170,5 +1171,16 @@ void InstrumentsForm::plotSpectrum()
     for (QLineSeries* series : {R, T, theoryR, theoryT, sum}) {
         series->attachAxis(frequency);
         series->attachAxis(power);
+    }
+    // A lossy structure's absorption beside them, the power the R + T line
+    // falls short of 1 by.
+    if (measured->lossy) {
+        QLineSeries* absorbed = addSeries(spectrumChart, QStringLiteral("A"), QColor(30, 140, 60), Qt::SolidLine, 2);
+        QList<QPointF> a;
+        for (const SpectrumRow& row : measured->rows)
+            if (band.contains(row.frequency) && std::isfinite(row.A)) a.append({row.frequency, row.A});
+        absorbed->replace(a);
+        absorbed->attachAxis(frequency);
+        absorbed->attachAxis(power);
     }
 }
