@@ -138,9 +138,8 @@ QCategoryAxis* InstrumentsForm::wavelengthAxis(const FrequencyBand& band, float 
     return axis;
 }
 
-InstrumentsForm::InstrumentsForm(LabModel& model, RunLoop& run, ExportDialogs& dialogs,
-                                 std::function<QString()> timeUnit)
-    : lab(model), run(run), sim(run.simulation()), dialogs(dialogs), timeUnit(std::move(timeUnit))
+InstrumentsForm::InstrumentsForm(LabModel& model, RunLoop& run, ExportDialogs& dialogs)
+    : lab(model), run(run), sim(run.simulation()), dialogs(dialogs)
 {
     setObjectName(QStringLiteral("instrumentsForm"));
     setWindowTitle(QStringLiteral("Instruments"));
@@ -903,7 +902,7 @@ void InstrumentsForm::refreshReadouts()
     const std::int32_t step = sim.run.stepCount;
     setIfChanged(stepLabel, QString::number(step));
     setIfChanged(lineTimeLabel, QString::fromStdString(run.timeLabelText()));
-    const QString unit = timeUnit ? timeUnit() : QString();
+    const QString unit = QString::fromStdString(lab.timeUnit());
     const double perStep = sim.timeScale.timeStepInUnit;
     if (unit.isEmpty() || !(perStep > 0))
         setIfChanged(timeLabel, QStringLiteral("no time step yet: open the Wave Generator"));

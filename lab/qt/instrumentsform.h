@@ -44,9 +44,8 @@ class QValueAxis;
 class InstrumentsForm : public QWidget, public LabObserver {
     Q_OBJECT
 public:
-    // A view of model, whose simulation run steps; timeUnit gives the unit
-    // caption of the Wave Generator's time step.
-    InstrumentsForm(LabModel& model, RunLoop& run, ExportDialogs& dialogs, std::function<QString()> timeUnit);
+    // A view of model, whose simulation run steps.
+    InstrumentsForm(LabModel& model, RunLoop& run, ExportDialogs& dialogs);
     ~InstrumentsForm() override;
 
     // The probes, each recorded from the next step on; false when the cell is
@@ -212,7 +211,6 @@ private:
     RunLoop& run;
     Simulation& sim;
     ExportDialogs& dialogs;
-    std::function<QString()> timeUnit;
     std::vector<Trace> traceCharts;
     // What the traces show: a refresh with nothing new draws nothing.
     std::size_t tracesShownSize = 0;

@@ -251,6 +251,7 @@ void MainForm::showWaveGenerator() { showWaveGeneratorForm(); }
 
 void MainForm::labChanged(LabModel&, unsigned changes)
 {
+    if ((changes & probesChange) && markers) markers->setCells(lab.probes());
     if (changes & (profileChange | fieldScaleChange | fieldsChange | setupOpened)) {
         setTimeLabel(run.timeLabelText());
         if (sim.line.grid.exists()) {
@@ -445,10 +446,7 @@ void MainForm::fieldMapContextMenu(const QPoint& position)
 InstrumentsForm& MainForm::instrumentsCreated()
 {
     if (!instrumentsWindow) {
-        instrumentsWindow =
-            std::make_unique<InstrumentsForm>(lab, run, exportDialogs, [this] { return timeUnitCaption(); });
-        connect(instrumentsWindow.get(), &InstrumentsForm::probesChanged, this,
-                [this] { markers->setCells(instrumentsWindow->probes().cells()); });
+        instrumentsWindow = std::make_unique<InstrumentsForm>(lab, run, exportDialogs);
         instrumentsWindow->setCompanion(this);
         if (setups) setups->instrumentsBuilt();
     }
