@@ -57,9 +57,10 @@ struct SetupIdentity {
 };
 
 // The one lab: the simulation and every piece of state that a window, the
-// workspace or Instruments shows of it, and the one undo stack of their edits. Like a document model,
-// it changes only through its own functions and tells each of its observers
-// what changed, so that no face polls another or keeps a copy of its own.
+// workspace or Instruments shows of it, and the one undo stack of their
+// edits. Like a document model, it changes only through its own functions
+// and tells each of its observers what changed, so that no face polls
+// another or keeps a copy of its own.
 // The run loop steps the same simulation; the model sets its pace and tells
 // when a face has started, stopped, stepped or reset it.
 class LabModel {
