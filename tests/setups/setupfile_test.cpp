@@ -22,6 +22,16 @@ struct BadFile {
 
 const std::string head = R"({"tamsevo-setup": 1, )";
 
+// A value nested depth arrays deep.
+std::string nested(std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); }
+// Members named "a" nested depth objects deep.
+std::string nestedObjects(std::size_t depth)
+{
+    std::string text;
+    for (std::size_t k = 0; k < depth; ++k) text += R"({"a": )";
+    return text + "1" + std::string(depth, '}');
+}
+
 // clang-format off
 const BadFile badFiles[] = {
     {"empty file", "", {"not JSON", "line 1, column 1"}},
@@ -69,6 +79,23 @@ const BadFile badFiles[] = {
     {"gain zero", head + R"("gain": 0})", {"gain", "greater than 0"}},
     {"control characters shown", head + "\"na\\u001bme\": 1}", {"na\\x1bme"}},
     {"invalid UTF-8", head + "\"name\": \"\xff\"}", {"not JSON"}},
+    // A file from anyone: nothing it holds makes a message long or the
+    // reading deep.
+    {"version nested 100,000 deep", R"({"tamsevo-setup": )" + nested(100000) + "}", {"nested more than 64 deep"}},
+    {"member nested 100,000 deep", head + R"("name": )" + nestedObjects(100000) + "}", {"nested more than 64 deep"}},
+    {"unended nesting 100,000 deep", R"({"tamsevo-setup": )" + std::string(100000, '['), {"nested more than 64 deep"}},
+    {"version nested 60 deep", R"({"tamsevo-setup": )" + nested(60) + "}", {"version [[[[[[", "...", "unknown"}},
+    {"version of a long text", R"({"tamsevo-setup": ")" + std::string(1000000, 'v') + "\"}", {"version \"vvvvvv", "...", "unknown"}},
+    {"unknown member of a megabyte", head + "\"" + std::string(1000000, 'k') + "\": 1}", {"kkkkkk", "... (1000000 bytes)", "not a member"}},
+    {"unknown member inside a long one", head + R"("spectrum": {")" + std::string(100000, 'k') + "\": 1}}", {"spectrum.kkkkkk", "(100000 bytes)"}},
+    {"unended text of a megabyte", head + R"("name": ")" + std::string(1000000, 'n'), {"not JSON", "nnnnnn", "(1000001 bytes)"}},
+    {"long play mode", head + R"("sourcePlay": ")" + std::string(1000, 'p') + "\"}", {"sourcePlay", "ppppp", "(1000 bytes)", "repeat or once"}},
+    {"member named twice", head + R"("name": "a", "name": "b"})", {"name", "given twice"}},
+    {"member named twice inside", head + R"("profile": [{"from": 0, "to": 1, "eps": 2}, {"from": 0, "to": 1, "from": 2, "eps": 2}]})", {"profile[1].from", "given twice"}},
+    {"the same member in two objects is no twice", head + R"("spectrum": {"steps": 1}, "profile": [{"steps": 1}]})", {"profile[0].steps", "not a member"}},
+    {"NUL byte", head + R"("name": "a"})" + std::string(1, '\0') + "{\"tamsevo-setup\": 9}", {"NUL byte at byte 33"}},
+    {"gain zero in single precision", head + R"("gain": 1e-300})", {"gain", "1e-300", "single precision"}},
+    {"gain below single precision's smallest", head + R"("gain": 1e-40})", {"gain", "single precision"}},
 };
 // clang-format on
 
@@ -83,6 +110,7 @@ TEST_P(BadSetupFile, GivesOneMessageNamingTheFileTheMemberAndWhy)
     for (const std::string& named : row.named)
         EXPECT_NE(read.error.find(named), std::string::npos) << "no '" << named << "' in: " << read.error;
     EXPECT_EQ(read.error.find('\n'), std::string::npos) << read.error;
+    EXPECT_LE(read.error.size(), 300u) << read.error;
     for (const char c : read.error) EXPECT_GE(static_cast<unsigned char>(c), 0x20u) << read.error;
     EXPECT_EQ(setupText(read.setup), setupText(::Setup())) << "a refused file gives no setup";
 }
