@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -113,6 +115,46 @@ TEST_P(BadSetupFile, GivesOneMessageNamingTheFileTheMemberAndWhy)
     EXPECT_LE(read.error.size(), 300u) << read.error;
     for (const char c : read.error) EXPECT_GE(static_cast<unsigned char>(c), 0x20u) << read.error;
     EXPECT_EQ(setupText(read.setup), setupText(::Setup())) << "a refused file gives no setup";
+}
+
+// What a program printed on its standard error, and how it ended.
+struct Ended {
+    int status = -1; // the exit status; -1 when a signal ended it
+    std::string error;
+};
+
+Ended runQuoted(const std::string& command)
+{
+    FILE* pipe = ::popen((command + " 2>&1 >/dev/null").c_str(), "r");
+    if (!pipe) return {};
+    Ended ended;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) ended.error.append(buffer, n);
+    const int status = ::pclose(pipe);
+    ended.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return ended;
+}
+
+// Each bad file given to the runner and to the program on their command
+// lines: refused before anything runs or any window opens, with the reader's
+// own line.
+TEST_P(BadSetupFile, IsRefusedByBothProgramsWithTheReadersLine)
+{
+    const BadFile& row = GetParam();
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("tamsevo-bad-" + std::to_string(::getpid()) + ".json");
+    std::ofstream(path, std::ios::binary) << row.text;
+    const std::string reader = readSetupFile(path.string()).error;
+    ASSERT_FALSE(reader.empty());
+    const Ended runner = runQuoted("'" TAMSEVO_RUN_PROGRAM "' --steps 1 --setup '" + path.string() + "'");
+    EXPECT_EQ(runner.status, 2) << runner.error;
+    EXPECT_EQ(runner.error, "tamsevo-run: --setup: " + reader + "\n");
+    // Without a display, too: the file is refused before Qt would look for one.
+    const Ended program = runQuoted("env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen '" TAMSEVO_PROGRAM
+                                    "' '" + path.string() + "'");
+    EXPECT_EQ(program.status, 2) << program.error;
+    EXPECT_EQ(program.error, "tamsevo: " + reader + "\n");
+    std::filesystem::remove(path);
 }
 
 std::string rowName(const char* name)
