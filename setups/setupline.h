@@ -13,8 +13,10 @@
 // The shortest text that Val reads back to the same double.
 std::string setupNumberText(double value);
 
-// Each entry as Materials Design's Accept gives it.
-void applyProfile(Line& line, const std::vector<ProfileEntry>& profile);
+// Each entry as Materials Design's Accept gives it, the layer trains within
+// one budget of cell visits (mostSetupLayerVisits). Returns one line when
+// the budget ran out, naming the entry cut short; else an empty text.
+std::string applyProfile(Line& line, const std::vector<ProfileEntry>& profile);
 // The line's constants as ranges of equal value, cells of 1 left out: applied
 // on a line of 1s it gives every constant back bit for bit.
 std::vector<ProfileEntry> profileOfLine(const Line& line);
@@ -26,5 +28,6 @@ std::vector<ProfileEntry> profileOfLine(const Line& line);
 void resetKeepingSetup(Simulation& sim);
 
 // A loaded simulation reset, then given the setup's profile (on a line of
-// 1s), ends, source modes and table, as the runner builds its own.
-void applySetup(Simulation& sim, const Setup& setup);
+// 1s), ends, source modes and table, as the runner builds its own. Returns
+// applyProfile's line.
+std::string applySetup(Simulation& sim, const Setup& setup);

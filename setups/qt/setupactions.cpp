@@ -26,6 +26,7 @@
 
 #include "lab/csvwriter.h"
 #include "lab/qt/instrumentsform.h"
+#include "platform/printabletext.h"
 #include "materials/qt/materialdesignform.h"
 #include "materials/strip.h"
 #include "parameters/qt/paramform.h"
@@ -401,7 +402,7 @@ bool SetupActions::openFile(const QString& path, bool example)
     // The steps after the profile: the most the box takes depends on it.
     putOnWindows(setup, true, false);
     Simulation& sim = form.simulation();
-    applySetup(sim, setup);
+    const std::string profileNote = applySetup(sim, setup);
     if (setup.spectrum.steps && form.instruments()) putSpectrumSteps(*form.instruments(), *setup.spectrum.steps);
     clearTraces();
     if (setup.scroll) form.propagationHScroll->setValue(*setup.scroll);
@@ -423,6 +424,8 @@ bool SetupActions::openFile(const QString& path, bool example)
                                   .arg(InstrumentsForm::maxProbes)
                                   .arg(cells.join(QStringLiteral(", "))));
     }
+    if (!profileNote.empty())
+        dialogs.reportFailure(&form, tr("Open setup"), QString::fromStdString(printableText(path.toStdString()) + ": " + profileNote));
     if (!stepsChanged.isEmpty()) {
         dialogs.reportFailure(&form, tr("Open setup"), stepsChanged);
         stepsChanged.clear();
