@@ -13,11 +13,11 @@ std::string setupNumberText(double value)
     return std::string(text, written.ptr);
 }
 
-std::string applyProfile(Line& line, const std::vector<ProfileEntry>& profile)
+std::string applyProfile(Line& line, const std::vector<ProfileEntry>& profile, long budget)
 {
     // Accept draws each layer on the Materials Design strip; this has none.
     NullSurface strip;
-    LayerVisits visits;
+    LayerVisits visits{budget};
     for (std::size_t index = 0; index < profile.size(); ++index) {
         const bool whole = std::visit(
             [&](const auto& e) {
@@ -41,7 +41,7 @@ std::string applyProfile(Line& line, const std::vector<ProfileEntry>& profile)
             profile[index]);
         if (!whole)
             return "profile[" + std::to_string(index) + "]: the layer trains reached their budget of " +
-                   std::to_string(mostSetupLayerVisits) + " cell visits here; this entry was cut short and the " +
+                   std::to_string(budget) + " cell visits here; this entry was cut short and the " +
                    std::to_string(profile.size() - index - 1) + " after it were left out";
     }
     return {};

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/grid.h"
+#include "materials/assignment.h"
 #include "run/simulation.h"
 #include "setups/setup.h"
 
@@ -14,9 +15,11 @@
 std::string setupNumberText(double value);
 
 // Each entry as Materials Design's Accept gives it, the layer trains within
-// one budget of cell visits (mostSetupLayerVisits). Returns one line when
-// the budget ran out, naming the entry cut short; else an empty text.
-std::string applyProfile(Line& line, const std::vector<ProfileEntry>& profile);
+// one budget of cell visits (a smaller one for a fuzzer's many tries).
+// Returns one line when the budget ran out, naming the entry cut short;
+// else an empty text.
+std::string applyProfile(Line& line, const std::vector<ProfileEntry>& profile,
+                         long budget = mostSetupLayerVisits);
 // The line's constants as ranges of equal value, cells of 1 left out: applied
 // on a line of 1s it gives every constant back bit for bit.
 std::vector<ProfileEntry> profileOfLine(const Line& line);

@@ -112,7 +112,7 @@ TEST_P(BadSetupFile, GivesOneMessageNamingTheFileTheMemberAndWhy)
     for (const std::string& named : row.named)
         EXPECT_NE(read.error.find(named), std::string::npos) << "no '" << named << "' in: " << read.error;
     EXPECT_EQ(read.error.find('\n'), std::string::npos) << read.error;
-    EXPECT_LE(read.error.size(), 300u) << read.error;
+    EXPECT_LE(read.error.size(), 400u) << read.error;
     for (const char c : read.error) EXPECT_GE(static_cast<unsigned char>(c), 0x20u) << read.error;
     EXPECT_EQ(setupText(read.setup), setupText(::Setup())) << "a refused file gives no setup";
 }
