@@ -12,7 +12,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QScrollBar>
@@ -31,6 +30,7 @@
 #include "materials/strip.h"
 #include "parameters/qt/paramform.h"
 #include "platform/qt/picturebox.h"
+#include "platform/qt/plaintextbox.h"
 #include "setups/setupfile.h"
 #include "setups/setupline.h"
 #include "source/qt/wavegeneratorform.h"
@@ -68,11 +68,12 @@ SetupDialogs::SetupDialogs()
           return QFileDialog::getSaveFileName(parent, caption, suggested, setupFilter);
       }),
       reportFailure([](QWidget* parent, const QString& caption, const QString& message) {
-          QMessageBox::warning(parent, caption, message);
+          warnInPlainText(parent, caption, message);
       }),
       showDescription([](QWidget* parent, const QString& name, const QString& description) {
-          // Not modal: the run goes on while the setup's text is read.
-          auto* box = new QMessageBox(QMessageBox::Information, name, description, QMessageBox::Ok, parent);
+          // Not modal: the run goes on while the setup's text is read. Plain
+          // text: a file from anyone may hold markup naming any local file.
+          auto* box = new PlainTextBox(printableTitle(name), description, parent);
           box->setObjectName(QStringLiteral("setupDescription"));
           box->setAttribute(Qt::WA_DeleteOnClose);
           box->setModal(false);
@@ -410,7 +411,7 @@ bool SetupActions::openFile(const QString& path, bool example)
     restoring = false;
     const QString shownName =
         setup.name.empty() ? QFileInfo(path).completeBaseName() : QString::fromStdString(setup.name);
-    pushStep(tr("open %1").arg(shownName), before, capture(true));
+    pushStep(tr("open %1").arg(printableTitle(shownName)), before, capture(true));
     // An example is never saved over: Save asks for a file of its own.
     file = example ? QString() : path;
     if (!example) remember(path);
@@ -563,8 +564,8 @@ void SetupActions::rebuildRecentMenu()
 {
     recentMenu->clear();
     for (const QString& path : recent) {
-        QAction* entry = recentMenu->addAction(QFileInfo(path).fileName());
-        entry->setToolTip(path);
+        QAction* entry = recentMenu->addAction(printableTitle(QFileInfo(path).fileName()));
+        entry->setToolTip(plainToolTip(path));
         connect(entry, &QAction::triggered, this, [this, path] { openSetup(path); });
     }
     if (recent.isEmpty()) recentMenu->addAction(tr("No recent setups"))->setEnabled(false);
@@ -595,7 +596,7 @@ void SetupActions::rebuildExamplesMenu()
         const QString caption = read.ok() && !read.setup.name.empty()
                                     ? QString::fromStdString(read.setup.name)
                                     : QFileInfo(fileName).completeBaseName();
-        QAction* entry = examplesMenu->addAction(caption);
+        QAction* entry = examplesMenu->addAction(printableTitle(caption));
         entry->setObjectName(QFileInfo(fileName).completeBaseName());
         connect(entry, &QAction::triggered, this, [this, path] { openFile(path, true); });
     }
