@@ -387,9 +387,16 @@ void SetupActions::restore(const State& state)
 
 bool SetupActions::openSetup(const QString& path) { return openFile(path, false); }
 
-bool SetupActions::openFile(const QString& path, bool example)
+bool SetupActions::openLocalSetup(const std::string& localName)
 {
-    const SetupRead read = readSetupFile(localPath(path));
+    return openFile(QFile::decodeName(QByteArray::fromStdString(localName)), localName, false);
+}
+
+bool SetupActions::openFile(const QString& path, bool example) { return openFile(path, localPath(path), example); }
+
+bool SetupActions::openFile(const QString& path, const std::string& local, bool example)
+{
+    const SetupRead read = readSetupFile(local);
     if (!read.ok()) {
         dialogs.reportFailure(&form, tr("Open setup"),
                               tr("The setup was not opened, and nothing has changed.\n\n%1")
@@ -414,7 +421,9 @@ bool SetupActions::openFile(const QString& path, bool example)
     pushStep(tr("open %1").arg(printableTitle(shownName)), before, capture(true));
     // An example is never saved over: Save asks for a file of its own.
     file = example ? QString() : path;
-    if (!example) remember(path);
+    localFile = example ? std::string() : local;
+    // A name that a QString cannot hold could not be opened again from the list.
+    if (!example && localPath(path) == local) remember(path);
     if (!probesLeftOut.empty()) {
         QStringList cells;
         for (int cell : probesLeftOut) cells << QString::number(cell);
@@ -436,10 +445,12 @@ bool SetupActions::openFile(const QString& path, bool example)
     return true;
 }
 
-bool SetupActions::saveSetup(const QString& path)
+bool SetupActions::saveSetup(const QString& path) { return saveTo(path, localPath(path)); }
+
+bool SetupActions::saveTo(const QString& path, const std::string& local)
 {
     noteChanges();
-    const WriteResult written = replaceFile(localPath(path), setupText(currentSetup()));
+    const WriteResult written = replaceFile(local, setupText(currentSetup()));
     if (!written.ok()) {
         dialogs.reportFailure(&form, tr("Save setup"),
                               tr("The setup was not saved, and any file of that name is as it was.\n\n%1")
@@ -447,7 +458,8 @@ bool SetupActions::saveSetup(const QString& path)
         return false;
     }
     file = path;
-    remember(path);
+    localFile = local;
+    if (localPath(path) == local) remember(path);
     return true;
 }
 
@@ -540,7 +552,7 @@ void SetupActions::saveClicked()
     if (file.isEmpty())
         saveAsClicked();
     else
-        saveSetup(file);
+        saveTo(file, localFile);
 }
 
 bool SetupActions::saveAsClicked()

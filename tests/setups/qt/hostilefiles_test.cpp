@@ -10,14 +10,20 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 
 #include "platform/qt/plaintextbox.h"
 #include "setups/qt/setupactions.h"
+#include "setups/setupfile.h"
+#include "support/qt/labprogram.h"
+#include "support/scriptedwindowsystem.h"
+#include "views/qt/mainform.h"
 
-// An opened setup's description as the program shows it: plain text, so
-// that markup in a file from anyone reads no local file.
+// Setup files from anyone and names from anywhere: a description is plain
+// text, so that its markup reads no local file; a name that is not UTF-8
+// opens and saves under its own bytes.
 namespace {
 
 // Whether anything opened the FIFO for reading while it was watched: only
@@ -77,6 +83,40 @@ TEST(DescriptionBox, AnImageInADescriptionReadsNothing)
         shown->close();
     }
     std::filesystem::remove(fifo);
+}
+
+// Bytes that are no UTF-8, as a name from an older system may hold.
+TEST(LocalNames, ASetupNamedInBytesOpensAndSavesUnderThem)
+{
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("tamsevo-names-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string name = (folder / "caf\xe9 \xff.json").string();
+    ::Setup setup;
+    setup.name = "Bytes";
+    setup.profile = {ProfileRange{100, 200, 4}};
+    {
+        std::ofstream(name, std::ios::binary) << setupText(setup);
+    }
+    LabProgram<ScriptedWindowSystem> program;
+    SetupActions& setups = *program.form.setupActions();
+    std::vector<QString> failures;
+    setups.dialogs.reportFailure = [&](QWidget*, const QString&, const QString& message) { failures.push_back(message); };
+    setups.dialogs.showDescription = [](QWidget*, const QString&, const QString&) {};
+    ASSERT_TRUE(setups.openLocalSetup(name)) << (failures.empty() ? "" : failures.front().toStdString());
+    EXPECT_EQ(program.sim.line.grid(0, 0, 150).dielectricConstant, 4.0f);
+
+    // Save writes the same file, no other.
+    program.sim.line.grid(0, 0, 150).dielectricConstant = 9;
+    setups.saveAction->trigger();
+    EXPECT_TRUE(failures.empty()) << failures.front().toStdString();
+    const SetupRead again = readSetupFile(name);
+    ASSERT_TRUE(again.ok()) << again.error;
+    ASSERT_EQ(again.setup.profile.size(), 3u) << "4, the cell changed to 9, 4";
+    EXPECT_EQ(std::get<ProfileRange>(again.setup.profile[1]).eps, 9);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1)
+        << "no file of another name";
+    std::filesystem::remove_all(folder);
 }
 
 } // namespace
