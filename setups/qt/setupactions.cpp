@@ -163,7 +163,8 @@ SetupActions::SetupActions(MainForm& form) : QObject(&form), form(form), undo(ne
     examplesMenu = new QMenu(tr("Examples"), &form);
     examplesMenu->setObjectName(QStringLiteral("examplesMenu"));
     connect(examplesMenu, &QMenu::aboutToShow, this, &SetupActions::rebuildExamplesMenu);
-    recent = recentStore().value(recentKey).toStringList();
+    // Capped as it is read: the settings file is anyone's to edit.
+    recent = recentStore().value(recentKey).toStringList().mid(0, mostRecent);
 
     form.setAcceptDrops(true);
     form.installEventFilter(this);

@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QPlainTextEdit>
+#include <QSettings>
+#include <QStringList>
 #include <QtTest/QTest>
 #include <atomic>
 #include <chrono>
@@ -83,6 +85,43 @@ TEST(DescriptionBox, AnImageInADescriptionReadsNothing)
         shown->close();
     }
     std::filesystem::remove(fifo);
+}
+
+// Ten thousand layer trains that pile their layers on each other open at
+// once, cut short where their one budget ran out, and the user is told.
+TEST(LayerBudget, ASetupOfThousandsOfTrainsOpensAndTellsWhereItWasCut)
+{
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("tamsevo-trains-" + std::to_string(::getpid()) + ".json");
+    ::Setup setup;
+    setup.profile.assign(10000, ProfileLayers{-2999, 3000, 0, 3001, 4});
+    {
+        std::ofstream(file, std::ios::binary) << setupText(setup);
+    }
+    LabProgram<ScriptedWindowSystem> program;
+    SetupActions& setups = *program.form.setupActions();
+    std::vector<QString> failures;
+    setups.dialogs.reportFailure = [&](QWidget*, const QString&, const QString& message) { failures.push_back(message); };
+    ASSERT_TRUE(setups.openSetup(QString::fromStdString(file.string())));
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_TRUE(failures[0].startsWith(QString::fromStdString(file.string()) + QStringLiteral(": profile[")))
+        << failures[0].toStdString();
+    EXPECT_TRUE(failures[0].contains(QStringLiteral("budget"))) << failures[0].toStdString();
+    EXPECT_EQ(program.sim.line.grid(0, 0, 3000).dielectricConstant, 4.0f);
+    std::filesystem::remove(file);
+}
+
+// A settings file edited by hand to hold thousands of recent setups gives
+// the menu the newest few.
+TEST(RecentSetups, TheListIsCappedWhenRead)
+{
+    QStringList many;
+    for (int k = 0; k < 5000; ++k) many << QStringLiteral("/tmp/setup%1.json").arg(k);
+    QSettings(QStringLiteral("tamsevo"), QStringLiteral("tamsevo")).setValue(QStringLiteral("setups/recent"), many);
+    LabProgram<ScriptedWindowSystem> program;
+    const QStringList recent = program.form.setupActions()->recentFiles();
+    EXPECT_EQ(recent, many.mid(0, SetupActions::mostRecent));
+    QSettings(QStringLiteral("tamsevo"), QStringLiteral("tamsevo")).remove(QStringLiteral("setups/recent"));
 }
 
 // Bytes that are no UTF-8, as a name from an older system may hold.
