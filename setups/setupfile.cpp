@@ -429,6 +429,12 @@ private:
             else
                 text += (text.empty() ? "" : ".") + printableExcerpt(level.key);
         }
+        // Deep in long names: the end of the path, which names the member.
+        if (text.size() > 2 * longestExcerpt) {
+            std::size_t from = text.size() - 2 * longestExcerpt;
+            while (from < text.size() && (static_cast<unsigned char>(text[from]) & 0xc0) == 0x80) ++from;
+            text = "..." + text.substr(from);
+        }
         return text;
     }
 };

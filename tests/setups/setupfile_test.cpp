@@ -93,6 +93,11 @@ const BadFile badFiles[] = {
     {"unended text of a megabyte", head + R"("name": ")" + std::string(1000000, 'n'), {"not JSON", "nnnnnn", "(1000001 bytes)"}},
     {"long play mode", head + R"("sourcePlay": ")" + std::string(1000, 'p') + "\"}", {"sourcePlay", "ppppp", "(1000 bytes)", "repeat or once"}},
     {"member named twice", head + R"("name": "a", "name": "b"})", {"name", "given twice"}},
+    {"member named twice deep in long names", head + R"("name": )" + [] {
+         std::string text;
+         for (int k = 0; k < 60; ++k) text += "{\"" + std::string(100, 'a' + k % 26) + "\": ";
+         return text + R"({"x": 1, "x": 2})" + std::string(60, '}');
+     }() + "}", {"...", ".x", "given twice"}},
     {"member named twice inside", head + R"("profile": [{"from": 0, "to": 1, "eps": 2}, {"from": 0, "to": 1, "from": 2, "eps": 2}]})", {"profile[1].from", "given twice"}},
     {"the same member in two objects is no twice", head + R"("spectrum": {"steps": 1}, "profile": [{"steps": 1}]})", {"profile[0].steps", "not a member"}},
     {"NUL byte", head + R"("name": "a"})" + std::string(1, '\0') + "{\"tamsevo-setup\": 9}", {"NUL byte at byte 33"}},
