@@ -87,6 +87,50 @@ TEST(DescriptionBox, AnImageInADescriptionReadsNothing)
     std::filesystem::remove(fifo);
 }
 
+// The worst of a hostile user's files, opened in the window (File > Open, a
+// drop, Recent go the same way): refused in one short message, nothing
+// changed, the window alive.
+TEST(HostileFiles, AreRefusedInTheWindowWithAShortMessage)
+{
+    const std::string head = R"({"tamsevo-setup": 2, )";
+    const struct {
+        const char* name;
+        std::string text;
+    } rows[] = {
+        {"a version nested 100,000 deep",
+         R"({"tamsevo-setup": )" + std::string(100000, '[') + std::string(100000, ']') + "}"},
+        {"a member nested 100,000 deep", head + R"("name": )" + [] {
+             std::string text;
+             for (int k = 0; k < 100000; ++k) text += R"({"a": )";
+             return text + "1" + std::string(100000, '}');
+         }() + "}"},
+        {"an unknown member of 4 MB", head + "\"" + std::string(4000000, 'k') + "\": 1}"},
+        {"an unended text of 4 MB", head + R"("name": ")" + std::string(4000000, 'n')},
+        {"a member named twice", head + R"("gain": 3, "gain": 4})"},
+        {"a NUL byte", head + R"("gain": 3})" + std::string(1, '\0') + "junk"},
+        {"a gain of 1e-300", head + R"("gain": 1e-300})"},
+    };
+    LabProgram<ScriptedWindowSystem> program;
+    SetupActions& setups = *program.form.setupActions();
+    std::vector<QString> failures;
+    setups.dialogs.reportFailure = [&](QWidget*, const QString&, const QString& message) { failures.push_back(message); };
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("tamsevo-hostile-" + std::to_string(::getpid()) + ".json");
+    const float gain = program.sim.view.fieldScale;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        {
+            std::ofstream(file, std::ios::binary) << row.text;
+        }
+        failures.clear();
+        EXPECT_FALSE(setups.openSetup(QString::fromStdString(file.string())));
+        ASSERT_EQ(failures.size(), 1u);
+        EXPECT_LE(failures[0].size(), 600) << failures[0].toStdString();
+        EXPECT_EQ(program.sim.view.fieldScale, gain);
+    }
+    std::filesystem::remove(file);
+}
+
 // Ten thousand layer trains that pile their layers on each other open at
 // once, cut short where their one budget ran out, and the user is told.
 TEST(LayerBudget, ASetupOfThousandsOfTrainsOpensAndTellsWhereItWasCut)
