@@ -22,6 +22,7 @@
 #include <QUndoStack>
 #include <QUrl>
 #include <algorithm>
+#include <climits>
 
 #include "lab/csvwriter.h"
 #include "lab/qt/instrumentsform.h"
@@ -164,7 +165,8 @@ SetupActions::SetupActions(MainForm& form) : QObject(&form), form(form), undo(ne
     examplesMenu->setObjectName(QStringLiteral("examplesMenu"));
     connect(examplesMenu, &QMenu::aboutToShow, this, &SetupActions::rebuildExamplesMenu);
     // Capped as it is read: the settings file is anyone's to edit.
-    recent = recentStore().value(recentKey).toStringList().mid(0, mostRecent);
+    for (const QString& path : recentStore().value(recentKey).toStringList())
+        if (recent.size() < mostRecent && path.size() <= PATH_MAX) recent << path;
 
     form.setAcceptDrops(true);
     form.installEventFilter(this);

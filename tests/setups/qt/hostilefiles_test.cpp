@@ -159,12 +159,12 @@ TEST(LayerBudget, ASetupOfThousandsOfTrainsOpensAndTellsWhereItWasCut)
 // the menu the newest few.
 TEST(RecentSetups, TheListIsCappedWhenRead)
 {
-    QStringList many;
+    QStringList many{QStringLiteral("/tmp/") + QString(1000000, QLatin1Char('n'))};
     for (int k = 0; k < 5000; ++k) many << QStringLiteral("/tmp/setup%1.json").arg(k);
     QSettings(QStringLiteral("tamsevo"), QStringLiteral("tamsevo")).setValue(QStringLiteral("setups/recent"), many);
     LabProgram<ScriptedWindowSystem> program;
     const QStringList recent = program.form.setupActions()->recentFiles();
-    EXPECT_EQ(recent, many.mid(0, SetupActions::mostRecent));
+    EXPECT_EQ(recent, many.mid(1, SetupActions::mostRecent)) << "no name longer than a path can be";
     QSettings(QStringLiteral("tamsevo"), QStringLiteral("tamsevo")).remove(QStringLiteral("setups/recent"));
 }
 
