@@ -71,6 +71,7 @@ void resetKeepingSetup(Simulation& sim)
     sim.run.elapsedSeconds = 0;
     sim.source.sourceIndex = 1;
     sim.source.played = false;
+    sim.source.labStep = 0;
 }
 
 std::string applySetup(Simulation& sim, const Setup& setup)
