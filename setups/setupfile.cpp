@@ -448,11 +448,14 @@ std::string parseError(const Json::exception& error)
     if (const std::size_t tag = why.find("] "); tag != std::string::npos) why = why.substr(tag + 2);
     const std::string lastRead = "last read: '";
     const std::size_t from = why.find(lastRead);
-    const std::size_t to = why.rfind('\'');
-    if (from != std::string::npos && to != std::string::npos && to >= from + lastRead.size()) {
-        const std::size_t start = from + lastRead.size();
+    if (from == std::string::npos) return why;
+    const std::size_t start = from + lastRead.size();
+    // The text read ends before what the parser expected, if it says, else
+    // at the message's last quote.
+    std::size_t to = why.find("'; expected", start);
+    if (to == std::string::npos) to = why.rfind('\'');
+    if (to != std::string::npos && to >= start)
         why.replace(start, to - start, printableExcerpt(std::string_view(why).substr(start, to - start)));
-    }
     return why;
 }
 
@@ -510,7 +513,7 @@ SetupRead readSetupFile(const std::string& path)
     };
     // Without waiting, so that a pipe put in the file's place after a look
     // at its kind blocks nothing: what is opened is what is looked at.
-    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (descriptor < 0) return fail(std::generic_category().message(errno));
     struct Closer {
         int descriptor;

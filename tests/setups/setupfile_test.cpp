@@ -91,6 +91,7 @@ const BadFile badFiles[] = {
     {"unknown member of a megabyte", head + "\"" + std::string(1000000, 'k') + "\": 1}", {"kkkkkk", "... (1000000 bytes)", "not a member"}},
     {"unknown member inside a long one", head + R"("spectrum": {")" + std::string(100000, 'k') + "\": 1}}", {"spectrum.kkkkkk", "(100000 bytes)"}},
     {"unended text of a megabyte", head + R"("name": ")" + std::string(1000000, 'n'), {"not JSON", "nnnnnn", "(1000001 bytes)"}},
+    {"control character ending a long key", head + "\"" + std::string(1000, 'k') + "\x01\": 1}", {"not JSON", "kkkkkk", "... (", "bytes)'; expected string literal"}},
     {"long play mode", head + R"("sourcePlay": ")" + std::string(1000, 'p') + "\"}", {"sourcePlay", "ppppp", "(1000 bytes)", "repeat or once"}},
     {"member named twice", head + R"("name": "a", "name": "b"})", {"name", "given twice"}},
     {"member named twice deep in long names", head + R"("name": )" + [] {
