@@ -21,10 +21,10 @@ int lastMaterialCell(const Line& line);
 // Accept, range branch: v into cells selectionStart..selectionEnd.
 void assignSelectedRange(Line& line, const Selection& selection, double v);
 // The cell visits that all the layer trains of one setup may take together:
-// about a third of a second here. One Accept alone never reaches it, so a
-// setup of thousands of trains opens at once and a setup that would take
-// minutes is cut short there, and told.
-constexpr long mostSetupLayerVisits = 200000000;
+// well under a second here, whatever the trains. One Accept alone never
+// reaches it, so a setup of thousands of trains opens at once and one that
+// would take minutes is cut short there, and told.
+constexpr long mostSetupLayerVisits = 100000000;
 struct LayerVisits {
     long left = mostSetupLayerVisits;
 };
