@@ -344,10 +344,13 @@ int openTemporary(const std::string& path, mode_t mode, std::string& temporary, 
             continue;
         }
         // Locked, and still ours: another writer's clean-up may have taken
-        // it for a stale one between its making and the lock.
+        // it for a stale one between its making and the lock. A file system
+        // without locks writes unlocked: its temporaries are never taken
+        // for stale ones either.
+        const bool heldElsewhere = flock(descriptor, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
         struct stat held {}, named{};
-        if (flock(descriptor, LOCK_EX | LOCK_NB) == 0 && fstat(descriptor, &held) == 0 &&
-            lstat(temporary.c_str(), &named) == 0 && named.st_dev == held.st_dev && named.st_ino == held.st_ino)
+        if (!heldElsewhere && fstat(descriptor, &held) == 0 && lstat(temporary.c_str(), &named) == 0 &&
+            named.st_dev == held.st_dev && named.st_ino == held.st_ino)
             return descriptor;
         close(descriptor);
     }
