@@ -117,7 +117,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     clearGrid(line);
     // A hundredth of the program's, so that each try takes milliseconds.
     const std::string note = applyProfile(line, read.setup.profile, mostSetupLayerVisits / 100);
-    FUZZ_CHECK(note.empty() || (note.rfind("profile[", 0) == 0 && note.find('\n') == std::string::npos), note);
+    FUZZ_CHECK(note.empty() || (note.rfind("profile[", 0) == 0 && note.find('\n') == std::string::npos),
+               note);
     for (int k = 0; k <= 3000; ++k) {
         const float eps = line.grid(0, 0, k).dielectricConstant;
         FUZZ_CHECK(eps >= 1 && eps <= 15, "cell " << k << ": " << eps);

@@ -42,7 +42,7 @@ struct SignalCleanup {
     static constexpr std::size_t noteRoom = 4096;
     char notes[2][noteRoom] = {};
     std::atomic<int> note{0};
-    std::mutex noting;              // between writers; the handler never takes it
+    std::mutex noting;                // between writers; the handler never takes it
     std::vector<std::string> written; // the outputs written so far, for the next note
     std::size_t notListed = 0;        // written beyond the most the note can name
     char program[64] = {};
@@ -306,14 +306,17 @@ void removeStaleTemporaries(const std::string& path)
     if (!listing) return;
     while (const dirent* entry = readdir(listing)) {
         const std::string name = entry->d_name;
-        if (name.size() != prefix.size() + suffixLength || name.compare(0, prefix.size(), prefix) != 0) continue;
+        if (name.size() != prefix.size() + suffixLength || name.compare(0, prefix.size(), prefix) != 0)
+            continue;
         if (name.find_first_not_of("0123456789abcdef", prefix.size()) != std::string::npos) continue;
         const std::string stale = folder + name;
         const int descriptor = open(stale.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (descriptor < 0) continue;
-        struct stat held {}, named{};
-        if (fstat(descriptor, &held) == 0 && S_ISREG(held.st_mode) && flock(descriptor, LOCK_EX | LOCK_NB) == 0 &&
-            lstat(stale.c_str(), &named) == 0 && named.st_dev == held.st_dev && named.st_ino == held.st_ino)
+        struct stat held {
+        }, named{};
+        if (fstat(descriptor, &held) == 0 && S_ISREG(held.st_mode) &&
+            flock(descriptor, LOCK_EX | LOCK_NB) == 0 && lstat(stale.c_str(), &named) == 0 &&
+            named.st_dev == held.st_dev && named.st_ino == held.st_ino)
             unlink(stale.c_str());
         close(descriptor);
     }
@@ -348,7 +351,8 @@ int openTemporary(const std::string& path, mode_t mode, std::string& temporary, 
         // without locks writes unlocked: its temporaries are never taken
         // for stale ones either.
         const bool heldElsewhere = flock(descriptor, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-        struct stat held {}, named{};
+        struct stat held {
+        }, named{};
         if (!heldElsewhere && fstat(descriptor, &held) == 0 && lstat(temporary.c_str(), &named) == 0 &&
             named.st_dev == held.st_dev && named.st_ino == held.st_ino)
             return descriptor;

@@ -24,7 +24,8 @@ constexpr long mostLayerVisits = 1000000;
 
 // The cells of layer n that lie on the line, as its own loop visits them:
 // the first and the last, or false when it has none there.
-bool layerCells(double s, double period, double f, double n, int last, int& first, int& end, LayerVisits* shared)
+bool layerCells(double s, double period, double f, double n, int last, int& first, int& end,
+                LayerVisits* shared)
 {
     const double b = s + n * period;
     if (!std::isfinite(b)) return false;

@@ -105,8 +105,8 @@ bool acceptAssignment(Line& line, const Selection& selection, const MaterialDesi
 {
     const double v = Val(inputs.inputDC);
     if (inputs.periodicEnabled)
-        return assignPeriodicLayers(line, v, Val(inputs.emptyText), Val(inputs.filledText), Val(inputs.startText),
-                                    Val(inputs.numberText), materialMap, shared);
+        return assignPeriodicLayers(line, v, Val(inputs.emptyText), Val(inputs.filledText),
+                                    Val(inputs.startText), Val(inputs.numberText), materialMap, shared);
     assignSelectedRange(line, selection, v);
     return true;
 }

@@ -8,9 +8,9 @@
 #include <cerrno>
 #include <cmath>
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
-#include <nlohmann/json.hpp>
 #include <system_error>
 
 #include "engine/boundaries.h"
@@ -176,7 +176,8 @@ template <typename Readers> void members(const Json& object, const std::string& 
             }
         // The name as far as a message quotes it: it may be megabytes long.
         if (!known)
-            refuse((where.empty() ? "" : where + ".") + printableExcerpt(key), "is not a member of a setup file");
+            refuse((where.empty() ? "" : where + ".") + printableExcerpt(key),
+                   "is not a member of a setup file");
     }
 }
 
@@ -565,16 +566,17 @@ SetupRead parseSetup(std::string_view text, const std::string& fileName)
     }
     // The parser would take a NUL for the end of the text and ignore the rest.
     if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos) {
-        read.error = fileRefusal(fileName, "",
-                                 "holds a NUL byte at byte " + std::to_string(nul) + ": a setup file is text");
+        read.error = fileRefusal(
+            fileName, "", "holds a NUL byte at byte " + std::to_string(nul) + ": a setup file is text");
         return read;
     }
     Json root;
     ParseWatch watch;
     try {
-        root = Json::parse(text.begin(), text.end(), [&watch](int depth, Json::parse_event_t event, Json& parsed) {
-            return watch.event(depth, event, parsed);
-        });
+        root = Json::parse(text.begin(), text.end(),
+                           [&watch](int depth, Json::parse_event_t event, Json& parsed) {
+                               return watch.event(depth, event, parsed);
+                           });
     } catch (const Json::exception& error) {
         // A parse error, or a number too large for a double.
         read.error = fileRefusal(fileName, "", "not JSON: " + parseError(error));

@@ -43,15 +43,17 @@ PlainTextBox::PlainTextBox(const QString& title, const QString& text, QWidget* p
         lines += std::max<qsizetype>(1, (paragraph.size() + textColumns - 1) / textColumns);
     const QScreen* screen = parent && parent->screen() ? parent->screen() : QGuiApplication::primaryScreen();
     const QSize room = screen ? screen->availableSize() : QSize(800, 600);
-    const int frame = 2 * textView->frameWidth() + static_cast<int>(2 * textView->document()->documentMargin());
+    const int frame =
+        2 * textView->frameWidth() + static_cast<int>(2 * textView->document()->documentMargin());
     const int width = std::min(metrics.averageCharWidth() * textColumns + frame +
                                    textView->verticalScrollBar()->sizeHint().width(),
                                room.width() * 4 / 5);
-    const int textHeight = std::min(metrics.lineSpacing() * std::max(lines, 3) + frame, room.height() * 2 / 3);
+    const int textHeight =
+        std::min(metrics.lineSpacing() * std::max(lines, 3) + frame, room.height() * 2 / 3);
     textView->setMinimumSize(std::min(width, 200), std::min(textHeight, metrics.lineSpacing() * 3 + frame));
     resize(width + layout->contentsMargins().left() + layout->contentsMargins().right(),
-           std::min(textHeight + buttons->sizeHint().height() + layout->spacing() + layout->contentsMargins().top() +
-                        layout->contentsMargins().bottom(),
+           std::min(textHeight + buttons->sizeHint().height() + layout->spacing() +
+                        layout->contentsMargins().top() + layout->contentsMargins().bottom(),
                     room.height() * 3 / 4));
 }
 

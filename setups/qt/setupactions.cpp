@@ -26,10 +26,10 @@
 
 #include "lab/csvwriter.h"
 #include "lab/qt/instrumentsform.h"
-#include "platform/printabletext.h"
 #include "materials/qt/materialdesignform.h"
 #include "materials/strip.h"
 #include "parameters/qt/paramform.h"
+#include "platform/printabletext.h"
 #include "platform/qt/picturebox.h"
 #include "platform/qt/plaintextbox.h"
 #include "setups/setupfile.h"
@@ -408,7 +408,10 @@ bool SetupActions::openLocalSetup(const std::string& localName)
     return openFile(QFile::decodeName(QByteArray::fromStdString(localName)), localName, false);
 }
 
-bool SetupActions::openFile(const QString& path, bool example) { return openFile(path, localPath(path), example); }
+bool SetupActions::openFile(const QString& path, bool example)
+{
+    return openFile(path, localPath(path), example);
+}
 
 bool SetupActions::openFile(const QString& path, const std::string& local, bool example)
 {
@@ -454,7 +457,8 @@ bool SetupActions::openFile(const QString& path, const std::string& local, bool 
                                   .arg(cells.join(QStringLiteral(", "))));
     }
     if (!profileNote.empty())
-        dialogs.reportFailure(&form, tr("Open setup"), QString::fromStdString(printableText(path.toStdString()) + ": " + profileNote));
+        dialogs.reportFailure(&form, tr("Open setup"),
+                              QString::fromStdString(printableText(path.toStdString()) + ": " + profileNote));
     if (!stepsChanged.isEmpty()) {
         dialogs.reportFailure(&form, tr("Open setup"), stepsChanged);
         stepsChanged.clear();

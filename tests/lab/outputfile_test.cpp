@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <signal.h>
 #include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/file.h>
 #include <sys/inotify.h>
@@ -514,7 +514,8 @@ int endOf(pid_t pid)
 TEST_F(OutputFiles, ASignalledRunnerRemovesItsTemporaryAndSaysWhatItWrote)
 {
     std::vector<std::string> arguments = {"--steps", "30000"};
-    for (int cell = 100; cell <= 2620; cell += 40) arguments.insert(arguments.end(), {"--probe", std::to_string(cell)});
+    for (int cell = 100; cell <= 2620; cell += 40)
+        arguments.insert(arguments.end(), {"--probe", std::to_string(cell)});
     for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
         SCOPED_TRACE(strsignal(signal));
         const std::string out = "out" + std::to_string(signal);
@@ -551,7 +552,8 @@ TEST_F(OutputFiles, ASignalledRunnerRemovesItsTemporaryAndSaysWhatItWrote)
         EXPECT_EQ(names(out), (std::set<std::string>{"line.csv", "trace.csv"}));
         EXPECT_EQ(read(trace), "old\n");
         EXPECT_EQ(read(path(out + ".err")), "tamsevo-run: ended by signal " + std::to_string(signal) +
-                                                "; written before it: " + line + "; no other output is new\n");
+                                                "; written before it: " + line +
+                                                "; no other output is new\n");
         fs::remove(folder / (out + ".err"));
         fs::remove_all(folder / out);
     }
@@ -585,7 +587,8 @@ TEST_F(OutputFiles, TheSummarysWriteErrorsAreToldWithAStatus)
     close(full);
     ASSERT_GT(onFull, 0);
     EXPECT_EQ(endOf(onFull), 1);
-    EXPECT_EQ(read(path("full.err")), "tamsevo-run: cannot write to standard output: No space left on device\n");
+    EXPECT_EQ(read(path("full.err")),
+              "tamsevo-run: cannot write to standard output: No space left on device\n");
 
     int pipeEnds[2];
     ASSERT_EQ(pipe2(pipeEnds, O_CLOEXEC), 0);

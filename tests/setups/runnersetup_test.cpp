@@ -182,8 +182,9 @@ TEST(RunnerSetupProgram, ASetupIsReadInItsOwnSize)
     GTEST_SKIP() << "AddressSanitizer needs more address space than any such limit";
 #endif
     const auto runsUnder = [](long kilobytes, const std::string& arguments) {
-        const std::string command = "ulimit -v " + std::to_string(kilobytes) + " && '" TAMSEVO_RUN_PROGRAM
-                                    "' --steps 1 " + arguments + " >/dev/null 2>&1";
+        const std::string command = "ulimit -v " + std::to_string(kilobytes) +
+                                    " && '" TAMSEVO_RUN_PROGRAM "' --steps 1 " + arguments +
+                                    " >/dev/null 2>&1";
         return std::system(command.c_str()) == 0;
     };
     long least = 4096;

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <string>
 #include <vector>
 
 #include "setups/setupfile.h"
@@ -156,8 +156,9 @@ TEST_P(BadSetupFile, IsRefusedByBothProgramsWithTheReadersLine)
     EXPECT_EQ(runner.status, 2) << runner.error;
     EXPECT_EQ(runner.error, "tamsevo-run: --setup: " + reader + "\n");
     // Without a display, too: the file is refused before Qt would look for one.
-    const Ended program = runQuoted("env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen '" TAMSEVO_PROGRAM
-                                    "' '" + path.string() + "'");
+    const Ended program =
+        runQuoted("env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen '" TAMSEVO_PROGRAM "' '" +
+                  path.string() + "'");
     EXPECT_EQ(program.status, 2) << program.error;
     EXPECT_EQ(program.error, "tamsevo: " + reader + "\n");
     std::filesystem::remove(path);

@@ -76,7 +76,8 @@ TEST(SetupLine, TheLayerTrainsOfAProfileShareOneBudget)
     many.push_back(ProfileRange{0, 0, 15});
     const std::string note = applyProfile(line, many);
     const std::size_t cut = mostSetupLayerVisits / 4500000;
-    EXPECT_EQ(note.rfind("profile[" + std::to_string(cut) + "]: the layer trains reached their budget", 0), 0u)
+    EXPECT_EQ(note.rfind("profile[" + std::to_string(cut) + "]: the layer trains reached their budget", 0),
+              0u)
         << note;
     EXPECT_NE(note.find(std::to_string(10000 - cut) + " after it were left out"), std::string::npos) << note;
     EXPECT_EQ(note.find('\n'), std::string::npos) << note;

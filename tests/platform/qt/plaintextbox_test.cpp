@@ -18,7 +18,8 @@ namespace {
 
 TEST(PlainTextBox, ShowsMarkupAsTyped)
 {
-    const QString text = QStringLiteral("<b>Watch</b> the <img src=\"/dev/zero\"> echo\n&amp; <a href=\"x\">this</a>");
+    const QString text =
+        QStringLiteral("<b>Watch</b> the <img src=\"/dev/zero\"> echo\n&amp; <a href=\"x\">this</a>");
     PlainTextBox box(QStringLiteral("A name"), text);
     box.show();
     QCoreApplication::processEvents();
@@ -58,7 +59,8 @@ TEST(PlainTextBox, AWarningShowsItsMessageAsPlainText)
         shown = box->text();
         box->accept();
     });
-    warnInPlainText(nullptr, QStringLiteral("Open setup"), QStringLiteral("x.json: <img src=\"/dev/zero\">: not a member"));
+    warnInPlainText(nullptr, QStringLiteral("Open setup"),
+                    QStringLiteral("x.json: <img src=\"/dev/zero\">: not a member"));
     EXPECT_EQ(format, Qt::PlainText);
     EXPECT_EQ(shown, QStringLiteral("x.json: <img src=\"/dev/zero\">: not a member"));
 }

@@ -76,7 +76,8 @@ TEST(DescriptionBox, AnImageInADescriptionReadsNothing)
         EXPECT_FALSE(watch.finish()) << "the window opened the image's file";
         QWidget* shown = nullptr;
         for (QWidget* window : QApplication::topLevelWidgets())
-            if (window->objectName() == QStringLiteral("setupDescription") && window->isVisible()) shown = window;
+            if (window->objectName() == QStringLiteral("setupDescription") && window->isVisible())
+                shown = window;
         ASSERT_NE(shown, nullptr);
         auto* text = shown->findChild<QPlainTextEdit*>(QStringLiteral("textView"));
         ASSERT_NE(text, nullptr);
@@ -99,11 +100,13 @@ TEST(HostileFiles, AreRefusedInTheWindowWithAShortMessage)
     } rows[] = {
         {"a version nested 100,000 deep",
          R"({"tamsevo-setup": )" + std::string(100000, '[') + std::string(100000, ']') + "}"},
-        {"a member nested 100,000 deep", head + R"("name": )" + [] {
-             std::string text;
-             for (int k = 0; k < 100000; ++k) text += R"({"a": )";
-             return text + "1" + std::string(100000, '}');
-         }() + "}"},
+        {"a member nested 100,000 deep", head + R"("name": )" +
+                                             [] {
+                                                 std::string text;
+                                                 for (int k = 0; k < 100000; ++k) text += R"({"a": )";
+                                                 return text + "1" + std::string(100000, '}');
+                                             }() +
+                                             "}"},
         {"an unknown member of 4 MB", head + "\"" + std::string(4000000, 'k') + "\": 1}"},
         {"an unended text of 4 MB", head + R"("name": ")" + std::string(4000000, 'n')},
         {"a member named twice", head + R"("gain": 3, "gain": 4})"},
@@ -113,7 +116,9 @@ TEST(HostileFiles, AreRefusedInTheWindowWithAShortMessage)
     LabProgram<ScriptedWindowSystem> program;
     SetupActions& setups = *program.form.setupActions();
     std::vector<QString> failures;
-    setups.dialogs.reportFailure = [&](QWidget*, const QString&, const QString& message) { failures.push_back(message); };
+    setups.dialogs.reportFailure = [&](QWidget*, const QString&, const QString& message) {
+        failures.push_back(message);
+    };
     const std::filesystem::path file =
         std::filesystem::temp_directory_path() / ("tamsevo-hostile-" + std::to_string(::getpid()) + ".json");
     const float gain = program.sim.view.fieldScale;
@@ -145,7 +150,9 @@ TEST(LayerBudget, ASetupOfThousandsOfTrainsOpensAndTellsWhereItWasCut)
     LabProgram<ScriptedWindowSystem> program;
     SetupActions& setups = *program.form.setupActions();
     std::vector<QString> failures;
-    setups.dialogs.reportFailure = [&](QWidget*, const QString&, const QString& message) { failures.push_back(message); };
+    setups.dialogs.reportFailure = [&](QWidget*, const QString&, const QString& message) {
+        failures.push_back(message);
+    };
     ASSERT_TRUE(setups.openSetup(QString::fromStdString(file.string())));
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_TRUE(failures[0].startsWith(QString::fromStdString(file.string()) + QStringLiteral(": profile[")))
@@ -161,7 +168,8 @@ TEST(RecentSetups, TheListIsCappedWhenRead)
 {
     QStringList many{QStringLiteral("/tmp/") + QString(1000000, QLatin1Char('n'))};
     for (int k = 0; k < 5000; ++k) many << QStringLiteral("/tmp/setup%1.json").arg(k);
-    QSettings(QStringLiteral("tamsevo"), QStringLiteral("tamsevo")).setValue(QStringLiteral("setups/recent"), many);
+    QSettings(QStringLiteral("tamsevo"), QStringLiteral("tamsevo"))
+        .setValue(QStringLiteral("setups/recent"), many);
     LabProgram<ScriptedWindowSystem> program;
     const QStringList recent = program.form.setupActions()->recentFiles();
     EXPECT_EQ(recent, many.mid(1, SetupActions::mostRecent)) << "no name longer than a path can be";
@@ -184,7 +192,9 @@ TEST(LocalNames, ASetupNamedInBytesOpensAndSavesUnderThem)
     LabProgram<ScriptedWindowSystem> program;
     SetupActions& setups = *program.form.setupActions();
     std::vector<QString> failures;
-    setups.dialogs.reportFailure = [&](QWidget*, const QString&, const QString& message) { failures.push_back(message); };
+    setups.dialogs.reportFailure = [&](QWidget*, const QString&, const QString& message) {
+        failures.push_back(message);
+    };
     setups.dialogs.showDescription = [](QWidget*, const QString&, const QString&) {};
     ASSERT_TRUE(setups.openLocalSetup(name)) << (failures.empty() ? "" : failures.front().toStdString());
     EXPECT_EQ(program.sim.line.grid(0, 0, 150).dielectricConstant, 4.0f);
@@ -197,7 +207,8 @@ TEST(LocalNames, ASetupNamedInBytesOpensAndSavesUnderThem)
     ASSERT_TRUE(again.ok()) << again.error;
     ASSERT_EQ(again.setup.profile.size(), 3u) << "4, the cell changed to 9, 4";
     EXPECT_EQ(std::get<ProfileRange>(again.setup.profile[1]).eps, 9);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1)
+    EXPECT_EQ(
+        std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1)
         << "no file of another name";
     std::filesystem::remove_all(folder);
 }
