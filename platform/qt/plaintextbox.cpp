@@ -78,3 +78,8 @@ QString printableTitle(const QString& text)
     }
     return shown;
 }
+
+QString printableMenuEntry(const QString& text)
+{
+    return printableTitle(text).replace(QLatin1Char('&'), QStringLiteral("&&"));
+}

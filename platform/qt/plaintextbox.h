@@ -28,3 +28,5 @@ QString plainToolTip(const QString& text);
 // characters shown as \xNN, as the messages show them, so that a name never
 // breaks the title's line or hides what follows.
 QString printableTitle(const QString& text);
+// The same for a menu entry, whose "&" would otherwise mark a shortcut key.
+QString printableMenuEntry(const QString& text);

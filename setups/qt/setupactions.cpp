@@ -599,7 +599,7 @@ void SetupActions::rebuildRecentMenu()
 {
     recentMenu->clear();
     for (const QString& path : recent) {
-        QAction* entry = recentMenu->addAction(printableTitle(QFileInfo(path).fileName()));
+        QAction* entry = recentMenu->addAction(printableMenuEntry(QFileInfo(path).fileName()));
         entry->setToolTip(plainToolTip(path));
         connect(entry, &QAction::triggered, this, [this, path] { openSetup(path); });
     }
@@ -631,7 +631,7 @@ void SetupActions::rebuildExamplesMenu()
         const QString caption = read.ok() && !read.setup.name.empty()
                                     ? QString::fromStdString(read.setup.name)
                                     : QFileInfo(fileName).completeBaseName();
-        QAction* entry = examplesMenu->addAction(printableTitle(caption));
+        QAction* entry = examplesMenu->addAction(printableMenuEntry(caption));
         entry->setObjectName(QFileInfo(fileName).completeBaseName());
         connect(entry, &QAction::triggered, this, [this, path] { openFile(path, true); });
     }

@@ -84,6 +84,7 @@ TEST(PlainTextBox, TitlesShowControlCharactersEscaped)
         {QString::fromUtf8("ünïcode\t"), QString::fromUtf8("ünïcode\\x09")},
     };
     for (const auto& row : rows) EXPECT_EQ(printableTitle(row.text), row.title) << row.text.toStdString();
+    EXPECT_EQ(printableMenuEntry(QStringLiteral("Salt & pepper\n")), QStringLiteral("Salt && pepper\\x0a"));
 }
 
 } // namespace
