@@ -509,28 +509,22 @@ int endOf(pid_t pid)
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-// A signal while the trace is being written: the runner is stopped the
-// moment its temporary appears, signalled, let go, and removes it.
-TEST_F(OutputFiles, ASignalledRunnerRemovesItsTemporaryAndSaysWhatItWrote)
+// The runner stopped while its trace's temporary is there, in a folder of
+// its own that holds only the trace's old text before each try: started,
+// stopped the moment the temporary appears, and tried again when a loaded
+// machine let it finish first. -1 when it never was.
+pid_t runnerStoppedWritingTrace(const std::vector<std::string>& arguments, const fs::path& out,
+                                const std::string& oldTrace, const std::string& errPath)
 {
-    std::vector<std::string> arguments = {"--steps", "30000"};
-    for (int cell = 100; cell <= 2620; cell += 40)
-        arguments.insert(arguments.end(), {"--probe", std::to_string(cell)});
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
-        SCOPED_TRACE(strsignal(signal));
-        const std::string out = "out" + std::to_string(signal);
-        fs::create_directory(folder / out);
-        const std::string line = path(out + "/line.csv"), trace = path(out + "/trace.csv");
-        put(trace, "old\n", 0644);
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        for (const auto& entry : fs::directory_iterator(out)) fs::remove(entry.path());
+        std::ofstream(out / "trace.csv", std::ios::binary) << oldTrace;
         const int watch = inotify_init1(IN_CLOEXEC);
-        ASSERT_GE(watch, 0);
-        ASSERT_GE(inotify_add_watch(watch, (folder / out).c_str(), IN_CREATE), 0);
+        if (watch < 0 || inotify_add_watch(watch, out.c_str(), IN_CREATE) < 0) return -1;
         const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
-        std::vector<std::string> all = arguments;
-        all.insert(all.end(), {"--line", line, "--trace", trace});
-        const pid_t runner = startRunner(all, nowhere, path(out + ".err"));
+        const pid_t runner = startRunner(arguments, nowhere, errPath);
         close(nowhere);
-        ASSERT_GT(runner, 0);
+        if (runner <= 0) return -1;
         bool caught = false;
         alignas(inotify_event) char events[4096];
         pollfd waiting{watch, POLLIN, 0};
@@ -542,10 +536,37 @@ TEST_F(OutputFiles, ASignalledRunnerRemovesItsTemporaryAndSaysWhatItWrote)
                 at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
             }
         }
-        if (caught) kill(runner, SIGSTOP);
         close(watch);
-        ASSERT_TRUE(caught) << "the trace's temporary never appeared";
-        EXPECT_TRUE(temporaryLeft()) << "stopped while the trace is written";
+        if (caught) kill(runner, SIGSTOP);
+        int status = 0;
+        const bool stopped = caught && waitpid(runner, &status, WUNTRACED) == runner && WIFSTOPPED(status);
+        bool writing = false;
+        if (stopped)
+            for (const auto& entry : fs::directory_iterator(out))
+                writing = writing || entry.path().filename().string().rfind(".trace.csv.tmp", 0) == 0;
+        if (writing) return runner;
+        if (stopped) kill(runner, SIGCONT);
+        if (!caught || stopped) waitpid(runner, &status, 0);
+    }
+    return -1;
+}
+
+// A signal while the trace is being written: the runner, stopped while its
+// temporary is there, is signalled, let go, and removes it.
+TEST_F(OutputFiles, ASignalledRunnerRemovesItsTemporaryAndSaysWhatItWrote)
+{
+    std::vector<std::string> arguments = {"--steps", "30000"};
+    for (int cell = 100; cell <= 2620; cell += 40)
+        arguments.insert(arguments.end(), {"--probe", std::to_string(cell)});
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        const std::string out = "out" + std::to_string(signal);
+        fs::create_directory(folder / out);
+        const std::string line = path(out + "/line.csv"), trace = path(out + "/trace.csv");
+        std::vector<std::string> all = arguments;
+        all.insert(all.end(), {"--line", line, "--trace", trace});
+        const pid_t runner = runnerStoppedWritingTrace(all, folder / out, "old\n", path(out + ".err"));
+        ASSERT_GT(runner, 0) << "the runner was never caught writing its trace";
         kill(runner, signal);
         kill(runner, SIGCONT);
         EXPECT_EQ(endOf(runner), 128 + signal);
