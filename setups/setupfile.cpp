@@ -90,7 +90,12 @@ std::string shown(const Json& value)
         now = &*top.next;
         ++top.next;
     }
-    if (text.size() > longestExcerpt || now || !open.empty()) text = text.substr(0, longestExcerpt) + "...";
+    if (text.size() > longestExcerpt || now || !open.empty()) {
+        // Cut at a character's first byte, so that the message stays UTF-8.
+        std::size_t end = std::min(text.size(), longestExcerpt);
+        while (end > 0 && end < text.size() && (static_cast<unsigned char>(text[end]) & 0xc0) == 0x80) --end;
+        text = text.substr(0, end) + "...";
+    }
     return printableText(text);
 }
 

@@ -9,6 +9,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "setups/setupfile.h"
 
 // The setup file: what it holds comes back bit for bit, and every kind of
@@ -80,13 +82,19 @@ const BadFile badFiles[] = {
     {"spectrum steps of another text", head + R"("spectrum": {"steps": "automatic"}})", {"spectrum.steps", "automatic", "not \"auto\""}},
     {"gain zero", head + R"("gain": 0})", {"gain", "greater than 0"}},
     {"control characters shown", head + "\"na\\u001bme\": 1}", {"na\\x1bme"}},
-    {"invalid UTF-8", head + "\"name\": \"\xff\"}", {"not JSON"}},
+    {"invalid UTF-8", head + "\"name\": \"\xff\"}", {"not JSON", "last read: '\"\\xff'"}},
+    {"a character cut short", head + "\"name\": \"caf\xc3\"}", {"not JSON", "caf\\xc3"}},
     // A file from anyone: nothing it holds makes a message long or the
     // reading deep.
     {"version nested 100,000 deep", R"({"tamsevo-setup": )" + nested(100000) + "}", {"nested more than 64 deep"}},
     {"member nested 100,000 deep", head + R"("name": )" + nestedObjects(100000) + "}", {"nested more than 64 deep"}},
     {"unended nesting 100,000 deep", R"({"tamsevo-setup": )" + std::string(100000, '['), {"nested more than 64 deep"}},
     {"version nested 60 deep", R"({"tamsevo-setup": )" + nested(60) + "}", {"version [[[[[[", "...", "unknown"}},
+    {"version of a long text of two-byte characters", R"({"tamsevo-setup": ")" + [] {
+         std::string text;
+         for (int k = 0; k < 1000; ++k) text += "\xc3\xa9";
+         return text;
+     }() + "\"}", {"version \"\xc3\xa9\xc3\xa9", "\xc3\xa9...", "unknown"}},
     {"version of a long text", R"({"tamsevo-setup": ")" + std::string(1000000, 'v') + "\"}", {"version \"vvvvvv", "...", "unknown"}},
     {"unknown member of a megabyte", head + "\"" + std::string(1000000, 'k') + "\": 1}", {"kkkkkk", "... (1000000 bytes)", "not a member"}},
     {"unknown member inside a long one", head + R"("spectrum": {")" + std::string(100000, 'k') + "\": 1}}", {"spectrum.kkkkkk", "(100000 bytes)"}},
@@ -119,6 +127,8 @@ TEST_P(BadSetupFile, GivesOneMessageNamingTheFileTheMemberAndWhy)
         EXPECT_NE(read.error.find(named), std::string::npos) << "no '" << named << "' in: " << read.error;
     EXPECT_EQ(read.error.find('\n'), std::string::npos) << read.error;
     EXPECT_LE(read.error.size(), 400u) << read.error;
+    // UTF-8 whatever the file held: the JSON library refuses to write any other text.
+    EXPECT_NO_THROW(nlohmann::json(read.error).dump()) << read.error;
     for (const char c : read.error) EXPECT_GE(static_cast<unsigned char>(c), 0x20u) << read.error;
     EXPECT_EQ(setupText(read.setup), setupText(::Setup())) << "a refused file gives no setup";
 }
