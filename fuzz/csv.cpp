@@ -201,8 +201,8 @@ void spectrumFile(FuzzedDataProvider& input)
     // The comment lines: the five of the columns, then one a note.
     std::size_t comments = 0;
     while (comments < rows.size() && !rows[comments].empty() && rows[comments][0] == '#') ++comments;
-    FUZZ_CHECK(comments == 5 + notes.size(),
-               what << ": " << comments << " comment lines for " << notes.size() << " notes");
+    FUZZ_CHECK(comments == 5 + notes.size(), what << ": " << comments << " comment lines for " << notes.size()
+                                                  << " notes");
     rows.erase(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(comments));
     FUZZ_CHECK(rows.size() == bins.size() + 1, what << ": " << rows.size() << " rows");
     FUZZ_CHECK(rows[0] == "frequency,incident,R,T,R_theory,T_theory,wavelength",

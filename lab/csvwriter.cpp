@@ -1,7 +1,7 @@
 #include "lab/csvwriter.h"
 
-#include <charconv>
 #include <cmath>
+#include <charconv>
 #include <initializer_list>
 #include <stdexcept>
 #include <string>
@@ -91,8 +91,7 @@ std::string spectrumCsv(const std::vector<SpectrumRow>& rows, const std::vector<
         "# R, T: measured power reflectance and transmittance; empty where no incident wave came in\n"
         "# R_theory, T_theory: the grid's exact theory; empty outside the band\n"
         "# wavelength: vacuum wavelength in cells per period on this grid; empty above the vacuum cutoff\n";
-    if (absorption)
-        text += "# A: the power the lossy structure absorbed, 1 - R - T; empty where R or T is empty\n";
+    if (absorption) text += "# A: the power the lossy structure absorbed, 1 - R - T; empty where R or T is empty\n";
     for (const std::string& note : notes) {
         text += "# ";
         // A note stays one comment line whatever it quotes.
@@ -103,8 +102,7 @@ std::string spectrumCsv(const std::vector<SpectrumRow>& rows, const std::vector<
                        : "frequency,incident,R,T,R_theory,T_theory,wavelength\n";
     for (const SpectrumRow& row : rows) {
         bool first = true;
-        for (double value :
-             {row.frequency, row.incident, row.R, row.T, row.theoryR, row.theoryT, row.wavelength}) {
+        for (double value : {row.frequency, row.incident, row.R, row.T, row.theoryR, row.theoryT, row.wavelength}) {
             if (!first) text += ',';
             if (!std::isnan(value)) text += csvNumber(value);
             first = false;
@@ -118,10 +116,7 @@ std::string spectrumCsv(const std::vector<SpectrumRow>& rows, const std::vector<
     return text;
 }
 
-WriteResult replaceFile(const std::string& path, const std::string& text)
-{
-    return writeOutputFile(path, text);
-}
+WriteResult replaceFile(const std::string& path, const std::string& text) { return writeOutputFile(path, text); }
 
 WriteResult writeLineCsv(const std::string& path, std::int32_t stepCount, const std::vector<double>& ex,
                          const std::vector<double>& hy, const std::vector<float>& dielectricConstant)

@@ -664,9 +664,7 @@ std::int32_t mostMeasuredSteps(const MeasurementSetup& setup)
         setup.transmitProbe < 0 || setup.transmitProbe > setup.cellCount || setup.courantFactor <= 0)
         return 0;
     const std::vector<float> eps = structureProfile(setup);
-    const auto fits = [&](std::int32_t steps) {
-        return layoutFor(setup, eps, steps).cells <= mostMeasuredCells;
-    };
+    const auto fits = [&](std::int32_t steps) { return layoutFor(setup, eps, steps).cells <= mostMeasuredCells; };
     if (!fits(0)) return 0;
     // The line only grows with the steps, so the bound is found by halving.
     std::int32_t fitting = 0, failing = std::numeric_limits<std::int32_t>::max();

@@ -48,6 +48,7 @@ struct LayerAssignment {
 
 using MaterialOperation = std::variant<RangeAssignment, LayerAssignment>;
 
+
 // How the spectrum's runs choose their steps: by themselves, until the field
 // at both probes has decayed or the cap is reached (count 0), or an explicit
 // count.

@@ -319,8 +319,7 @@ TEST(GridTheory, RefusesProbesOutOfOrderOrOffTheProfileAndBadConstants)
 TEST(GridTheory, ARefusalWritesItsNumbersAlikeInEveryLocale)
 {
     const CommaLocale comma;
-    if (comma.name().empty())
-        GTEST_SKIP() << "no locale with a decimal comma here (scripts/setup makes de_DE.UTF-8)";
+    if (comma.name().empty()) GTEST_SKIP() << "no locale with a decimal comma here (scripts/setup makes de_DE.UTF-8)";
     std::vector<float> eps(10, 1.0f);
     eps[5] = -0.5f;
     try {
