@@ -10,7 +10,13 @@
 RunnerLine::RunnerLine(const RunnerOptions& options)
 {
     runLoop.mainFormLoad();
-    applySetup(sim, setupOfOptions(options));
+    std::size_t cut = 0;
+    if (!applySetup(sim, setupOfOptions(options), &cut).empty())
+        note = "the layer trains reached their budget of " + std::to_string(mostSetupLayerVisits) +
+               " cell visits in material " + std::to_string(cut + 1) + " of " +
+               std::to_string(options.materials.size()) +
+               " (the profile entries, --eps and --layers in order): it was cut short and the " +
+               std::to_string(options.materials.size() - cut - 1) + " after it were left out";
 }
 
 std::vector<int> runnerProbeCells(const RunnerOptions& options)

@@ -48,10 +48,12 @@ struct SetupIdentity {
     std::string name;
     std::string description; // what to watch and what to measure
     std::string file;        // empty for none
+    std::string localFile;   // file as the file system names it, which file may not hold
     bool readOnly = false;   // an example: Save asks for a file of its own
     bool operator==(const SetupIdentity& o) const
     {
-        return name == o.name && description == o.description && file == o.file && readOnly == o.readOnly;
+        return name == o.name && description == o.description && file == o.file && localFile == o.localFile &&
+               readOnly == o.readOnly;
     }
     bool operator!=(const SetupIdentity& o) const { return !(*this == o); }
 };

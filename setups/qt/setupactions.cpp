@@ -27,13 +27,16 @@
 #include <QSpinBox>
 #include <QUrl>
 #include <algorithm>
+#include <climits>
 
 #include "lab/csvwriter.h"
 #include "lab/qt/instrumentsform.h"
 #include "materials/qt/materialdesignform.h"
 #include "materials/strip.h"
 #include "parameters/qt/paramform.h"
+#include "platform/printabletext.h"
 #include "platform/qt/picturebox.h"
+#include "platform/qt/plaintextbox.h"
 #include "setups/setupfile.h"
 #include "setups/setupline.h"
 #include "source/qt/wavegeneratorform.h"
@@ -59,14 +62,13 @@ SetupDialogs::SetupDialogs()
           return QFileDialog::getSaveFileName(parent, caption, suggested, setupFilter);
       }),
       reportFailure([](QWidget* parent, const QString& caption, const QString& message) {
-          QMessageBox::warning(parent, caption, message);
+          warnInPlainText(parent, caption, message);
       }),
       showDescription([](QWidget* parent, const QString& name, const QString& description) {
           // Not modal: the run goes on while the setup's text is read. Plain
-          // text, so that a file's description can make the window read nothing.
-          auto* box = new QMessageBox(QMessageBox::Information, name, description, QMessageBox::Ok, parent);
+          // text: a file from anyone may hold markup naming any local file.
+          auto* box = new PlainTextBox(printableTitle(name), description, parent);
           box->setObjectName(QStringLiteral("setupDescription"));
-          box->setTextFormat(Qt::PlainText);
           box->setAttribute(Qt::WA_DeleteOnClose);
           box->setModal(false);
           box->show();
@@ -178,7 +180,9 @@ SetupActions::SetupActions(MainForm& form)
     examplesMenu = new QMenu(tr("Examples"), &form);
     examplesMenu->setObjectName(QStringLiteral("examplesMenu"));
     connect(examplesMenu, &QMenu::aboutToShow, this, &SetupActions::rebuildExamplesMenu);
-    recent = recentStore().value(recentKey).toStringList();
+    // Capped as it is read: the settings file is anyone's to edit.
+    for (const QString& path : recentStore().value(recentKey).toStringList())
+        if (recent.size() < mostRecent && path.size() <= PATH_MAX) recent << path;
 
     form.setAcceptDrops(true);
     form.installEventFilter(this);
@@ -424,14 +428,24 @@ void SetupActions::restore(const State& state, unsigned changes)
 
 bool SetupActions::openSetup(const QString& path) { return openFile(path, false); }
 
+bool SetupActions::openLocalSetup(const std::string& localName)
+{
+    return openFile(QFile::decodeName(QByteArray::fromStdString(localName)), localName, false);
+}
+
 bool SetupActions::openFile(const QString& path, bool example)
+{
+    return openFile(path, localPath(path), example);
+}
+
+bool SetupActions::openFile(const QString& path, const std::string& local, bool example)
 {
     // An example stays as installed, however it was opened.
     example = example || isExampleFile(path);
-    SetupRead read = readSetupFile(localPath(path));
+    SetupRead read = readSetupFile(local);
     if (read.ok())
         if (const std::string problem = unstableMetal(read.setup); !problem.empty())
-            read.error = localPath(path) + ": losses: " + problem;
+            read.error = printableText(local) + ": losses: " + problem;
     if (!read.ok()) {
         dialogs.reportFailure(dialogParent(nullptr), tr("Open setup"),
                               tr("The setup was not opened, and nothing has changed.\n\n%1")
@@ -445,7 +459,7 @@ bool SetupActions::openFile(const QString& path, bool example)
     // The steps after the profile: the most the box takes depends on it.
     putOnWindows(setup, true, false);
     Simulation& sim = form.simulation();
-    applySetup(sim, setup);
+    const std::string profileNote = applySetup(sim, setup);
     if (setup.spectrum.steps && form.instruments()) putSpectrumSteps(*form.instruments(), *setup.spectrum.steps);
     clearTraces();
     if (setup.scroll) form.propagationHScroll->setValue(*setup.scroll);
@@ -455,6 +469,7 @@ bool SetupActions::openFile(const QString& path, bool example)
     opened.name = setup.name;
     opened.description = setup.description;
     opened.file = example ? std::string() : path.toStdString();
+    opened.localFile = example ? std::string() : local;
     opened.readOnly = example;
     lab.setIdentity(opened);
     restoring = false;
@@ -462,11 +477,12 @@ bool SetupActions::openFile(const QString& path, bool example)
         setup.name.empty() ? QFileInfo(path).completeBaseName() : QString::fromStdString(setup.name);
     State after = capture(true);
     after.identity = opened;
-    pushStep(tr("open %1").arg(shownName), before, after,
+    pushStep(tr("open %1").arg(printableTitle(shownName)), before, after,
              setupOpened | profileChange | endsChange | waveChange | sourceModesChange | fieldScaleChange | runChange |
                  fieldsChange);
     undo->setClean();
-    if (!example) remember(path);
+    // A name that a QString cannot hold could not be opened again from the list.
+    if (!example && localPath(path) == local) remember(path);
     if (!probesLeftOut.empty()) {
         QStringList cells;
         for (int cell : probesLeftOut) cells << QString::number(cell);
@@ -477,6 +493,9 @@ bool SetupActions::openFile(const QString& path, bool example)
                                   .arg(InstrumentsForm::maxProbes)
                                   .arg(cells.join(QStringLiteral(", "))));
     }
+    if (!profileNote.empty())
+        dialogs.reportFailure(dialogParent(nullptr), tr("Open setup"),
+                              QString::fromStdString(printableText(path.toStdString()) + ": " + profileNote));
     if (!stepsChanged.isEmpty()) {
         dialogs.reportFailure(dialogParent(nullptr), tr("Open setup"), stepsChanged);
         stepsChanged.clear();
@@ -580,7 +599,9 @@ bool SetupActions::isExampleFile(const QString& path)
     return !folder.isEmpty() && examplesFolders().contains(folder);
 }
 
-bool SetupActions::saveSetup(const QString& path)
+bool SetupActions::saveSetup(const QString& path) { return saveTo(path, localPath(path)); }
+
+bool SetupActions::saveTo(const QString& path, const std::string& local)
 {
     if (isExampleFile(path)) {
         dialogs.reportFailure(dialogParent(nullptr), tr("Save setup"),
@@ -595,9 +616,10 @@ bool SetupActions::saveSetup(const QString& path)
     if (saved.readOnly) saved.name = QFileInfo(path).completeBaseName().toStdString();
     saved.readOnly = false;
     saved.file = path.toStdString();
+    saved.localFile = local;
     Setup setup = currentSetup();
     setup.name = saved.name;
-    const WriteResult written = replaceFile(localPath(path), setupText(setup));
+    const WriteResult written = replaceFile(local, setupText(setup));
     if (!written.ok()) {
         dialogs.reportFailure(dialogParent(nullptr), tr("Save setup"),
                               tr("The setup was not saved, and any file of that name is as it was.\n\n%1")
@@ -606,7 +628,7 @@ bool SetupActions::saveSetup(const QString& path)
     }
     lab.setIdentity(saved);
     undo->setClean();
-    remember(path);
+    if (localPath(path) == local) remember(path);
     return true;
 }
 
@@ -714,7 +736,7 @@ bool SetupActions::saveClicked()
 {
     const QString file = currentFile();
     if (file.isEmpty() || readOnly() || isExampleFile(file)) return saveAsClicked();
-    return saveSetup(file);
+    return saveTo(file, lab.identity().localFile);
 }
 
 bool SetupActions::saveAsClicked()
@@ -739,8 +761,8 @@ void SetupActions::rebuildRecentMenu()
 {
     recentMenu->clear();
     for (const QString& path : recent) {
-        QAction* entry = recentMenu->addAction(QFileInfo(path).fileName());
-        entry->setToolTip(path);
+        QAction* entry = recentMenu->addAction(printableMenuEntry(QFileInfo(path).fileName()));
+        entry->setToolTip(plainToolTip(path));
         connect(entry, &QAction::triggered, this, [this, path] { openSetup(path); });
     }
     if (recent.isEmpty()) recentMenu->addAction(tr("No recent setups"))->setEnabled(false);
@@ -765,7 +787,7 @@ void SetupActions::rebuildExamplesMenu()
         const QString caption = read.ok() && !read.setup.name.empty()
                                     ? QString::fromStdString(read.setup.name)
                                     : QFileInfo(fileName).completeBaseName();
-        QAction* entry = examplesMenu->addAction(caption);
+        QAction* entry = examplesMenu->addAction(printableMenuEntry(caption));
         entry->setObjectName(QFileInfo(fileName).completeBaseName());
         connect(entry, &QAction::triggered, this, [this, path] { openFile(path, true); });
     }

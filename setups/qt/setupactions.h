@@ -84,6 +84,10 @@ public:
     // description is shown when it has one, and true; otherwise one message
     // in a box and nothing changes.
     bool openSetup(const QString& path);
+    // The same for a file named by the file system's own bytes, as the
+    // command line gives them: a name that is not UTF-8 does not survive a
+    // QString, and Save writes back to the same bytes.
+    bool openLocalSetup(const std::string& localName);
     // Writes the current setup to path, whole or not at all.
     bool saveSetup(const QString& path);
     // The fields, the ends' memory, the step count and the traces cleared;
@@ -175,6 +179,8 @@ private:
                   int kind = -1);
 
     bool openFile(const QString& path, bool example);
+    bool openFile(const QString& path, const std::string& local, bool example);
+    bool saveTo(const QString& path, const std::string& local);
     void openClicked();
     bool saveClicked();
     bool saveAsClicked();

@@ -29,7 +29,7 @@
 #include "materials/strip.h"
 #include "platform/conversions.h"
 #include "platform/nullsurface.h"
-#include "platform/printabletext.h"
+#include "platform/qt/plaintextbox.h"
 #include "setups/qt/setupactions.h"
 #include "views/fieldviews.h"
 #include "views/qt/mainform.h"
@@ -138,7 +138,7 @@ WorkspaceWindow::~WorkspaceWindow()
 QString WorkspaceWindow::titleFor(const QString& setupName, bool modified)
 {
     return QStringLiteral("Tamsevo workspace - %1%2")
-        .arg(setupName.isEmpty() ? QStringLiteral("untitled") : setupName)
+        .arg(setupName.isEmpty() ? QStringLiteral("untitled") : printableTitle(setupName))
         .arg(modified ? QStringLiteral("*") : QString());
 }
 
@@ -638,12 +638,9 @@ void WorkspaceWindow::quit()
 void WorkspaceWindow::showSetupName()
 {
     const SetupIdentity& identity = lab.identity();
-    // A name from a file is shown as it is, its control characters escaped:
-    // a title is one line.
-    QString name = QString::fromStdString(printableText(identity.name));
+    QString name = QString::fromStdString(identity.name);
     if (name.isEmpty() && !identity.file.empty())
-        name = QString::fromStdString(
-            printableText(QFileInfo(QString::fromStdString(identity.file)).completeBaseName().toStdString()));
+        name = QFileInfo(QString::fromStdString(identity.file)).completeBaseName();
     const QString title = titleFor(name, lab.modified());
     if (windowTitle() != title) setWindowTitle(title);
 }

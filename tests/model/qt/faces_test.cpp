@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
@@ -25,6 +26,7 @@
 #include "materials/qt/materialdesignform.h"
 #include "model/labmodel.h"
 #include "parameters/qt/paramform.h"
+#include "platform/qt/plaintextbox.h"
 #include "setups/qt/setupactions.h"
 #include "setups/setupfile.h"
 #include "source/qt/wavegeneratorform.h"
@@ -467,11 +469,10 @@ TEST_F(Faces, TheDescriptionOpensAsTheActiveWindowOverTheWorkspace)
     setup.name = "Watch";
     setup.description = "<b>what</b> to watch";
     ASSERT_TRUE(setups().openSetup(write("watch.json", setup)));
-    auto* box = workspace->findChild<QMessageBox*>("setupDescription");
+    auto* box = workspace->findChild<PlainTextBox*>("setupDescription");
     ASSERT_NE(box, nullptr) << "over the workspace, not the hidden main window";
     EXPECT_TRUE(QTest::qWaitForWindowActive(box));
-    EXPECT_EQ(box->text(), "<b>what</b> to watch");
-    EXPECT_EQ(box->textFormat(), Qt::PlainText);
+    EXPECT_EQ(box->textView->toPlainText(), "<b>what</b> to watch");
     box->close();
 }
 
