@@ -91,6 +91,9 @@ private:
     // At a pace, whether the next step is due half a millisecond or more from now.
     bool nextStepWaits() const;
     void restartPace();
+    // At a 10th step, whether its redraw is drawn and yields now: flat out,
+    // at most once a millisecond by the window system's clock; at a pace, always.
+    bool redrawYieldsNow() const;
 
     Simulation& sim;
     MainFormPort& form;
@@ -100,5 +103,6 @@ private:
     double paceOrigin = 0;      // the clock when the paced steps began to count
     double pacedSteps = 0;      // steps taken since paceOrigin
     std::int32_t stepsLeft = 0; // of a runSteps; 0 when none is counting
+    double lastYield = 0;       // the clock when the loop last came back from a yield
     StepObserver* stepObserver = nullptr;
 };
