@@ -3,8 +3,8 @@
 // run is measured beside it; and the same run loop with no window shown at
 // all (Arg 0), which is what the loop itself costs. The workspace draws from
 // a timer at the display's frame rate inside the run loop's yields and
-// leaves the step untouched, so the run should keep at least 0.8 of the bare
-// rate on a real X display once the loop's own share allows it.
+// leaves the step untouched, so the run should keep at least 0.95 of the
+// bare rate on a real X display, as the main window's does.
 
 #include <benchmark/benchmark.h>
 
