@@ -380,7 +380,9 @@ TEST_F(OutputFiles, AStreamKeepsTheOldFileUntilItFinishes)
         fs::remove_all(folder);
         fs::create_directory(folder);
         put(file, "old\n", 0644);
-        if (hardLinked) ASSERT_EQ(link(file.c_str(), path("two.csv").c_str()), 0);
+        if (hardLinked) {
+            ASSERT_EQ(link(file.c_str(), path("two.csv").c_str()), 0);
+        }
         const std::set<std::string> before = names();
 
         {
@@ -415,7 +417,9 @@ TEST_F(OutputFiles, AStreamKeepsTheOldFileUntilItFinishes)
         stream.write("new\n");
         ASSERT_TRUE(stream.finish().ok());
         EXPECT_EQ(read(file), "new\n");
-        if (hardLinked) EXPECT_EQ(read(path("two.csv")), "new\n");
+        if (hardLinked) {
+            EXPECT_EQ(read(path("two.csv")), "new\n");
+        }
         EXPECT_EQ(names(), before);
     }
 }
