@@ -97,8 +97,9 @@ void bareStep(Simulation& sim)
 // unticked: setting the box to the value it already holds would leave Auto
 // ticked), with the window idle (running 0) or beside a flat-out run. Its
 // reference is the bare steps its two runs took, on the program's
-// 3000-cell line, timed after it from the same line; its runs' lines are
-// longer, so the counters also give it against its cell updates.
+// 3000-cell line, timed after it from the same start, as often as a tenth
+// of a second takes; its runs' lines are longer, so the counters also give
+// it against its cell updates.
 void BM_MeasureOverBareSteps(benchmark::State& state)
 {
     const bool explicitSteps = state.range(0) != 0;
@@ -140,12 +141,19 @@ void BM_MeasureOverBareSteps(benchmark::State& state)
             return;
         }
 
-        // The same steps bare, on a line like the one measured.
+        // The same steps bare, from the line the measurement started from,
+        // again and again for a tenth of a second at least: an automatic
+        // spectrum's steps take a few milliseconds, too short to time once.
         const int taken = measured->stepsTaken;
+        int repeats = 0;
         const double bareStart = wallSeconds();
-        for (int n = 0; n < 2 * taken; ++n) bareStep(bare);
-        const double bareSeconds = wallSeconds() - bareStart;
-        benchmark::DoNotOptimize(bare.line.grid(0, 0, 1000).ex);
+        do {
+            Simulation again = bare;
+            for (int n = 0; n < 2 * taken; ++n) bareStep(again);
+            benchmark::DoNotOptimize(again.line.grid(0, 0, 1000).ex);
+            ++repeats;
+        } while (wallSeconds() - bareStart < 0.1);
+        const double bareSeconds = (wallSeconds() - bareStart) / repeats;
         const double cellUpdates = 2.0 * taken * static_cast<double>(measured->lineCells);
         const double bareCellUpdates = 2.0 * taken * bare.line.cellCount;
 
