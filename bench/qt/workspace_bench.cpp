@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -78,9 +79,9 @@ void BM_WorkspaceRun(benchmark::State& state)
         const double bareBefore = bareStepsPerSecond(sim, 1);
         const int firstStep = sim.run.stepCount;
         const long drawingsBefore = workspace.view()->drawings();
-        QTimer::singleShot(int(seconds * 1000), &workspace, [&form] { form.runLoop().exitCommandClick(); });
+        QTimer::singleShot(int(seconds * 1000), &workspace, [&form] { form.exitCommand->click(); });
         const auto start = Clock::now();
-        form.runLoop().startCommandClick();
+        form.startCommand->click();
         const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
         const double runRate = (sim.run.stepCount - firstStep) / elapsed;
         const double bareAfter = bareStepsPerSecond(sim, 1);
