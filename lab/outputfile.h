@@ -62,6 +62,7 @@ private:
     std::string shown;         // the name the user gave, for messages
     int descriptor = -1;       // the file or the temporary being written
     std::string temporary;     // the temporary's name while it is ours
+    int claimed = -1;          // its entry for a signal's clean-up
     int spool = -1;            // the text of a file written in place, until finish
     std::int64_t spoolLength = 0;
 };
@@ -82,3 +83,11 @@ bool sameOutputFile(const std::string& first, const std::string& second);
 // the signal is ignored; ignored, the write fails and the writer says "File
 // too large". Both programs call this before anything else.
 void ignoreFileSizeSignal();
+
+// For a program that a signal may end while it writes (SIGINT, SIGTERM,
+// SIGHUP): from this call on, such a signal removes the temporaries being
+// written, says on standard error which outputs were written before it and
+// then ends the program by the same signal. Before its first temporary,
+// each output of this program's own naming also removes the temporaries
+// that an ended writer (kill -9, a lost machine) left beside it.
+void removeTemporariesOnSignals(const char* programName);

@@ -121,6 +121,7 @@ int run(const RunnerOptions& options, std::ostream& out, std::ostream& err)
     RunnerLine runnerLine(options);
     Simulation& sim = runnerLine.simulation();
     RunLoop& loop = runnerLine.loop();
+    if (!runnerLine.materialsNote().empty()) err << programName << ": " << runnerLine.materialsNote() << '\n';
 
     const std::vector<int> cells = runnerProbeCells(options);
 
