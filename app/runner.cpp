@@ -4,6 +4,7 @@
 
 #include <iostream>
 
+#include "lab/batch.h"
 #include "lab/outputfile.h"
 #include "lab/runner.h"
 #include "lab/runneroptions.h"
@@ -20,5 +21,7 @@ int main(int argc, char* argv[])
         std::cout << "tamsevo-run " TAMSEVO_VERSION "\n";
         return 0;
     }
+    if (parsed.options.batch.active())
+        return runBatch(parsed.options.batch, processBatchEnvironment(), std::cout, std::cerr);
     return runHeadless(parsed.options, std::cout, std::cerr);
 }

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "lab/runner.h"
+#include "lab/runneroptions.h"
+
+// tamsevo-run's batches: every setup file a LIST names, run as
+// "--setup FILE" followed by the command line's other options, on threads of
+// one process (--jobs) or one setup a process (--task, or a scheduler's
+// SLURM_ARRAY_TASK_ID), the files the same either way, byte for byte.
+//
+// Under --out DIR:
+//   batch.json          the setups' names and files in the LIST's order, for --gather
+//   NAME/summary.txt    the setup's summary, as tamsevo-run prints it for one run
+//   NAME/result.json    its row of summary.csv
+//   NAME/FILE           each output the options ask for (--line line.csv: NAME/line.csv)
+//   summary.csv         a row a setup: name, setup, steps, energy, left, inside,
+//                       right, spectrum, band_low, band_high, status
+// NAME is the setup file's name without its extension; see batchNames.
+
+// What the process offers a batch: read from it by processBatchEnvironment,
+// given by a test.
+struct BatchEnvironment {
+    int cores = 1;                        // the cores this process may run on
+    std::optional<std::string> arrayTask; // SLURM_ARRAY_TASK_ID, when set
+};
+BatchEnvironment processBatchEnvironment();
+
+// The folders of setups named by these files, in order: each file's name
+// without its extension; the second and later of one name get "-2", "-3",
+// ..., the first such suffix that no file's own name is and no earlier
+// setup got, so that every name is unique and none depends on a later line.
+// A name the batch's own files take, or none ("."), is treated the same way.
+std::vector<std::string> batchNames(const std::vector<std::string>& files);
+
+// A setup of a LIST: the file as the line gives it, where it is, its name.
+struct BatchEntry {
+    std::string file;
+    std::string path; // relative to the LIST's folder, unless absolute
+    std::string name;
+    int line = 0;     // of the LIST, from 1
+};
+
+struct BatchList {
+    std::vector<BatchEntry> entries;
+    std::string error; // one line, "tamsevo-run: --batch: ...", naming the LIST's line at fault
+    bool ok() const { return error.empty(); }
+};
+
+// One path a line; blank lines and lines beginning with '#' are skipped, and a
+// line's carriage return (a list written on Windows). Every file must be
+// there and readable; an empty LIST is an error.
+BatchList readBatchList(const std::string& listPath);
+
+// Runs the batch (or gathers one) as the options say. Returns usageErrorStatus
+// for a LIST, task or folder that cannot serve, said on err in one line
+// before any setup runs; otherwise 0 when every setup gave 0, 1 when any
+// failed, was refused or (for --gather) has no result, else 3 when a
+// spectrum is not valid. What each setup says on its err goes to err, each
+// line naming the setup, whole setup by whole setup.
+int runBatch(const RunnerBatch& batch, const BatchEnvironment& environment, std::ostream& out,
+             std::ostream& err);
