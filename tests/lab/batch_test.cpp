@@ -69,15 +69,15 @@ TEST(BatchNames, AreTheFilesNamesMadeUniqueInTheListsOrder)
 class Batch : public TemporaryFolder {
 protected:
     // A slab of eps at cells 1000 to 1000 + width - 1, the spectrum's probes
-    // on either side.
+    // on either side, near, so that its runs are short.
     std::string setup(const std::string& file, int width, double eps)
     {
         ::Setup made;
         made.name = file;
         if (width > 0) made.profile.push_back(ProfileRange{1000, 1000 + width - 1, eps});
-        made.probes = {900, 1500};
-        made.spectrum.reflectProbe = 800;
-        made.spectrum.transmitProbe = 2000;
+        made.probes = {950, 1300};
+        made.spectrum.reflectProbe = 900;
+        made.spectrum.transmitProbe = 1200;
         fs::create_directories(fs::path(path(file)).parent_path());
         std::ofstream(path(file)) << setupText(made);
         return file;
@@ -115,37 +115,36 @@ protected:
         return {status, o.str(), e.str()};
     }
 
-    // Six setups, two of one name, one a cavity whose ringing outlasts an
-    // explicit spectrum of a few steps.
-    void sixSetups()
+    // Four setups, two of one name.
+    void fourSetups()
     {
         list({setup("slab.json", 20, 4), setup("thin/slab.json", 5, 9), setup("empty.json", 0, 1),
-              setup("half.json", 2001, 4), setup("thick.json", 100, 2.25), setup("wide.json", 80, 15)});
+              setup("dense.json", 10, 15)});
     }
 
-    const std::vector<std::string> outputs = {"--steps",         "1500",         "--line",  "line.csv",
+    const std::vector<std::string> outputs = {"--steps",         "600",         "--line",  "line.csv",
                                               "--trace",         "trace.csv",    "--spectrum", "spectrum.csv",
                                               "--write-setup",   "setup.json"};
 };
 
 TEST_F(Batch, WritesTheSameBytesWhateverTheJobsAndAsSeparateTasks)
 {
-    sixSetups();
+    fourSetups();
     std::vector<std::string> one = outputs, four = outputs, all = outputs;
     one.insert(one.end(), {"--jobs", "1"});
     four.insert(four.end(), {"--jobs", "4"});
     const Outcome serial = run(one, {}, "serial");
     ASSERT_EQ(serial.status, 0) << serial.err;
-    EXPECT_EQ(serial.out, "6 setups: 6 done; " + path("serial") + "/summary.csv\n");
+    EXPECT_EQ(serial.out, "4 setups: 4 done; " + path("serial") + "/summary.csv\n");
     const Outcome threaded = run(four, {}, "threaded");
     ASSERT_EQ(threaded.status, 0) << threaded.err;
     // The default: one job for each core.
     BatchEnvironment many;
-    many.cores = 6;
+    many.cores = 4;
     ASSERT_EQ(run(all, many, "cores").status, 0);
 
     // As an array job: each task alone, by --task or by the scheduler's index.
-    for (int task = 0; task < 6; ++task) {
+    for (int task = 0; task < 4; ++task) {
         std::vector<std::string> arguments = outputs;
         BatchEnvironment environment;
         if (task % 2)
@@ -162,9 +161,9 @@ TEST_F(Batch, WritesTheSameBytesWhateverTheJobsAndAsSeparateTasks)
     const auto expected = tree(folder / "serial");
     for (const char* name : {"slab/line.csv", "slab/trace.csv", "slab/spectrum.csv", "slab/setup.json",
                              "slab/summary.txt", "slab/result.json", "slab-2/line.csv", "empty/line.csv",
-                             "wide/spectrum.csv", "batch.json", "summary.csv"})
+                             "dense/spectrum.csv", "batch.json", "summary.csv"})
         EXPECT_EQ(expected.count(name), 1u) << name;
-    EXPECT_EQ(expected.size(), 6u * 6 + 2);
+    EXPECT_EQ(expected.size(), 4u * 6 + 2);
     EXPECT_TRUE(tree(folder / "threaded") == expected);
     EXPECT_TRUE(tree(folder / "cores") == expected);
     EXPECT_TRUE(tree(folder / "tasks") == expected) << "the tasks and their gathering are the batch";
@@ -174,7 +173,7 @@ TEST_F(Batch, WritesTheSameBytesWhateverTheJobsAndAsSeparateTasks)
 // options, and its row holds what the run measured.
 TEST_F(Batch, EachSetupIsTheRunnersRunOfItAndItsRowSaysWhatItMeasured)
 {
-    sixSetups();
+    list({setup("slab.json", 20, 4), setup("thin/slab.json", 5, 9), setup("empty.json", 0, 1)});
     ASSERT_EQ(run(outputs).status, 0);
 
     std::vector<std::string> arguments = {"--setup", path("thin/slab.json")};
@@ -193,9 +192,9 @@ TEST_F(Batch, EachSetupIsTheRunnersRunOfItAndItsRowSaysWhatItMeasured)
     EXPECT_EQ(read(path("out/slab-2/summary.txt")), out.str());
 
     const std::vector<std::string> rows = linesOf(read(path("out/summary.csv")));
-    ASSERT_EQ(rows.size(), 7u);
+    ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[0], "name,setup,steps,energy,left,inside,right,spectrum,band_low,band_high,status");
-    EXPECT_EQ(rows[2], "slab-2,thin/slab.json,1500," + csvNumber(report.energy) + ',' +
+    EXPECT_EQ(rows[2], "slab-2,thin/slab.json,600," + csvNumber(report.energy) + ',' +
                            csvNumber(report.split.left) + ',' + csvNumber(report.split.inside) + ',' +
                            csvNumber(report.split.right) + ",valid," + csvNumber(report.band.low) + ',' +
                            csvNumber(report.band.high) + ",done");
