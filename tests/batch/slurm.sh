@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # A batch as the array job of a real Slurm cluster of one node: a private
 # munged, slurmctld and slurmd, started here as root on ports and folders of
-# their own, run "sbatch --array" of tamsevo-run --batch; every task's files
-# and the gathered summary must be those of the whole batch run here, byte
-# for byte. Where the daemons cannot start (not root, not installed, a
-# container that refuses them) the test is skipped, saying why.
+# their own, run "sbatch --array" of tamsevo-run --batch and a job after it
+# that gathers the summary; every task's files and the gathered summary must
+# be those of the whole batch run here, byte for byte. Where the daemons
+# cannot start (not root, not installed, a container that refuses them) the
+# test is skipped, saying why. It ends itself after 150 s, stopping the
+# daemons, before ctest's timeout would kill it without its cleanup.
 #
 # Usage: slurm.sh path-to-tamsevo-run examples-folder
 set -uo pipefail
@@ -33,9 +35,17 @@ id munge >/dev/null 2>&1 || skip "there is no munge user: the munge package make
 
 scratch=$(mktemp -d /tmp/tamsevo-slurm-XXXXXX)
 pids=()
+job=
+gather=
 # Every daemon is stopped by its own pid, whatever ends the script.
 cleanup() {
     local pid
+    if [ -n "${watchdog:-}" ]; then
+        pkill -P "$watchdog" 2>/dev/null
+        kill "$watchdog" 2>/dev/null
+    fi
+    # A job still running would outlive its daemons.
+    [ -n "${job:-}" ] && timeout 10 scancel "$job" ${gather:+"$gather"} </dev/null 2>/dev/null
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
     for pid in "${pids[@]}"; do
         for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
@@ -44,7 +54,9 @@ cleanup() {
     rm -rf "$scratch"
 }
 trap cleanup EXIT
-trap 'exit 1' INT TERM HUP
+trap 'echo "FAIL: stopped" >&2; exit 1' INT TERM HUP
+(sleep 150 && kill -TERM $$) </dev/null >/dev/null 2>&1 &
+watchdog=$!
 
 # munged refuses a socket folder others cannot enter, and a key others can read.
 chmod 711 "$scratch"
@@ -123,18 +135,23 @@ job=$(timeout 60 sbatch --parsable --array=0-$((count - 1)) --chdir="$scratch/wo
     --output="$scratch/log/task-%a" --wrap "$program --batch list.txt --out tasks ${options[*]}" </dev/null) ||
     fail "sbatch refused the array job"
 job=${job%%;*}
-done_tasks=
-for _ in $(seq 600); do
-    [ -z "$(squeue -h -j "$job" 2>/dev/null)" ] && { done_tasks=1; break; }
+# The summary as the README gathers it: a job that waits for the array's.
+gather=$(timeout 60 sbatch --parsable --dependency=afterany:"$job" --chdir="$scratch/work" \
+    --output="$scratch/log/gather" --wrap "$program --gather tasks" </dev/null) ||
+    fail "sbatch refused the gathering job"
+gather=${gather%%;*}
+done_jobs=
+for _ in $(seq 450); do
+    [ -z "$(squeue -h -j "$job,$gather" 2>/dev/null)" ] && { done_jobs=1; break; }
     sleep 0.2
 done
-[ -n "$done_tasks" ] || fail "the array job $job did not end within two minutes"
+[ -n "$done_jobs" ] || fail "the array job $job and its gathering did not end within 90 s"
 
 # Each task said its setup and gave 0.
 finished=$(cat "$scratch"/log/task-* 2>/dev/null | grep -c ': done$')
 [ "$finished" -eq "$count" ] || fail "$finished of $count tasks said done"
-[ ! -e tasks/summary.csv ] || fail "a task wrote summary.csv"
-"$program" --gather tasks </dev/null >/dev/null || fail "--gather of the tasks failed"
+grep -q "^$count setups: $count done; tasks/summary.csv\$" "$scratch/log/gather" ||
+    fail "the gathering job did not gather every setup: $(cat "$scratch/log/gather")"
 diff -r whole tasks >&2 || fail "the array job's files differ from the whole batch's"
 [ "$(grep -c ',done$' tasks/summary.csv)" -eq "$count" ] || fail "summary.csv has not every setup done"
 echo "slurm: an array job of $count tasks wrote the whole batch's files byte for byte"
