@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
+#include <streambuf>
 #include <system_error>
 #include <thread>
 
@@ -254,41 +255,56 @@ std::string batchText(const std::vector<BatchEntry>& entries)
     return json{{"tamsevo-batch", batchFormatVersion}, {"setups", setups}}.dump(2) + '\n';
 }
 
-// Each line of a setup's messages, "tamsevo-run: ..." as the runner says it,
-// with the setup's name after the program's.
-std::string namedMessages(const std::string& name, const std::string& text)
-{
-    const std::string prefix = std::string(programName) + ": ";
-    std::string named;
-    std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);) {
-        if (line.compare(0, prefix.size(), prefix) == 0) line.erase(0, prefix.size());
-        named += prefix + printableText(name) + ": " + line + '\n';
+// A setup's standard error: each line goes out whole as soon as it ends,
+// "tamsevo-run: ..." as the runner says it with the setup's name after the
+// program's, under the lock that the setups running at once share.
+class NamedLines : public std::streambuf {
+public:
+    NamedLines(const std::string& name, std::ostream& shared, std::mutex& lock)
+        : name(printableText(name)), shared(shared), lock(lock)
+    {
     }
-    return named;
-}
+    ~NamedLines() override
+    {
+        if (!line.empty()) overflow('\n');
+    }
 
-struct SetupRun {
-    BatchRow row;
-    std::string messages; // what the run said on its err, lines named
+protected:
+    int_type overflow(int_type c) override
+    {
+        if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+        line += traits_type::to_char_type(c);
+        if (line.back() != '\n') return c;
+        const std::string prefix = std::string(programName) + ": ";
+        if (line.compare(0, prefix.size(), prefix) == 0) line.erase(0, prefix.size());
+        const std::lock_guard<std::mutex> guard(lock);
+        shared << prefix << name << ": " << line << std::flush;
+        line.clear();
+        return c;
+    }
+
+private:
+    const std::string name;
+    std::ostream& shared;
+    std::mutex& lock;
+    std::string line;
 };
 
-// One setup, start to end: its folder, its run, its summary and its result.
-// Everything it writes is its own, so setups may run at once.
-SetupRun runSetup(const RunnerBatch& batch, const BatchEntry& entry, std::size_t index)
+// One setup, start to end: its folder, its run, its summary and its result;
+// what it says goes to err. Everything it writes is its own, so setups may
+// run at once.
+BatchRow runSetup(const RunnerBatch& batch, const BatchEntry& entry, std::size_t index, std::ostream& err)
 {
-    SetupRun run;
-    run.row.name = entry.name;
-    run.row.setup = entry.file;
-    std::ostringstream out, err;
+    BatchRow row;
+    row.name = entry.name;
+    row.setup = entry.file;
     const std::string folder = (std::filesystem::path(batch.out) / entry.name).string();
     std::error_code made;
     std::filesystem::create_directory(folder, made);
     if (made) {
         err << programName << ": cannot make the folder " << folder << ": " << made.message() << '\n';
-        run.row.status = SetupStatus::failed;
-        run.messages = namedMessages(entry.name, err.str());
-        return run;
+        row.status = SetupStatus::failed;
+        return row;
     }
 
     std::vector<std::string> arguments = {"--setup", entry.path};
@@ -296,31 +312,46 @@ SetupRun runSetup(const RunnerBatch& batch, const BatchEntry& entry, std::size_t
     RunnerParse parsed = parseRunnerOptions(arguments);
     if (!parsed.ok()) {
         err << parsed.error << '\n';
-        run.row.status = SetupStatus::refused;
+        row.status = SetupStatus::refused;
     } else {
         RunnerOptions& options = parsed.options;
         for (std::string* file :
              {&options.lineFile, &options.traceFile, &options.spectrumFile, &options.writeSetupFile})
             if (!file->empty()) *file = folder + '/' + *file;
-        try {
-            run.row.status = statusOfExit(runHeadless(options, out, err, &run.row.report));
-        } catch (const std::exception& failure) {
-            err << programName << ": " << failure.what() << '\n';
-            run.row.status = SetupStatus::failed;
-        }
+        std::ostringstream out;
+        row.status = statusOfExit(runHeadless(options, out, err, &row.report));
         if (const WriteResult written = writeOutputFile(folder + '/' + setupSummaryFile, out.str());
             !written.ok()) {
             err << programName << ": " << written.error << '\n';
-            run.row.status = SetupStatus::failed;
+            row.status = SetupStatus::failed;
         }
     }
-    if (const WriteResult written = writeOutputFile(folder + '/' + resultFile, resultText(run.row, index));
+    if (const WriteResult written = writeOutputFile(folder + '/' + resultFile, resultText(row, index));
         !written.ok()) {
         err << programName << ": " << written.error << '\n';
-        run.row.status = SetupStatus::failed;
+        row.status = SetupStatus::failed;
     }
-    run.messages = namedMessages(entry.name, err.str());
-    return run;
+    return row;
+}
+
+// Runs the setup and says how it ended on out, a line, "NAME: done".
+BatchRow runAndTell(const RunnerBatch& batch, const BatchEntry& entry, std::size_t index, std::ostream& out,
+                    std::ostream& err, std::mutex& lock)
+{
+    BatchRow row;
+    {
+        NamedLines lines(entry.name, err, lock);
+        std::ostream named(&lines);
+        try {
+            row = runSetup(batch, entry, index, named);
+        } catch (const std::exception& failure) {
+            row = BatchRow{entry.name, entry.file, SetupStatus::failed, {}};
+            named << programName << ": " << failure.what() << '\n';
+        }
+    }
+    const std::lock_guard<std::mutex> guard(lock);
+    out << printableText(entry.name) << ": " << statusWord(row.status) << std::endl;
+    return row;
 }
 
 // "30 setups: 28 done, 2 refused".
@@ -526,32 +557,16 @@ int runBatch(const RunnerBatch& batch, const BatchEnvironment& environment, std:
         return 1;
     }
 
-    if (task) {
-        const BatchEntry& entry = list.entries[*task];
-        const SetupRun run = runSetup(batch, entry, *task);
-        err << run.messages << std::flush;
-        out << printableText(entry.name) << ": " << statusWord(run.row.status) << '\n';
-        return batchStatus({run.row});
-    }
+    std::mutex lock;
+    if (task) return batchStatus({runAndTell(batch, list.entries[*task], *task, out, err, lock)});
 
     // A thread takes the next setup as it finishes one; each writes only its
-    // own folder, and the messages of one setup go out together.
+    // own folder.
     std::vector<BatchRow> rows(list.entries.size());
     std::atomic<std::size_t> next{0};
-    std::mutex messagesLock;
     const auto work = [&] {
-        for (std::size_t i = next++; i < rows.size(); i = next++) {
-            SetupRun run;
-            try {
-                run = runSetup(batch, list.entries[i], i);
-            } catch (const std::exception& failure) {
-                run.row = BatchRow{list.entries[i].name, list.entries[i].file, SetupStatus::failed, {}};
-                run.messages = namedMessages(list.entries[i].name, std::string(programName) + ": " + failure.what());
-            }
-            rows[i] = std::move(run.row);
-            const std::lock_guard<std::mutex> guard(messagesLock);
-            err << run.messages << std::flush;
-        }
+        for (std::size_t i = next++; i < rows.size(); i = next++)
+            rows[i] = runAndTell(batch, list.entries[i], i, out, err, lock);
     };
     const std::size_t jobs =
         std::min<std::size_t>(rows.size(), static_cast<std::size_t>(batch.jobs > 0 ? batch.jobs : environment.cores));

@@ -60,7 +60,9 @@ BatchList readBatchList(const std::string& listPath);
 // for a LIST, task or folder that cannot serve, said on err in one line
 // before any setup runs; otherwise 0 when every setup gave 0, 1 when any
 // failed, was refused or (for --gather) has no result, else 3 when a
-// spectrum is not valid. What each setup says on its err goes to err, each
-// line naming the setup, whole setup by whole setup.
+// spectrum is not valid. Each setup's messages go to err as it says them, a
+// line naming the setup; out has a line for each setup run, as it ends
+// ("NAME: done"), and for a whole batch or a gathering a last line of the
+// totals. out and err are written by one thread at a time.
 int runBatch(const RunnerBatch& batch, const BatchEnvironment& environment, std::ostream& out,
              std::ostream& err);

@@ -135,7 +135,8 @@ TEST_F(Batch, WritesTheSameBytesWhateverTheJobsAndAsSeparateTasks)
     four.insert(four.end(), {"--jobs", "4"});
     const Outcome serial = run(one, {}, "serial");
     ASSERT_EQ(serial.status, 0) << serial.err;
-    EXPECT_EQ(serial.out, "4 setups: 4 done; " + path("serial") + "/summary.csv\n");
+    EXPECT_EQ(serial.out, "slab: done\nslab-2: done\nempty: done\ndense: done\n4 setups: 4 done; " +
+                              path("serial") + "/summary.csv\n");
     const Outcome threaded = run(four, {}, "threaded");
     ASSERT_EQ(threaded.status, 0) << threaded.err;
     // The default: one job for each core.
@@ -225,8 +226,9 @@ TEST_F(Batch, ASetupThatFailsIsItsRowAndTheStatusSaysSo)
     EXPECT_EQ(statusOf(rows[3]), "invalid-spectrum");
     EXPECT_NE(rows[3].find(",not-valid,"), std::string::npos) << rows[3];
     EXPECT_EQ(statusOf(rows[4]), "failed");
-    EXPECT_EQ(outcome.out, "4 setups: 1 done, 1 invalid-spectrum, 1 failed, 1 refused; " + path("out") +
-                               "/summary.csv\n");
+    EXPECT_EQ(linesOf(outcome.out).back(),
+              "4 setups: 1 done, 1 invalid-spectrum, 1 failed, 1 refused; " + path("out") + "/summary.csv");
+    EXPECT_EQ(linesOf(outcome.out).size(), 5u) << "a line a setup and the totals: " << outcome.out;
     // What each said, named.
     for (const char* said : {"tamsevo-run: unreadable: --setup: ", "tamsevo-run: next: cannot write "})
         EXPECT_NE(outcome.err.find(said), std::string::npos) << said << " in " << outcome.err;
