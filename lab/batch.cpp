@@ -213,11 +213,11 @@ std::string resultText(const BatchRow& row, std::size_t index)
 bool readResult(const std::string& text, std::size_t index, BatchRow& row)
 {
     const json result = json::parse(text, nullptr, false);
-    if (!result.is_object() || result.value("tamsevo-batch-result", 0) != batchFormatVersion ||
-        result.value("index", std::numeric_limits<std::size_t>::max()) != index ||
-        result.value("name", std::string()) != row.name)
-        return false;
     try {
+        if (!result.is_object() || result.value("tamsevo-batch-result", 0) != batchFormatVersion ||
+            result.value("index", std::numeric_limits<std::size_t>::max()) != index ||
+            result.value("name", std::string()) != row.name)
+            return false;
         const std::optional<SetupStatus> status = statusOfWord(result.at("status").get<std::string>());
         if (!status) return false;
         row.status = *status;
@@ -410,20 +410,19 @@ int gather(const std::string& folder, std::ostream& out, std::ostream& err)
     }
     const json batch = json::parse(text, nullptr, false);
     std::vector<BatchRow> rows;
-    bool read = batch.is_object() && batch.value("tamsevo-batch", 0) == batchFormatVersion &&
-                batch.contains("setups") && batch["setups"].is_array();
-    if (read) {
-        for (const json& setup : batch["setups"]) {
-            if (!setup.is_object() || !setup.value("name", json()).is_string() ||
-                !setup.value("setup", json()).is_string()) {
-                read = false;
-                break;
+    bool read = false;
+    try {
+        read = batch.is_object() && batch.value("tamsevo-batch", 0) == batchFormatVersion &&
+               batch.at("setups").is_array();
+        if (read)
+            for (const json& setup : batch.at("setups")) {
+                BatchRow row;
+                row.name = setup.at("name").get<std::string>();
+                row.setup = setup.at("setup").get<std::string>();
+                rows.push_back(row);
             }
-            BatchRow row;
-            row.name = setup["name"].get<std::string>();
-            row.setup = setup["setup"].get<std::string>();
-            rows.push_back(row);
-        }
+    } catch (const json::exception&) {
+        read = false;
     }
     if (!read) {
         err << printableText(std::string(programName) + ": --gather: " + listed + " is not a batch's list") << '\n';

@@ -257,8 +257,22 @@ TEST_F(Batch, GatheringTellsOfATaskThatLeftNoResult)
     fs::create_directories(path("out/b"));
     fs::copy_file(path("out/a/result.json"), path("out/b/result.json"));
     EXPECT_EQ(gather().status, 1);
+    for (const char* text : {"{\"tamsevo-batch-result\": \"1\"}", "{\"tamsevo-batch-result\": 1, \"index\": [1]}",
+                             "{\"tamsevo-batch-result\": 1, \"index\": 1, \"name\": \"b\", \"status\": 0}", "[]"}) {
+        std::ofstream(path("out/b/result.json")) << text;
+        EXPECT_EQ(gather().status, 1) << text;
+    }
     ASSERT_EQ(run({"--steps", "100", "--task", "1"}).status, 0);
     EXPECT_EQ(gather().status, 0);
+
+    // A list that is no batch's is refused, and nothing gathered.
+    for (const char* text : {"{\"tamsevo-batch\": 1, \"setups\": [{\"name\": 3}]}", "{\"tamsevo-batch\": \"1\"}",
+                             "{\"tamsevo-batch\": 1}", "not json"}) {
+        std::ofstream(path("out/batch.json")) << text;
+        const Outcome refused = gather();
+        EXPECT_EQ(refused.status, usageErrorStatus) << text;
+        EXPECT_NE(refused.err.find("is not a batch's list"), std::string::npos) << refused.err;
+    }
 }
 
 // The LIST's paths are relative to its folder, whatever the working folder.
