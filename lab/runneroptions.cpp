@@ -194,6 +194,11 @@ private:
             return;
         }
         if (batch.out.empty()) refuse("--batch", "needs --out DIR, the folder of its outputs");
+        // Both given here, they are every setup's.
+        if (options.reflectProbe && options.transmitProbe && *options.transmitProbe <= *options.reflectProbe)
+            refuse("--transmit-probe", "cell " + std::to_string(*options.transmitProbe) +
+                                           " is not right of the reflect probe at cell " +
+                                           std::to_string(*options.reflectProbe));
         const std::pair<const char*, const std::string*> outputs[] = {
             {"--line", &options.lineFile},
             {"--trace", &options.traceFile},
