@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <ostream>
 
-#include "lab/energysplit.h"
+#include "lab/probes.h"
 #include "lab/reflectance.h"
 #include "lab/runneroptions.h"
 

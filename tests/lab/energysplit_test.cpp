@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "lab/energysplit.h"
 #include "lab/probes.h"
 #include "source/synthesis.h"
 #include "support/headlessprogram.h"
@@ -66,7 +65,7 @@ TEST(EnergySplit, SharesAreTheFresnelPowersOfTheFacesThePulseMet)
         PulseLine pulse;
         pulse.fill(row.first, row.last, row.eps);
         pulse.steps(row.steps);
-        const EnergySplit split = energySplit(pulse.line());
+        const EnergySplit split = lineEnergySplit(pulse.line(), 1);
         EXPECT_EQ(split.first, row.first);
         // The energy's cells end at cellCount - 1.
         EXPECT_EQ(split.last, std::min(row.last, 2999));
@@ -74,7 +73,7 @@ TEST(EnergySplit, SharesAreTheFresnelPowersOfTheFacesThePulseMet)
         EXPECT_NEAR(split.inside, row.inside, 2e-3);
         EXPECT_NEAR(split.right, row.right, 2e-3);
         EXPECT_NEAR(split.left + split.inside + split.right, 1, 1e-12);
-        EXPECT_NEAR(split.total, lineEnergy(pulse.line()), 1e-12 * split.total) << "the parts add up to the whole";
+        EXPECT_NEAR(split.energy, lineEnergy(pulse.line()), 1e-12 * split.energy) << "the parts add up to the whole";
     }
 }
 
@@ -86,10 +85,10 @@ TEST(EnergySplit, TheStructureIsWhereTheMediumDiffersFromTheSources)
         SCOPED_TRACE("a uniform line");
         PulseLine pulse;
         pulse.steps(300);
-        const EnergySplit split = energySplit(pulse.line());
+        const EnergySplit split = lineEnergySplit(pulse.line(), 1);
         EXPECT_EQ(split.first, -1);
         EXPECT_EQ(split.last, -1);
-        EXPECT_GT(split.total, 0);
+        EXPECT_GT(split.energy, 0);
         EXPECT_EQ(split.left, 1);
         EXPECT_EQ(split.inside + split.right, 0);
     }
@@ -101,20 +100,20 @@ TEST(EnergySplit, TheStructureIsWhereTheMediumDiffersFromTheSources)
         pulse.fill(0, 999, 4);
         pulse.fill(2000, 3000, 4);
         pulse.steps(300);
-        EnergySplit split = energySplit(pulse.line());
+        EnergySplit split = lineEnergySplit(pulse.line(), 1);
         EXPECT_EQ(split.first, 1000);
         EXPECT_EQ(split.last, 1999);
         EXPECT_NEAR(split.left, 1, 1e-12) << "the pulse near cell 60 is left of it";
         pulse.steps(4200); // at cell 1000 by some 4075, near 1210 at 4500
-        split = energySplit(pulse.line());
+        split = lineEnergySplit(pulse.line(), 1);
         EXPECT_NEAR(split.inside, 8.0 / 9, 2e-3);
     }
     {
         SCOPED_TRACE("a line with no field");
         PulseLine pulse;
         pulse.fill(100, 200, 4);
-        const EnergySplit split = energySplit(pulse.line());
-        EXPECT_EQ(split.total, 0);
+        const EnergySplit split = lineEnergySplit(pulse.line(), 1);
+        EXPECT_EQ(split.energy, 0);
         EXPECT_EQ(split.left + split.inside + split.right, 0);
         EXPECT_EQ(split.first, 100);
     }

@@ -32,12 +32,15 @@ trap 'rm -rf "$scratch"' EXIT
 # the build folder while other tests run from it.
 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/out" >"$scratch/cpack.log" 2>&1 ||
     { cat "$scratch/cpack.log" >&2; exit 1; }
-debs=("$scratch"/out/*.deb)
-[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || { echo "FAIL: CPack made no single .deb: ${debs[*]}" >&2; exit 1; }
+debs=("$scratch"/out/tamsevo_*.deb)
+[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || { echo "FAIL: CPack made no single tamsevo .deb: ${debs[*]}" >&2; exit 1; }
 deb=${debs[0]}
 
 root=$scratch/root
 dpkg -x "$deb" "$root"
+# Every package CPack made, unpacked together: the other packages (the
+# Python module's) are checked by their own tests.
+for package in "$scratch"/out/*.deb; do dpkg -x "$package" "$scratch/every"; done
 dpkg-deb -e "$deb" "$scratch/control"
 field() { dpkg-deb -f "$deb" "$1"; }
 
@@ -49,12 +52,13 @@ for library in libqt6widgets6 libqt6charts6 libfftw3-double3 libc6; do
     [[ ", $(field Depends)," == *", $library "* ]] || fail "Depends lacks $library: $(field Depends)"
 done
 
-# Every file the install rules install is in the package, and nothing else:
-# what one more install rule adds reaches the package with no change here.
+# Every file the install rules install is in a package, and nothing else:
+# what one more install rule adds reaches a package with no change here.
 cmake --install "$build" --prefix "$scratch/installed/usr" >/dev/null
 (cd "$scratch/installed" && find . -not -type d | sort) >"$scratch/installed.list"
+(cd "$scratch/every" && find . -not -type d | sort) >"$scratch/every.list"
 (cd "$root" && find . -not -type d | sort) >"$scratch/packaged.list"
-diff -u "$scratch/installed.list" "$scratch/packaged.list" >&2 || fail "the package's files differ from the installed ones"
+diff -u "$scratch/installed.list" "$scratch/every.list" >&2 || fail "the packages' files differ from the installed ones"
 (cd "$root" && find . -path ./usr -prune -o -print | grep -vx .) && fail "files outside /usr"
 [ -d "$root/usr/local" ] && fail "files under /usr/local"
 
