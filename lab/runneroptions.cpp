@@ -516,11 +516,11 @@ standard output, and the summary then goes to standard error
                           50000); one still ringing then is marked truncated
 
 Batches: every setup file a LIST names, each with the other options given
-  --batch LIST            the setups, one path a line (relative to LIST's
-                          folder; blank lines and lines of '#' skipped); each
-                          runs as --setup FILE followed by the other options,
-                          whose output FILEs are plain names made in the
-                          setup's folder under --out
+  --batch LIST            the setups, one path a line, relative to LIST's
+                          folder (blank lines and those beginning with '#'
+                          skipped); each runs as --setup FILE followed by the
+                          other options, whose output FILEs are plain names
+                          made in the setup's folder under --out
   --out DIR               the folder of the batch: a folder for each setup,
                           named after its file, and summary.csv
   --jobs N                setups run at once (default: one for each core)
