@@ -19,11 +19,11 @@ fail() {
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 cd "$scratch" || exit 1
-# The examples, a second copy of one under the same name, and a list that
+# The examples, second copies of two under the same names, and a list that
 # lives in a folder of its own, so that its paths are its folder's.
 mkdir -p lists/sets lists/more
 cp "$examples"/*.json lists/sets/
-cp "$examples"/03-fabry-perot.json lists/more/
+cp "$examples"/03-fabry-perot.json "$examples"/05-bragg-mirror.json lists/more/
 { echo "# every example, then one again"; (cd lists && ls sets/*.json && ls more/*.json); } >lists/all.txt
 count=$(grep -vc '^#' lists/all.txt)
 options=(--steps 2500 --line line.csv --spectrum spectrum.csv --write-setup setup.json)
@@ -43,4 +43,18 @@ parallel --will-cite -j 4 --halt now,fail=1 \
 diff -r one tasks >&2 || fail "the tasks wrote other files than the whole batch"
 grep -q '^03-fabry-perot-2,more/03-fabry-perot.json,2500,' tasks/summary.csv ||
     fail "the second setup of one name is not 03-fabry-perot-2: $(cat tasks/summary.csv)"
+# One task alone writes that setup's folder and the list, nothing else.
+for task in "--task 7" "SLURM_ARRAY_TASK_ID=9"; do
+    folder="alone-${task//[^0-9]/}"
+    if [[ $task == --task* ]]; then
+        "$program" --batch lists/all.txt --out "$folder" $task "${options[@]}" </dev/null >/dev/null
+    else
+        env "$task" "$program" --batch lists/all.txt --out "$folder" "${options[@]}" </dev/null >/dev/null
+    fi || fail "$task"
+    name=$(sed -n "$((${task//[^0-9]/} + 1))p" <(cut -d, -f1 one/summary.csv | tail -n +2))
+    [ "$(ls "$folder" | wc -l)" -eq 2 ] && [ -d "$folder/$name" ] ||
+        fail "$task wrote $(ls "$folder" | tr '\n' ' '), not $name alone"
+    diff -r "one/$name" "$folder/$name" >&2 || fail "$task wrote other files than the whole batch"
+    cmp -s one/batch.json "$folder/batch.json" || fail "$task wrote another batch.json"
+done
 echo "parallel: $count tasks wrote the whole batch's files byte for byte"
