@@ -45,13 +45,15 @@ grep -q '^03-fabry-perot-2,more/03-fabry-perot.json,2500,' tasks/summary.csv ||
     fail "the second setup of one name is not 03-fabry-perot-2: $(cat tasks/summary.csv)"
 # One task alone writes that setup's folder and the list, nothing else.
 for task in "--task 7" "SLURM_ARRAY_TASK_ID=9"; do
-    folder="alone-${task//[^0-9]/}"
+    index=${task//[^0-9]/}
+    folder=alone-$index
     if [[ $task == --task* ]]; then
         "$program" --batch lists/all.txt --out "$folder" $task "${options[@]}" </dev/null >/dev/null
     else
         env "$task" "$program" --batch lists/all.txt --out "$folder" "${options[@]}" </dev/null >/dev/null
     fi || fail "$task"
-    name=$(sed -n "$((${task//[^0-9]/} + 1))p" <(cut -d, -f1 one/summary.csv | tail -n +2))
+    # Its row in the whole batch's summary, after the header.
+    name=$(sed -n "$((index + 2))p" one/summary.csv | cut -d, -f1)
     [ "$(ls "$folder" | wc -l)" -eq 2 ] && [ -d "$folder/$name" ] ||
         fail "$task wrote $(ls "$folder" | tr '\n' ' '), not $name alone"
     diff -r "one/$name" "$folder/$name" >&2 || fail "$task wrote other files than the whole batch"
