@@ -85,11 +85,16 @@ enum class SetupStatus { done, invalidSpectrum, failed, refused, missing };
 const char* statusWord(SetupStatus status)
 {
     switch (status) {
-    case SetupStatus::done: return "done";
-    case SetupStatus::invalidSpectrum: return "invalid-spectrum";
-    case SetupStatus::failed: return "failed";
-    case SetupStatus::refused: return "refused";
-    case SetupStatus::missing: return "missing";
+    case SetupStatus::done:
+        return "done";
+    case SetupStatus::invalidSpectrum:
+        return "invalid-spectrum";
+    case SetupStatus::failed:
+        return "failed";
+    case SetupStatus::refused:
+        return "refused";
+    case SetupStatus::missing:
+        return "missing";
     }
     return "failed";
 }
@@ -160,8 +165,10 @@ std::string summaryCsv(const std::vector<BatchRow>& rows)
             text += ",,,,,";
         if (report.spectrumMeasured) {
             text += report.spectrumValid ? "valid," : "not-valid,";
-            if (!report.band.empty()) text += csvNumber(report.band.low) + ',' + csvNumber(report.band.high);
-            else text += ',';
+            if (!report.band.empty())
+                text += csvNumber(report.band.low) + ',' + csvNumber(report.band.high);
+            else
+                text += ',';
         } else {
             text += ",,";
         }
@@ -381,7 +388,8 @@ bool chooseTask(const RunnerBatch& batch, const BatchEnvironment& environment, s
         index = *batch.task;
     } else if (environment.arrayTask) {
         source = "SLURM_ARRAY_TASK_ID";
-        const WholeNumber number = readWholeNumber(*environment.arrayTask, std::numeric_limits<std::int32_t>::max());
+        const WholeNumber number =
+            readWholeNumber(*environment.arrayTask, std::numeric_limits<std::int32_t>::max());
         if (number.status != WholeStatus::number) {
             error = std::string(programName) + ": " + source + ": " + quoted(*environment.arrayTask) +
                     " is not a whole number from 0";
@@ -405,7 +413,8 @@ int gather(const std::string& folder, std::ostream& out, std::ostream& err)
     const std::string listed = (std::filesystem::path(folder) / batchFile).string();
     std::string text, cause;
     if (!readText(listed, text, cause)) {
-        err << printableText(std::string(programName) + ": --gather: cannot read " + listed + ": " + cause) << '\n';
+        err << printableText(std::string(programName) + ": --gather: cannot read " + listed + ": " + cause)
+            << '\n';
         return usageErrorStatus;
     }
     const json batch = json::parse(text, nullptr, false);
@@ -425,7 +434,8 @@ int gather(const std::string& folder, std::ostream& out, std::ostream& err)
         read = false;
     }
     if (!read) {
-        err << printableText(std::string(programName) + ": --gather: " + listed + " is not a batch's list") << '\n';
+        err << printableText(std::string(programName) + ": --gather: " + listed + " is not a batch's list")
+            << '\n';
         return usageErrorStatus;
     }
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -433,7 +443,8 @@ int gather(const std::string& folder, std::ostream& out, std::ostream& err)
         const std::string result = (std::filesystem::path(folder) / row.name / resultFile).string();
         if (!readText(result, text, cause) || !readResult(text, i, row)) {
             row = BatchRow{row.name, row.setup, SetupStatus::missing, {}};
-            err << printableText(std::string(programName) + ": " + row.name + ": no result in " + result) << '\n';
+            err << printableText(std::string(programName) + ": " + row.name + ": no result in " + result)
+                << '\n';
         }
     }
     const std::string summary = (std::filesystem::path(folder) / summaryFile).string();
@@ -506,8 +517,8 @@ BatchList readBatchList(const std::string& listPath)
         entry.line = number;
         std::string ignored;
         if (!readText(entry.path, ignored, cause)) {
-            list.error = printableText(refused + listPath + " line " + std::to_string(number) + ": cannot read " +
-                                       entry.path + ": " + cause);
+            list.error = printableText(refused + listPath + " line " + std::to_string(number) +
+                                       ": cannot read " + entry.path + ": " + cause);
             list.entries.clear();
             return list;
         }
@@ -545,8 +556,8 @@ int runBatch(const RunnerBatch& batch, const BatchEnvironment& environment, std:
     std::filesystem::create_directories(batch.out, made);
     const std::string listed = (std::filesystem::path(batch.out) / batchFile).string();
     if (made) {
-        err << printableText(std::string(programName) + ": --out: cannot make the folder " + batch.out + ": " +
-                             made.message())
+        err << printableText(std::string(programName) + ": --out: cannot make the folder " + batch.out +
+                             ": " + made.message())
             << '\n';
         return 1;
     }
@@ -567,8 +578,8 @@ int runBatch(const RunnerBatch& batch, const BatchEnvironment& environment, std:
         for (std::size_t i = next++; i < rows.size(); i = next++)
             rows[i] = runAndTell(batch, list.entries[i], i, out, err, lock);
     };
-    const std::size_t jobs =
-        std::min<std::size_t>(rows.size(), static_cast<std::size_t>(batch.jobs > 0 ? batch.jobs : environment.cores));
+    const std::size_t jobs = std::min<std::size_t>(
+        rows.size(), static_cast<std::size_t>(batch.jobs > 0 ? batch.jobs : environment.cores));
     std::vector<std::thread> threads;
     for (std::size_t j = 1; j < jobs; ++j) threads.emplace_back(work);
     work();

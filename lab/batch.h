@@ -42,7 +42,7 @@ struct BatchEntry {
     std::string file;
     std::string path; // relative to the LIST's folder, unless absolute
     std::string name;
-    int line = 0;     // of the LIST, from 1
+    int line = 0; // of the LIST, from 1
 };
 
 struct BatchList {

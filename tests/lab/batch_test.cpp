@@ -53,14 +53,20 @@ TEST(BatchNames, AreTheFilesNamesMadeUniqueInTheListsOrder)
         std::vector<std::string> files;
         std::vector<std::string> names;
     } rows[] = {
-        {"names without their extension", {"a/slab.json", "/x/mirror.json", "cavity"}, {"slab", "mirror", "cavity"}},
-        {"one name in two folders", {"a/slab.json", "b/slab.json", "slab.json"}, {"slab", "slab-2", "slab-3"}},
+        {"names without their extension",
+         {"a/slab.json", "/x/mirror.json", "cavity"},
+         {"slab", "mirror", "cavity"}},
+        {"one name in two folders",
+         {"a/slab.json", "b/slab.json", "slab.json"},
+         {"slab", "slab-2", "slab-3"}},
         {"a suffix that a later file has as its own",
          {"a/slab.json", "b/slab.json", "slab-2.json"},
          {"slab", "slab-3", "slab-2"}},
         {"only the last extension goes", {"slab.v2.json", "slab.v2.txt"}, {"slab.v2", "slab.v2-2"}},
         {"the batch's own files", {"summary.csv.json", "batch.json.json"}, {"summary.csv-2", "batch.json-2"}},
-        {"a name of dots", {"..json", ".json", "x/..", "setup.json"}, {"setup", ".json", "setup-2", "setup-3"}},
+        {"a name of dots",
+         {"..json", ".json", "x/..", "setup.json"},
+         {"setup", ".json", "setup-2", "setup-3"}},
     };
     for (const Row& row : rows) EXPECT_EQ(batchNames(row.files), row.names) << row.name;
 }
@@ -122,9 +128,9 @@ protected:
               setup("dense.json", 10, 15)});
     }
 
-    const std::vector<std::string> outputs = {"--steps",         "600",         "--line",  "line.csv",
-                                              "--trace",         "trace.csv",    "--spectrum", "spectrum.csv",
-                                              "--write-setup",   "setup.json"};
+    const std::vector<std::string> outputs = {"--steps",       "600",       "--line",     "line.csv",
+                                              "--trace",       "trace.csv", "--spectrum", "spectrum.csv",
+                                              "--write-setup", "setup.json"};
 };
 
 TEST_F(Batch, WritesTheSameBytesWhateverTheJobsAndAsSeparateTasks)
@@ -199,13 +205,15 @@ TEST_F(Batch, EachSetupIsTheRunnersRunOfItAndItsRowSaysWhatItMeasured)
                            csvNumber(report.split.left) + ',' + csvNumber(report.split.inside) + ',' +
                            csvNumber(report.split.right) + ",valid," + csvNumber(report.band.low) + ',' +
                            csvNumber(report.band.high) + ",done");
-    EXPECT_NE(rows[3].find(",1,0,0,valid,"), std::string::npos) << "a line of one medium is all left: " << rows[3];
+    EXPECT_NE(rows[3].find(",1,0,0,valid,"), std::string::npos)
+        << "a line of one medium is all left: " << rows[3];
 }
 
 // A setup that fails is a row that says so; the others run all the same.
 TEST_F(Batch, ASetupThatFailsIsItsRowAndTheStatusSaysSo)
 {
-    list({setup("good.json", 20, 4), "unreadable.json", setup("cavity.json", 40, 15), setup("next.json", 5, 4)});
+    list({setup("good.json", 20, 4), "unreadable.json", setup("cavity.json", 40, 15),
+          setup("next.json", 5, 4)});
     std::ofstream(path("unreadable.json")) << "{ not json";
     // An explicit spectrum just long enough for the pulse to pass: the
     // cavity of eps 15 still rings.
@@ -257,8 +265,9 @@ TEST_F(Batch, GatheringTellsOfATaskThatLeftNoResult)
     fs::create_directories(path("out/b"));
     fs::copy_file(path("out/a/result.json"), path("out/b/result.json"));
     EXPECT_EQ(gather().status, 1);
-    for (const char* text : {"{\"tamsevo-batch-result\": \"1\"}", "{\"tamsevo-batch-result\": 1, \"index\": [1]}",
-                             "{\"tamsevo-batch-result\": 1, \"index\": 1, \"name\": \"b\", \"status\": 0}", "[]"}) {
+    for (const char* text :
+         {"{\"tamsevo-batch-result\": \"1\"}", "{\"tamsevo-batch-result\": 1, \"index\": [1]}",
+          "{\"tamsevo-batch-result\": 1, \"index\": 1, \"name\": \"b\", \"status\": 0}", "[]"}) {
         std::ofstream(path("out/b/result.json")) << text;
         EXPECT_EQ(gather().status, 1) << text;
     }
@@ -266,8 +275,8 @@ TEST_F(Batch, GatheringTellsOfATaskThatLeftNoResult)
     EXPECT_EQ(gather().status, 0);
 
     // A list that is no batch's is refused, and nothing gathered.
-    for (const char* text : {"{\"tamsevo-batch\": 1, \"setups\": [{\"name\": 3}]}", "{\"tamsevo-batch\": \"1\"}",
-                             "{\"tamsevo-batch\": 1}", "not json"}) {
+    for (const char* text : {"{\"tamsevo-batch\": 1, \"setups\": [{\"name\": 3}]}",
+                             "{\"tamsevo-batch\": \"1\"}", "{\"tamsevo-batch\": 1}", "not json"}) {
         std::ofstream(path("out/batch.json")) << text;
         const Outcome refused = gather();
         EXPECT_EQ(refused.status, usageErrorStatus) << text;
@@ -281,7 +290,8 @@ TEST_F(Batch, ListsNameSetupsRelativeToTheirOwnFolder)
     setup("sets/a.json", 20, 4);
     setup("sets/deeper/b.json", 5, 4);
     const std::string absolute = path(setup("c.json", 5, 9));
-    std::ofstream(path("sets/list.txt")) << "# the slabs\r\na.json\r\n\r\n   \ndeeper/b.json\n" << absolute << '\n';
+    std::ofstream(path("sets/list.txt")) << "# the slabs\r\na.json\r\n\r\n   \ndeeper/b.json\n"
+                                         << absolute << '\n';
     const BatchList read = readBatchList(path("sets/list.txt"));
     ASSERT_TRUE(read.ok()) << read.error;
     ASSERT_EQ(read.entries.size(), 3u);
@@ -312,10 +322,21 @@ TEST_F(Batch, RefusesListsAndTasksThatCannotServeInOneLineBeforeAnyRun)
         {"an empty LIST", {"", "# nothing"}, {}, std::nullopt, "list.txt names no setup"},
         {"a missing setup", {"a.json", "# b", "c.json"}, {}, std::nullopt, "list.txt line 3: cannot read "},
         {"a folder for a setup", {"folder.json"}, {}, std::nullopt, "line 1: cannot read "},
-        {"a task past the end", {"a.json", "b.json"}, {"--task", "2"}, std::nullopt,
+        {"a task past the end",
+         {"a.json", "b.json"},
+         {"--task", "2"},
+         std::nullopt,
          "--task: 2 is not a setup of "},
-        {"an array index past the end", {"a.json", "b.json"}, {}, "7", "SLURM_ARRAY_TASK_ID: 7 is not a setup"},
-        {"an array index that is no number", {"a.json"}, {}, "1a", "SLURM_ARRAY_TASK_ID: '1a' is not a whole"},
+        {"an array index past the end",
+         {"a.json", "b.json"},
+         {},
+         "7",
+         "SLURM_ARRAY_TASK_ID: 7 is not a setup"},
+        {"an array index that is no number",
+         {"a.json"},
+         {},
+         "1a",
+         "SLURM_ARRAY_TASK_ID: '1a' is not a whole"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -339,17 +360,19 @@ TEST_F(Batch, RefusesListsAndTasksThatCannotServeInOneLineBeforeAnyRun)
 
 TEST(BatchOptions, TheBatchsOwnOptionsAreTakenOutAndTheRestKeptInOrder)
 {
-    const RunnerParse parsed = parseRunnerOptions(
-        {"--steps", "5", "--batch=l.txt", "--probe", "3", "--out", "d", "--jobs=3", "--line", "x.csv", "--task", "2"});
+    const RunnerParse parsed = parseRunnerOptions({"--steps", "5", "--batch=l.txt", "--probe", "3", "--out",
+                                                   "d", "--jobs=3", "--line", "x.csv", "--task", "2"});
     ASSERT_TRUE(parsed.ok()) << parsed.error;
     const RunnerBatch& batch = parsed.options.batch;
     EXPECT_EQ(batch.list, "l.txt");
     EXPECT_EQ(batch.out, "d");
     EXPECT_EQ(batch.jobs, 3);
     EXPECT_EQ(batch.task, 2);
-    EXPECT_EQ(batch.setupArguments, (std::vector<std::string>{"--steps", "5", "--probe", "3", "--line", "x.csv"}));
+    EXPECT_EQ(batch.setupArguments,
+              (std::vector<std::string>{"--steps", "5", "--probe", "3", "--line", "x.csv"}));
     // A spectrum's probes come from each setup, not from the command line.
-    EXPECT_TRUE(parseRunnerOptions({"--batch", "l", "--out", "d", "--spectrum", "s.csv", "--trace", "t.csv"}).ok());
+    EXPECT_TRUE(
+        parseRunnerOptions({"--batch", "l", "--out", "d", "--spectrum", "s.csv", "--trace", "t.csv"}).ok());
     EXPECT_FALSE(parseRunnerOptions({"--steps", "5"}).options.batch.active());
 }
 
@@ -367,15 +390,27 @@ TEST(BatchOptions, RefusesWhatNoBatchCanDo)
         {"a folder and no batch", {"--out", "d"}, "tamsevo-run: --out: only with --batch"},
         {"a task and no batch", {"--task", "1", "--steps", "3"}, "tamsevo-run: --task: only with --batch"},
         {"jobs and no batch", {"--jobs", "2"}, "tamsevo-run: --jobs: only with --batch"},
-        {"an output in another folder", {"--batch", "l", "--out", "d", "--line", "a/b.csv"}, "--line: 'a/b.csv' is not a plain"},
-        {"an output on standard output", {"--batch", "l", "--out", "d", "--trace", "-"}, "--trace: '-' is not a plain"},
-        {"the batch's own file", {"--batch", "l", "--out", "d", "--spectrum", "result.json"}, "--spectrum: 'result.json'"},
-        {"two outputs in one file", {"--batch", "l", "--out", "d", "--line", "a", "--trace", "a"}, "--trace: 'a' is also the --line"},
-        {"a setup besides the LIST's", {"--setup", "/nowhere", "--batch", "l", "--out", "d"}, "--setup: not with --batch"},
+        {"an output in another folder",
+         {"--batch", "l", "--out", "d", "--line", "a/b.csv"},
+         "--line: 'a/b.csv' is not a plain"},
+        {"an output on standard output",
+         {"--batch", "l", "--out", "d", "--trace", "-"},
+         "--trace: '-' is not a plain"},
+        {"the batch's own file",
+         {"--batch", "l", "--out", "d", "--spectrum", "result.json"},
+         "--spectrum: 'result.json'"},
+        {"two outputs in one file",
+         {"--batch", "l", "--out", "d", "--line", "a", "--trace", "a"},
+         "--trace: 'a' is also the --line"},
+        {"a setup besides the LIST's",
+         {"--setup", "/nowhere", "--batch", "l", "--out", "d"},
+         "--setup: not with --batch"},
         {"probes the wrong way round for every setup",
          {"--batch", "l", "--out", "d", "--reflect-probe", "20", "--transmit-probe", "10"},
          "--transmit-probe: cell 10 is not right"},
-        {"gathering a batch while running it", {"--batch", "l", "--out", "d", "--gather", "d"}, "--gather: not with --batch"},
+        {"gathering a batch while running it",
+         {"--batch", "l", "--out", "d", "--gather", "d"},
+         "--gather: not with --batch"},
         {"gathering with options", {"--gather", "d", "--steps", "4"}, "--gather: takes no other option"},
         {"a batch with no name", {"--batch=", "--out", "d"}, "--batch: missing file name"},
     };
@@ -397,7 +432,8 @@ TEST_F(Batch, TheProgramRunsTheSchedulersTaskAndTheWholeBatchOnItsCores)
         argv.push_back(nullptr);
         std::vector<std::string> variables;
         for (char** variable = environ; *variable; ++variable)
-            if (std::string(*variable).rfind("SLURM_ARRAY_TASK_ID=", 0) != 0) variables.emplace_back(*variable);
+            if (std::string(*variable).rfind("SLURM_ARRAY_TASK_ID=", 0) != 0)
+                variables.emplace_back(*variable);
         if (arrayTask) variables.push_back(std::string("SLURM_ARRAY_TASK_ID=") + arrayTask);
         std::vector<char*> envp;
         for (std::string& variable : variables) envp.push_back(variable.data());
@@ -408,7 +444,8 @@ TEST_F(Batch, TheProgramRunsTheSchedulersTaskAndTheWholeBatchOnItsCores)
         posix_spawn_file_actions_addopen(&actions, 1, streams.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
         pid_t pid = 0;
-        const int spawned = posix_spawn(&pid, TAMSEVO_RUN_PROGRAM, &actions, nullptr, argv.data(), envp.data());
+        const int spawned =
+            posix_spawn(&pid, TAMSEVO_RUN_PROGRAM, &actions, nullptr, argv.data(), envp.data());
         posix_spawn_file_actions_destroy(&actions);
         int status = -1;
         if (spawned == 0) waitpid(pid, &status, 0);

@@ -73,7 +73,8 @@ TEST(EnergySplit, SharesAreTheFresnelPowersOfTheFacesThePulseMet)
         EXPECT_NEAR(split.inside, row.inside, 2e-3);
         EXPECT_NEAR(split.right, row.right, 2e-3);
         EXPECT_NEAR(split.left + split.inside + split.right, 1, 1e-12);
-        EXPECT_NEAR(split.energy, lineEnergy(pulse.line()), 1e-12 * split.energy) << "the parts add up to the whole";
+        EXPECT_NEAR(split.energy, lineEnergy(pulse.line()), 1e-12 * split.energy)
+            << "the parts add up to the whole";
     }
 }
 
