@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "lab/batch.h"
@@ -418,6 +420,29 @@ TEST(BatchOptions, RefusesWhatNoBatchCanDo)
         const RunnerParse parsed = parseRunnerOptions(row.arguments);
         EXPECT_NE(parsed.error.find(row.error), std::string::npos) << row.name << ": " << parsed.error;
     }
+}
+
+// The default jobs are the cores this process may run on, as a scheduler's
+// cpuset or taskset leaves them, not every core of the machine.
+TEST(BatchEnvironment, CountsTheCoresTheProcessMayUse)
+{
+    cpu_set_t allowed;
+    ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    std::vector<int> cpus;
+    for (int cpu = 0; cpu < CPU_SETSIZE && cpus.size() < 2; ++cpu)
+        if (CPU_ISSET(cpu, &allowed)) cpus.push_back(cpu);
+    if (cpus.size() < 2) GTEST_SKIP() << "this process may use one core only";
+    EXPECT_EQ(processBatchEnvironment().cores, CPU_COUNT(&allowed));
+    int cores = 0;
+    // On a thread of its own, so that the test's own affinity stays.
+    std::thread narrowed([&] {
+        cpu_set_t two;
+        CPU_ZERO(&two);
+        for (int cpu : cpus) CPU_SET(cpu, &two);
+        if (sched_setaffinity(0, sizeof two, &two) == 0) cores = processBatchEnvironment().cores;
+    });
+    narrowed.join();
+    EXPECT_EQ(cores, 2);
 }
 
 // The real program, as a scheduler starts it: its index in the environment.
