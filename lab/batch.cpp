@@ -474,20 +474,23 @@ BatchEnvironment processBatchEnvironment()
 
 std::vector<std::string> batchNames(const std::vector<std::string>& files)
 {
+    // Each file's own name; empty for a name of dots alone, which names nothing.
     std::vector<std::string> stems;
     for (const std::string& file : files) {
         std::string stem = std::filesystem::path(file).filename().stem().string();
-        if (stem.empty() || stem == "." || stem == "..") stem = "setup";
+        if (stem == "." || stem == "..") stem.clear();
         stems.push_back(stem);
     }
-    const std::set<std::string> own(stems.begin(), stems.end());
+    std::set<std::string> own(stems.begin(), stems.end());
+    own.erase("");
     std::set<std::string> taken = {batchFile, summaryFile};
     std::vector<std::string> names;
     for (const std::string& stem : stems) {
         std::string name = stem;
-        for (int n = 2; taken.count(name); ++n) {
-            name = stem + '-' + std::to_string(n);
-            if (own.count(name)) name = stem; // a later file's own name: try the next
+        if (stem.empty() || taken.count(name)) {
+            const std::string base = stem.empty() ? "setup" : stem;
+            name = base;
+            for (int n = 2; taken.count(name) || own.count(name); ++n) name = base + '-' + std::to_string(n);
         }
         taken.insert(name);
         names.push_back(name);

@@ -31,10 +31,11 @@ struct BatchEnvironment {
 BatchEnvironment processBatchEnvironment();
 
 // The folders of setups named by these files, in order: each file's name
-// without its extension; the second and later of one name get "-2", "-3",
-// ..., the first such suffix that no file's own name is and no earlier
-// setup got, so that every name is unique and none depends on a later line.
-// A name the batch's own files take, or none ("."), is treated the same way.
+// without its extension. A second or later file of one name, and a file
+// named by dots alone (as "setup"), get the first of NAME-2, NAME-3, ...
+// that no earlier setup got and no file has as its own name, so that every
+// name is unique and a name that only one file has is always that file's.
+// The batch's own files (batch.json, summary.csv) count as taken.
 std::vector<std::string> batchNames(const std::vector<std::string>& files);
 
 // A setup of a LIST: the file as the line gives it, where it is, its name.

@@ -66,9 +66,9 @@ TEST(BatchNames, AreTheFilesNamesMadeUniqueInTheListsOrder)
          {"slab", "slab-3", "slab-2"}},
         {"only the last extension goes", {"slab.v2.json", "slab.v2.txt"}, {"slab.v2", "slab.v2-2"}},
         {"the batch's own files", {"summary.csv.json", "batch.json.json"}, {"summary.csv-2", "batch.json-2"}},
-        {"a name of dots",
+        {"names of dots, and a file whose own name is theirs",
          {"..json", ".json", "x/..", "setup.json"},
-         {"setup", ".json", "setup-2", "setup-3"}},
+         {"setup-2", ".json", "setup-3", "setup"}},
     };
     for (const Row& row : rows) EXPECT_EQ(batchNames(row.files), row.names) << row.name;
 }
