@@ -88,10 +88,12 @@ void checkUsable(const RunnerOptions& o, const std::string& what)
                        what << ": --gather with other options");
         else
             FUZZ_CHECK(!batch.out.empty(), what << ": a batch without --out");
-        for (const std::string* file : {&o.lineFile, &o.traceFile, &o.spectrumFile, &o.writeSetupFile})
-            FUZZ_CHECK(file->empty() || (file->find('/') == std::string::npos && *file != "-" && *file != "." &&
-                                         *file != ".." && *file != "summary.txt" && *file != "result.json"),
-                       what << ": a batch's output " << escaped(*file));
+        for (const RunnerOutput& output : runnerOutputs) {
+            const std::string& file = o.*output.file;
+            FUZZ_CHECK(file.empty() || (file.find('/') == std::string::npos && file != "-" && file != "." &&
+                                        file != ".." && file != "summary.txt" && file != "result.json"),
+                       what << ": a batch's output " << escaped(file));
+        }
         return;
     }
     FUZZ_CHECK(batch.out.empty() && batch.jobs == 0 && !batch.task && batch.setupArguments.empty(),

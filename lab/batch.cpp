@@ -322,9 +322,8 @@ BatchRow runSetup(const RunnerBatch& batch, const BatchEntry& entry, std::size_t
         row.status = SetupStatus::refused;
     } else {
         RunnerOptions& options = parsed.options;
-        for (std::string* file :
-             {&options.lineFile, &options.traceFile, &options.spectrumFile, &options.writeSetupFile})
-            if (!file->empty()) *file = folder + '/' + *file;
+        for (const RunnerOutput& output : runnerOutputs)
+            if (std::string& file = options.*output.file; !file.empty()) file = folder + '/' + file;
         std::ostringstream out;
         row.status = statusOfExit(runHeadless(options, out, err, &row.report));
         if (const WriteResult written = writeOutputFile(folder + '/' + setupSummaryFile, out.str());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <iterator>
 #include <limits>
 
 #include "engine/boundaries.h"
@@ -211,22 +212,19 @@ private:
             refuse("--transmit-probe", "cell " + std::to_string(*options.transmitProbe) +
                                            " is not right of the reflect probe at cell " +
                                            std::to_string(*options.reflectProbe));
-        const std::pair<const char*, const std::string*> outputs[] = {
-            {"--line", &options.lineFile},
-            {"--trace", &options.traceFile},
-            {"--spectrum", &options.spectrumFile},
-            {"--write-setup", &options.writeSetupFile}};
-        for (std::size_t i = 0; i < 4; ++i) {
-            const std::string& file = *outputs[i].second;
+        const std::size_t count = std::size(runnerOutputs);
+        for (std::size_t i = 0; i < count; ++i) {
+            const char* option = runnerOutputs[i].option;
+            const std::string& file = options.*runnerOutputs[i].file;
             if (file.empty()) continue;
             if (file == "-" || file == "." || file == ".." || file.find('/') != std::string::npos)
-                refuse(outputs[i].first, quoted(file) + " is not a plain file name: in a batch each setup's "
-                                                        "outputs go in its own folder under --out");
+                refuse(option, quoted(file) + " is not a plain file name: in a batch each setup's "
+                                              "outputs go in its own folder under --out");
             if (file == "summary.txt" || file == "result.json")
-                refuse(outputs[i].first, quoted(file) + " is the batch's own file in each setup's folder");
+                refuse(option, quoted(file) + " is the batch's own file in each setup's folder");
             for (std::size_t j = 0; j < i; ++j)
-                if (file == *outputs[j].second)
-                    refuse(outputs[i].first, quoted(file) + " is also the " + outputs[j].first + " file");
+                if (file == options.*runnerOutputs[j].file)
+                    refuse(option, quoted(file) + " is also the " + runnerOutputs[j].option + " file");
         }
     }
 

@@ -101,6 +101,17 @@ struct RunnerOptions {
     RunnerBatch batch;
 };
 
+// Every option that names an output file, and where it keeps the name: the
+// outputs a batch makes in each setup's own folder.
+struct RunnerOutput {
+    const char* option;
+    std::string RunnerOptions::*file;
+};
+inline constexpr RunnerOutput runnerOutputs[] = {{"--line", &RunnerOptions::lineFile},
+                                                 {"--trace", &RunnerOptions::traceFile},
+                                                 {"--spectrum", &RunnerOptions::spectrumFile},
+                                                 {"--write-setup", &RunnerOptions::writeSetupFile}};
+
 struct RunnerParse {
     RunnerOptions options; // meaningful when ok()
     std::string error;     // one printable line, "tamsevo-run: --steps: ...", naming the option;
