@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
@@ -77,6 +78,33 @@ std::string folderOf(const std::string& path)
 {
     const std::size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+}
+
+// FNV-1a, 64 bits: a digest that is the same on every machine and build,
+// so that tasks on different nodes agree on it.
+std::uint64_t digestOf(const std::string& text, std::uint64_t digest = 0xcbf29ce484222325ULL)
+{
+    for (unsigned char c : text) digest = (digest ^ c) * 0x100000001b3ULL;
+    return digest;
+}
+
+// What one run of a batch is: its setups, their names and texts, and the
+// options every setup takes. A result of another (a task of an earlier run
+// with other options, or on setups since changed) is no result of this one.
+std::string batchIdentity(const std::vector<BatchEntry>& entries, const std::vector<std::string>& arguments)
+{
+    std::uint64_t digest = digestOf("tamsevo-batch");
+    const auto add = [&digest](const std::string& part) { digest = digestOf(part + '\0', digest); };
+    for (const BatchEntry& entry : entries) {
+        add(entry.name);
+        add(entry.file);
+        add(entry.text);
+    }
+    add("--");
+    for (const std::string& argument : arguments) add(argument);
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(digest));
+    return text;
 }
 
 // The outcome of one setup, as summary.csv shows it.
@@ -189,9 +217,10 @@ double numberOf(const json& value)
     return std::numeric_limits<double>::quiet_NaN();
 }
 
-std::string resultText(const BatchRow& row, std::size_t index)
+std::string resultText(const BatchRow& row, std::size_t index, const std::string& identity)
 {
     json result = {{"tamsevo-batch-result", batchFormatVersion},
+                   {"batch", identity},
                    {"index", index},
                    {"name", row.name},
                    {"setup", row.setup},
@@ -216,12 +245,14 @@ std::string resultText(const BatchRow& row, std::size_t index)
     return result.dump(2) + '\n';
 }
 
-// The row a result.json holds; false when it is not one of this setup's.
-bool readResult(const std::string& text, std::size_t index, BatchRow& row)
+// The row a result.json holds; false when it is not one of this setup's in
+// this run of the batch.
+bool readResult(const std::string& text, std::size_t index, const std::string& identity, BatchRow& row)
 {
     const json result = json::parse(text, nullptr, false);
     try {
         if (!result.is_object() || result.value("tamsevo-batch-result", 0) != batchFormatVersion ||
+            result.value("batch", std::string()) != identity ||
             result.value("index", std::numeric_limits<std::size_t>::max()) != index ||
             result.value("name", std::string()) != row.name)
             return false;
@@ -255,11 +286,12 @@ bool readResult(const std::string& text, std::size_t index, BatchRow& row)
     return true;
 }
 
-std::string batchText(const std::vector<BatchEntry>& entries)
+std::string batchText(const std::vector<BatchEntry>& entries, const std::string& identity)
 {
     json setups = json::array();
     for (const BatchEntry& entry : entries) setups.push_back({{"name", entry.name}, {"setup", entry.file}});
-    return json{{"tamsevo-batch", batchFormatVersion}, {"setups", setups}}.dump(2) + '\n';
+    return json{{"tamsevo-batch", batchFormatVersion}, {"batch", identity}, {"setups", setups}}.dump(2) +
+           '\n';
 }
 
 // A setup's standard error: each line goes out whole as soon as it ends,
@@ -300,7 +332,8 @@ private:
 // One setup, start to end: its folder, its run, its summary and its result;
 // what it says goes to err. Everything it writes is its own, so setups may
 // run at once.
-BatchRow runSetup(const RunnerBatch& batch, const BatchEntry& entry, std::size_t index, std::ostream& err)
+BatchRow runSetup(const RunnerBatch& batch, const BatchEntry& entry, std::size_t index,
+                  const std::string& identity, std::ostream& err)
 {
     BatchRow row;
     row.name = entry.name;
@@ -332,7 +365,8 @@ BatchRow runSetup(const RunnerBatch& batch, const BatchEntry& entry, std::size_t
             row.status = SetupStatus::failed;
         }
     }
-    if (const WriteResult written = writeOutputFile(folder + '/' + resultFile, resultText(row, index));
+    if (const WriteResult written =
+            writeOutputFile(folder + '/' + resultFile, resultText(row, index, identity));
         !written.ok()) {
         err << programName << ": " << written.error << '\n';
         row.status = SetupStatus::failed;
@@ -341,15 +375,15 @@ BatchRow runSetup(const RunnerBatch& batch, const BatchEntry& entry, std::size_t
 }
 
 // Runs the setup and says how it ended on out, a line, "NAME: done".
-BatchRow runAndTell(const RunnerBatch& batch, const BatchEntry& entry, std::size_t index, std::ostream& out,
-                    std::ostream& err, std::mutex& lock)
+BatchRow runAndTell(const RunnerBatch& batch, const BatchEntry& entry, std::size_t index,
+                    const std::string& identity, std::ostream& out, std::ostream& err, std::mutex& lock)
 {
     BatchRow row;
     {
         NamedLines lines(entry.name, err, lock);
         std::ostream named(&lines);
         try {
-            row = runSetup(batch, entry, index, named);
+            row = runSetup(batch, entry, index, identity, named);
         } catch (const std::exception& failure) {
             row = BatchRow{entry.name, entry.file, SetupStatus::failed, {}};
             named << programName << ": " << failure.what() << '\n';
@@ -419,9 +453,11 @@ int gather(const std::string& folder, std::ostream& out, std::ostream& err)
     const json batch = json::parse(text, nullptr, false);
     std::vector<BatchRow> rows;
     bool read = false;
+    std::string identity;
     try {
         read = batch.is_object() && batch.value("tamsevo-batch", 0) == batchFormatVersion &&
                batch.at("setups").is_array();
+        if (read) identity = batch.at("batch").get<std::string>();
         if (read)
             for (const json& setup : batch.at("setups")) {
                 BatchRow row;
@@ -440,9 +476,10 @@ int gather(const std::string& folder, std::ostream& out, std::ostream& err)
     for (std::size_t i = 0; i < rows.size(); ++i) {
         BatchRow& row = rows[i];
         const std::string result = (std::filesystem::path(folder) / row.name / resultFile).string();
-        if (!readText(result, text, cause) || !readResult(text, i, row)) {
+        if (!readText(result, text, cause) || !readResult(text, i, identity, row)) {
             row = BatchRow{row.name, row.setup, SetupStatus::missing, {}};
-            err << printableText(std::string(programName) + ": " + row.name + ": no result in " + result)
+            err << printableText(std::string(programName) + ": " + row.name +
+                                 ": no result of this batch in " + result)
                 << '\n';
         }
     }
@@ -517,8 +554,7 @@ BatchList readBatchList(const std::string& listPath)
         entry.file = line;
         entry.path = line.front() == '/' ? line : folder + line;
         entry.line = number;
-        std::string ignored;
-        if (!readText(entry.path, ignored, cause)) {
+        if (!readText(entry.path, entry.text, cause)) {
             list.error = printableText(refused + listPath + " line " + std::to_string(number) +
                                        ": cannot read " + entry.path + ": " + cause);
             list.entries.clear();
@@ -564,13 +600,15 @@ int runBatch(const RunnerBatch& batch, const BatchEnvironment& environment, std:
         return 1;
     }
     // Every task writes the same list; each write replaces the file whole.
-    if (const WriteResult written = writeOutputFile(listed, batchText(list.entries)); !written.ok()) {
+    const std::string identity = batchIdentity(list.entries, batch.setupArguments);
+    if (const WriteResult written = writeOutputFile(listed, batchText(list.entries, identity));
+        !written.ok()) {
         err << programName << ": " << written.error << '\n';
         return 1;
     }
 
     std::mutex lock;
-    if (task) return batchStatus({runAndTell(batch, list.entries[*task], *task, out, err, lock)});
+    if (task) return batchStatus({runAndTell(batch, list.entries[*task], *task, identity, out, err, lock)});
 
     // A thread takes the next setup as it finishes one; each writes only its
     // own folder.
@@ -578,7 +616,7 @@ int runBatch(const RunnerBatch& batch, const BatchEnvironment& environment, std:
     std::atomic<std::size_t> next{0};
     const auto work = [&] {
         for (std::size_t i = next++; i < rows.size(); i = next++)
-            rows[i] = runAndTell(batch, list.entries[i], i, out, err, lock);
+            rows[i] = runAndTell(batch, list.entries[i], i, identity, out, err, lock);
     };
     const std::size_t jobs = std::min<std::size_t>(
         rows.size(), static_cast<std::size_t>(batch.jobs > 0 ? batch.jobs : environment.cores));

@@ -14,7 +14,8 @@
 // SLURM_ARRAY_TASK_ID), the files the same either way, byte for byte.
 //
 // Under --out DIR:
-//   batch.json          the setups' names and files in the LIST's order, for --gather
+//   batch.json          the setups' names and files in the LIST's order, and
+//                       what identifies this run of the batch, for --gather
 //   NAME/summary.txt    the setup's summary, as tamsevo-run prints it for one run
 //   NAME/result.json    its row of summary.csv
 //   NAME/FILE           each output the options ask for (--line line.csv: NAME/line.csv)
@@ -43,7 +44,8 @@ struct BatchEntry {
     std::string file;
     std::string path; // relative to the LIST's folder, unless absolute
     std::string name;
-    int line = 0; // of the LIST, from 1
+    int line = 0;     // of the LIST, from 1
+    std::string text; // the file as it was read
 };
 
 struct BatchList {

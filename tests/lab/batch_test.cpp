@@ -260,7 +260,8 @@ TEST_F(Batch, GatheringTellsOfATaskThatLeftNoResult)
     const std::vector<std::string> rows = linesOf(read(path("out/summary.csv")));
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[2], "b,b.json,,,,,,,,,missing");
-    EXPECT_NE(gathered.err.find("tamsevo-run: b: no result in "), std::string::npos) << gathered.err;
+    EXPECT_NE(gathered.err.find("tamsevo-run: b: no result of this batch in "), std::string::npos)
+        << gathered.err;
     EXPECT_EQ(gathered.out, "3 setups: 2 done, 1 missing; " + path("out") + "/summary.csv\n");
 
     // A result of another setup under this name is no result of it.
@@ -275,6 +276,16 @@ TEST_F(Batch, GatheringTellsOfATaskThatLeftNoResult)
     }
     ASSERT_EQ(run({"--steps", "100", "--task", "1"}).status, 0);
     EXPECT_EQ(gather().status, 0);
+
+    // Run again with other options, or on a setup since changed, the tasks
+    // not yet run again have no result of this run, only of the last.
+    ASSERT_EQ(run({"--steps", "200", "--task", "0"}).status, 0);
+    EXPECT_EQ(gather().out, "3 setups: 1 done, 2 missing; " + path("out") + "/summary.csv\n");
+    for (const char* task : {"1", "2"}) ASSERT_EQ(run({"--steps", "200", "--task", task}).status, 0);
+    EXPECT_EQ(gather().status, 0);
+    setup("c.json", 6, 9);
+    ASSERT_EQ(run({"--steps", "200", "--task", "2"}).status, 0);
+    EXPECT_EQ(gather().out, "3 setups: 1 done, 2 missing; " + path("out") + "/summary.csv\n");
 
     // A list that is no batch's is refused, and nothing gathered.
     for (const char* text : {"{\"tamsevo-batch\": 1, \"setups\": [{\"name\": 3}]}",
