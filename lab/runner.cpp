@@ -116,7 +116,7 @@ private:
 // The exit status of a spectrum written but not valid within its accuracy.
 constexpr int invalidSpectrumStatus = 3;
 
-int run(const RunnerOptions& options, std::ostream& out, std::ostream& err)
+int run(const RunnerOptions& options, std::ostream& out, std::ostream& err, RunReport* report)
 {
     RunnerLine runnerLine(options);
     Simulation& sim = runnerLine.simulation();
@@ -203,6 +203,15 @@ int run(const RunnerOptions& options, std::ostream& out, std::ostream& err)
         }
         for (const std::string& line : measurementNotes(spectrum)) out << "spectrum: " << line << '\n';
     }
+    if (report) {
+        report->ran = true;
+        report->steps = sim.run.stepCount;
+        report->energy = lineEnergy(sim.line);
+        report->split = lineEnergySplit(sim.line, sim.source.sourceCell.z);
+        report->spectrumMeasured = !options.spectrumFile.empty() && spectrum.error.empty();
+        report->spectrumValid = report->spectrumMeasured && spectrum.valid();
+        report->band = spectrum.band;
+    }
     if (outputs.failed) return 1;
     if (!options.spectrumFile.empty() && !spectrum.valid()) return invalidSpectrumStatus;
     return 0;
@@ -210,7 +219,7 @@ int run(const RunnerOptions& options, std::ostream& out, std::ostream& err)
 
 } // namespace
 
-int runHeadless(const RunnerOptions& options, std::ostream& out, std::ostream& err)
+int runHeadless(const RunnerOptions& options, std::ostream& out, std::ostream& err, RunReport* report)
 {
     if (options.help) {
         out << runnerHelpText();
@@ -222,7 +231,7 @@ int runHeadless(const RunnerOptions& options, std::ostream& out, std::ostream& e
          {&options.lineFile, &options.traceFile, &options.spectrumFile, &options.writeSetupFile})
         outputOnStandardOutput = outputOnStandardOutput || (!file->empty() && isStandardOutput(*file));
     try {
-        return run(options, outputOnStandardOutput ? err : out, err);
+        return run(options, outputOnStandardOutput ? err : out, err, report);
     } catch (const std::bad_alloc&) {
         err << programName << ": not enough memory for " << options.steps << " steps\n";
         return 1;
