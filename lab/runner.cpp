@@ -5,12 +5,14 @@
 #include <cstdint>
 #include <locale>
 #include <new>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <type_traits>
 #include <variant>
 #include <vector>
 
+#include "lab/animation.h"
 #include "lab/csvwriter.h"
 #include "lab/measurement.h"
 #include "lab/probes.h"
@@ -188,6 +190,18 @@ private:
     bool told = false;
 };
 
+// A frame of --animation: the views as the setup shows them, its gain and
+// first cell, with its name.
+AnimationFrame runnerFrame(const Simulation& sim, const RunnerOptions& options)
+{
+    ViewState view = sim.view;
+    view.fieldScale = options.setupKept.gain;
+    const FrameCaption caption{sim.run.stepCount, sim.run.elapsedLength, sim.run.elapsedSeconds,
+                               options.setupKept.name};
+    return renderAnimationFrame(sim.line, view, static_cast<std::int16_t>(options.setupKept.scroll.value_or(1)),
+                                caption);
+}
+
 // The exit status of a spectrum written but not valid within its accuracy.
 constexpr int invalidSpectrumStatus = 3;
 
@@ -238,14 +252,28 @@ int run(const RunnerOptions& options, std::ostream& out, std::ostream& err)
         }
     }
 
+    std::optional<AnimationWriter> animation;
+    if (!options.animationFile.empty()) {
+        const AnimationFormat format = *animationFormatOf(options.animationFile);
+        if (const std::string problem = animationProblem(format); !problem.empty()) {
+            err << programName << ": --animation: " << problem << '\n';
+            return usageErrorStatus;
+        }
+        animation.emplace(format);
+    }
+
     LongRunNote note(options.steps, err);
     for (std::int32_t n = 0; n < options.steps; ++n) {
         loop.timeStep();
         note.at(n + 1);
+        if (animation && (n + 1) % options.frameEvery == 0) animation->add(runnerFrame(sim, options));
     }
     loop.setStepObserver(nullptr);
 
     Outputs outputs;
+    if (animation)
+        if (const WriteResult written = animation->finish(options.animationFile); !written.ok())
+            outputs.fail(err, written.error);
     Measurement spectrum;
     if (!options.spectrumFile.empty()) {
         spectrum = runSpectrumMeasurement(spectrumSetup);
@@ -299,7 +327,8 @@ int runHeadless(const RunnerOptions& options, std::ostream& out, std::ostream& e
     // An output that goes to standard output moves the summary out of its way.
     bool outputOnStandardOutput = false;
     for (const std::string* file :
-         {&options.lineFile, &options.traceFile, &options.spectrumFile, &options.writeSetupFile})
+         {&options.lineFile, &options.traceFile, &options.spectrumFile, &options.writeSetupFile,
+          &options.animationFile})
         outputOnStandardOutput = outputOnStandardOutput || (!file->empty() && isStandardOutput(*file));
     try {
         return run(options, outputOnStandardOutput ? err : out, err);

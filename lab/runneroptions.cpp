@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <iterator>
 #include <limits>
 
+#include "lab/animation.h"
 #include "lab/optiontext.h"
 #include "lab/outputfile.h"
 #include "lab/runnersetup.h"
@@ -135,6 +137,7 @@ private:
             return;
         }
         if (spectrumStepsOption(name)) return;
+        if (animationOption(name)) return;
         refuse(name, "unknown option (see --help)");
     }
 
@@ -149,6 +152,25 @@ private:
         }
         if (name == "--spectrum-cap") {
             options.spectrumSteps.cap = spectrumStepCount(name, value(name));
+            return true;
+        }
+        return false;
+    }
+
+    bool animationOption(const std::string& name)
+    {
+        if (name == "--animation") {
+            const std::string file = fileName(name, value(name));
+            if (!animationFormatOf(file)) refuse(name, quoted(file) + " is not a .gif, .mp4 or .webp file");
+            options.animationFile = file;
+            return true;
+        }
+        if (name == "--frame-every") {
+            const std::string text = value(name);
+            const WholeNumber number = readWholeNumber(text, std::numeric_limits<std::int32_t>::max());
+            if (number.status != WholeStatus::number || number.value < 1)
+                refuse(name, quoted(text) + " is not a whole number of steps >= 1");
+            options.frameEvery = static_cast<std::int32_t>(number.value);
             return true;
         }
         return false;
@@ -323,8 +345,9 @@ private:
             {"--line", &options.lineFile},
             {"--trace", &options.traceFile},
             {"--spectrum", &options.spectrumFile},
-            {"--write-setup", &options.writeSetupFile}};
-        for (std::size_t i = 0; i < 4; ++i)
+            {"--write-setup", &options.writeSetupFile},
+            {"--animation", &options.animationFile}};
+        for (std::size_t i = 0; i < std::size(outputs); ++i)
             for (std::size_t j = 0; j < i; ++j)
                 if (!outputs[i].second->empty() && !outputs[j].second->empty() &&
                     sameOutputFile(*outputs[i].second, *outputs[j].second))
@@ -431,6 +454,12 @@ standard output, and the summary then goes to standard error
                           cap; N takes exactly N
   --spectrum-cap N        the most steps of an automatic spectrum (default
                           50000); one still ringing then is marked truncated
+  --animation FILE        the field view and the dielectric strip as the main
+                          window shows them, a frame every --frame-every
+                          steps, each stamped with its step, time and the
+                          setup's name: a GIF, or with ffmpeg on PATH an MP4
+                          or WebP, by FILE's ending; 25 frames a second
+  --frame-every K         steps between two frames (default 10)
 
 General
   --help, -h              this text
@@ -458,7 +487,7 @@ Exit status: 0 done; 1 an output could not be written; 3 the spectrum was
 written but is not valid within its accuracy (truncated or warned of, as the
 summary and its header say); 2 the command line could not be read, or asks
 for what cannot be done (a spectrum of a setup the measurement refuses, more
-memory than there is), said before any step on one line on standard error
-naming the option; no file is touched.
+memory than there is, an MP4 or WebP without ffmpeg), said before any step
+on one line on standard error naming the option; no file is touched.
 )";
 }
