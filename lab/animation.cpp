@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +21,9 @@
 #include <vector>
 
 #include "platform/printabletext.h"
+#include "run/runloop.h"
+#include "setups/setupline.h"
+#include "views/mainformport.h"
 
 extern char** environ;
 
@@ -419,3 +423,51 @@ WriteResult AnimationWriter::finish(const std::string& path)
     if (!failure.empty()) return {printableText("cannot write " + path + ": " + failure)};
     return writeOutputFile(path, bytes);
 }
+
+struct AnimationJob::Copy {
+    explicit Copy(const Simulation& from) : sim(from) {}
+    Simulation sim;
+    // Shows nothing: the copy is drawn only into the frames.
+    MainFormPort form;
+    WindowSystem system;
+    RunLoop loop{sim, form, system};
+};
+
+AnimationJob::AnimationJob(const Simulation& sim, const ViewState& view, std::int16_t scrollValue,
+                           std::string setupName, AnimationFormat format, std::int32_t firstStep,
+                           std::int32_t lastStep, std::int32_t frameEvery)
+    : copy(std::make_unique<Copy>(sim)), view(view), scrollValue(scrollValue), setupName(std::move(setupName)),
+      firstStep(std::max(firstStep, 0)), lastStep(lastStep), frameEvery(std::max(frameEvery, 1)),
+      writer(format)
+{
+    if (this->firstStep < copy->sim.run.stepCount) resetKeepingSetup(copy->sim);
+    startStep = copy->sim.run.stepCount;
+    // The first frame may be of the step the copy is at.
+    if (startStep == this->firstStep && startStep <= lastStep) addFrame();
+}
+
+AnimationJob::~AnimationJob() = default;
+
+void AnimationJob::addFrame()
+{
+    const RunState& run = copy->sim.run;
+    writer.add(renderAnimationFrame(copy->sim.line, view, scrollValue,
+                                    {run.stepCount, run.elapsedLength, run.elapsedSeconds, setupName}));
+}
+
+bool AnimationJob::advance(std::int32_t steps)
+{
+    RunState& run = copy->sim.run;
+    for (std::int32_t n = 0; n < steps && run.stepCount < lastStep && writer.error().empty(); ++n) {
+        copy->loop.timeStep();
+        if (run.stepCount >= firstStep && (run.stepCount - firstStep) % frameEvery == 0) addFrame();
+    }
+    return run.stepCount < lastStep && writer.error().empty();
+}
+
+double AnimationJob::progress() const
+{
+    const double total = double(lastStep) - startStep;
+    return total <= 0 ? 1 : std::clamp((copy->sim.run.stepCount - startStep) / total, 0.0, 1.0);
+}
+

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "lab/outputfile.h"
+#include "run/simulation.h"
 #include "views/animationframe.h"
 
 // Animations of the line for slides and pages: frames of views/animationframe
@@ -61,3 +62,38 @@ private:
     std::string failure;
     std::unique_ptr<AnimationEncoder> encoder;
 };
+
+// An animation of a copy of a simulation, the window's own run untouched:
+// frames at the steps from firstStep to lastStep, every frameEvery steps,
+// made a few steps at a time so that a window stays responsive. A first step
+// before the copy's step count starts the copy again from step 0 with its
+// setup kept (constants, ends, table), as Reset does; otherwise the copy
+// steps on from where it is. The views are as view and scrollValue show them.
+class AnimationJob {
+public:
+    AnimationJob(const Simulation& sim, const ViewState& view, std::int16_t scrollValue, std::string setupName,
+                 AnimationFormat format, std::int32_t firstStep, std::int32_t lastStep, std::int32_t frameEvery);
+    ~AnimationJob();
+
+    // Takes at most this many steps; true while steps remain and the
+    // encoder has not failed.
+    bool advance(std::int32_t steps);
+    // Of the steps to take, the share taken, 0 to 1.
+    double progress() const;
+    int frames() const { return writer.frames(); }
+    // The file, as AnimationWriter::finish writes it.
+    WriteResult finish(const std::string& path) { return writer.finish(path); }
+
+private:
+    void addFrame();
+
+    struct Copy;
+    std::unique_ptr<Copy> copy;
+    ViewState view;
+    std::int16_t scrollValue;
+    std::string setupName;
+    std::int32_t firstStep, lastStep, frameEvery;
+    std::int32_t startStep; // the copy's step count when it began
+    AnimationWriter writer;
+};
+

@@ -28,6 +28,17 @@ std::string frameCaptionText(const FrameCaption& caption)
     return text;
 }
 
+AnimationFrame renderCaptionBand(int width, const FrameCaption& caption)
+{
+    AnimationFrame band;
+    band.width = std::max(width, 0);
+    band.height = frameCaptionHeight;
+    RasterSurface surface(band.width, band.height);
+    drawBitmapText(surface, 3, (frameCaptionHeight - bitmapFontHeight) / 2, frameCaptionText(caption), captionColour);
+    band.pixels = surface.pixels();
+    return band;
+}
+
 AnimationFrame renderAnimationFrame(const Line& line, const ViewState& view, std::int16_t scrollValue,
                                     const FrameCaption& caption)
 {
@@ -37,9 +48,8 @@ AnimationFrame renderAnimationFrame(const Line& line, const ViewState& view, std
     frame.height = frameCaptionHeight + 2 * frameViewHeight;
     frame.pixels.assign(std::size_t(frame.width) * frame.height, std::uint32_t(RGB(0, 0, 0)));
 
-    RasterSurface band(frame.width, frameCaptionHeight);
-    drawBitmapText(band, 3, (frameCaptionHeight - bitmapFontHeight) / 2, frameCaptionText(caption), captionColour);
-    copyRows(frame, band, 0);
+    const AnimationFrame band = renderCaptionBand(frame.width, caption);
+    std::copy(band.pixels.begin(), band.pixels.end(), frame.pixels.begin());
 
     RasterSurface field(viewWidth, frameViewHeight);
     paintFieldView(field, line, view, scrollValue);

@@ -35,6 +35,10 @@ struct AnimationFrame {
     Colour pixel(int x, int y) const { return static_cast<Colour>(pixels[std::size_t(y) * width + x]); }
 };
 
+// The caption band alone, width pixels wide, white text on black: stamped
+// over still pictures too.
+AnimationFrame renderCaptionBand(int width, const FrameCaption& caption);
+
 // The views are viewWidth pixels wide, one a cell, as on the main window; the
 // frame is one column wider, left black, when that width is odd, since video
 // encoders take even sizes only. A line without cells gives cleared views.
