@@ -48,6 +48,7 @@ void initializeProblem(Simulation& sim, MainFormPort& form, WindowSystem& system
     sim.source.sourceReady = flagFalse;
     sim.source.sourceIndex = 1;
     sim.source.played = false;
+    sim.source.labStep = 0;
     sim.source.sourceCell = CellIndex{0, 0, 1};
 }
 

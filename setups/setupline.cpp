@@ -65,6 +65,7 @@ void resetKeepingSetup(Simulation& sim)
     sim.run.elapsedSeconds = 0;
     sim.source.sourceIndex = 1;
     sim.source.played = false;
+    sim.source.labStep = 0;
 }
 
 void applySetup(Simulation& sim, const Setup& setup)

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/grid.h"
+#include "source/labsource.h"
 
 // How the table is played: over and over (as the program always has), or
 // once and then zeros.
@@ -25,6 +26,8 @@ struct SourceTable {
     SourcePlay play = SourcePlay::repeat;            // the lab's choice; repeat unless asked
     SourceInjection injection = SourceInjection::hard; // the lab's choice; hard unless asked
     bool played = false;               // played once to its last sample; reset with the index
+    LabSource lab;                     // a tone burst or sine in the table's place; none unless asked
+    std::int32_t labStep = 0;          // the lab source's next step, from 0; reset with the index
 
     // The number of samples the plot and the injection may use: the table's
     // own length, and no more than sampleCount.

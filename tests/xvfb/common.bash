@@ -9,6 +9,13 @@ compare=/usr/bin/compare
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
+# Every program the test starts keeps its settings in a folder of the test's
+# own, so that nothing a user chose (the workspace at start, recent setups)
+# changes what a test sees, and no test leaves a choice behind for the user.
+private_config=$(mktemp -d)
+export XDG_CONFIG_HOME=$private_config
+trap 'rm -rf "$private_config"' EXIT
+
 # Every tool named must be on PATH, and the program must be there to run.
 require() {
     local tool
@@ -21,6 +28,7 @@ cleanup() {
     [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
     wait 2>/dev/null || true
+    rm -rf "$private_config"
     if $passed; then rm -rf "$work"; else echo "screenshots and logs kept in $work" >&2; fi
 }
 
@@ -47,11 +55,9 @@ start_xvfb() {
 # A sanitizer build runs without strict_string_checks here: under a real X
 # server libxkbcommon-x11 hands strndup a name with no terminating zero (read
 # only within its length), which that option reports at start.
-# Its settings live in the work folder, so that nothing a user chose (the
-# workspace at start, recent setups) changes what a test sees.
 start_program() {
     local asan_options=${ASAN_OPTIONS:-}
-    XDG_CONFIG_HOME="$work/config" ASAN_OPTIONS=${asan_options//strict_string_checks=1/strict_string_checks=0} \
+    ASAN_OPTIONS=${asan_options//strict_string_checks=1/strict_string_checks=0} \
         "$program" "$@" >"$work/program.log" 2>&1 &
     app_pid=$!
 }

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QTemporaryDir>
+#include <QtGlobal>
+
+// Points the settings of this process, and of every program it starts, at a
+// folder of its own that goes when the process ends: a test never reads what
+// a user chose (the workspace at start, recent setups) and never leaves a
+// choice behind. Built before the application, so QSettings sees it first.
+class PrivateSettings {
+public:
+    PrivateSettings() { qputenv("XDG_CONFIG_HOME", folder.path().toLocal8Bit()); }
+    PrivateSettings(const PrivateSettings&) = delete;
+    PrivateSettings& operator=(const PrivateSettings&) = delete;
+
+private:
+    QTemporaryDir folder;
+};
