@@ -38,7 +38,9 @@
 
 namespace {
 
-const QString setupFilter = QStringLiteral("Tamsevo setups (*.json);;All files (*)");
+// A name ending in .tamsevo.json tells a desktop the file is a setup (see
+// data/mime/tamsevo.xml); a plain .json one is told by its first member.
+const QString setupFilter = QStringLiteral("Tamsevo setups (*.tamsevo.json *.json);;All files (*)");
 constexpr int undoSteps = 100;
 
 std::string localPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
@@ -541,7 +543,7 @@ void SetupActions::saveClicked()
 
 bool SetupActions::saveAsClicked()
 {
-    const QString suggested = file.isEmpty() ? QStringLiteral("setup.json") : file;
+    const QString suggested = file.isEmpty() ? QStringLiteral("setup.tamsevo.json") : file;
     const QString path = dialogs.chooseSaveFile(&form, tr("Save setup as"), suggested);
     return !path.isEmpty() && saveSetup(path);
 }
