@@ -30,6 +30,7 @@
 #include "materials/strip.h"
 #include "parameters/qt/paramform.h"
 #include "platform/qt/picturebox.h"
+#include "setups/qt/desktoprecent.h"
 #include "setups/setupfile.h"
 #include "setups/setupline.h"
 #include "source/qt/wavegeneratorform.h"
@@ -556,6 +557,8 @@ void SetupActions::remember(const QString& path)
     while (recent.size() > mostRecent) recent.removeLast();
     QSettings store = recentStore();
     store.setValue(recentKey, recent);
+    // A list that cannot be updated is no reason to trouble the user.
+    addDesktopRecent(absolute);
 }
 
 void SetupActions::rebuildRecentMenu()
