@@ -574,11 +574,11 @@ void SetupActions::rebuildRecentMenu()
 
 QString SetupActions::examplesFolder()
 {
-    QStringList candidates{QCoreApplication::applicationDirPath() +
-                           QStringLiteral("/../share/tamsevo/examples")};
-#ifdef TAMSEVO_SOURCE_EXAMPLES
-    candidates << QStringLiteral(TAMSEVO_SOURCE_EXAMPLES);
-#endif
+    // Installed, under the prefix; in the build tree, beside the program or,
+    // for the test programs a folder down, beside their folder.
+    const QString here = QCoreApplication::applicationDirPath();
+    const QStringList candidates{here + QStringLiteral("/../share/tamsevo/examples"),
+                                 here + QStringLiteral("/examples"), here + QStringLiteral("/../examples")};
     for (const QString& folder : candidates)
         if (QDir(folder).exists()) return QDir(folder).canonicalPath();
     return {};
