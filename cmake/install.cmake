@@ -190,4 +190,7 @@ theory of the grid.")
 # The archives' times, set inside cpack, which reads SOURCE_DATE_EPOCH.
 set(CPACK_PROJECT_CONFIG_FILE ${data_build_dir}/cpackproject.cmake)
 file(WRITE ${CPACK_PROJECT_CONFIG_FILE} "set(ENV{SOURCE_DATE_EPOCH} ${TAMSEVO_SOURCE_DATE_EPOCH})\n")
+
+# The Python module's package, python3-tamsevo, a component of its own.
+include(${CMAKE_CURRENT_LIST_DIR}/python.cmake)
 include(CPack)

@@ -73,18 +73,59 @@ void Probes::dropOldest()
     for (auto& trace : hyKept) cut(trace);
 }
 
-double lineEnergy(const Line& line)
+namespace {
+
+// Cell k's share of lineEnergy.
+double cellEnergy(const double* ex, const double* hy, const float* dielectricConstant, int cellCount,
+                  double S, int k)
+{
+    // The magnetic update reaches cells 0 to cellCount - 2 only.
+    const double before = k <= cellCount - 2 ? hy[k] - S * (ex[k] - ex[k + 1]) : hy[k];
+    return static_cast<double>(dielectricConstant[k]) * ex[k] * ex[k] + hy[k] * before;
+}
+
+// The energy of cells first .. last - 1.
+double cellsEnergy(const Line& line, int first, int last)
 {
     const double* ex = line.ex();
     const double* hy = line.hy();
     const float* dielectricConstant = line.dielectricConstant();
     if (!ex) return 0;
-    const double S = line.courantFactor;
     double energy = 0;
-    for (int k = 0; k < line.cellCount; ++k) {
-        // The magnetic update reaches cells 0 to cellCount - 2 only.
-        const double before = k <= line.cellCount - 2 ? hy[k] - S * (ex[k] - ex[k + 1]) : hy[k];
-        energy += static_cast<double>(dielectricConstant[k]) * ex[k] * ex[k] + hy[k] * before;
-    }
+    for (int k = first; k < last; ++k)
+        energy += cellEnergy(ex, hy, dielectricConstant, line.cellCount, line.courantFactor, k);
     return energy;
+}
+
+} // namespace
+
+double lineEnergy(const Line& line) { return cellsEnergy(line, 0, line.cellCount); }
+
+EnergySplit lineEnergySplit(const Line& line, int sourceCell)
+{
+    EnergySplit split;
+    const float* dielectricConstant = line.dielectricConstant();
+    if (!dielectricConstant) return split;
+    const int cells = line.cellCount;
+    const float source = dielectricConstant[std::clamp(sourceCell, 0, cells - 1)];
+    for (int k = 0; k < cells; ++k)
+        if (dielectricConstant[k] != source) {
+            if (split.first < 0) split.first = k;
+            split.last = k;
+        }
+    const int insideFrom = split.first < 0 ? cells : split.first;
+    const int rightFrom = split.first < 0 ? cells : split.last + 1;
+    const double left = cellsEnergy(line, 0, insideFrom);
+    const double inside = cellsEnergy(line, insideFrom, rightFrom);
+    const double right = cellsEnergy(line, rightFrom, cells);
+    split.energy = lineEnergy(line);
+    // Over the parts' own sum, so that the fractions add to 1 to rounding
+    // whatever the order of the sums.
+    const double parts = left + inside + right;
+    if (parts > 0) {
+        split.left = left / parts;
+        split.inside = inside / parts;
+        split.right = right / parts;
+    }
+    return split;
 }

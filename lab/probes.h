@@ -55,3 +55,17 @@ private:
 // moves, since ex and hy are half a step apart. hy(n - 1/2) is the line's hy
 // with its last magnetic update undone.
 double lineEnergy(const Line& line);
+
+// The line's energy, as lineEnergy counts it, in three parts: left of the
+// structure, inside it and right of it, each a fraction of the whole. The
+// structure runs from the first to the last cell whose dielectric constant
+// differs from that of the source cell; the pulse starts left of it, and what
+// the structure reflects and passes ends up on either side. Without such a
+// cell the whole line is left of the structure (first and last are then -1).
+// A line that holds no energy has fractions of 0.
+struct EnergySplit {
+    double energy = 0; // lineEnergy, the whole
+    double left = 0, inside = 0, right = 0; // fractions adding to 1
+    int first = -1, last = -1;              // the structure's cells
+};
+EnergySplit lineEnergySplit(const Line& line, int sourceCell);

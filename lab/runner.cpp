@@ -8,93 +8,21 @@
 #include <optional>
 #include <sstream>
 #include <string>
-#include <type_traits>
-#include <variant>
 #include <vector>
 
 #include "lab/animation.h"
 #include "lab/csvwriter.h"
 #include "lab/measurement.h"
 #include "lab/probes.h"
+#include "lab/runnerline.h"
 #include "lab/runnersetup.h"
-#include "materials/strip.h"
-#include "platform/nullsurface.h"
-#include "platform/windowsystem.h"
 #include "run/runloop.h"
 #include "run/simulation.h"
 #include "setups/setupfile.h"
-#include "source/synthesis.h"
-#include "views/mainformport.h"
 
 namespace {
 
-// The runner shows no time label, so a step composes no caption for it.
-class HeadlessForm : public MainFormPort {
-public:
-    void setElapsedTime(double, double) override {}
-};
-
 constexpr const char programName[] = "tamsevo-run";
-
-// inputDC as the window leaves it: limited from above while typed, then from
-// below and again from above when the box loses the focus.
-std::string limitedInputDC(const std::string& text)
-{
-    return inputDCUpperLimit(inputDCLowerLimit(inputDCUpperLimit(text)));
-}
-
-// Each operation as the Materials Design window's Accept does it.
-void applyMaterials(Line& line, const std::vector<MaterialOperation>& materials)
-{
-    // Accept draws each layer on the Materials Design strip; the runner has none.
-    NullSurface strip;
-    for (const MaterialOperation& operation : materials) {
-        std::visit(
-            [&](const auto& op) {
-                using Op = std::decay_t<decltype(op)>;
-                MaterialDesignInputs inputs;
-                inputs.inputDC = limitedInputDC(op.inputDC);
-                Selection selection;
-                if constexpr (std::is_same_v<Op, RangeAssignment>) {
-                    // Cells 0 to 3000, read so by the options: they fit 16 bits.
-                    selection.selectionStart = static_cast<std::int16_t>(op.selectionStart);
-                    selection.selectionEnd = static_cast<std::int16_t>(op.selectionEnd);
-                } else {
-                    inputs.periodicEnabled = true;
-                    inputs.emptyText = op.emptyText;
-                    inputs.filledText = op.filledText;
-                    inputs.startText = op.startText;
-                    inputs.numberText = op.numberText;
-                }
-                acceptAssignment(line, selection, inputs, strip);
-            },
-            operation);
-    }
-}
-
-// The Wave Generator's boxes as the options set them, the rest as the window
-// opens.
-WaveSettings waveSettings(const RunnerSource& source)
-{
-    WaveSettings settings;
-    settings.timeStepsText = source.timeStepsText;
-    for (int k = 0; k < 5; ++k) {
-        settings.optionChecked[k] = source.optionChecked[k];
-        settings.magnText[k] = source.magnText[k];
-    }
-    settings.sigmaText = source.sigmaText;
-    settings.superposText = source.superposText;
-    return settings;
-}
-
-// Every probe the options name, --probe ones first, each cell once.
-std::vector<int> probeCells(const RunnerOptions& options)
-{
-    std::vector<int> cells = options.probes;
-    for (const auto& probe : {options.reflectProbe, options.transmitProbe})
-        if (probe && std::find(cells.begin(), cells.end(), *probe) == cells.end()) cells.push_back(*probe);
-    return cells;
-}
 
 struct Outputs {
     bool failed = false;
@@ -207,27 +135,13 @@ constexpr int invalidSpectrumStatus = 3;
 
 int run(const RunnerOptions& options, std::ostream& out, std::ostream& err)
 {
-    Simulation sim;
-    HeadlessForm form;
-    WindowSystem system;
-    RunLoop loop(sim, form, system);
-
-    // The program's way to a run: its load, the Materials Design's Accepts,
-    // the ends and source modes, then Start, whose Wave Generator loads and
-    // builds the table from its boxes.
-    loop.mainFormLoad();
-    applyMaterials(sim.line, options.materials);
-    sim.ends.absorbLeft = options.absorbLeft ? flagTrue : flagFalse;
-    sim.ends.absorbRight = options.absorbRight ? flagTrue : flagFalse;
-    sim.source.play = options.sourcePlay;
-    sim.source.injection = options.injection;
-    const WaveSettings settings = waveSettings(options.source);
-    readPulseSettings(sim.source, settings);
-    generateSourceWaveform(sim.source, settings, nullptr);
+    RunnerLine runnerLine(options);
+    Simulation& sim = runnerLine.simulation();
+    RunLoop& loop = runnerLine.loop();
 
     // Recorded only for a trace file: the summary reads the probes' last
     // values from the line, and a long run would otherwise hold every step.
-    const std::vector<int> cells = probeCells(options);
+    const std::vector<int> cells = runnerProbeCells(options);
     Probes probes;
     for (int cell : cells) probes.add(cell);
     if (!options.traceFile.empty()) loop.setStepObserver(&probes);

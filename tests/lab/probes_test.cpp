@@ -143,4 +143,76 @@ TEST_F(ProbesOnALine, EnergyOfAClosedLineStaysConstantWhileThePlainSumSwings)
     EXPECT_GT(plainHigh - plainLow, 5e-3 * start) << "the plain sum does not swing: the test shows nothing";
 }
 
+// A wide pulse (low frequencies, where the grid's reflection is Fresnel's)
+// from vacuum into a thick slab of eps 4, looked at once it has wholly
+// entered and before anything leaves the line: |r|^2 = 1/9 of its energy
+// went back, the rest is inside.
+TEST_F(ProbesOnALine, EnergySplitIsFresnelsOnceAPulseHasEnteredASlab)
+{
+    Simulation& sim = program.sim;
+    for (int k = 1000; k <= 2500; ++k) cell(k).dielectricConstant = 4;
+    sim.source.sampleCount = 150;
+    sim.source.sourceSamples.assign(151, 0.0);
+    for (int i = 1; i <= 150; ++i) sim.source.sourceSamples[i] = std::exp(-((i - 75.0) * (i - 75.0)) / 1250);
+    sim.source.sourceReady = flagTrue;
+    sim.source.play = SourcePlay::once;
+    sim.source.injection = SourceInjection::transparent;
+    for (int n = 0; n < 600; ++n) program.run.timeStep();
+    const EnergySplit before = lineEnergySplit(sim.line, 1);
+    EXPECT_EQ(before.left, 1.0) << "the pulse has not reached the slab";
+    EXPECT_EQ(before.inside, 0.0);
+    for (int n = 0; n < 2400; ++n) program.run.timeStep();
+
+    const EnergySplit split = lineEnergySplit(sim.line, 1);
+    EXPECT_EQ(split.first, 1000);
+    EXPECT_EQ(split.last, 2500);
+    EXPECT_EQ(split.energy, lineEnergy(sim.line));
+    EXPECT_NEAR(split.left, 1.0 / 9, 2e-3);
+    EXPECT_NEAR(split.inside, 8.0 / 9, 2e-3);
+    EXPECT_EQ(split.right, 0.0);
+    EXPECT_DOUBLE_EQ(split.left + split.inside + split.right, 1.0);
+}
+
+// The structure is bounded by the cells whose medium is not the source
+// cell's, whatever lies between them; energy left, inside and right is
+// counted by those bounds.
+TEST_F(ProbesOnALine, EnergySplitBoundsTheStructureByTheCellsUnlikeTheSource)
+{
+    const struct {
+        const char* name;
+        std::vector<std::pair<int, float>> media; // cell, constant
+        int first, last;
+    } rows[] = {
+        {"no structure", {}, -1, -1},
+        {"two slabs and the gap between", {{1000, 4}, {1001, 4}, {2000, 2}}, 1000, 2000},
+        {"a source in a medium, vacuum beyond", {{0, 3}, {1, 3}, {2, 3}}, 3, 2999},
+    };
+    for (const auto& row : rows) {
+        HeadlessProgram fresh;
+        fresh.run.initializeProblem();
+        Grid& grid = fresh.sim.line.grid;
+        for (const auto& [k, eps] : row.media) grid(0, 0, k).dielectricConstant = eps;
+        EXPECT_EQ(lineEnergySplit(fresh.sim.line, 1).left, 0.0) << row.name << ": no energy, no fractions";
+        // One unit of eps ex^2 in each region that exists.
+        grid(0, 0, 500).ex = 1 / std::sqrt(grid(0, 0, 500).dielectricConstant);
+        grid(0, 0, 1500).ex = 1 / std::sqrt(grid(0, 0, 1500).dielectricConstant);
+        grid(0, 0, 2500).ex = 1 / std::sqrt(grid(0, 0, 2500).dielectricConstant);
+        const EnergySplit split = lineEnergySplit(fresh.sim.line, 1);
+        EXPECT_EQ(split.first, row.first) << row.name;
+        EXPECT_EQ(split.last, row.last) << row.name;
+        const auto region = [&](int k) { return k < row.first || row.first < 0 ? 0 : k <= row.last ? 1 : 2; };
+        double expected[3] = {0, 0, 0};
+        for (int k : {500, 1500, 2500}) expected[region(k)] += 1.0 / 3;
+        EXPECT_NEAR(split.left, expected[0], 1e-6) << row.name;
+        EXPECT_NEAR(split.inside, expected[1], 1e-6) << row.name;
+        EXPECT_NEAR(split.right, expected[2], 1e-6) << row.name;
+        if (row.first < 0) continue;
+        // Both bounding cells are the structure's own.
+        clearFields(fresh.sim.line);
+        grid(0, 0, row.first).ex = 1;
+        grid(0, 0, row.last).ex = 1;
+        EXPECT_EQ(lineEnergySplit(fresh.sim.line, 1).inside, 1.0) << row.name;
+    }
+}
+
 }  // namespace

@@ -37,12 +37,15 @@ trap 'rm -rf "$scratch"' EXIT
 # dpkg-buildpackage packs.
 (umask 022 && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/out") >"$scratch/cpack.log" 2>&1 ||
     { cat "$scratch/cpack.log" >&2; exit 1; }
+# The runner's and the program's; the others (the Python module's) are
+# checked by their own tests.
 made=$(cd "$scratch/out" && LC_ALL=C ls -- *.deb | paste -sd' ')
 arch=$(dpkg --print-architecture)
-[ "$made" = "tamsevo-run_${version}_$arch.deb tamsevo_${version}_$arch.deb" ] ||
-    { echo "FAIL: CPack made [$made], not the two packages" >&2; exit 1; }
 runner_deb=$scratch/out/tamsevo-run_${version}_$arch.deb
 program_deb=$scratch/out/tamsevo_${version}_$arch.deb
+[ -f "$runner_deb" ] && [ -f "$program_deb" ] || { echo "FAIL: CPack made [$made], not tamsevo-run and tamsevo" >&2; exit 1; }
+# Every package CPack made, unpacked together, as if all were installed.
+for package in "$scratch"/out/*.deb; do dpkg -x "$package" "$scratch/every"; done
 
 root=$scratch/root
 field() { dpkg-deb -f "$1" "$2"; }
@@ -98,10 +101,10 @@ done
 # change here.
 cmake --install "$build" --prefix "$scratch/installed/usr" >/dev/null
 (cd "$scratch/installed" && find . -not -type d | sort) >"$scratch/installed.list"
-(cd "$root" && find . -not -type d | sort) >"$scratch/packaged.list"
-diff -u "$scratch/installed.list" "$scratch/packaged.list" >&2 || fail "the packages' files differ from the installed ones"
-(for package in "$scratch"/one/*; do (cd "$package" && find usr -not -type d); done) | sort | uniq -d |
-    grep . && fail "files in both packages"
+(cd "$scratch/every" && find . -not -type d | sort) >"$scratch/every.list"
+diff -u "$scratch/installed.list" "$scratch/every.list" >&2 || fail "the packages' files differ from the installed ones"
+(for package in "$scratch"/out/*.deb; do dpkg-deb -c "$package" | awk '$1 !~ /^d/ { print $NF }'; done) | sort | uniq -d |
+    grep . && fail "files in two packages"
 (cd "$root" && find . -path ./usr -prune -o -print | grep -vx .) && fail "files outside /usr"
 [ -d "$root/usr/local" ] && fail "files under /usr/local"
 

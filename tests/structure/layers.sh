@@ -14,6 +14,7 @@ declare -A below=(
     [setups]="engine platform source views materials run"
     [lab]="engine platform source views materials run setups"
     [workspace]="engine platform source views materials parameters run setups lab"
+    [python]="engine platform source views materials run setups lab"
 )
 status=0
 for unit in "${!below[@]}"; do

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <vector>
+
+#include "lab/runneroptions.h"
+#include "platform/windowsystem.h"
+#include "run/runloop.h"
+#include "run/simulation.h"
+#include "views/mainformport.h"
+
+// The line tamsevo-run steps, for the runner and for anything else that must
+// take the runner's steps bit for bit (the Python module): a simulation on a
+// main window that shows nothing, loaded as the program loads at start, then
+// set up as the options ask, the way the program gets there: the Materials
+// Design's Accepts, the ends and source modes, then the table Start builds
+// from the Wave Generator's boxes.
+class RunnerLine {
+public:
+    explicit RunnerLine(const RunnerOptions& options);
+    RunnerLine(const RunnerLine&) = delete;
+    RunnerLine& operator=(const RunnerLine&) = delete;
+
+    Simulation& simulation() { return sim; }
+    const Simulation& simulation() const { return sim; }
+    RunLoop& loop() { return runLoop; }
+
+private:
+    // The runner shows no time label, so a step composes no caption for it.
+    class HeadlessForm : public MainFormPort {
+    public:
+        void setElapsedTime(double, double) override {}
+    };
+
+    Simulation sim;
+    HeadlessForm form;
+    WindowSystem system;
+    RunLoop runLoop{sim, form, system};
+};
+
+// Every probe the options name, --probe ones first, then the spectrum's
+// reflect and transmit probes, each cell once.
+std::vector<int> runnerProbeCells(const RunnerOptions& options);
