@@ -2,8 +2,9 @@
 # The Debian packages, built by CPack from the build folder, unpacked into a
 # scratch root with dpkg -x as if both were installed: tamsevo-run (the
 # runner and the examples, no Qt) and tamsevo (the program and the desktop's
-# files, depending on the runner of its version). Together they hold what
-# the install rules install, each file once and where the packages' own
+# files, depending on the runner of its version). With every other package
+# CPack makes (the Python module's, tested on its own) they hold what the
+# install rules install, each file once and where the packages' own
 # metadata (control, md5sums, the desktop entry, the AppStream metainfo)
 # says it is; the metainfo and the desktop entry pass their validators, the
 # manual pages show every option of the programs' --help, the icon is there
