@@ -51,6 +51,14 @@ void clearCells(Line& line, bool constants)
 
 }  // namespace
 
-void clearGrid(Line& line) { clearCells(line, true); }
+void clearGrid(Line& line)
+{
+    clearCells(line, true);
+    line.losses.clear();
+}
 
-void clearFields(Line& line) { clearCells(line, false); }
+void clearFields(Line& line)
+{
+    clearCells(line, false);
+    line.losses.clearCurrents();
+}

@@ -5,6 +5,8 @@
 #include <new>
 #include <vector>
 
+#include "engine/losses.h"
+
 // Flags are 16-bit integers, true = -1 and false = 0.
 using Flag = std::int16_t;
 constexpr Flag flagTrue = -1;
@@ -170,6 +172,7 @@ struct Line {
     std::int16_t sizeX = 0, sizeY = 0, sizeZ = 0; // highest grid index along x, y, z
     std::int16_t cellCount = 0;              // cells the engine works on: 0 to cellCount - 1
     float courantFactor = 0;                 // coefficient of the field update
+    CellLosses losses;                       // the cells' conductivity and metal, none at first
 
     // Whether the grid holds the cells 0 to cellCount - 1 that the engine
     // works on, at least two of them.
@@ -186,7 +189,9 @@ struct Line {
     const float* dielectricConstant() const { return hasCells() ? grid.dielectricConstant() : nullptr; }
 };
 
-// Zeroes every field of every cell and sets each dielectric constant to 1.
+// Zeroes every field of every cell and sets each dielectric constant to 1,
+// every cell lossless.
 void clearGrid(Line& line);
-// Zeroes every field of every cell and keeps the dielectric constants.
+// Zeroes every field of every cell, the metal's currents with them, and
+// keeps the dielectric constants and the losses.
 void clearFields(Line& line);

@@ -50,9 +50,30 @@ void checkSetup(const Setup& setup)
     if (s.reflectProbe) FUZZ_CHECK(isCell(*s.reflectProbe), *s.reflectProbe);
     if (s.transmitProbe) FUZZ_CHECK(isCell(*s.transmitProbe), *s.transmitProbe);
     if (s.reflectProbe && s.transmitProbe) FUZZ_CHECK(*s.transmitProbe > *s.reflectProbe, *s.transmitProbe);
-    if (s.steps) FUZZ_CHECK(*s.steps >= 1, *s.steps);
+    if (s.steps) FUZZ_CHECK(*s.steps >= 1 || *s.steps == automaticSpectrumSteps, *s.steps);
     if (setup.scroll) FUZZ_CHECK(isCell(*setup.scroll), *setup.scroll);
     FUZZ_CHECK(setup.gain > 0 && std::isfinite(setup.gain), setup.gain);
+}
+
+// Version 3's members: cells on the line, values the engine can take.
+void checkLosses(const Setup& setup)
+{
+    FUZZ_CHECK(setup.matchedLeft >= 0 && setup.matchedLeft <= 1000, setup.matchedLeft);
+    FUZZ_CHECK(setup.matchedRight >= 0 && setup.matchedRight <= 1000, setup.matchedRight);
+    const auto value = [](double v) { return v >= 0 && v <= largestLossValue; };
+    for (const LossEntry& entry : setup.losses) {
+        if (const auto* range = std::get_if<ConductivityRange>(&entry)) {
+            FUZZ_CHECK(isCell(range->first) && isCell(range->last) && range->first <= range->last,
+                       range->first << ".." << range->last);
+            FUZZ_CHECK(value(range->conductance), range->conductance);
+        } else {
+            const auto& metal = std::get<MetalRange>(entry);
+            FUZZ_CHECK(isCell(metal.first) && isCell(metal.last) && metal.first <= metal.last,
+                       metal.first << ".." << metal.last);
+            FUZZ_CHECK(value(metal.plasmaFrequency) && value(metal.collisionRate),
+                       metal.plasmaFrequency << " " << metal.collisionRate);
+        }
+    }
 }
 
 void checkRefusal(const std::string& error)
@@ -75,6 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     checkSetup(read.setup);
+    checkLosses(read.setup);
 
     const std::string written = setupText(read.setup);
     const SetupRead again = parseSetup(written, "fuzz.json");

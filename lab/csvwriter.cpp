@@ -81,7 +81,8 @@ std::string tracesCsv(const std::vector<std::int32_t>& steps, const std::vector<
     return text;
 }
 
-std::string spectrumCsv(const std::vector<SpectrumRow>& rows, const std::vector<std::string>& notes)
+std::string spectrumCsv(const std::vector<SpectrumRow>& rows, const std::vector<std::string>& notes,
+                        bool absorption)
 {
     std::string text =
         "# frequency: cycles per time step\n"
@@ -90,19 +91,25 @@ std::string spectrumCsv(const std::vector<SpectrumRow>& rows, const std::vector<
         "# R, T: measured power reflectance and transmittance; empty where no incident wave came in\n"
         "# R_theory, T_theory: the grid's exact theory; empty outside the band\n"
         "# wavelength: vacuum wavelength in cells per period on this grid; empty above the vacuum cutoff\n";
+    if (absorption) text += "# A: the power the lossy structure absorbed, 1 - R - T; empty where R or T is empty\n";
     for (const std::string& note : notes) {
         text += "# ";
         // A note stays one comment line whatever it quotes.
         for (char c : note) text += c == '\n' || c == '\r' ? ' ' : c;
         text += '\n';
     }
-    text += "frequency,incident,R,T,R_theory,T_theory,wavelength\n";
+    text += absorption ? "frequency,incident,R,T,R_theory,T_theory,wavelength,A\n"
+                       : "frequency,incident,R,T,R_theory,T_theory,wavelength\n";
     for (const SpectrumRow& row : rows) {
         bool first = true;
         for (double value : {row.frequency, row.incident, row.R, row.T, row.theoryR, row.theoryT, row.wavelength}) {
             if (!first) text += ',';
             if (!std::isnan(value)) text += csvNumber(value);
             first = false;
+        }
+        if (absorption) {
+            text += ',';
+            if (!std::isnan(row.A)) text += csvNumber(row.A);
         }
         text += '\n';
     }
@@ -124,7 +131,7 @@ WriteResult writeTracesCsv(const std::string& path, const std::vector<std::int32
 }
 
 WriteResult writeSpectrumCsv(const std::string& path, const std::vector<SpectrumRow>& rows,
-                             const std::vector<std::string>& notes)
+                             const std::vector<std::string>& notes, bool absorption)
 {
-    return writeBuilt(path, [&] { return spectrumCsv(rows, notes); });
+    return writeBuilt(path, [&] { return spectrumCsv(rows, notes, absorption); });
 }

@@ -34,7 +34,10 @@ std::string tracesCsv(const std::vector<std::int32_t>& steps, const std::vector<
 // '#' lines saying what each column holds and in which units, then each of
 // the notes as a '#' line, then "frequency,incident,R,T,R_theory,T_theory,
 // wavelength" and one row per bin. A NaN is an empty field: no value there.
-std::string spectrumCsv(const std::vector<SpectrumRow>& rows, const std::vector<std::string>& notes = {});
+// With absorption, the spectrum of a lossy structure, a last column "A"
+// holds each row's absorption.
+std::string spectrumCsv(const std::vector<SpectrumRow>& rows, const std::vector<std::string>& notes = {},
+                        bool absorption = false);
 
 // writeOutputFile under the name the lab's writers have called it by.
 WriteResult replaceFile(const std::string& path, const std::string& text);
@@ -46,4 +49,4 @@ WriteResult writeLineCsv(const std::string& path, std::int32_t stepCount, const 
 WriteResult writeTracesCsv(const std::string& path, const std::vector<std::int32_t>& steps,
                            const std::vector<ProbeTrace>& probes);
 WriteResult writeSpectrumCsv(const std::string& path, const std::vector<SpectrumRow>& rows,
-                             const std::vector<std::string>& notes = {});
+                             const std::vector<std::string>& notes = {}, bool absorption = false);

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/boundaries.h"
 #include "platform/conversions.h"
 
 // The grid's recurrence. A field at one frequency, ex(k) = E(k) z^n and
@@ -99,8 +100,21 @@ double gridAdmittanceFor(double eps, double halfSine, double S)
     return modes.propagating ? modes.forward.real() : 0.0;
 }
 
+// sigma times a lossy cell's grid permittivity, sigma = 2j sin(pi f):
+// 2j s eps + G c + wp^2 / (2j s + gamma c), s = sin(pi f), c = cos(pi f).
+Complex lossyAdmittance(double eps, double conductance, double plasmaFrequency, double collisionRate,
+                        double frequency)
+{
+    const double pi = 3.14159265358979323846;
+    const double s = std::sin(pi * frequency);
+    const double c = std::cos(pi * frequency);
+    Complex value(conductance * c, 2 * s * eps);
+    if (plasmaFrequency != 0) value += plasmaFrequency * plasmaFrequency / Complex(collisionRate * c, 2 * s);
+    return value;
+}
+
 PowerCoefficients gridAt(const std::vector<float>& dielectricConstant, int reflectCell, int transmitCell,
-                         double S, double frequency)
+                         double S, double frequency, const CellLosses* losses)
 {
     const double pi = 3.14159265358979323846;
     const double halfSine = std::fabs(std::sin(pi * frequency));
@@ -120,7 +134,14 @@ PowerCoefficients gridAt(const std::vector<float>& dielectricConstant, int refle
     double logScale = 0;
     const Complex b = sigma / S;
     for (int k = transmitCell - 1; k >= reflectCell; --k) {
-        const Complex a = sigma * (static_cast<double>(dielectricConstant[k]) / S);
+        // A lossy cell's constant turns complex: sigma eps (1 - j g cot(pi f)),
+        // and a metal's term beside it, finite at f = 0 where cot is not.
+        const Complex a =
+            losses && losses->lossy(k)
+                ? lossyAdmittance(dielectricConstant[k], losses->conductance(k), losses->plasmaFrequency(k),
+                                  losses->collisionRate(k), frequency) /
+                      S
+                : sigma * (static_cast<double>(dielectricConstant[k]) / S);
         const Complex E = v[0] + b * v[1];
         const Complex H = a * v[0] + (1.0 + a * b) * v[1];
         v[0] = E;
@@ -146,7 +167,7 @@ PowerCoefficients gridAt(const std::vector<float>& dielectricConstant, int refle
 }
 
 PowerCoefficients continuousAt(const std::vector<float>& dielectricConstant, int reflectCell,
-                               int transmitCell, double S, double frequency)
+                               int transmitCell, double S, double frequency, const CellLosses*)
 {
     const double pi = 3.14159265358979323846;
     // Light crosses S cells a step: the vacuum wavenumber per cell.
@@ -173,14 +194,20 @@ PowerCoefficients continuousAt(const std::vector<float>& dielectricConstant, int
 template <typename At>
 std::vector<PowerCoefficients> sweep(const std::vector<float>& dielectricConstant, int reflectCell,
                                      int transmitCell, float courantFactor,
-                                     const std::vector<double>& frequencies, At at)
+                                     const std::vector<double>& frequencies, At at,
+                                     const CellLosses* losses = nullptr)
 {
     checkProfile(dielectricConstant, reflectCell, transmitCell);
+    if (losses)
+        for (const int probe : {reflectCell, transmitCell})
+            if (losses->lossy(probe))
+                throw std::invalid_argument("the probe cell " + std::to_string(probe) +
+                                            " is lossy: the media beyond the probes are lossless");
     std::vector<PowerCoefficients> result;
     result.reserve(frequencies.size());
     for (double f : frequencies)
         result.push_back(
-            at(dielectricConstant, reflectCell, transmitCell, static_cast<double>(courantFactor), f));
+            at(dielectricConstant, reflectCell, transmitCell, static_cast<double>(courantFactor), f, losses));
     return result;
 }
 
@@ -191,6 +218,54 @@ std::vector<PowerCoefficients> gridTheory(const std::vector<float>& dielectricCo
                                           const std::vector<double>& frequencies)
 {
     return sweep(dielectricConstant, reflectCell, transmitCell, courantFactor, frequencies, gridAt);
+}
+
+std::vector<PowerCoefficients> lossyGridTheory(const std::vector<float>& dielectricConstant, int reflectCell,
+                                               int transmitCell, float courantFactor,
+                                               const std::vector<double>& frequencies, const CellLosses& losses)
+{
+    return sweep(dielectricConstant, reflectCell, transmitCell, courantFactor, frequencies, gridAt,
+                 losses.any() ? &losses : nullptr);
+}
+
+// The update of a lossy cell, for ex(k) = E z^n and its current J z^(n + 1/2),
+// z = exp(j w): the conduction term taken at the mean of the two steps gives
+// G cos(w / 2) E beside sigma eps E = 2j sin(w / 2) eps E, and the current's
+// own recurrence J (2j s + gamma c) = wp^2 E; together sigma eps_grid E =
+// S (H(k - 1) - H(k)) with eps_grid as written in the header.
+std::complex<double> gridPermittivity(double dielectricConstant, double conductance, double plasmaFrequency,
+                                      double collisionRate, double frequency)
+{
+    const double pi = 3.14159265358979323846;
+    const Complex sigma(0, 2 * std::sin(pi * frequency));
+    return lossyAdmittance(dielectricConstant, conductance, plasmaFrequency, collisionRate, frequency) / sigma;
+}
+
+// From the wall, where E = 0, back through the layer to the end cell, with
+// the layer's losses as complex constants: eps (1 - j g cot(pi f)) for E and
+// 1 - j g cot(pi f) for H, the same g, then the state split into the
+// medium's two waves.
+std::complex<double> matchedEndReflection(double dielectricConstant, int cells, float courantFactor,
+                                          double frequency)
+{
+    if (cells <= 0) return 0;
+    const double pi = 3.14159265358979323846;
+    const double S = courantFactor;
+    const double s = std::sin(pi * frequency);
+    const double cot = std::cos(pi * frequency) / s;
+    const Complex sigma(0, 2 * s);
+    // E at depth i, H at i + 1/2; E(cells) = 0 and H(cells - 1/2) = 1.
+    Complex E = 0, H = 1;
+    for (int i = cells - 1; i >= 0; --i) {
+        const double h = matchedLayerLoss(cells, dielectricConstant, i + 0.5);
+        const double g = matchedLayerLoss(cells, dielectricConstant, i);
+        E = E + sigma * Complex(1, -h * cot) / S * H;
+        H = H + sigma * dielectricConstant * Complex(1, -g * cot) / S * E;
+    }
+    const Complex v[2] = {E, H};
+    Complex A, B;
+    decompose(v, modesOf(dielectricConstant, std::fabs(s), S), A, B);
+    return B / A;
 }
 
 std::vector<PowerCoefficients> continuousTheory(const std::vector<float>& dielectricConstant, int reflectCell,

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <complex>
 #include <vector>
+
+#include "engine/losses.h"
 
 // Reflection and transmission of a dielectric profile, as the line's own
 // update equations give them and as the textbook gives them.
@@ -38,6 +41,31 @@ struct PowerCoefficients {
 std::vector<PowerCoefficients> gridTheory(const std::vector<float>& dielectricConstant, int reflectCell,
                                           int transmitCell, float courantFactor,
                                           const std::vector<double>& frequencies);
+
+// The same with lossy cells in the structure, cell k of the profile having
+// losses' cell k: each acts as its grid permittivity (below) in the transfer
+// matrix, and R + T = 1 - A with A >= 0 the power the structure absorbs.
+// The probe cells must be lossless (std::invalid_argument otherwise): the
+// half-spaces beyond them are taken as lossless media.
+std::vector<PowerCoefficients> lossyGridTheory(const std::vector<float>& dielectricConstant, int reflectCell,
+                                               int transmitCell, float courantFactor,
+                                               const std::vector<double>& frequencies, const CellLosses& losses);
+
+// The complex constant that a cell of the grid presents at a frequency, the
+// exact one of its update with X(f) = sum x(n) exp(-2 pi j f n):
+//     eps (1 - j g cot(pi f)) - wp^2 / (4 s^2 - 2 j gamma s c),
+// g = G / (2 eps), s = sin(pi f), c = cos(pi f), rates in units of 1 / dt.
+// eps itself for a lossless cell. The continuous medium's eps(omega) is
+// only its limit at low frequency.
+std::complex<double> gridPermittivity(double dielectricConstant, double conductance, double plasmaFrequency,
+                                      double collisionRate, double frequency);
+
+// The field reflected, as a fraction of the field arriving, by a matched end
+// of this many cells in a medium of this constant (as the engine's layer,
+// matchedLayerLoss, makes it), at the end cell: the grid's exact theory of
+// the graded layer and its wall. Its size is 0 for cells = 0.
+std::complex<double> matchedEndReflection(double dielectricConstant, int cells, float courantFactor,
+                                          double frequency);
 
 // The textbook transfer matrix of the same profile as a continuous medium:
 // each structure cell a layer of width 1 and index sqrt(eps), the light

@@ -154,11 +154,13 @@ Layout layoutFor(const MeasurementSetup& setup, const std::vector<float>& eps, s
     // left medium.
     const double leftCells = need * S / nLeft - sourceCell - setup.reflectProbe;
     layout.left = std::max<std::int64_t>(0, static_cast<std::int64_t>(std::ceil(leftCells / 2)));
+    if (setup.matchedLeft > 0) layout.left = 0;
     // From the source to the last cell and back to the transmit probe.
     const double across =
         travelSteps(eps, sourceCell, last, S) + travelSteps(eps, setup.transmitProbe, last, S);
     const double rightCells = (need - across) * S / nRight;
     layout.right = std::max<std::int64_t>(0, static_cast<std::int64_t>(std::ceil(rightCells / 2)));
+    if (setup.matchedRight > 0) layout.right = 0;
     layout.cells = layout.left + setup.cellCount + layout.right;
     return layout;
 }
@@ -197,6 +199,36 @@ MeasurementPlan planFor(const MeasurementSetup& setup, const std::vector<float>&
 }
 
 std::string gigabytes(std::uint64_t bytes) { return text(static_cast<double>(bytes) / 1e9) + " GB"; }
+
+// The lossy cells a measurement cannot take: its probes and the media beyond
+// them (which its lines continue, and its theory takes as lossless
+// half-spaces), or a metal beyond its stability bound.
+std::string lossProblem(const MeasurementSetup& setup, const std::vector<float>& eps)
+{
+    const CellLosses& losses = setup.losses;
+    if (!losses.any()) return {};
+    const int cells = setup.cellCount;
+    const auto lossyIn = [&](int first, int last) {
+        for (int k = first; k <= last; ++k)
+            if (losses.lossy(k)) return k;
+        return -1;
+    };
+    if (const int k = lossyIn(sourceCell, setup.reflectProbe); k >= 0)
+        return cellText(k) + " is lossy: the cells from the source to the reflect probe at " +
+               cellText(setup.reflectProbe) +
+               " must be lossless, the medium whose reflection the measurement compares with";
+    if (const int k = lossyIn(setup.transmitProbe, cells - 1); k >= 0)
+        return cellText(k) + " is lossy: the cells from the transmit probe at " + cellText(setup.transmitProbe) +
+               " to the right end must be lossless, the medium the transmitted power is measured in";
+    for (int k = 0; k < cells; ++k) {
+        const double wp = losses.plasmaFrequency(k);
+        const double most = largestStablePlasmaFrequency(eps[k], setup.courantFactor);
+        if (wp != 0 && !(std::fabs(wp) < most))
+            return cellText(k) + " has a plasma frequency of " + text(wp) + " per step, not below " + text(most) +
+                   " = 2 sqrt(eps - S^2), the most a metal of eps " + text(eps[k]) + " is stable with";
+    }
+    return {};
+}
 
 // What makes a setup unusable, or empty when it can be run.
 std::string setupProblem(const MeasurementSetup& setup)
@@ -248,6 +280,8 @@ std::string setupProblem(const MeasurementSetup& setup)
                " where the transmit probe's " + cellText(setup.transmitProbe) + " has " +
                text(eps[setup.transmitProbe]) +
                ": the cells from the transmit probe to the right end must be one medium";
+
+    if (const std::string problem = lossProblem(setup, eps); !problem.empty()) return problem;
 
     SourceTable table;
     table.sourceSamples = setup.sourceSamples;
@@ -301,6 +335,8 @@ void prepare(Simulation& sim, const MeasurementSetup& setup, const std::vector<f
     for (int k = 0; k <= line.cellCount; ++k) line.grid(0, 0, k).dielectricConstant = eps[k];
     sim.ends.absorbLeft = flagTrue;
     sim.ends.absorbRight = flagTrue;
+    sim.ends.matchedLeft = setup.matchedLeft;
+    sim.ends.matchedRight = setup.matchedRight;
     SourceTable& source = sim.source;
     source.sourceSamples = setup.sourceSamples;
     source.sampleCount = setup.sampleCount;
@@ -436,6 +472,13 @@ RunEnd runBoth(const MeasurementSetup& setup, const std::vector<float>& eps, con
     prepare(empty, setup, std::vector<float>(static_cast<std::size_t>(layout.cells) + 1, eps[sourceCell]),
             layout);
     prepare(full, setup, measuredProfile(setup, eps, layout), layout);
+    // The structure's lossy cells where its constants went: the media beyond
+    // the probes, which the lines continue, are lossless.
+    for (int k = sourceCell; k < setup.cellCount; ++k) {
+        const int at = static_cast<int>(layout.left + k);
+        full.line.losses.setConductance(at, setup.losses.conductance(k));
+        full.line.losses.setMetal(at, setup.losses.plasmaFrequency(k), setup.losses.collisionRate(k));
+    }
     const int reflect = static_cast<int>(layout.left + setup.reflectProbe);
     const int transmit = static_cast<int>(layout.left + setup.transmitProbe);
     reference = {};
@@ -465,6 +508,8 @@ RunEnd runBoth(const MeasurementSetup& setup, const std::vector<float>& eps, con
 // the band; the theory's departure is set on the way.
 void check(Measurement& m)
 {
+    if (m.lossy)
+        for (SpectrumRow& row : m.rows) row.A = 1 - row.R - row.T;
     const double accuracy = m.accuracy;
     struct Worst {
         double excess = 0;
@@ -483,7 +528,11 @@ void check(Measurement& m)
         }
         R.see(std::max(-row.R, row.R - 1), row, row.R);
         T.see(std::max(-row.T, row.T - 1), row, row.T);
-        sum.see(std::fabs(row.R + row.T - 1), row, row.R + row.T);
+        // A lossless line has R + T = 1; a lossy one absorbs, A = 1 - R - T >= 0.
+        if (m.lossy)
+            sum.see(row.R + row.T - 1, row, row.A);
+        else
+            sum.see(std::fabs(row.R + row.T - 1), row, row.R + row.T);
         if (!std::isnan(row.theoryR) && !std::isnan(row.theoryT)) {
             const double off = std::max(std::fabs(row.R - row.theoryR), std::fabs(row.T - row.theoryT));
             departure.see(off, row, off);
@@ -499,7 +548,11 @@ void check(Measurement& m)
     if (T.row && T.excess > accuracy)
         m.warnings.push_back("T is " + text(T.value) + at(T.row) +
                              ": impossible, outside 0 to 1 by more than the accuracy " + text(accuracy));
-    if (sum.row && sum.excess > accuracy)
+    if (m.lossy && sum.row && sum.excess > accuracy)
+        m.warnings.push_back("A = 1 - R - T is " + text(sum.value) + at(sum.row) +
+                             ": a lossy structure absorbs, so A is at least 0 within the accuracy " +
+                             text(accuracy) + " or the measurement is wrong");
+    else if (sum.row && sum.excess > accuracy)
         m.warnings.push_back("R + T is " + text(sum.value) + at(sum.row) +
                              ": the line is lossless, so R + T is 1 within the accuracy " + text(accuracy) +
                              " or the measurement is wrong");
@@ -519,6 +572,8 @@ void analyse(Measurement& m, const MeasurementSetup& setup, const std::vector<fl
         for (std::vector<double>* trace : {&traces->reflect, &traces->transmit})
             if (trace->size() < finestRecord) trace->resize(finestRecord, 0.0);
     const float S = setup.courantFactor;
+    for (int k = setup.reflectProbe + 1; k < setup.transmitProbe && !m.lossy; ++k)
+        m.lossy = setup.losses.lossy(k);
     const std::vector<SpectrumBin> spectrum =
         measureSpectrum(reference, structure, eps[setup.transmitProbe], S, eps[sourceCell]);
     m.band = incidentBand(spectrum, bandFraction);
@@ -535,7 +590,7 @@ void analyse(Measurement& m, const MeasurementSetup& setup, const std::vector<fl
         if (m.band.contains(bin.frequency)) inBand.push_back(bin.frequency);
     }
     const std::vector<PowerCoefficients> computed =
-        gridTheory(eps, setup.reflectProbe, setup.transmitProbe, S, inBand);
+        lossyGridTheory(eps, setup.reflectProbe, setup.transmitProbe, S, inBand, setup.losses);
     std::size_t next = 0;
     for (PowerCoefficients& row : theory)
         if (next < computed.size() && row.frequency == computed[next].frequency) row = computed[next++];
@@ -587,6 +642,9 @@ MeasurementSetup measurementSetup(const Simulation& sim, int reflectProbe, int t
     setup.transmitProbe = transmitProbe;
     setup.steps = steps;
     setup.courantFactor = line.courantFactor;
+    setup.losses = line.losses;
+    setup.matchedLeft = sim.ends.absorbLeft ? sim.ends.matchedLeft : 0;
+    setup.matchedRight = sim.ends.absorbRight ? sim.ends.matchedRight : 0;
     return setup;
 }
 
@@ -640,11 +698,12 @@ std::string planProblem(const MeasurementPlan& plan, std::uint64_t availableByte
     return {};
 }
 
-Measurement checkedSpectrum(std::vector<SpectrumRow> rows, FrequencyBand band)
+Measurement checkedSpectrum(std::vector<SpectrumRow> rows, FrequencyBand band, bool lossy)
 {
     Measurement m;
     m.rows = std::move(rows);
     m.band = band;
+    m.lossy = lossy;
     check(m);
     return m;
 }

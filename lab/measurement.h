@@ -47,6 +47,10 @@ struct MeasurementSetup {
     std::int32_t steps = automaticSteps;   // of each run: a count, or automaticSteps
     std::int32_t stepCap = defaultStepCap; // the most an automatic measurement records
     float courantFactor = 0.5f;
+    CellLosses losses; // the interactive line's lossy cells, by its cell numbers; none on a lossless line
+    // Its ends' matched layers (0: the two-step end). A matched end's side
+    // of the measured lines is not continued: its layer keeps the echo out.
+    int matchedLeft = 0, matchedRight = 0;
 };
 
 // The setup of the interactive simulation as it stands: its profile, its
@@ -99,8 +103,10 @@ struct Measurement {
     std::string truncatedReason; // one line, when truncated
     double accuracy = measurementAccuracy;
     double theoryDeparture = 0;        // the largest |R - R_theory| or |T - T_theory| in the band
-    std::vector<std::string> warnings; // one line each: R or T outside [0, 1], R + T away from 1,
-                                       // the measurement away from its theory, beyond the accuracy
+    std::vector<std::string> warnings; // one line each: R or T outside [0, 1], R + T away from 1
+                                       // (or A below 0 for a lossy structure), the measurement away
+                                       // from its theory, beyond the accuracy
+    bool lossy = false;                // the structure has lossy cells: its rows hold A = 1 - R - T
 
     // A spectrum within its stated accuracy over its band.
     bool valid() const
@@ -110,8 +116,9 @@ struct Measurement {
 };
 
 // A measurement of these rows over this band, checked: its theory departure
-// and warnings set as a run sets them.
-Measurement checkedSpectrum(std::vector<SpectrumRow> rows, FrequencyBand band);
+// and warnings set as a run sets them; lossy as a lossy structure's, whose
+// absorption A = 1 - R - T is then set in each row.
+Measurement checkedSpectrum(std::vector<SpectrumRow> rows, FrequencyBand band, bool lossy = false);
 
 // The lines a spectrum file or a summary puts above its numbers: the band,
 // the accuracy, the steps, a truncation and every warning.

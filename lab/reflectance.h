@@ -69,6 +69,9 @@ struct SpectrumRow {
     // The vacuum wavelength of the frequency on this grid, cells per period;
     // NaN where none is known or above the vacuum cutoff.
     double wavelength = std::numeric_limits<double>::quiet_NaN();
+    // The power the structure absorbed, 1 - R - T, where it has lossy cells;
+    // NaN on a lossless line, whose spectrum has no such column.
+    double A = std::numeric_limits<double>::quiet_NaN();
 };
 
 std::vector<double> frequenciesOf(const std::vector<SpectrumBin>& spectrum);

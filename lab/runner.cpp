@@ -19,6 +19,7 @@
 #include "run/runloop.h"
 #include "run/simulation.h"
 #include "setups/setupfile.h"
+#include "setups/setupline.h"
 
 namespace {
 
@@ -149,6 +150,10 @@ int run(const RunnerOptions& options, std::ostream& out, std::ostream& err)
     // What cannot be done is said before the first step, not after an hour
     // of them. The spectrum's runs take the line as it is before the steps:
     // its profile, its table and its ends.
+    if (const std::string problem = unstableMetal(sim.line); !problem.empty()) {
+        err << programName << ": --metal: " << problem << '\n';
+        return usageErrorStatus;
+    }
     const std::uint64_t available = availableMemory();
     if (!options.traceFile.empty())
         if (const std::string problem = traceProblem(options, cells.size(), available); !problem.empty()) {
@@ -194,7 +199,7 @@ int run(const RunnerOptions& options, std::ostream& out, std::ostream& err)
         if (!spectrum.error.empty())
             outputs.fail(err, "--spectrum: " + spectrum.error);
         else if (const WriteResult written =
-                     writeSpectrumCsv(options.spectrumFile, spectrum.rows, measurementNotes(spectrum));
+                     writeSpectrumCsv(options.spectrumFile, spectrum.rows, measurementNotes(spectrum), spectrum.lossy);
                  !written.ok())
             outputs.fail(err, written.error);
     }

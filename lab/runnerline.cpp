@@ -8,6 +8,7 @@
 
 #include "materials/strip.h"
 #include "platform/nullsurface.h"
+#include "setups/setupline.h"
 #include "source/synthesis.h"
 
 namespace {
@@ -69,8 +70,11 @@ RunnerLine::RunnerLine(const RunnerOptions& options)
 {
     runLoop.mainFormLoad();
     applyMaterials(sim.line, options.materials);
+    applyLosses(sim.line.losses, options.losses);
     sim.ends.absorbLeft = options.absorbLeft ? flagTrue : flagFalse;
     sim.ends.absorbRight = options.absorbRight ? flagTrue : flagFalse;
+    sim.ends.matchedLeft = options.matchedLeft;
+    sim.ends.matchedRight = options.matchedRight;
     sim.source.play = options.sourcePlay;
     sim.source.injection = options.injection;
     const WaveSettings settings = waveSettings(options.source);

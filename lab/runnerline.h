@@ -12,8 +12,8 @@
 // take the runner's steps bit for bit (the Python module): a simulation on a
 // main window that shows nothing, loaded as the program loads at start, then
 // set up as the options ask, the way the program gets there: the Materials
-// Design's Accepts, the ends and source modes, then the table Start builds
-// from the Wave Generator's boxes.
+// Design's Accepts, the losses, the ends and source modes, then the table
+// Start builds from the Wave Generator's boxes.
 class RunnerLine {
 public:
     explicit RunnerLine(const RunnerOptions& options);

@@ -5,12 +5,14 @@
 #include <iterator>
 #include <limits>
 
+#include "engine/boundaries.h"
 #include "lab/animation.h"
 #include "lab/optiontext.h"
 #include "lab/outputfile.h"
 #include "lab/runnersetup.h"
 #include "platform/conversions.h"
 #include "setups/setupfile.h"
+#include "setups/setupline.h"
 
 namespace {
 
@@ -100,6 +102,16 @@ private:
         if (name == "--const") return constant(value(name));
         if (name == "--eps") return eps(value(name));
         if (name == "--layers") return layers(value(name));
+        if (name == "--conductivity") return conductivity(value(name));
+        if (name == "--metal") return metal(value(name));
+        if (name == "--matched-left") {
+            options.matchedLeft = matchedCells(name, value(name));
+            return;
+        }
+        if (name == "--matched-right") {
+            options.matchedRight = matchedCells(name, value(name));
+            return;
+        }
         if (name == "--absorb-left") {
             options.absorbLeft = onOff(name, value(name));
             return;
@@ -285,6 +297,51 @@ private:
         options.materials.push_back(layer);
     }
 
+    // A range K0:K1 of a loss option, and its value text.
+    std::pair<int, int> lossRange(const std::string& option, const std::string& first, const std::string& last)
+    {
+        const int k0 = cell(option, first);
+        const int k1 = cell(option, last);
+        if (k0 > k1) refuse(option, "K0 " + std::to_string(k0) + " is greater than K1 " + std::to_string(k1));
+        return {k0, k1};
+    }
+
+    double lossValue(const std::string& option, const std::string& name, const std::string& text)
+    {
+        numberText(option, name, text);
+        const double v = Val(text);
+        if (!(v >= 0 && v <= largestLossValue))
+            refuse(option, name + " " + quoted(text) + " is not from 0 to " + std::to_string(static_cast<long long>(largestLossValue)));
+        return v;
+    }
+
+    void conductivity(const std::string& text)
+    {
+        const std::vector<std::string> parts = split(text, ':');
+        if (parts.size() != 3) refuse("--conductivity", quoted(text) + " is not K0:K1:G");
+        const auto [first, last] = lossRange("--conductivity", parts[0], parts[1]);
+        options.losses.push_back(ConductivityRange{first, last, lossValue("--conductivity", "G", parts[2])});
+    }
+
+    void metal(const std::string& text)
+    {
+        const std::vector<std::string> parts = split(text, ':');
+        const std::vector<std::string> rates = parts.size() == 3 ? split(parts[2], ',') : std::vector<std::string>();
+        if (rates.size() != 2) refuse("--metal", quoted(text) + " is not K0:K1:WP,GAMMA");
+        const auto [first, last] = lossRange("--metal", parts[0], parts[1]);
+        options.losses.push_back(MetalRange{first, last, lossValue("--metal", "WP", rates[0]),
+                                            lossValue("--metal", "GAMMA", rates[1])});
+    }
+
+    int matchedCells(const std::string& option, const std::string& text)
+    {
+        const WholeNumber number = readWholeNumber(text, mostMatchedCells);
+        if (number.status != WholeStatus::number)
+            refuse(option, quoted(text) + " is not a whole number of cells from 0 to " +
+                               std::to_string(mostMatchedCells));
+        return static_cast<int>(number.value);
+    }
+
     void sourcePlay(const std::string& text)
     {
         if (text == "repeat")
@@ -419,9 +476,19 @@ Materials, applied in the order given
                           E + F cells from cell S (the Materials Design's
                           Empty, Filled, Start, Number)
 
+Losses, opt-in, each over cells K0 to K1 (later entries win)
+  --conductivity K0:K1:G  conductivity G = sigma dt / eps0 >= 0 (0: none)
+  --metal K0:K1:WP,GAMMA  a Drude metal over the cells' own eps: plasma
+                          frequency WP and collision rate GAMMA per step,
+                          WP below 2 sqrt(eps - 0.25) (0: none)
+
 Ends of the line
   --absorb-left 0|1       absorbing left end (default 1)
   --absorb-right 0|1      absorbing right end (default 1)
+  --matched-left N        the absorbing left end as a matched layer of N
+                          cells beyond cell 0 (0 to 1000; 0, the default, is
+                          the two-step end), which absorbs in any medium
+  --matched-right N       the same at the right end, beyond cell 2999
 
 Probes, cells 0 to 3000
   --probe K               record ex and hy at cell K every step; repeatable
@@ -444,8 +511,9 @@ standard output, and the summary then goes to standard error
                           grid's own theory, from two runs of the table played
                           once, a reference on a line of the reflect probe's
                           medium and one with the profile, both lines continued
-                          beyond the ends so no echo of an end is recorded;
-                          needs both spectrum probes, absorbing ends, uniform
+                          beyond the ends (or ended by their matched layers)
+                          so no echo of an end is recorded; needs both
+                          spectrum probes, absorbing ends, uniform lossless
                           cells from the source to the reflect probe and from
                           the transmit probe to the end
   --spectrum-steps auto|N
@@ -477,6 +545,8 @@ truncation and warning, then the columns
   wavelength  the vacuum wavelength in cells a period on this grid, from its
               exact dispersion (1 / (2 f) at low frequency); empty above the
               vacuum cutoff
+  A           only for a structure with lossy cells: the power it absorbed,
+              1 - R - T
 
 A short summary goes to standard output (standard error when an output goes
 there): the steps, the energy (the grid's conserved sum of eps ex^2 +

@@ -61,8 +61,11 @@ struct RunnerOptions {
     std::int32_t steps = 1000;
     RunnerSource source;
     std::vector<MaterialOperation> materials; // in the order given
+    std::vector<LossEntry> losses; // --conductivity and --metal, in the order given
     bool absorbLeft = true;
     bool absorbRight = true;
+    int matchedLeft = 0;  // --matched-left N: the left end's matched layer, 0 the two-step end
+    int matchedRight = 0; // --matched-right N
     SourcePlay sourcePlay = SourcePlay::repeat;
     SourceInjection injection = SourceInjection::hard;
     std::vector<int> probes; // --probe cells, in the order given, each once

@@ -32,8 +32,11 @@ void putSetup(RunnerOptions& options, const Setup& setup)
     }
     source.sigmaText = setup.wave.sigmaText;
     source.superposText = setup.wave.superposText;
+    options.losses = setup.losses;
     options.absorbLeft = setup.absorbLeft;
     options.absorbRight = setup.absorbRight;
+    options.matchedLeft = setup.matchedLeft;
+    options.matchedRight = setup.matchedRight;
     options.sourcePlay = setup.play;
     options.injection = setup.injection;
     options.probes = setup.probes;
@@ -80,8 +83,13 @@ Setup setupOfOptions(const RunnerOptions& options)
     }
     setup.wave.sigmaText = source.sigmaText;
     setup.wave.superposText = source.superposText;
+    // What the entries leave on the cells: an entry of 0 on a lossless line
+    // leaves nothing, and the file stays the one of a lossless setup.
+    setup.losses = settledLosses(options.losses);
     setup.absorbLeft = options.absorbLeft;
     setup.absorbRight = options.absorbRight;
+    setup.matchedLeft = options.matchedLeft;
+    setup.matchedRight = options.matchedRight;
     setup.play = options.sourcePlay;
     setup.injection = options.injection;
     setup.probes = options.probes;

@@ -34,6 +34,9 @@ void initializeProblem(Simulation& sim, MainFormPort& form, WindowSystem& system
     line.courantFactor = 0.5f;
     sim.ends.absorbRight = flagTrue;
     sim.ends.absorbLeft = flagTrue;
+    // Both ends the two-step ends of program start again.
+    sim.ends.matchedLeft = 0;
+    sim.ends.matchedRight = 0;
     line.grid.create(line.sizeX, line.sizeY, line.sizeZ);
     clearGrid(line);
     // The ends' memory goes with the fields it remembers: kept, it would

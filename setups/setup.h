@@ -14,8 +14,11 @@
 // defaults are the program's at start.
 
 // The version this program writes, and the oldest it still reads: a version
-// 1 file differs only in what a runner made of spectrum.steps.
-constexpr int setupFormatVersion = 2;
+// 1 file differs only in what a runner made of spectrum.steps. Version 3
+// added the lossy cells and the matched ends; a setup that uses neither is
+// written as version 2, as it always was.
+constexpr int setupFormatVersion = 3;
+constexpr int plainSetupFormatVersion = 2;
 constexpr int oldestSetupFormatVersion = 1;
 // The cells a range, a probe or the view may name: 0 to the line's cellCount.
 constexpr int setupLastCell = 3000;
@@ -42,6 +45,41 @@ struct ProfileLayers {
 // Applied in order on a line whose every cell is 1.
 using ProfileEntry = std::variant<ProfileRange, ProfileLayers>;
 
+// A conductivity in cells first..last, in the grid's units G = sigma dt /
+// eps0, G >= 0 (0: lossless).
+struct ConductivityRange {
+    int first = 0;
+    int last = 0;
+    double conductance = 0;
+    bool operator==(const ConductivityRange& o) const
+    {
+        return first == o.first && last == o.last && conductance == o.conductance;
+    }
+};
+
+// A Drude metal in cells first..last over the cells' own dielectric
+// constant: its plasma frequency (0: no metal) and collision rate, both in
+// units of 1 / dt.
+struct MetalRange {
+    int first = 0;
+    int last = 0;
+    double plasmaFrequency = 0;
+    double collisionRate = 0;
+    bool operator==(const MetalRange& o) const
+    {
+        return first == o.first && last == o.last && plasmaFrequency == o.plasmaFrequency &&
+               collisionRate == o.collisionRate;
+    }
+};
+
+// Applied in order on a lossless line; each sets only its own quantity, so
+// an entry's place among the dielectric profile's does not matter.
+using LossEntry = std::variant<ConductivityRange, MetalRange>;
+
+// The most a conductance or a rate may be: far beyond any that absorbs
+// within one cell, and small enough that no update meets an overflow.
+constexpr double largestLossValue = 1e6;
+
 // The steps of a spectrum that the measurement chooses itself, until the
 // field at both probes has decayed.
 constexpr std::int32_t automaticSpectrumSteps = 0;
@@ -60,6 +98,9 @@ struct Setup {
     WaveSettings wave; // the Wave Generator's boxes as they hold them
     bool absorbLeft = true;
     bool absorbRight = true;
+    std::vector<LossEntry> losses; // the lossy cells; none: a lossless line
+    int matchedLeft = 0;           // cells of the left end's matched layer, 0: the two-step end
+    int matchedRight = 0;          // cells of the right end's matched layer, 0: the two-step end
     SourcePlay play = SourcePlay::repeat;
     SourceInjection injection = SourceInjection::hard;
     std::optional<double> pace; // steps a second, 0 flat out; unset: as it is

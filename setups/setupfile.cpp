@@ -4,9 +4,11 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <system_error>
 
+#include "engine/boundaries.h"
 #include "platform/conversions.h"
 #include "platform/printabletext.h"
 
@@ -178,6 +180,87 @@ ProfileEntry profileEntry(const Json& value, const std::string& member)
     return range;
 }
 
+// Version 3's members, the lossy cells and the matched ends, each refused in
+// an older file, which cannot hold them.
+void needsVersion3(const Json& version, const std::string& member)
+{
+    if (version < 3) refuse(member, "is not a member of a version " + shown(version) + " setup file (it came with 3)");
+}
+
+double lossValue(const Json& value, const std::string& member)
+{
+    const double v = number(value, member);
+    if (!(v >= 0 && v <= largestLossValue))
+        refuse(member, shown(value) + " is not from 0 to " + shown(Json(largestLossValue)));
+    return v;
+}
+
+// {"from": K0, "to": K1, "conductivity": G}, or {"from": K0, "to": K1,
+// "plasma": WP, "collision": GAMMA} (the collision rate may be left out: 0).
+LossEntry lossEntry(const Json& value, const std::string& member)
+{
+    expectObject(value, member);
+    int first = 0, last = 0;
+    bool hasFrom = false, hasTo = false;
+    std::optional<double> conductance, plasma, collision;
+    members(value, member,
+            Readers{{"from", [&](const Json& v, const std::string& m) { first = cell(v, m), hasFrom = true; }},
+                    {"to", [&](const Json& v, const std::string& m) { last = cell(v, m), hasTo = true; }},
+                    {"conductivity", [&](const Json& v, const std::string& m) { conductance = lossValue(v, m); }},
+                    {"plasma", [&](const Json& v, const std::string& m) { plasma = lossValue(v, m); }},
+                    {"collision", [&](const Json& v, const std::string& m) { collision = lossValue(v, m); }}});
+    if (!hasFrom || !hasTo || (conductance.has_value() == plasma.has_value()) || (conductance && collision))
+        refuse(member, "needs from, to and conductivity, or from, to, plasma and collision");
+    if (first > last) refuse(member, "from " + std::to_string(first) + " is greater than to " + std::to_string(last));
+    if (conductance) return ConductivityRange{first, last, *conductance};
+    return MetalRange{first, last, *plasma, collision.value_or(0)};
+}
+
+std::vector<LossEntry> lossEntries(const Json& value, const std::string& member)
+{
+    expectArray(value, member);
+    if (value.size() > mostProfileEntries)
+        refuse(member, "has more than " + std::to_string(mostProfileEntries) + " entries");
+    std::vector<LossEntry> entries;
+    for (std::size_t k = 0; k < value.size(); ++k)
+        entries.push_back(lossEntry(value[k], member + "[" + std::to_string(k) + "]"));
+    return entries;
+}
+
+int matchedCells(const Json& value, const std::string& member)
+{
+    return static_cast<int>(whole(value, member, 0, mostMatchedCells));
+}
+
+bool usesVersion3(const Setup& setup)
+{
+    return !setup.losses.empty() || setup.matchedLeft != 0 || setup.matchedRight != 0;
+}
+
+void writeVersion3(OrderedJson& root, const Setup& setup)
+{
+    if (setup.matchedLeft != 0) root["matchedLeft"] = setup.matchedLeft;
+    if (setup.matchedRight != 0) root["matchedRight"] = setup.matchedRight;
+    if (setup.losses.empty()) return;
+    OrderedJson losses = OrderedJson::array();
+    for (const LossEntry& entry : setup.losses) {
+        OrderedJson e;
+        if (const auto* range = std::get_if<ConductivityRange>(&entry)) {
+            e["from"] = range->first;
+            e["to"] = range->last;
+            e["conductivity"] = range->conductance;
+        } else {
+            const auto& metal = std::get<MetalRange>(entry);
+            e["from"] = metal.first;
+            e["to"] = metal.last;
+            e["plasma"] = metal.plasmaFrequency;
+            e["collision"] = metal.collisionRate;
+        }
+        losses.push_back(e);
+    }
+    root["losses"] = losses;
+}
+
 void waveGenerator(const Json& value, const std::string& member, WaveSettings& wave)
 {
     members(
@@ -248,6 +331,11 @@ Setup setupOf(const Json& root)
             {"waveGenerator", [&](const Json& v, const std::string& m) { waveGenerator(v, m, setup.wave); }},
             {"absorbLeft", [&](const Json& v, const std::string& m) { setup.absorbLeft = boolean(v, m); }},
             {"absorbRight", [&](const Json& v, const std::string& m) { setup.absorbRight = boolean(v, m); }},
+            {"matchedLeft",
+             [&](const Json& v, const std::string& m) { needsVersion3(version, m), setup.matchedLeft = matchedCells(v, m); }},
+            {"matchedRight",
+             [&](const Json& v, const std::string& m) { needsVersion3(version, m), setup.matchedRight = matchedCells(v, m); }},
+            {"losses", [&](const Json& v, const std::string& m) { needsVersion3(version, m), setup.losses = lossEntries(v, m); }},
             {"sourcePlay",
              [&](const Json& v, const std::string& m) {
                  const std::string s = text(v, m, longestBoxText);
@@ -384,7 +472,7 @@ SetupRead readSetupFile(const std::string& path)
 std::string setupText(const Setup& setup)
 {
     OrderedJson root;
-    root[versionKey] = setupFormatVersion;
+    root[versionKey] = usesVersion3(setup) ? setupFormatVersion : plainSetupFormatVersion;
     root["name"] = setup.name;
     root["description"] = setup.description;
     OrderedJson profile = OrderedJson::array();
@@ -420,6 +508,7 @@ std::string setupText(const Setup& setup)
     generator["superpos"] = wave.superposText;
     root["absorbLeft"] = setup.absorbLeft;
     root["absorbRight"] = setup.absorbRight;
+    writeVersion3(root, setup);
     root["sourcePlay"] = setup.play == SourcePlay::once ? "once" : "repeat";
     root["injection"] = setup.injection == SourceInjection::transparent ? "transparent" : "hard";
     if (setup.pace) root["pace"] = *setup.pace;

@@ -1,8 +1,11 @@
 #include "setups/setupline.h"
 
 #include <charconv>
+#include <cmath>
+#include <sstream>
 #include <type_traits>
 
+#include "engine/losses.h"
 #include "materials/strip.h"
 #include "platform/nullsurface.h"
 
@@ -56,6 +59,81 @@ std::vector<ProfileEntry> profileOfLine(const Line& line)
     return profile;
 }
 
+void applyLosses(CellLosses& losses, const std::vector<LossEntry>& entries)
+{
+    for (const LossEntry& entry : entries) {
+        if (const auto* range = std::get_if<ConductivityRange>(&entry)) {
+            for (int k = range->first; k <= range->last; ++k) losses.setConductance(k, range->conductance);
+        } else {
+            const auto& metal = std::get<MetalRange>(entry);
+            for (int k = metal.first; k <= metal.last; ++k)
+                losses.setMetal(k, metal.plasmaFrequency, metal.collisionRate);
+        }
+    }
+}
+
+std::vector<LossEntry> lossesOf(const CellLosses& losses, int lastCell)
+{
+    std::vector<LossEntry> entries;
+    for (int k = 0; k <= lastCell;) {
+        const double G = losses.conductance(k);
+        int end = k;
+        while (end < lastCell && losses.conductance(end + 1) == G) ++end;
+        if (G != 0) entries.push_back(ConductivityRange{k, end, G});
+        k = end + 1;
+    }
+    for (int k = 0; k <= lastCell;) {
+        const double wp = losses.plasmaFrequency(k), gamma = losses.collisionRate(k);
+        int end = k;
+        while (end < lastCell && losses.plasmaFrequency(end + 1) == wp && losses.collisionRate(end + 1) == gamma)
+            ++end;
+        if (wp != 0) entries.push_back(MetalRange{k, end, wp, gamma});
+        k = end + 1;
+    }
+    return entries;
+}
+
+std::vector<LossEntry> settledLosses(const std::vector<LossEntry>& entries)
+{
+    CellLosses losses;
+    applyLosses(losses, entries);
+    return lossesOf(losses, setupLastCell);
+}
+
+std::string unstableMetal(const Line& line)
+{
+    const CellLosses& losses = line.losses;
+    if (!losses.any() || !line.grid.exists()) return {};
+    for (int k = 0; k < losses.metalCells() && k <= line.grid.highestZ(); ++k) {
+        const double wp = losses.plasmaFrequency(k);
+        if (wp == 0) continue;
+        const double eps = line.grid(0, 0, k).dielectricConstant;
+        const double most = largestStablePlasmaFrequency(eps, line.courantFactor);
+        if (std::fabs(wp) < most) continue;
+        std::ostringstream text;
+        text.imbue(std::locale::classic());
+        text.precision(6);
+        text << "cell " << k << " has a plasma frequency of " << wp << " per step, not below " << most
+             << " = 2 sqrt(eps - S^2), the most a metal of eps " << eps << " is stable with";
+        return text.str();
+    }
+    return {};
+}
+
+std::string unstableMetal(const Setup& setup)
+{
+    if (setup.losses.empty()) return {};
+    Line line;
+    line.sizeZ = setupLastCell;
+    line.cellCount = setupLastCell;
+    line.courantFactor = 0.5f;
+    line.grid.create(0, 0, setupLastCell);
+    clearGrid(line);
+    applyProfile(line, setup.profile);
+    applyLosses(line.losses, setup.losses);
+    return unstableMetal(line);
+}
+
 void resetKeepingSetup(Simulation& sim)
 {
     clearFields(sim.line);
@@ -75,8 +153,12 @@ void applySetup(Simulation& sim, const Setup& setup)
     if (grid.exists())
         for (int k = 0; k <= grid.highestZ(); ++k) grid(0, 0, k).dielectricConstant = 1;
     applyProfile(sim.line, setup.profile);
+    sim.line.losses.clear();
+    applyLosses(sim.line.losses, setup.losses);
     sim.ends.absorbLeft = setup.absorbLeft ? flagTrue : flagFalse;
     sim.ends.absorbRight = setup.absorbRight ? flagTrue : flagFalse;
+    sim.ends.matchedLeft = setup.matchedLeft;
+    sim.ends.matchedRight = setup.matchedRight;
     sim.source.play = setup.play;
     sim.source.injection = setup.injection;
     readPulseSettings(sim.source, setup.wave);

@@ -12,6 +12,23 @@ namespace {
 constexpr Colour yellow = RGB(255, 255, 0);
 constexpr Colour white = RGB(255, 255, 255);
 constexpr Colour grey = RGB(128, 128, 128);
+// The lossy cells' marks under the profile: a conducting cell's and a metal's.
+constexpr Colour conductingColour = RGB(255, 128, 0);
+constexpr Colour metalColour = RGB(0, 200, 255);
+
+// A column of the profile holding a lossy cell gets a box along its
+// bottom, a metal's over a conducting one's: drawn only where losses are,
+// so a lossless line's profile is drawn exactly as before.
+void markLosses(DrawingSurface& surface, const Line& line, int from, int to, float left, float right)
+{
+    const CellLosses& losses = line.losses;
+    bool metal = false, conducting = false;
+    for (int k = from; k <= to; ++k) {
+        metal = metal || losses.plasmaFrequency(k) != 0;
+        conducting = conducting || losses.conductance(k) != 0;
+    }
+    if (metal || conducting) surface.Line(left, 0, right, 1, metal ? metalColour : conductingColour, true);
+}
 
 // The first cell of column c, in 64 bits so that no width overflows.
 int columnStart(CellSpan span, int width, int column)
@@ -145,6 +162,8 @@ void paintScaledProfile(DrawingSurface& surface, const Line& line, CellSpan span
         const int before = std::max(span.first - 1, 0);
         for (int i = span.first; i <= last; ++i)
             surface.Line(float(i - 1), eps[i == span.first ? before : i - 1], float(i), eps[i], yellow);
+        if (line.losses.any())
+            for (int i = span.first; i <= last; ++i) markLosses(surface, line, i, i, float(i), float(i + 1));
         if (selectLast >= selectFirst)
             surface.Line(float(std::max(selectFirst, span.first)), 15, float(std::min(selectLast, last) + 1), 0,
                          white, true);
@@ -163,6 +182,7 @@ void paintScaledProfile(DrawingSurface& surface, const Line& line, CellSpan span
         surface.Line(float(c - 1), previous, float(c), eps[cells.first], yellow);
         if (highest > lowest) surface.Line(float(c), lowest, float(c), highest, yellow);
         previous = eps[cells.last];
+        if (line.losses.any()) markLosses(surface, line, cells.first, cells.last, float(c), float(c + 1));
     }
     if (selectLast >= selectFirst) {
         const int from = columnOfCell(span, width, std::max(selectFirst, span.first));

@@ -967,9 +967,10 @@ void InstrumentsForm::exportSpectrum()
     if (!measured || measured->rows.empty()) return;
     const std::vector<SpectrumRow> rows = measured->rows;
     const std::vector<std::string> notes = measurementNotes(*measured);
+    const bool absorption = measured->lossy;
     exportFile(dialogs, this, QStringLiteral("Export spectrum"), QStringLiteral("spectrum.csv"),
                QStringLiteral("CSV files (*.csv);;All files (*)"),
-               [&](const std::string& path) { return writeSpectrumCsv(path, rows, notes); });
+               [&](const std::string& path) { return writeSpectrumCsv(path, rows, notes, absorption); });
 }
 
 void InstrumentsForm::measureCommandClick()
@@ -1115,5 +1116,16 @@ void InstrumentsForm::plotSpectrum()
     for (QLineSeries* series : {R, T, theoryR, theoryT, sum}) {
         series->attachAxis(frequency);
         series->attachAxis(power);
+    }
+    // A lossy structure's absorption beside them, the power the R + T line
+    // falls short of 1 by.
+    if (measured->lossy) {
+        QLineSeries* absorbed = addSeries(spectrumChart, QStringLiteral("A"), QColor(30, 140, 60), Qt::SolidLine, 2);
+        QList<QPointF> a;
+        for (const SpectrumRow& row : measured->rows)
+            if (band.contains(row.frequency) && std::isfinite(row.A)) a.append({row.frequency, row.A});
+        absorbed->replace(a);
+        absorbed->attachAxis(frequency);
+        absorbed->attachAxis(power);
     }
 }

@@ -183,6 +183,9 @@ Setup SetupActions::currentSetup()
     setup.wave = lastWave;
     setup.absorbLeft = sim.ends.absorbLeft != flagFalse;
     setup.absorbRight = sim.ends.absorbRight != flagFalse;
+    setup.losses = lossesOf(sim.line.losses, sim.line.grid.exists() ? sim.line.grid.highestZ() : -1);
+    setup.matchedLeft = sim.ends.matchedLeft;
+    setup.matchedRight = sim.ends.matchedRight;
     setup.play = sim.source.play;
     setup.injection = sim.source.injection;
     setup.pace = form.runLoop().pace();
@@ -357,6 +360,12 @@ void SetupActions::restore(const State& state)
     putOnWindows(state.setup, waveChanged);
     sim.ends.absorbLeft = state.setup.absorbLeft ? flagTrue : flagFalse;
     sim.ends.absorbRight = state.setup.absorbRight ? flagTrue : flagFalse;
+    // Losses given back whole only when they differ: the same ones keep
+    // their metal's currents.
+    if (lossesOf(sim.line.losses, cells - 1) != state.setup.losses) {
+        sim.line.losses.clear();
+        applyLosses(sim.line.losses, state.setup.losses);
+    }
     if (state.fields && static_cast<int>(state.fields->ex.size()) == cells) {
         const RunFields& fields = *state.fields;
         for (int k = 0; k < cells; ++k) {
@@ -368,6 +377,8 @@ void SetupActions::restore(const State& state)
         sim.ends = fields.ends;
         sim.ends.absorbLeft = left;
         sim.ends.absorbRight = right;
+        sim.ends.matchedLeft = state.setup.matchedLeft;
+        sim.ends.matchedRight = state.setup.matchedRight;
         sim.run.stepCount = fields.stepCount;
         sim.run.elapsedLength = fields.elapsedLength;
         sim.run.elapsedSeconds = fields.elapsedSeconds;
@@ -379,6 +390,8 @@ void SetupActions::restore(const State& state)
     }
     sim.source.play = state.setup.play;
     sim.source.injection = state.setup.injection;
+    sim.ends.matchedLeft = state.setup.matchedLeft;
+    sim.ends.matchedRight = state.setup.matchedRight;
     sim.view.fieldScale = state.setup.gain;
     redrawAll();
     lastSeen = capture(false);
@@ -390,7 +403,10 @@ bool SetupActions::openSetup(const QString& path) { return openFile(path, false)
 
 bool SetupActions::openFile(const QString& path, bool example)
 {
-    const SetupRead read = readSetupFile(localPath(path));
+    SetupRead read = readSetupFile(localPath(path));
+    if (read.ok())
+        if (const std::string problem = unstableMetal(read.setup); !problem.empty())
+            read.error = localPath(path) + ": losses: " + problem;
     if (!read.ok()) {
         dialogs.reportFailure(&form, tr("Open setup"),
                               tr("The setup was not opened, and nothing has changed.\n\n%1")

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "lab/animation.h"
+#include "platform/rastersurface.h"
 #include "run/initialize.h"
 #include "run/simulation.h"
 #include "support/scriptedwindowsystem.h"
@@ -279,6 +280,32 @@ TEST(AnimationFrames, StampTheStepTimeAndNameInTheBandOnly)
             white += c == RGB(255, 255, 255);
         }
     EXPECT_GT(white, 100);
+}
+
+// Every printable character is a glyph of its own, within its cell: a
+// slip in the font's table shows as two characters alike or ink that
+// spills into the next one.
+TEST(AnimationFrames, TheCaptionFontTellsEveryCharacterApart)
+{
+    std::vector<std::vector<std::uint32_t>> glyphs;
+    for (char c = 33; c < 127; ++c) {
+        RasterSurface cell(bitmapFontAdvance + 2, bitmapFontHeight + 2);
+        EXPECT_EQ(drawBitmapText(cell, 0, 0, std::string(1, c), RGB(255, 255, 255)), bitmapFontAdvance);
+        int ink = 0;
+        for (int y = 0; y < cell.height(); ++y)
+            for (int x = 0; x < cell.width(); ++x)
+                if (cell.pixel(x, y) != RGB(0, 0, 0)) {
+                    ++ink;
+                    EXPECT_TRUE(x < bitmapFontAdvance - 1 && y < bitmapFontHeight) << c << " at " << x << "," << y;
+                }
+        EXPECT_GT(ink, 0) << c;
+        for (std::size_t other = 0; other < glyphs.size(); ++other)
+            EXPECT_NE(glyphs[other], cell.pixels()) << c << " looks like " << char(33 + other);
+        glyphs.push_back(cell.pixels());
+    }
+    // A character outside ASCII takes one cell, whatever its length in UTF-8.
+    RasterSurface line(60, bitmapFontHeight);
+    EXPECT_EQ(drawBitmapText(line, 0, 0, "\xC2\xB5s", RGB(255, 255, 255)), 2 * bitmapFontAdvance);
 }
 
 // Frames of a view of odd width get a black column more: encoders of MP4

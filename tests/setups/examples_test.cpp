@@ -221,3 +221,74 @@ TEST_F(Examples, TheHardSourceEchoesAndTheTransparentOneDoesNot)
 }
 
 } // namespace
+
+namespace {
+
+// The largest |ex| of a trace from step first on, over the pulse's peak.
+double afterPeak(const std::vector<double>& ex, int first)
+{
+    double most = 0, peakValue = 0;
+    for (std::size_t n = 0; n < ex.size(); ++n) {
+        peakValue = std::max(peakValue, std::abs(ex[n]));
+        if (static_cast<int>(n) + 1 >= first) most = std::max(most, std::abs(ex[n]));
+    }
+    return most / peakValue;
+}
+
+TEST_F(Examples, TheAbsorbingSlabAbsorbsWhatTheLossyTheorySays)
+{
+    const Spectrum s = spectrumOf("09-absorbing-slab.json");
+    ASSERT_TRUE(s.columns.count("A")) << "the spectrum of a lossy slab has an absorption column";
+    for (const std::size_t i : s.band(0.0005, 0.016)) {
+        const double f = s.columns.at("frequency")[i];
+        expectTheory(s, f, 3e-3);
+        const double A = s.columns.at("A")[i];
+        EXPECT_NEAR(A, 1 - s.R(f) - s.T(f), 1e-12);
+        EXPECT_GT(A, 0.3) << f;
+    }
+    EXPECT_NEAR(s.columns.at("A")[s.at(0.001)], 0.45, 0.05);
+}
+
+// The claim of the example, and the same in eps 4: R a ninth, within the
+// spectrum's accuracy, and no echo from the end at a probe beyond the face.
+TEST_F(Examples, TheMatchedEndSendsNoEchoFromADielectric)
+{
+    const struct {
+        const char* eps;
+        double R;
+    } rows[] = {{nullptr, 0.04}, {"1500:3000:4", 1.0 / 9}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.eps ? row.eps : "glass");
+        std::vector<std::string> more = {"--steps", "16000"};
+        if (row.eps) more.insert(more.end(), {"--eps", row.eps});
+        const std::vector<double> ex = traceOf("10-matched-end-in-glass.json", 2500, more);
+        const auto [height, when] = peak(ex, 1, 16000);
+        // After the pulse and its own dispersed tail, where the echo of the
+        // two-step end (a fifth or a third of it) would come.
+        EXPECT_LT(afterPeak(ex, when + 1500), 1e-4);
+        std::vector<std::string> spectrum;
+        if (row.eps) spectrum = {"--eps", row.eps};
+        const std::string file = (folder / "spectrum.csv").string();
+        spectrum.insert(spectrum.end(), {"--spectrum", file});
+        runOn("10-matched-end-in-glass.json", spectrum);
+        const Spectrum s{readCsv(file)};
+        EXPECT_NEAR(s.R(0.002), row.R, 3e-3);
+        EXPECT_NEAR(s.R(0.008), row.R, 3e-3);
+        expectTheory(s, 0.008, 1e-4);
+    }
+    // The two-step end in its place sends the echo back.
+    const std::vector<double> echo =
+        traceOf("10-matched-end-in-glass.json", 2500, {"--steps", "16000", "--matched-right", "0"});
+    const auto [height, when] = peak(echo, 1, 16000);
+    EXPECT_GT(afterPeak(echo, when + 1500), 0.1);
+}
+
+TEST_F(Examples, TheMetalFilmReflectsMostAndPassesLittle)
+{
+    const Spectrum s = spectrumOf("11-metal-film.json");
+    EXPECT_NEAR(s.R(0.005), 0.87, 0.01);
+    EXPECT_NEAR(s.T(0.005), 0.003, 0.001);
+    for (const double f : {0.002, 0.005, 0.01, 0.015}) expectTheory(s, f, 1e-3);
+}
+
+} // namespace

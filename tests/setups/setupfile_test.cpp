@@ -30,7 +30,7 @@ const BadFile badFiles[] = {
     {"trailing text", "{\"tamsevo-setup\": 1} {}", {"not JSON"}},
     {"not an object", "[1, 2]", {"not an object"}},
     {"no version", R"({"name": "x"})", {"tamsevo-setup", "not a setup file"}},
-    {"unknown version", R"({"tamsevo-setup": 3})", {"tamsevo-setup", "version 3", "versions 1 to 2"}},
+    {"unknown version", R"({"tamsevo-setup": 4})", {"tamsevo-setup", "version 4", "versions 1 to 3"}},
     {"version before the first", R"({"tamsevo-setup": 0})", {"tamsevo-setup", "version 0", "unknown"}},
     {"version as text", R"({"tamsevo-setup": "1"})", {"tamsevo-setup", "unknown"}},
     {"version as fraction", R"({"tamsevo-setup": 1.0})", {"tamsevo-setup", "unknown"}},

@@ -138,6 +138,39 @@ TEST_F(LineFixture, TheProfileKeepsEachColumnsExtremes)
     EXPECT_TRUE(riseShown) << surface.text();
 }
 
+// Lossy cells are marked under the profile, a column at a time, a metal's
+// mark over a conducting cell's; a line without them draws no mark at all.
+TEST_F(LineFixture, TheProfileMarksTheLossyCells)
+{
+    const auto marks = [&](int width) {
+        RecordingSurface surface;
+        paintScaledProfile(surface, sim.line, wholeLine(sim.line), width, 0, -1);
+        std::vector<std::pair<int, Colour>> found;
+        for (const RecordingSurface::Call& call : surface.lines())
+            if (call.box && call.y1 == 0 && call.y2 == 1) found.push_back({int(call.x1), call.colour.value_or(-1)});
+        return found;
+    };
+    EXPECT_TRUE(marks(200).empty());
+    sim.line.losses.setConductance(1500, 0.1);
+    sim.line.losses.setConductance(1501, 0.1);
+    sim.line.losses.setMetal(1501, 0.3, 0);
+    const int column = columnOfCell(wholeLine(sim.line), 200, 1500);
+    ASSERT_EQ(marks(200).size(), 1u);
+    EXPECT_EQ(marks(200)[0].first, column);
+    EXPECT_EQ(marks(200)[0].second, RGB(0, 200, 255)) << "the metal's mark";
+    // Cell by cell where the cells are fewer than the pixels.
+    const auto narrow = [&] {
+        RecordingSurface surface;
+        paintScaledProfile(surface, sim.line, CellSpan{1490, 20}, 400, 0, -1);
+        std::vector<std::pair<int, Colour>> found;
+        for (const RecordingSurface::Call& call : surface.lines())
+            if (call.box && call.y1 == 0 && call.y2 == 1) found.push_back({int(call.x1), call.colour.value_or(-1)});
+        return found;
+    }();
+    const std::vector<std::pair<int, Colour>> expected = {{1500, RGB(255, 128, 0)}, {1501, RGB(0, 200, 255)}};
+    EXPECT_EQ(narrow, expected);
+}
+
 struct GainRow {
     const char* name;
     double gain;
