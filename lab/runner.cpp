@@ -173,7 +173,7 @@ int run(const RunnerOptions& options, std::ostream& out, std::ostream& err)
 
     std::optional<AnimationWriter> animation;
     if (!options.animationFile.empty()) {
-        const AnimationFormat format = *animationFormatOf(options.animationFile);
+        const AnimationFormat format = animationFormatOf(options.animationFile).value_or(AnimationFormat::gif);
         if (const std::string problem = animationProblem(format); !problem.empty()) {
             err << programName << ": --animation: " << problem << '\n';
             return usageErrorStatus;

@@ -173,7 +173,9 @@ private:
     {
         if (name == "--animation") {
             const std::string file = fileName(name, value(name));
-            if (!animationFormatOf(file)) refuse(name, quoted(file) + " is not a .gif, .mp4 or .webp file");
+            // Standard output takes a GIF, whatever its name.
+            if (!animationFormatOf(file) && !isStandardOutput(file))
+                refuse(name, quoted(file) + " is not a .gif, .mp4 or .webp file, nor standard output");
             options.animationFile = file;
             return true;
         }
@@ -398,6 +400,9 @@ private:
         if (!options.traceFile.empty() && options.probes.empty() && !options.reflectProbe &&
             !options.transmitProbe)
             refuse("--trace", "needs a probe (--probe, --reflect-probe or --transmit-probe)");
+        if (!options.animationFile.empty() && options.frameEvery > options.steps)
+            refuse("--frame-every", std::to_string(options.frameEvery) + " is more than the " +
+                                        std::to_string(options.steps) + " steps: the animation would have no frame");
         const std::pair<const char*, const std::string*> outputs[] = {
             {"--line", &options.lineFile},
             {"--trace", &options.traceFile},
@@ -526,8 +531,10 @@ standard output, and the summary then goes to standard error
                           window shows them, a frame every --frame-every
                           steps, each stamped with its step, time and the
                           setup's name: a GIF, or with ffmpeg on PATH an MP4
-                          or WebP, by FILE's ending; 25 frames a second
-  --frame-every K         steps between two frames (default 10)
+                          or WebP, by FILE's ending (a GIF on standard
+                          output); 25 frames a second
+  --frame-every K         steps between two frames (default 10), at most
+                          --steps
 
 General
   --help, -h              this text

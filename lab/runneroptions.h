@@ -75,7 +75,7 @@ struct RunnerOptions {
     std::string traceFile;
     std::string spectrumFile;
     SpectrumSteps spectrumSteps;
-    std::string animationFile;     // --animation: GIF, MP4 or WebP by its name
+    std::string animationFile;     // --animation: GIF, MP4 or WebP by its name; GIF on standard output
     std::int32_t frameEvery = 10;  // --frame-every: steps between frames, as the main window redraws
     bool help = false;    // --help or -h anywhere: print runnerHelpText() and stop
     bool version = false; // --version anywhere: the program prints its version and stops;

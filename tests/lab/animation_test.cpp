@@ -201,9 +201,12 @@ TEST_F(AnimationExport, VideoNeedsFfmpegAndSaysSoBeforeTheRun)
     const Ran unknown = runProgram({"--animation", path("a.avi")}, path("err"), 022);
     EXPECT_EQ(unknown.status, 2);
     EXPECT_NE(unknown.err.find("--animation"), std::string::npos) << unknown.err;
-    const Ran never = runProgram({"--animation", path("a.gif"), "--frame-every", "0"}, path("err"), 022);
-    EXPECT_EQ(never.status, 2);
-    EXPECT_NE(never.err.find("--frame-every"), std::string::npos) << never.err;
+    for (const char* every : {"0", "30"}) {
+        const Ran never =
+            runProgram({"--steps", "20", "--animation", path("a.gif"), "--frame-every", every}, path("err"), 022);
+        EXPECT_EQ(never.status, 2) << "a frame every " << every << " of 20 steps";
+        EXPECT_NE(never.err.find("--frame-every"), std::string::npos) << never.err;
+    }
     EXPECT_FALSE(std::filesystem::exists(path("a.gif")));
 }
 
