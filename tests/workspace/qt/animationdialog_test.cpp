@@ -141,16 +141,33 @@ TEST_F(AnimationExport, CancelStopsAndWritesNothing)
     EXPECT_FALSE(dialog->isVisible());
 }
 
-TEST_F(AnimationExport, ANameOfNoAnimationFormatIsRefused)
+// What cannot be written is said before any frame is made, and no file is.
+TEST_F(AnimationExport, AFormatThatCannotBeWrittenIsRefused)
 {
     AnimationDialog* dialog = openDialog();
     ASSERT_NE(dialog, nullptr);
-    program.nextPath = folder.filePath("a.png");
-    dialog->exportButton->click();
-    EXPECT_FALSE(dialog->exporting());
-    ASSERT_EQ(program.failures.size(), 1u);
-    EXPECT_TRUE(program.failures[0].contains(QStringLiteral(".gif"))) << program.failures[0].toStdString();
-    EXPECT_FALSE(QFile::exists(program.nextPath));
+    const QByteArray path = qgetenv("PATH");
+    const struct {
+        const char* name;
+        const char* file;
+        const char* searchPath; // PATH while it is chosen
+        const char* said;
+    } rows[] = {
+        {"a picture's name", "a.png", nullptr, ".gif"},
+        {"a video without ffmpeg", "a.mp4", "/nonexistent", "ffmpeg"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        program.failures.clear();
+        if (row.searchPath) qputenv("PATH", row.searchPath);
+        program.nextPath = folder.filePath(QString::fromUtf8(row.file));
+        dialog->exportButton->click();
+        qputenv("PATH", path);
+        EXPECT_FALSE(dialog->exporting());
+        ASSERT_EQ(program.failures.size(), 1u);
+        EXPECT_TRUE(program.failures[0].contains(QString::fromUtf8(row.said))) << program.failures[0].toStdString();
+        EXPECT_FALSE(QFile::exists(program.nextPath));
+    }
 }
 
 } // namespace
