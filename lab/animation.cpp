@@ -316,6 +316,10 @@ private:
     {
         if (input >= 0) close(input);
         input = -1;
+        if (process <= 0) {
+            if (failure.empty()) failure = "ffmpeg is not running";
+            return false;
+        }
         int status = 0;
         pid_t waited;
         while ((waited = waitpid(process, &status, 0)) < 0 && errno == EINTR) {
