@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QPainter>
 #include <algorithm>
 #include <cerrno>
@@ -16,6 +15,7 @@
 #include <vector>
 
 #include "lab/optiontext.h"
+#include "platform/qt/plaintextbox.h"
 #include "setups/qt/setupactions.h"
 #include "views/qt/mainform.h"
 
@@ -76,7 +76,7 @@ ExportDialogs::ExportDialogs()
               return QFileDialog::getSaveFileName(parent, caption, suggested, filter);
           }),
       reportFailure([](QWidget* parent, const QString& caption, const QString& message) {
-          QMessageBox::warning(parent, caption, message);
+          warnInPlainText(parent, caption, message);
       }),
       folder(QDir::currentPath())
 {
