@@ -37,6 +37,7 @@
 #include "platform/printabletext.h"
 #include "platform/qt/picturebox.h"
 #include "platform/qt/plaintextbox.h"
+#include "setups/qt/desktoprecent.h"
 #include "setups/setupfile.h"
 #include "setups/setupline.h"
 #include "source/qt/wavegeneratorform.h"
@@ -45,7 +46,9 @@
 
 namespace {
 
-const QString setupFilter = QStringLiteral("Tamsevo setups (*.json);;All files (*)");
+// A name ending in .tamsevo.json tells a desktop the file is a setup (see
+// data/mime/tamsevo.xml); a plain .json one is told by its first member.
+const QString setupFilter = QStringLiteral("Tamsevo setups (*.tamsevo.json *.json);;All files (*)");
 
 std::string localPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
@@ -576,15 +579,17 @@ bool SetupActions::confirmEnd(QWidget* parent)
 }
 
 namespace {
-// The folders the examples are installed in or shipped from, as they exist.
+// The folders the examples are installed in or shipped from, as they exist:
+// under the program's prefix first; in the build tree, beside the program or,
+// for the test programs a folder down, beside their folder; and wherever the
+// desktop's data folders hold them.
 QStringList examplesFolders()
 {
-    QStringList candidates{QCoreApplication::applicationDirPath() + QStringLiteral("/../share/tamsevo/examples")};
+    const QString here = QCoreApplication::applicationDirPath();
+    QStringList candidates{here + QStringLiteral("/../share/tamsevo/examples"), here + QStringLiteral("/examples"),
+                           here + QStringLiteral("/../examples")};
     candidates << QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("tamsevo/examples"),
                                             QStandardPaths::LocateDirectory);
-#ifdef TAMSEVO_SOURCE_EXAMPLES
-    candidates << QStringLiteral(TAMSEVO_SOURCE_EXAMPLES);
-#endif
     QStringList folders;
     for (const QString& folder : candidates)
         if (QDir(folder).exists()) folders << QDir(folder).canonicalPath();
@@ -742,7 +747,7 @@ bool SetupActions::saveClicked()
 bool SetupActions::saveAsClicked()
 {
     const QString file = currentFile();
-    const QString suggested = file.isEmpty() ? QStringLiteral("setup.json") : file;
+    const QString suggested = file.isEmpty() ? QStringLiteral("setup.tamsevo.json") : file;
     const QString path = dialogs.chooseSaveFile(dialogParent(nullptr), tr("Save setup as"), suggested);
     return !path.isEmpty() && saveSetup(path);
 }
@@ -755,6 +760,8 @@ void SetupActions::remember(const QString& path)
     while (recent.size() > mostRecent) recent.removeLast();
     QSettings store = recentStore();
     store.setValue(recentKey, recent);
+    // A list that cannot be updated is no reason to trouble the user.
+    addDesktopRecent(absolute);
 }
 
 void SetupActions::rebuildRecentMenu()

@@ -3,9 +3,11 @@
 #include <QAction>
 
 #include "lab/qt/instrumentsform.h"
+#include "lab/qt/labfiles.h"
 #include "setups/qt/setupactions.h"
 #include "views/fieldviews.h"
 #include "views/qt/mainform.h"
+#include "workspace/qt/animationdialog.h"
 
 SetupActions& MainFormWindows::setups() { return *form.setupActions(); }
 
@@ -40,3 +42,7 @@ void MainFormWindows::showMaterialsDesign() { form.materialsDesignAction->trigge
 void MainFormWindows::showProblemParameters() { form.problemParametersAction->trigger(); }
 
 void MainFormWindows::showInstruments() { form.showInstruments(); }
+
+QAction* MainFormWindows::animationAction(QWidget* parent) { return AnimationDialog::exportAction(form, parent); }
+
+FrameCaption MainFormWindows::frameCaption() { return currentFrameCaption(form); }

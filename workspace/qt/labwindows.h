@@ -1,9 +1,12 @@
 #pragma once
 
+#include "views/animationframe.h"
 #include "views/lineview.h"
 
 class InstrumentsForm;
 class MainForm;
+class QAction;
+class QWidget;
 class SetupActions;
 struct ExportDialogs;
 
@@ -28,6 +31,10 @@ public:
     virtual void showMaterialsDesign() = 0;
     virtual void showProblemParameters() = 0;
     virtual void showInstruments() = 0;
+    // File > Export animation..., its dialog over parent; and what a frame's
+    // caption says of the line now.
+    virtual QAction* animationAction(QWidget* parent) = 0;
+    virtual FrameCaption frameCaption() = 0;
 };
 
 // The main window's answers.
@@ -45,6 +52,8 @@ public:
     void showMaterialsDesign() override;
     void showProblemParameters() override;
     void showInstruments() override;
+    QAction* animationAction(QWidget* parent) override;
+    FrameCaption frameCaption() override;
 
 private:
     MainForm& form;

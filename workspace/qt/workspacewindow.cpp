@@ -387,6 +387,7 @@ void WorkspaceWindow::buildMenus()
     file->addMenu(setups->examplesMenu);
     file->addSeparator();
     file->addActions({exportLineAction, exportFrameAction, exportTracesAction, exportSpectrumAction});
+    file->addAction(windows.animationAction(this));
     file->addSeparator();
     file->addAction(quitAction);
 
@@ -725,7 +726,7 @@ void WorkspaceWindow::exportLine()
 void WorkspaceWindow::exportFrame()
 {
     // Taken before the dialog covers the view.
-    const QImage frame = lineView->grab().toImage();
+    const QImage frame = stampedImage(lineView->grab().toImage(), windows.frameCaption());
     exportFile(windows.exportDialogs(), this, QStringLiteral("Export frame"), QStringLiteral("frame.png"),
                QStringLiteral("PNG images (*.png);;All files (*)"),
                [&frame](const std::string& path) { return writePng(path, frame); });
