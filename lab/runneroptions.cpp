@@ -81,8 +81,25 @@ public:
 
     RunnerOptions parse()
     {
-        for (at = 0; at < arguments.size(); ++at) option(arguments[at]);
-        crossCheck();
+        // Known before the first option: a --setup before --batch is refused unread.
+        batchMode = std::any_of(arguments.begin(), arguments.end(), [](const std::string& argument) {
+            return argument == "--batch" || argument.compare(0, 8, "--batch=") == 0;
+        });
+        for (at = 0; at < arguments.size(); ++at) {
+            const std::size_t first = at;
+            if (batchOption(arguments[at])) continue;
+            option(arguments[at]);
+            batch.setupArguments.insert(batch.setupArguments.end(), arguments.begin() + first,
+                                        arguments.begin() + at + 1);
+        }
+        if (!batch.active() && (!batch.out.empty() || batch.jobs != 0 || batch.task))
+            refuse(!batch.out.empty() ? "--out" : batch.jobs != 0 ? "--jobs" : "--task", "only with --batch");
+        if (batch.active()) {
+            batchCheck();
+            options.batch = batch;
+        } else {
+            crossCheck();
+        }
         return options;
     }
 
@@ -152,6 +169,66 @@ private:
         if (spectrumStepsOption(name)) return;
         if (animationOption(name)) return;
         refuse(printableExcerpt(name), "unknown option (see --help)");
+    }
+
+    // --batch and its companions; false for any other argument.
+    bool batchOption(const std::string& argument)
+    {
+        if (argument.compare(0, 2, "--") != 0) return false;
+        const std::size_t equals = argument.find('=');
+        const std::string name = argument.substr(0, equals);
+        if (name != "--batch" && name != "--out" && name != "--gather" && name != "--jobs" && name != "--task")
+            return false;
+        inlineValue.reset();
+        if (equals != std::string::npos) inlineValue = argument.substr(equals + 1);
+        const std::string text = value(name);
+        if (name == "--jobs" || name == "--task") {
+            const bool jobs = name == "--jobs";
+            const WholeNumber number = readWholeNumber(text, std::numeric_limits<std::int32_t>::max());
+            if (number.status != WholeStatus::number || (jobs && number.value < 1))
+                refuse(name, quoted(text) + (jobs ? " is not a whole number of jobs >= 1"
+                                                  : " is not a whole number from 0"));
+            if (jobs)
+                batch.jobs = static_cast<std::int32_t>(number.value);
+            else
+                batch.task = static_cast<std::int32_t>(number.value);
+            return true;
+        }
+        if (text.empty()) refuse(name, name == "--batch" ? "missing file name" : "missing folder name");
+        (name == "--batch" ? batch.list : name == "--out" ? batch.out : batch.gather) = text;
+        return true;
+    }
+
+    // What a batch's command line must be: the setups' own checks wait for
+    // each setup.
+    void batchCheck()
+    {
+        if (!batch.gather.empty()) {
+            if (!batch.list.empty()) refuse("--gather", "not with --batch: it gathers a batch already run");
+            if (!batch.out.empty() || batch.task || batch.jobs != 0 || !batch.setupArguments.empty())
+                refuse("--gather", "takes no other option");
+            return;
+        }
+        if (batch.out.empty()) refuse("--batch", "needs --out DIR, the folder of its outputs");
+        // Both given here, they are every setup's.
+        if (options.reflectProbe && options.transmitProbe && *options.transmitProbe <= *options.reflectProbe)
+            refuse("--transmit-probe", "cell " + std::to_string(*options.transmitProbe) +
+                                           " is not right of the reflect probe at cell " +
+                                           std::to_string(*options.reflectProbe));
+        const std::size_t count = std::size(runnerOutputs);
+        for (std::size_t i = 0; i < count; ++i) {
+            const char* option = runnerOutputs[i].option;
+            const std::string& file = options.*runnerOutputs[i].file;
+            if (file.empty()) continue;
+            if (file == "-" || file == "." || file == ".." || file.find('/') != std::string::npos)
+                refuse(option, quoted(file) + " is not a plain file name: in a batch each setup's "
+                                              "outputs go in its own folder under --out");
+            if (file == "summary.txt" || file == "result.json")
+                refuse(option, quoted(file) + " is the batch's own file in each setup's folder");
+            for (std::size_t j = 0; j < i; ++j)
+                if (file == options.*runnerOutputs[j].file)
+                    refuse(option, quoted(file) + " is also the " + runnerOutputs[j].option + " file");
+        }
     }
 
     // The spectrum's own step options, apart from the run's --steps: the
@@ -377,6 +454,7 @@ private:
     // change them again.
     void setup(const std::string& path)
     {
+        if (batchMode) refuse("--setup", "not with --batch: its LIST names the setups");
         if (path.empty()) refuse("--setup", "missing file name");
         const SetupRead read = readSetupFile(path);
         if (!read.ok()) refuse("--setup", read.error);
@@ -422,6 +500,8 @@ private:
     std::size_t at = 0;
     std::optional<std::string> inlineValue;
     RunnerOptions options;
+    RunnerBatch batch;
+    bool batchMode = false;
 };
 
 } // namespace
@@ -537,6 +617,19 @@ standard output, and the summary then goes to standard error
   --frame-every K         steps between two frames (default 10), at most
                           --steps
 
+Batches: every setup file a LIST names, each with the other options given
+  --batch LIST            the setups, one path a line, relative to LIST's
+                          folder (blank lines and those beginning with '#'
+                          skipped); each runs as --setup FILE followed by the
+                          other options, whose output FILEs are plain names
+                          made in the setup's folder under --out
+  --out DIR               the folder of the batch: a folder for each setup,
+                          named after its file, and summary.csv
+  --jobs N                setups run at once (default: one for each core)
+  --task I                only the I-th setup (from 0) and no summary.csv;
+                          without it SLURM_ARRAY_TASK_ID, when set, says which
+  --gather DIR            summary.csv of a batch run as separate tasks
+
 General
   --help, -h              this text
   --version               the version
@@ -580,5 +673,8 @@ summary and its header say); 2 the command line could not be read, or asks
 for what cannot be done (a spectrum of a setup the measurement refuses, more
 memory than there is, an MP4 or WebP without ffmpeg), said before any step
 on one line on standard error naming the option; no file is touched.
+A batch's status is 0 when every setup's run gave 0; 1 when any setup could
+not be run or written (its row in summary.csv says which); otherwise 3 when a
+spectrum is not valid; 2 as above, for the batch's own command line and LIST.
 )";
 }

@@ -73,6 +73,11 @@ for option in $file_options; do
     expect "$option=l" "line.csv "
 done
 
+# A batch's LIST is a file, its folders folders alone.
+expect "--batch " "line.csv runs slab.csv "
+expect "--out " "runs "
+expect "--gather=r" "runs "
+
 # Choices, in either spelling of a value.
 expect "--source " "once repeat "
 expect "--injection t" "transparent "
