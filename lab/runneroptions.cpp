@@ -482,18 +482,13 @@ private:
         if (!options.animationFile.empty() && options.frameEvery > options.steps)
             refuse("--frame-every", std::to_string(options.frameEvery) + " is more than the " +
                                         std::to_string(options.steps) + " steps: the animation would have no frame");
-        const std::pair<const char*, const std::string*> outputs[] = {
-            {"--line", &options.lineFile},
-            {"--trace", &options.traceFile},
-            {"--spectrum", &options.spectrumFile},
-            {"--write-setup", &options.writeSetupFile},
-            {"--animation", &options.animationFile}};
-        for (std::size_t i = 0; i < std::size(outputs); ++i)
-            for (std::size_t j = 0; j < i; ++j)
-                if (!outputs[i].second->empty() && !outputs[j].second->empty() &&
-                    sameOutputFile(*outputs[i].second, *outputs[j].second))
-                    refuse(outputs[i].first,
-                           quoted(*outputs[i].second) + " is also the " + outputs[j].first + " file");
+        for (std::size_t i = 0; i < std::size(runnerOutputs); ++i)
+            for (std::size_t j = 0; j < i; ++j) {
+                const std::string& file = options.*runnerOutputs[i].file;
+                const std::string& other = options.*runnerOutputs[j].file;
+                if (!file.empty() && !other.empty() && sameOutputFile(file, other))
+                    refuse(runnerOutputs[i].option, quoted(file) + " is also the " + runnerOutputs[j].option + " file");
+            }
     }
 
     const std::vector<std::string>& arguments;
