@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <locale>
 #include <new>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "lab/probes.h"
 #include "lab/runnerline.h"
 #include "lab/runnersetup.h"
+#include "lab/tracestream.h"
 #include "run/runloop.h"
 #include "run/simulation.h"
 #include "setups/setupfile.h"
@@ -47,15 +49,6 @@ void writeLine(const Simulation& sim, const std::string& path, Outputs& outputs,
     if (!written.ok()) outputs.fail(err, written.error);
 }
 
-void writeTraces(const Probes& probes, const std::string& path, Outputs& outputs, std::ostream& err)
-{
-    std::vector<ProbeTrace> traces;
-    for (std::size_t p = 0; p < probes.cells().size(); ++p)
-        traces.push_back({probes.cells()[p], probes.ex(p), probes.hy(p)});
-    const WriteResult written = writeTracesCsv(path, probes.steps(), traces);
-    if (!written.ok()) outputs.fail(err, written.error);
-}
-
 // The largest measured R inside the band, for the summary.
 const SpectrumRow* strongestReflection(const Measurement& measurement)
 {
@@ -70,22 +63,25 @@ std::string gigabytes(double bytes)
 {
     std::ostringstream text;
     text.imbue(std::locale::classic());
-    text.precision(3);
+    text.setf(std::ios::fixed);
+    text.precision(1);
     text << bytes / 1e9 << " GB";
     return text.str();
 }
 
-// A trace file holds every step of every probe twice over at its peak: the
-// traces, grown by doubling, and the file's text of some 50 bytes a value.
-std::string traceProblem(const RunnerOptions& options, std::size_t probes, std::uint64_t available)
+// A trace file is written as the steps come, so it needs no memory of its
+// own, but it must fit where it goes: a value of 17 digits takes some 23
+// bytes, a step's number and the row's end up to 12. Zeros take less, so
+// this is what a trace of a pulse's passage takes, not the least it could.
+std::string traceProblem(const RunnerOptions& options, std::size_t probes)
 {
-    const double perStep =
-        2 * (4 + 16.0 * static_cast<double>(probes)) + 12 + 50.0 * 2 * static_cast<double>(probes);
-    const double bytes = perStep * options.steps;
-    if (bytes <= static_cast<double>(available)) return {};
+    const std::optional<std::uint64_t> room = roomFor(options.traceFile);
+    if (!room) return {};
+    const double bytes = (12 + 2 * 23.0 * static_cast<double>(probes)) * options.steps;
+    if (bytes <= static_cast<double>(*room)) return {};
     return std::to_string(options.steps) + " steps of " + std::to_string(probes) + " probe" +
-           (probes == 1 ? "" : "s") + " need about " + gigabytes(bytes) + " of memory; " +
-           gigabytes(static_cast<double>(available)) + " is available";
+           (probes == 1 ? "" : "s") + " make a file of about " + gigabytes(bytes) + "; " +
+           gigabytes(static_cast<double>(*room)) + " is free where it goes";
 }
 
 // Tells once, when a run proves long, how long it will take in all: from the
@@ -127,12 +123,7 @@ int run(const RunnerOptions& options, std::ostream& out, std::ostream& err, RunR
     RunLoop& loop = runnerLine.loop();
     if (!runnerLine.materialsNote().empty()) err << programName << ": " << runnerLine.materialsNote() << '\n';
 
-    // Recorded only for a trace file: the summary reads the probes' last
-    // values from the line, and a long run would otherwise hold every step.
     const std::vector<int> cells = runnerProbeCells(options);
-    Probes probes;
-    for (int cell : cells) probes.add(cell);
-    if (!options.traceFile.empty()) loop.setStepObserver(&probes);
 
     // What cannot be done is said before the first step, not after an hour
     // of them. The spectrum's runs take the line as it is before the steps:
@@ -141,9 +132,8 @@ int run(const RunnerOptions& options, std::ostream& out, std::ostream& err, RunR
         err << programName << ": --metal: " << problem << '\n';
         return usageErrorStatus;
     }
-    const std::uint64_t available = availableMemory();
     if (!options.traceFile.empty())
-        if (const std::string problem = traceProblem(options, cells.size(), available); !problem.empty()) {
+        if (const std::string problem = traceProblem(options, cells.size()); !problem.empty()) {
             err << programName << ": --trace: " << problem << '\n';
             return usageErrorStatus;
         }
@@ -156,6 +146,15 @@ int run(const RunnerOptions& options, std::ostream& out, std::ostream& err, RunR
             err << programName << ": --spectrum: " << problem << '\n';
             return usageErrorStatus;
         }
+    }
+
+    // Written as the steps come, only for a trace file: the summary reads
+    // the probes' last values from the line. Opened once nothing is refused,
+    // so a refused command line touches no file.
+    std::optional<TraceStream> trace;
+    if (!options.traceFile.empty()) {
+        trace.emplace(options.traceFile, cells);
+        loop.setStepObserver(&*trace);
     }
 
     LongRunNote note(options.steps, err);
@@ -177,7 +176,8 @@ int run(const RunnerOptions& options, std::ostream& out, std::ostream& err, RunR
             outputs.fail(err, written.error);
     }
     if (!options.lineFile.empty()) writeLine(sim, options.lineFile, outputs, err);
-    if (!options.traceFile.empty()) writeTraces(probes, options.traceFile, outputs, err);
+    if (trace)
+        if (const WriteResult written = trace->finish(); !written.ok()) outputs.fail(err, written.error);
     if (!options.writeSetupFile.empty())
         if (const WriteResult written =
                 replaceFile(options.writeSetupFile, setupText(setupOfOptions(options)));
