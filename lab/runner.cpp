@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "lab/animation.h"
 #include "lab/csvwriter.h"
 #include "lab/measurement.h"
 #include "lab/probes.h"
@@ -113,6 +114,18 @@ private:
     bool told = false;
 };
 
+// A frame of --animation: the views as the setup shows them, its gain and
+// first cell, with its name.
+AnimationFrame runnerFrame(const Simulation& sim, const RunnerOptions& options)
+{
+    ViewState view = sim.view;
+    view.fieldScale = options.setupKept.gain;
+    const FrameCaption caption{sim.run.stepCount, sim.run.elapsedLength, sim.run.elapsedSeconds,
+                               options.setupKept.name};
+    return renderAnimationFrame(sim.line, view, static_cast<std::int16_t>(options.setupKept.scroll.value_or(1)),
+                                caption);
+}
+
 // The exit status of a spectrum written but not valid within its accuracy.
 constexpr int invalidSpectrumStatus = 3;
 
@@ -148,6 +161,16 @@ int run(const RunnerOptions& options, std::ostream& out, std::ostream& err, RunR
         }
     }
 
+    std::optional<AnimationWriter> animation;
+    if (!options.animationFile.empty()) {
+        const AnimationFormat format = animationFormatOf(options.animationFile).value_or(AnimationFormat::gif);
+        if (const std::string problem = animationProblem(format); !problem.empty()) {
+            err << programName << ": --animation: " << problem << '\n';
+            return usageErrorStatus;
+        }
+        animation.emplace(format);
+    }
+
     // Written as the steps come, only for a trace file: the summary reads
     // the probes' last values from the line. Opened once nothing is refused,
     // so a refused command line touches no file.
@@ -161,10 +184,14 @@ int run(const RunnerOptions& options, std::ostream& out, std::ostream& err, RunR
     for (std::int32_t n = 0; n < options.steps; ++n) {
         loop.timeStep();
         note.at(n + 1);
+        if (animation && (n + 1) % options.frameEvery == 0) animation->add(runnerFrame(sim, options));
     }
     loop.setStepObserver(nullptr);
 
     Outputs outputs;
+    if (animation)
+        if (const WriteResult written = animation->finish(options.animationFile); !written.ok())
+            outputs.fail(err, written.error);
     Measurement spectrum;
     if (!options.spectrumFile.empty()) {
         spectrum = runSpectrumMeasurement(spectrumSetup);
@@ -228,7 +255,8 @@ int runHeadless(const RunnerOptions& options, std::ostream& out, std::ostream& e
     // An output that goes to standard output moves the summary out of its way.
     bool outputOnStandardOutput = false;
     for (const std::string* file :
-         {&options.lineFile, &options.traceFile, &options.spectrumFile, &options.writeSetupFile})
+         {&options.lineFile, &options.traceFile, &options.spectrumFile, &options.writeSetupFile,
+          &options.animationFile})
         outputOnStandardOutput = outputOnStandardOutput || (!file->empty() && isStandardOutput(*file));
     try {
         return run(options, outputOnStandardOutput ? err : out, err, report);

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "engine/boundaries.h"
+#include "lab/animation.h"
 #include "lab/optiontext.h"
 #include "lab/outputfile.h"
 #include "lab/runnersetup.h"
@@ -166,6 +167,7 @@ private:
             return;
         }
         if (spectrumStepsOption(name)) return;
+        if (animationOption(name)) return;
         refuse(printableExcerpt(name), "unknown option (see --help)");
     }
 
@@ -240,6 +242,27 @@ private:
         }
         if (name == "--spectrum-cap") {
             options.spectrumSteps.cap = spectrumStepCount(name, value(name));
+            return true;
+        }
+        return false;
+    }
+
+    bool animationOption(const std::string& name)
+    {
+        if (name == "--animation") {
+            const std::string file = fileName(name, value(name));
+            // Standard output takes a GIF, whatever its name.
+            if (!animationFormatOf(file) && !isStandardOutput(file))
+                refuse(name, quoted(file) + " is not a .gif, .mp4 or .webp file, nor standard output");
+            options.animationFile = file;
+            return true;
+        }
+        if (name == "--frame-every") {
+            const std::string text = value(name);
+            const WholeNumber number = readWholeNumber(text, std::numeric_limits<std::int32_t>::max());
+            if (number.status != WholeStatus::number || number.value < 1)
+                refuse(name, quoted(text) + " is not a whole number of steps >= 1");
+            options.frameEvery = static_cast<std::int32_t>(number.value);
             return true;
         }
         return false;
@@ -456,17 +479,16 @@ private:
         if (!options.traceFile.empty() && options.probes.empty() && !options.reflectProbe &&
             !options.transmitProbe)
             refuse("--trace", "needs a probe (--probe, --reflect-probe or --transmit-probe)");
-        const std::pair<const char*, const std::string*> outputs[] = {
-            {"--line", &options.lineFile},
-            {"--trace", &options.traceFile},
-            {"--spectrum", &options.spectrumFile},
-            {"--write-setup", &options.writeSetupFile}};
-        for (std::size_t i = 0; i < 4; ++i)
-            for (std::size_t j = 0; j < i; ++j)
-                if (!outputs[i].second->empty() && !outputs[j].second->empty() &&
-                    sameOutputFile(*outputs[i].second, *outputs[j].second))
-                    refuse(outputs[i].first,
-                           quoted(*outputs[i].second) + " is also the " + outputs[j].first + " file");
+        if (!options.animationFile.empty() && options.frameEvery > options.steps)
+            refuse("--frame-every", std::to_string(options.frameEvery) + " is more than the " +
+                                        std::to_string(options.steps) + " steps: the animation would have no frame");
+        for (std::size_t i = 0; i < std::size(runnerOutputs); ++i)
+            for (std::size_t j = 0; j < i; ++j) {
+                const std::string& file = options.*runnerOutputs[i].file;
+                const std::string& other = options.*runnerOutputs[j].file;
+                if (!file.empty() && !other.empty() && sameOutputFile(file, other))
+                    refuse(runnerOutputs[i].option, quoted(file) + " is also the " + runnerOutputs[j].option + " file");
+            }
     }
 
     const std::vector<std::string>& arguments;
@@ -581,6 +603,14 @@ standard output, and the summary then goes to standard error
                           N takes exactly N
   --spectrum-cap N        the most steps of an automatic spectrum (default
                           50000); one still ringing then is marked truncated
+  --animation FILE        the field view and the dielectric strip as the main
+                          window shows them, a frame every --frame-every
+                          steps, each stamped with its step, time and the
+                          setup's name: a GIF, or with ffmpeg on PATH an MP4
+                          or WebP, by FILE's ending (a GIF on standard
+                          output); 25 frames a second
+  --frame-every K         steps between two frames (default 10), at most
+                          --steps
 
 Batches: every setup file a LIST names, each with the other options given
   --batch LIST            the setups, one path a line, relative to LIST's
@@ -636,8 +666,8 @@ Exit status: 0 done; 1 an output could not be written; 3 the spectrum was
 written but is not valid within its accuracy (truncated or warned of, as the
 summary and its header say); 2 the command line could not be read, or asks
 for what cannot be done (a spectrum of a setup the measurement refuses, more
-memory than there is), said before any step on one line on standard error
-naming the option; no file is touched.
+memory than there is, an MP4 or WebP without ffmpeg), said before any step
+on one line on standard error naming the option; no file is touched.
 A batch's status is 0 when every setup's run gave 0; 1 when any setup could
 not be run or written (its row in summary.csv says which); otherwise 3 when a
 spectrum is not valid; 2 as above, for the batch's own command line and LIST.

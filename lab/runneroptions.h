@@ -91,6 +91,8 @@ struct RunnerOptions {
     std::string traceFile;
     std::string spectrumFile;
     SpectrumSteps spectrumSteps;
+    std::string animationFile;     // --animation: GIF, MP4 or WebP by its name; GIF on standard output
+    std::int32_t frameEvery = 10;  // --frame-every: steps between frames, as the main window redraws
     bool help = false;    // --help or -h anywhere: print runnerHelpText() and stop
     bool version = false; // --version anywhere: the program prints its version and stops;
                           // of it and --help, the first given wins
@@ -110,7 +112,8 @@ struct RunnerOutput {
 inline constexpr RunnerOutput runnerOutputs[] = {{"--line", &RunnerOptions::lineFile},
                                                  {"--trace", &RunnerOptions::traceFile},
                                                  {"--spectrum", &RunnerOptions::spectrumFile},
-                                                 {"--write-setup", &RunnerOptions::writeSetupFile}};
+                                                 {"--write-setup", &RunnerOptions::writeSetupFile},
+                                                 {"--animation", &RunnerOptions::animationFile}};
 
 struct RunnerParse {
     RunnerOptions options; // meaningful when ok()
