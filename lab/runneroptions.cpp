@@ -388,11 +388,9 @@ private:
 
     double lossValue(const std::string& option, const std::string& name, const std::string& text)
     {
-        numberText(option, name, text);
-        const double v = Val(text);
-        if (!(v >= 0 && v <= largestLossValue))
-            refuse(option, name + " " + quoted(text) + " is not from 0 to " + std::to_string(static_cast<long long>(largestLossValue)));
-        return v;
+        const std::string why = lossValueRefusal(name, text);
+        if (!why.empty()) refuse(option, why);
+        return Val(text);
     }
 
     void conductivity(const std::string& text)
@@ -672,4 +670,13 @@ A batch's status is 0 when every setup's run gave 0; 1 when any setup could
 not be run or written (its row in summary.csv says which); otherwise 3 when a
 spectrum is not valid; 2 as above, for the batch's own command line and LIST.
 )";
+}
+
+std::string lossValueRefusal(const std::string& name, const std::string& text)
+{
+    if (!isDecimalText(text)) return name + " " + quoted(text) + " is not a number";
+    const double v = Val(text);
+    if (!(v >= 0 && v <= largestLossValue))
+        return name + " " + quoted(text) + " is not from 0 to " + std::to_string(static_cast<long long>(largestLossValue));
+    return {};
 }

@@ -129,3 +129,8 @@ RunnerParse parseRunnerOptions(const std::vector<std::string>& arguments);
 RunnerParse parseRunnerOptions(int argc, const char* const argv[]);
 
 std::string runnerHelpText();
+
+// Why a loss value (--conductivity's G, --metal's WP and GAMMA) given as text
+// is refused, as the runner says it after the option's name; empty when it is
+// taken. The workspace's box refuses with the same words.
+std::string lossValueRefusal(const std::string& name, const std::string& text);

@@ -4,7 +4,10 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDockWidget>
+#include <QFormLayout>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,8 +27,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/boundaries.h"
 #include "lab/qt/instrumentsform.h"
 #include "lab/qt/labfiles.h"
+#include "lab/runneroptions.h"
 #include "materials/strip.h"
 #include "platform/conversions.h"
 #include "platform/nullsurface.h"
@@ -241,6 +246,12 @@ void WorkspaceWindow::buildActions()
     applyConstantAction = make("applyConstantAction", tr("Apply"),
                                tr("Give the cells dragged on the profile the constant in the box"));
     connect(applyConstantAction, &QAction::triggered, this, &WorkspaceWindow::applyConstant);
+    applyConductivityAction = make("applyConductivityAction", tr("Apply conductivity"),
+                                   tr("Give the cells dragged on the profile the conductivity in the box"));
+    connect(applyConductivityAction, &QAction::triggered, this, &WorkspaceWindow::applyConductivity);
+    matchedEndsAction = make("matchedEndsAction", tr("Matched ends..."),
+                             tr("The cells of each absorbing end's matched layer (0: the two-step end)"));
+    connect(matchedEndsAction, &QAction::triggered, this, &WorkspaceWindow::chooseMatchedEnds);
 
     gainGroup = new QActionGroup(this);
     const struct {
@@ -395,11 +406,11 @@ void WorkspaceWindow::buildMenus()
     edit->setObjectName(QStringLiteral("editMenu"));
     edit->addActions({setups->undoAction, setups->redoAction});
     edit->addSeparator();
-    edit->addAction(applyConstantAction);
+    edit->addActions({applyConstantAction, applyConductivityAction});
 
     QMenu* setupMenu = menuBar()->addMenu(tr("&Setup"));
     setupMenu->setObjectName(QStringLiteral("setupMenu"));
-    setupMenu->addAction(setups->nameAction);
+    setupMenu->addActions({setups->nameAction, matchedEndsAction});
 
     QMenu* runMenu = menuBar()->addMenu(tr("&Run"));
     runMenu->setObjectName(QStringLiteral("runMenu"));
@@ -495,6 +506,16 @@ void WorkspaceWindow::buildToolBar()
         if (limited != text.toStdString()) constantBox->setText(QString::fromStdString(limited));
     });
     connect(constantBox, &QLineEdit::returnPressed, this, &WorkspaceWindow::applyConstant);
+    viewBar->addWidget(new QLabel(tr(" Conductivity "), viewBar));
+    conductivityBox = new QLineEdit(QStringLiteral("0.01"), viewBar);
+    conductivityBox->setObjectName(QStringLiteral("conductivityBox"));
+    conductivityBox->setMaximumWidth(fontMetrics().horizontalAdvance(QStringLiteral("00000000")));
+    conductivityBox->setFocusPolicy(Qt::ClickFocus);
+    conductivityBox->setToolTip(
+        tr("A conductivity G = sigma dt / eps0 from 0 (none) for the cells dragged on the profile"));
+    viewBar->addWidget(conductivityBox);
+    viewBar->addAction(applyConductivityAction);
+    connect(conductivityBox, &QLineEdit::returnPressed, this, &WorkspaceWindow::applyConductivity);
 }
 
 void WorkspaceWindow::buildStatusBar()
@@ -716,6 +737,75 @@ bool WorkspaceWindow::applyConstant()
     return true;
 }
 
+bool WorkspaceWindow::applyConductivity()
+{
+    const std::string text = conductivityBox->text().toStdString();
+    const int first = lineView->selectionFirst();
+    const int last = lineView->selectionLast();
+    lineView->setFocus();
+    // The runner's own check and words: what it would refuse on its command
+    // line or in a setup is refused here, the box left as typed.
+    const std::string why = lossValueRefusal("G", text);
+    if (!why.empty()) {
+        statusBar()->showMessage(tr("Conductivity not applied: %1").arg(QString::fromStdString(why)), 6000);
+        return false;
+    }
+    if (last < first || !sim.line.grid.exists()) {
+        statusBar()->showMessage(tr("Drag on the profile first to choose the cells"), 4000);
+        return false;
+    }
+    const double G = Val(text);
+    const int lastCell = std::min(last, sim.line.grid.highestZ());
+    for (int k = std::max(first, 0); k <= lastCell; ++k) sim.line.losses.setConductance(k, G);
+    windows.setups().edited(SetupActions::Edit::profile);
+    lineView->refresh(true);
+    return true;
+}
+
+bool WorkspaceWindow::setMatchedEnds(int left, int right)
+{
+    if (left < 0 || left > mostMatchedCells || right < 0 || right > mostMatchedCells) {
+        statusBar()->showMessage(
+            tr("A matched end has 0 to %1 cells").arg(mostMatchedCells), 6000);
+        return false;
+    }
+    if (left == sim.ends.matchedLeft && right == sim.ends.matchedRight) return true;
+    sim.ends.matchedLeft = left;
+    sim.ends.matchedRight = right;
+    windows.setups().edited(SetupActions::Edit::ends);
+    lineView->refresh(true);
+    return true;
+}
+
+void WorkspaceWindow::chooseMatchedEnds()
+{
+    QDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("matchedEndsDialog"));
+    dialog.setWindowTitle(tr("Matched ends"));
+    const auto box = [&dialog](const char* name, int value) {
+        auto* made = new QSpinBox(&dialog);
+        made->setObjectName(QString::fromLatin1(name));
+        made->setRange(0, mostMatchedCells);
+        made->setValue(value);
+        made->setSpecialValueText(tr("two-step end"));
+        return made;
+    };
+    QSpinBox* left = box("matchedLeftBox", sim.ends.matchedLeft);
+    QSpinBox* right = box("matchedRightBox", sim.ends.matchedRight);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    auto* layout = new QFormLayout(&dialog);
+    layout->addRow(new QLabel(tr("Cells of each end's graded absorbing layer, used while that end absorbs; "
+                                 "0 is the two-step end."),
+                              &dialog));
+    layout->addRow(tr("Left end"), left);
+    layout->addRow(tr("Right end"), right);
+    layout->addRow(buttons);
+    if (dialog.exec() != QDialog::Accepted) return;
+    setMatchedEnds(left->value(), right->value());
+}
+
 void WorkspaceWindow::exportLine()
 {
     exportFile(windows.exportDialogs(), this, QStringLiteral("Export line"), QStringLiteral("line.csv"),
@@ -743,7 +833,9 @@ QString WorkspaceWindow::guideText()
               "<p><b>The yellow curve</b> over the colours is the magnetic field hy, on -2 to 2.</p>"
               "<p><b>The profile</b> under it is the dielectric constant of each cell, 0 at the bottom to 15 "
               "at the top. Drag on it to choose cells, type a constant from 1 to 15 in the box on the toolbar "
-              "and press Apply (or Return).</p>"
+              "and press Apply (or Return). The conductivity box beside it gives them a loss, "
+              "G = sigma dt / eps0 from 0 (none), with Apply conductivity; Setup > Matched ends... sets "
+              "the cells of each absorbing end's matched layer.</p>"
               "<p><b>Gain</b> (View menu, Alt+1, 2, 5, 0, A) makes weak fields visible: x1 shows the colours of "
               "the main window, x2, x5 and x10 saturate at a half, a fifth and a tenth of that, and "
               "Automatic follows the strongest field in view.</p>"

@@ -73,6 +73,16 @@ public:
     // through Materials Design's limits and assignment; false when no cell
     // is chosen.
     bool applyConstant();
+    // Gives the cells dragged on the profile the conductivity in
+    // conductivityBox (G = sigma dt / eps0, the grid's units), refused with
+    // the runner's words when it is no number from 0 to its largest; false
+    // when refused or no cell is chosen.
+    bool applyConductivity();
+    // The cells of the left and right ends' matched layers (0: the two-step
+    // end), each one step to undo; false when either is out of range.
+    bool setMatchedEnds(int left, int right);
+    // Setup > Matched ends...: asks for both and sets them.
+    void chooseMatchedEnds();
 
     // One redraw's worth, as the frame timer does it.
     void refresh();
@@ -87,6 +97,8 @@ public:
     QAction* exportSpectrumAction;
     QAction* quitAction;
     QAction* applyConstantAction;
+    QAction* applyConductivityAction;
+    QAction* matchedEndsAction;
     QActionGroup* gainGroup;
     QAction* legendAction;
     QAction* axisAction;
@@ -106,6 +118,7 @@ public:
     QSlider* paceSlider;
     QLabel* paceLabel;
     QLineEdit* constantBox;
+    QLineEdit* conductivityBox;
     QLabel* pointerLabel;
     QLabel* stepLabel;
     QLabel* clockLabel;

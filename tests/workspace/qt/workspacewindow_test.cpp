@@ -464,10 +464,12 @@ TEST_F(Workspace, FileAndEditHoldTheSetupsActions)
                                                  "Examples", "Export line...", "Export frame...", "Export traces...",
                                                  "Export spectrum...", "Export animation...", "Quit"}));
     const QStringList edit = captions("editMenu");
-    ASSERT_EQ(edit.size(), 3);
+    ASSERT_EQ(edit.size(), 4);
     EXPECT_TRUE(edit[0].startsWith("Undo"));
     EXPECT_TRUE(edit[1].startsWith("Redo"));
     EXPECT_EQ(edit[2], "Apply");
+    EXPECT_EQ(edit[3], "Apply conductivity");
+    EXPECT_EQ(captions("setupMenu"), (QStringList{"Name and description...", "Matched ends..."}));
 }
 
 // Through the window, as the window system delivers a drag: Qt finds the
