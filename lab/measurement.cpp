@@ -14,6 +14,7 @@
 
 #include "engine/timestep.h"
 #include "lab/gridtheory.h"
+#include "lab/labspectrum.h"
 #include "platform/windowsystem.h"
 #include "run/initialize.h"
 #include "source/injection.h"
@@ -233,6 +234,7 @@ std::string lossProblem(const MeasurementSetup& setup, const std::vector<float>&
 // What makes a setup unusable, or empty when it can be run.
 std::string setupProblem(const MeasurementSetup& setup)
 {
+    if (!setup.sourceProblem.empty()) return setup.sourceProblem;
     const int cells = setup.cellCount;
     if (cells < 4 || cells > mostMeasuredCells)
         return "a line of " + std::to_string(cells) + " cells is not one the measurement can continue";
@@ -636,6 +638,7 @@ MeasurementSetup measurementSetup(const Simulation& sim, int reflectProbe, int t
     }
     setup.sourceSamples = sim.source.sourceSamples;
     setup.sampleCount = sim.source.sampleCount;
+    measureWithLabSource(setup, sim.source.lab);
     setup.absorbLeft = sim.ends.absorbLeft;
     setup.absorbRight = sim.ends.absorbRight;
     setup.reflectProbe = reflectProbe;

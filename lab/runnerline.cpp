@@ -77,6 +77,7 @@ RunnerLine::RunnerLine(const RunnerOptions& options)
     sim.ends.matchedRight = options.matchedRight;
     sim.source.play = options.sourcePlay;
     sim.source.injection = options.injection;
+    sim.source.lab = options.labSource;
     const WaveSettings settings = waveSettings(options.source);
     readPulseSettings(sim.source, settings);
     generateSourceWaveform(sim.source, settings, nullptr);

@@ -161,6 +161,7 @@ void applySetup(Simulation& sim, const Setup& setup)
     sim.ends.matchedRight = setup.matchedRight;
     sim.source.play = setup.play;
     sim.source.injection = setup.injection;
+    sim.source.lab = setup.labSource;
     readPulseSettings(sim.source, setup.wave);
     generateSourceWaveform(sim.source, setup.wave, nullptr);
     sim.view.fieldScale = setup.gain;

@@ -185,6 +185,7 @@ Setup SetupActions::currentSetup()
     setup.matchedRight = sim.ends.matchedRight;
     setup.play = sim.source.play;
     setup.injection = sim.source.injection;
+    setup.labSource = sim.source.lab;
     setup.pace = form.runLoop().pace();
     if (const InstrumentsForm* instruments = form.instruments()) {
         setup.probes = instruments->probes().cells();
@@ -387,6 +388,7 @@ void SetupActions::restore(const State& state)
     }
     sim.source.play = state.setup.play;
     sim.source.injection = state.setup.injection;
+    sim.source.lab = state.setup.labSource;
     sim.ends.matchedLeft = state.setup.matchedLeft;
     sim.ends.matchedRight = state.setup.matchedRight;
     sim.view.fieldScale = state.setup.gain;
