@@ -75,6 +75,25 @@ std::string gigabytes(double bytes)
     return text.str();
 }
 
+// Three decimals, so that a coating's 1 % shows as more than a rounding.
+std::string fraction(double value)
+{
+    std::ostringstream text;
+    text.imbue(std::locale::classic());
+    text.setf(std::ios::fixed);
+    text.precision(3);
+    text << value;
+    return text.str();
+}
+
+// "energy left 0.080 inside 0.050 right 0.870": where the line's energy is
+// around its structure, as fractions of the whole.
+std::string energySplitText(const EnergySplit& split)
+{
+    return "energy left " + fraction(split.left) + " inside " + fraction(split.inside) + " right " +
+           fraction(split.right);
+}
+
 // A trace file holds every step of every probe twice over at its peak: the
 // traces, grown by doubling, and the file's text of some 50 bytes a value.
 std::string traceProblem(const RunnerOptions& options, std::size_t probes, std::uint64_t available)
@@ -185,6 +204,7 @@ int run(const RunnerOptions& options, std::ostream& out, std::ostream& err)
 
     out << "steps " << sim.run.stepCount << " on " << sim.line.cellCount << " cells\n";
     out << "energy " << csvNumber(lineEnergy(sim.line)) << '\n';
+    out << energySplitText(lineEnergySplit(sim.line, sim.source.sourceCell.z)) << '\n';
     for (int cell : cells) {
         const ConstCellRef c = sim.line.grid(0, 0, cell);
         out << "probe " << cell << ": ex " << csvNumber(c.ex) << " hy " << csvNumber(c.hy) << '\n';
