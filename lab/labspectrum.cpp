@@ -9,8 +9,9 @@ void measureWithLabSource(MeasurementSetup& setup, const LabSource& source)
     case LabSourceKind::none:
         return;
     case LabSourceKind::sine:
-        setup.sourceProblem = "a continuous sine never ends, and a spectrum needs a pulse that does: choose a "
-                              "tone burst, or the Wave Generator's table";
+        setup.sourceProblem =
+            "a continuous sine never ends, and a spectrum needs a pulse that does: choose a "
+            "tone burst, or the Wave Generator's table";
         return;
     case LabSourceKind::toneBurst: {
         const std::int32_t steps = toneBurstSteps(source);

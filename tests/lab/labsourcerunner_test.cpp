@@ -83,11 +83,14 @@ TEST(LabSourceOptions, ReadAsTheLastGivenAndCheckedAgainstTheCutoff)
         {"a burst without periods", {"--tone", "0.0125"}, "tamsevo-run: --tone: '0.0125' is not F,N or off"},
         {"a sine with periods", {"--sine", "0.01,3"}, "tamsevo-run: --sine: '0.01,3' is not F or off"},
         {"not a number", {"--tone", "x,3"}, "tamsevo-run: --tone: F 'x' is not a number"},
-        {"above the cutoff", {"--sine", "0.2"},
+        {"above the cutoff",
+         {"--sine", "0.2"},
          "tamsevo-run: --sine: the frequency 0.2 is not between 0 and the grid's cutoff, asin(S) / pi = "
          "0.166667 cycles a step"},
         {"no frequency", {"--sine", "0"}, "tamsevo-run: --sine: the frequency 0 is not between 0"},
-        {"half a period", {"--tone", "0.01,0.5"}, "tamsevo-run: --tone: a tone burst of 0.5 periods: give 1 to 10000"},
+        {"half a period",
+         {"--tone", "0.01,0.5"},
+         "tamsevo-run: --tone: a tone burst of 0.5 periods: give 1 to 10000"},
     };
     for (const auto& row : refused) {
         const RunnerParse parsed = parseRunnerOptions(row.arguments);
@@ -106,7 +109,8 @@ TEST_F(LabSourceRunner, TheToneBurstIsWhatTheSourceCellHolds)
     source.kind = LabSourceKind::toneBurst;
     source.frequency = 0.05;
     source.periods = 4;
-    const RunnerResult run = runOf({"--tone", "0.05,4", "--steps", "120", "--probe", "1", "--trace", path("trace.csv")});
+    const RunnerResult run =
+        runOf({"--tone", "0.05,4", "--steps", "120", "--probe", "1", "--trace", path("trace.csv")});
     ASSERT_EQ(run.status, 0) << run.err;
     const auto rows = rowsOf(read(path("trace.csv")));
     ASSERT_EQ(rows.size(), 120u);
@@ -118,8 +122,8 @@ TEST_F(LabSourceRunner, TheToneBurstIsWhatTheSourceCellHolds)
 
 TEST_F(LabSourceRunner, TheSpectrumMeasuresWithTheBurstAroundItsFrequency)
 {
-    const std::vector<std::string> mirror = {"--steps", "1", "--eps", "1000:1019:4", "--reflect-probe", "800",
-                                             "--transmit-probe", "2000"};
+    const std::vector<std::string> mirror = {
+        "--steps", "1", "--eps", "1000:1019:4", "--reflect-probe", "800", "--transmit-probe", "2000"};
     for (const double f : {0.0125, 0.04}) {
         std::vector<std::string> arguments = mirror;
         arguments.insert(arguments.end(),
@@ -145,15 +149,18 @@ TEST_F(LabSourceRunner, NoSpectrumFromWhatNeverEndsOrATableTooLong)
         std::vector<std::string> source;
         std::string says;
     } rows[] = {
-        {"a continuous sine", {"--sine", "0.0125"},
+        {"a continuous sine",
+         {"--sine", "0.0125"},
          "tamsevo-run: --spectrum: a continuous sine never ends, and a spectrum needs a pulse that does"},
-        {"40000 steps of burst", {"--tone", "0.001,40"},
-         "tamsevo-run: --spectrum: a tone burst of 40000 steps is longer than the 32766 a spectrum's table holds"},
+        {"40000 steps of burst",
+         {"--tone", "0.001,40"},
+         "tamsevo-run: --spectrum: a tone burst of 40000 steps is longer than the 32766 a spectrum's table "
+         "holds"},
     };
     for (const auto& row : rows) {
-        std::vector<std::string> arguments = {"--reflect-probe", "800", "--transmit-probe", "2000",
-                                              "--eps",           "1000:1019:4", "--spectrum", path("s.csv"),
-                                              "--line",          path("line.csv")};
+        std::vector<std::string> arguments = {
+            "--reflect-probe", "800",        "--transmit-probe", "2000",   "--eps",
+            "1000:1019:4",     "--spectrum", path("s.csv"),      "--line", path("line.csv")};
         arguments.insert(arguments.end(), row.source.begin(), row.source.end());
         const RunnerResult run = runOf(arguments);
         EXPECT_EQ(run.status, usageErrorStatus) << row.name;
@@ -166,31 +173,34 @@ TEST_F(LabSourceRunner, NoSpectrumFromWhatNeverEndsOrATableTooLong)
 
 TEST_F(LabSourceRunner, ASetupKeepsTheSourceAndRunsTheSameSteps)
 {
-    const RunnerResult written = runOf({"--sine", "0.02", "--steps", "500", "--line", path("a.csv"), "--write-setup",
-                               path("sine.json")});
+    const RunnerResult written = runOf(
+        {"--sine", "0.02", "--steps", "500", "--line", path("a.csv"), "--write-setup", path("sine.json")});
     ASSERT_EQ(written.status, 0) << written.err;
     const std::string setup = read(path("sine.json"));
     EXPECT_NE(setup.find("\"tamsevo-setup\": 3"), std::string::npos);
     EXPECT_NE(setup.find("\"kind\": \"sine\""), std::string::npos) << setup;
-    const RunnerResult replayed = runOf({"--setup", path("sine.json"), "--steps", "500", "--line", path("b.csv")});
+    const RunnerResult replayed =
+        runOf({"--setup", path("sine.json"), "--steps", "500", "--line", path("b.csv")});
     ASSERT_EQ(replayed.status, 0) << replayed.err;
     EXPECT_EQ(read(path("b.csv")), read(path("a.csv")));
-    const RunnerResult table = runOf({"--setup", path("sine.json"), "--sine", "off", "--steps", "500", "--line",
-                             path("c.csv")});
+    const RunnerResult table =
+        runOf({"--setup", path("sine.json"), "--sine", "off", "--steps", "500", "--line", path("c.csv")});
     EXPECT_NE(read(path("c.csv")), read(path("a.csv"))) << "off plays the table again";
 }
 
 // The summary's split is the line's, to its three decimals, and adds to 1.
 TEST_F(LabSourceRunner, TheSummarySaysWhereTheEnergyIs)
 {
-    const std::vector<std::string> arguments = {"--eps", "1500:2000:4", "--tone", "0.02,6", "--steps", "4500"};
+    const std::vector<std::string> arguments = {"--eps",  "1500:2000:4", "--tone",
+                                                "0.02,6", "--steps",     "4500"};
     const RunnerResult run = runOf(arguments);
     ASSERT_EQ(run.status, 0) << run.err;
     const std::size_t at = run.out.find("\nenergy left ");
     ASSERT_NE(at, std::string::npos) << run.out;
     double left = 0, inside = 0, right = 0;
-    ASSERT_EQ(std::sscanf(run.out.c_str() + at, "\nenergy left %lf inside %lf right %lf", &left, &inside, &right),
-              3);
+    ASSERT_EQ(
+        std::sscanf(run.out.c_str() + at, "\nenergy left %lf inside %lf right %lf", &left, &inside, &right),
+        3);
     EXPECT_NEAR(left + inside + right, 1, 1.5e-3);
 
     RunnerLine line(parseRunnerOptions(arguments).options);

@@ -41,9 +41,8 @@ Columns readCsv(const std::string& path)
             continue;
         }
         for (std::size_t i = 0; i < names.size(); ++i)
-            columns[names[i]].push_back(i < fields.size() && !fields[i].empty()
-                                            ? std::strtod(fields[i].c_str(), nullptr)
-                                            : NAN);
+            columns[names[i]].push_back(
+                i < fields.size() && !fields[i].empty() ? std::strtod(fields[i].c_str(), nullptr) : NAN);
     }
     return columns;
 }
@@ -107,7 +106,8 @@ protected:
 
     // Each probe's ex over the steps, by cell, the example's own probes
     // among them.
-    std::map<int, std::vector<double>> traces(const std::string& example, int steps, const std::vector<int>& cells,
+    std::map<int, std::vector<double>> traces(const std::string& example, int steps,
+                                              const std::vector<int>& cells,
                                               std::vector<std::string> more = {})
     {
         const std::vector<int> own = readSetupFile((examples / example).string()).setup.probes;
@@ -127,7 +127,8 @@ protected:
 double height(const std::vector<double>& ex, int first, int last)
 {
     double most = 0;
-    for (int n = first; n <= last && n <= static_cast<int>(ex.size()); ++n) most = std::max(most, std::abs(ex[n - 1]));
+    for (int n = first; n <= last && n <= static_cast<int>(ex.size()); ++n)
+        most = std::max(most, std::abs(ex[n - 1]));
     return most;
 }
 
