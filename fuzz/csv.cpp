@@ -190,30 +190,36 @@ void tracesFile(FuzzedDataProvider& input)
 void spectrumFile(FuzzedDataProvider& input)
 {
     std::vector<SpectrumRow> bins(input.ConsumeIntegralInRange<std::size_t>(0, mostRows));
-    for (SpectrumRow& bin : bins)
+    for (SpectrumRow& bin : bins) {
         bin = {anyDouble(input), anyDouble(input), anyDouble(input), anyDouble(input),
                anyDouble(input), anyDouble(input), anyDouble(input)};
+        for (double* value : {&bin.phaseR, &bin.phaseT, &bin.groupDelayT, &bin.continuumR, &bin.continuumT})
+            *value = anyDouble(input);
+    }
     std::vector<std::string> notes(input.ConsumeIntegralInRange<std::size_t>(0, 3));
     for (std::string& note : notes) note = input.ConsumeRandomLengthString(80);
     const std::string what = "spectrum of " + std::to_string(bins.size()) + " bins";
     const std::string text = spectrumCsv(bins, notes);
     std::vector<std::string> rows = rowsOf(text, what);
-    // The comment lines: the five of the columns, then one a note.
+    // The comment lines: the nine of the columns and the band, then one a note.
     std::size_t comments = 0;
     while (comments < rows.size() && !rows[comments].empty() && rows[comments][0] == '#') ++comments;
-    FUZZ_CHECK(comments == 5 + notes.size(), what << ": " << comments << " comment lines for " << notes.size()
-                                                  << " notes");
+    FUZZ_CHECK(comments == 9 + notes.size(),
+               what << ": " << comments << " comment lines for " << notes.size() << " notes");
     rows.erase(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(comments));
     FUZZ_CHECK(rows.size() == bins.size() + 1, what << ": " << rows.size() << " rows");
-    FUZZ_CHECK(rows[0] == "frequency,incident,R,T,R_theory,T_theory,wavelength",
+    FUZZ_CHECK(rows[0] == "frequency,incident,R,T,R_theory,T_theory,wavelength,phase_R,phase_T,group_delay_T,"
+                          "R_continuum,T_continuum",
                what << ": header " << escaped(rows[0]));
     for (std::size_t i = 0; i < bins.size(); ++i) {
         const std::vector<std::string> fields = split(rows[i + 1], ',');
         const std::string row = what + ", row " + std::to_string(i);
-        FUZZ_CHECK(fields.size() == 7, row << ": " << escaped(rows[i + 1]));
+        FUZZ_CHECK(fields.size() == 12, row << ": " << escaped(rows[i + 1]));
         const SpectrumRow& b = bins[i];
-        const double values[7] = {b.frequency, b.incident, b.R, b.T, b.theoryR, b.theoryT, b.wavelength};
-        for (int f = 0; f < 7; ++f) {
+        const double values[12] = {b.frequency, b.incident,    b.R,          b.T,
+                                   b.theoryR,   b.theoryT,     b.wavelength, b.phaseR,
+                                   b.phaseT,    b.groupDelayT, b.continuumR, b.continuumT};
+        for (int f = 0; f < 12; ++f) {
             // No value is an empty field, whatever the NaN's sign.
             if (std::isnan(values[f]))
                 FUZZ_CHECK(fields[std::size_t(f)].empty(), row << ": " << escaped(fields[std::size_t(f)]));

@@ -1,7 +1,7 @@
 #include "lab/csvwriter.h"
 
-#include <cmath>
 #include <charconv>
+#include <cmath>
 #include <initializer_list>
 #include <stdexcept>
 #include <string>
@@ -88,21 +88,31 @@ std::string spectrumCsv(const std::vector<SpectrumRow>& rows, const std::vector<
         "# frequency: cycles per time step\n"
         "# incident: |X(f)|^2 of ex at the reflect probe in the reference run, X(f) = sum over steps n of "
         "ex(n) exp(-2 pi j f n)\n"
-        "# R, T: measured power reflectance and transmittance; empty where no incident wave came in\n"
-        "# R_theory, T_theory: the grid's exact theory; empty outside the band\n"
-        "# wavelength: vacuum wavelength in cells per period on this grid; empty above the vacuum cutoff\n";
-    if (absorption) text += "# A: the power the lossy structure absorbed, 1 - R - T; empty where R or T is empty\n";
+        "# the band: the frequencies around the incident peak where incident is at least 1e-3 of the peak; "
+        "beyond it every column but frequency, incident and wavelength is empty\n"
+        "# R, T: measured power reflectance and transmittance\n"
+        "# R_theory, T_theory: the grid's exact theory\n"
+        "# wavelength: vacuum wavelength in cells per period on this grid; empty above the vacuum cutoff\n"
+        "# phase_R, phase_T: radians, the arguments of the measured amplitudes r and t, referred to the "
+        "structure's faces half a cell before its first cell and after its last\n"
+        "# group_delay_T: steps, -d phase_T / d(2 pi f), a pulse's time from the first face to the last\n"
+        "# R_continuum, T_continuum: the textbook's answer for the same layers as a continuous medium, each "
+        "cell a layer one cell thick of index sqrt(eps) (the Airy formula of a slab)\n";
+    if (absorption) text += "# A: the power the lossy structure absorbed, 1 - R - T\n";
     for (const std::string& note : notes) {
         text += "# ";
         // A note stays one comment line whatever it quotes.
         for (char c : note) text += c == '\n' || c == '\r' ? ' ' : c;
         text += '\n';
     }
-    text += absorption ? "frequency,incident,R,T,R_theory,T_theory,wavelength,A\n"
-                       : "frequency,incident,R,T,R_theory,T_theory,wavelength\n";
+    text += "frequency,incident,R,T,R_theory,T_theory,wavelength,phase_R,phase_T,group_delay_T,R_continuum,"
+            "T_continuum";
+    text += absorption ? ",A\n" : "\n";
     for (const SpectrumRow& row : rows) {
         bool first = true;
-        for (double value : {row.frequency, row.incident, row.R, row.T, row.theoryR, row.theoryT, row.wavelength}) {
+        for (double value :
+             {row.frequency, row.incident, row.R, row.T, row.theoryR, row.theoryT, row.wavelength, row.phaseR,
+              row.phaseT, row.groupDelayT, row.continuumR, row.continuumT}) {
             if (!first) text += ',';
             if (!std::isnan(value)) text += csvNumber(value);
             first = false;
@@ -116,7 +126,10 @@ std::string spectrumCsv(const std::vector<SpectrumRow>& rows, const std::vector<
     return text;
 }
 
-WriteResult replaceFile(const std::string& path, const std::string& text) { return writeOutputFile(path, text); }
+WriteResult replaceFile(const std::string& path, const std::string& text)
+{
+    return writeOutputFile(path, text);
+}
 
 WriteResult writeLineCsv(const std::string& path, std::int32_t stepCount, const std::vector<double>& ex,
                          const std::vector<double>& hy, const std::vector<float>& dielectricConstant)

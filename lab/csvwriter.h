@@ -33,9 +33,10 @@ std::string lineCsv(std::int32_t stepCount, const std::vector<double>& ex, const
 std::string tracesCsv(const std::vector<std::int32_t>& steps, const std::vector<ProbeTrace>& probes);
 // '#' lines saying what each column holds and in which units, then each of
 // the notes as a '#' line, then "frequency,incident,R,T,R_theory,T_theory,
-// wavelength" and one row per bin. A NaN is an empty field: no value there.
-// With absorption, the spectrum of a lossy structure, a last column "A"
-// holds each row's absorption.
+// wavelength,phase_R,phase_T,group_delay_T,R_continuum,T_continuum" and one
+// row per bin. A NaN is an empty field: no value there. With absorption,
+// the spectrum of a lossy structure, a last column "A" holds each row's
+// absorption.
 std::string spectrumCsv(const std::vector<SpectrumRow>& rows, const std::vector<std::string>& notes = {},
                         bool absorption = false);
 

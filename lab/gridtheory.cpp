@@ -123,7 +123,7 @@ PowerCoefficients gridAt(const std::vector<float>& dielectricConstant, int refle
     const double epsTransmit = dielectricConstant[transmitCell];
     const Modes left = modesOf(epsReflect, halfSine, S);
     const Modes right = modesOf(epsTransmit, halfSine, S);
-    if (!left.propagating) return {frequency, 0, 0};
+    if (!left.propagating) return {frequency, 0, 0, 0, 0};
 
     // From the outgoing wave of unit E at the transmit probe back to the
     // reflect probe, with inverse matrices [[1, b], [a, 1 + a b]]. Inside a
@@ -156,14 +156,16 @@ PowerCoefficients gridAt(const std::vector<float>& dielectricConstant, int refle
 
     Complex A, B;
     decompose(v, left, A, B);
-    const double R = std::norm(B / A);
+    const Complex r = B / A;
+    // E_t / E_inc = exp(-logScale) / A: the scale is real, the phase A's.
+    const Complex t = std::exp(-logScale) / A;
     double T = 0;
     if (right.propagating) {
         // |E_t / E_inc|^2 = exp(-2 logScale) / |A|^2.
         const double fieldRatio = std::exp(-2 * (logScale + std::log(std::abs(A))));
         T = right.forward.real() / left.forward.real() * fieldRatio;
     }
-    return {frequency, R, T};
+    return {frequency, std::norm(r), T, r, t};
 }
 
 PowerCoefficients continuousAt(const std::vector<float>& dielectricConstant, int reflectCell,
@@ -188,7 +190,7 @@ PowerCoefficients continuousAt(const std::vector<float>& dielectricConstant, int
     }
     const Complex A = (v[0] + v[1] / nReflect) / 2.0;
     const Complex B = (v[0] - v[1] / nReflect) / 2.0;
-    return {frequency, std::norm(B / A), nTransmit / nReflect / std::norm(A)};
+    return {frequency, std::norm(B / A), nTransmit / nReflect / std::norm(A), B / A, 1.0 / A};
 }
 
 template <typename At>
@@ -280,6 +282,26 @@ double gridAdmittance(double dielectricConstant, double frequency, float courant
     const double pi = 3.14159265358979323846;
     return gridAdmittanceFor(dielectricConstant, std::fabs(std::sin(pi * frequency)),
                              static_cast<double>(courantFactor));
+}
+
+double gridWavenumber(double dielectricConstant, double frequency, float courantFactor)
+{
+    const double pi = 3.14159265358979323846;
+    const double s =
+        std::sqrt(dielectricConstant) * std::sin(pi * frequency) / static_cast<double>(courantFactor);
+    if (!(std::fabs(s) < 1)) return std::numeric_limits<double>::quiet_NaN();
+    return 2 * std::asin(s);
+}
+
+double groupSlowness(double dielectricConstant, double frequency, float courantFactor)
+{
+    // From the dispersion, d kappa / d w = cos(w / 2) / ((S / n) cos(kappa / 2)).
+    const double pi = 3.14159265358979323846;
+    const double S = courantFactor;
+    const double n = std::sqrt(dielectricConstant);
+    const double s = n * std::fabs(std::sin(pi * frequency)) / S;
+    if (!(s < 1)) return std::numeric_limits<double>::infinity();
+    return std::cos(pi * frequency) * n / (S * std::sqrt((1 - s) * (1 + s)));
 }
 
 double vacuumWavelength(double frequency, float courantFactor)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <complex>
+#include <limits>
 #include <vector>
 
 #include "engine/losses.h"
@@ -27,6 +28,11 @@ struct PowerCoefficients {
     double frequency; // cycles per time step
     double R;         // reflected over incident power
     double T;         // transmitted over incident power
+    // The complex amplitudes behind R and T, for a time dependence exp(j w n):
+    // r = E_r / E_inc at the reflect probe cell, t = E_t at the transmit probe
+    // cell over E_inc at the reflect probe cell. NaN where not worked out.
+    std::complex<double> r{std::numeric_limits<double>::quiet_NaN(), 0};
+    std::complex<double> t{std::numeric_limits<double>::quiet_NaN(), 0};
 };
 
 // The exact transfer matrix of the discretised update at this Courant factor,
@@ -82,6 +88,18 @@ std::vector<PowerCoefficients> continuousTheory(const std::vector<float>& dielec
 // alone must weigh |E_t / E_inc|^2 by the ratio of this value on the two
 // sides to be a power coefficient.
 double gridAdmittance(double dielectricConstant, double frequency, float courantFactor);
+
+// The phase step per cell, kappa, of a wave of this frequency in a uniform
+// medium of the grid: sin(pi f) = (courantFactor / sqrt(eps)) sin(kappa / 2),
+// 2 pi f sqrt(eps) / courantFactor at low frequency. NaN at and above the
+// medium's cutoff.
+double gridWavenumber(double dielectricConstant, double frequency, float courantFactor);
+
+// The steps a wave packet of this frequency takes to cross one cell of the
+// medium, d kappa / d w, the inverse of its group velocity: sqrt(eps) /
+// courantFactor at low frequency and more towards the cutoff, where it grows
+// without bound. Infinite at and above the cutoff.
+double groupSlowness(double dielectricConstant, double frequency, float courantFactor);
 
 // The wavelength in cells per period of a wave of this frequency in vacuum
 // on this grid, 2 pi / kappa with sin(pi f) = courantFactor sin(kappa / 2):

@@ -6,11 +6,14 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <exception>
 #include <fstream>
 #include <limits>
 #include <new>
 #include <sstream>
 #include <stdexcept>
+#include <system_error>
+#include <thread>
 
 #include "engine/timestep.h"
 #include "lab/gridtheory.h"
@@ -30,25 +33,39 @@ constexpr int sourceCell = 1;
 
 // An echo must come back later than the recorded steps by this factor and
 // these steps: what runs ahead of a pulse on the grid is a precursor that
-// falls off faster than exponentially beyond the light's own speed.
+// falls off faster than exponentially beyond the light's own speed. A line
+// that grows during a run grows while its ends are as far ahead of the
+// fastest wave.
 constexpr double echoMarginFactor = 1.05;
 constexpr double echoMarginSteps = 50;
 
-// A trace has decayed when its last window holds less than this fraction of
-// the incident trace's whole energy: far below what would move R or T by
-// the stated accuracy.
-constexpr double decayedFraction = 1e-10;
 // The spectrum of fewer steps is taken of the record padded with zeros to
 // this many, for bins as fine as those of 20,000 steps, some thousand in the
 // default pulse's band.
 constexpr std::size_t finestRecord = 20000;
 
-// How often an automatic run looks at its traces.
-constexpr std::int32_t decayCheckStride = 256;
+// An automatic run stops once what R and T may still change by, judged from
+// how their change between checks falls off, is below this part of the
+// accuracy; a spectrum that may still change by more than the larger part
+// when its steps end is truncated.
+constexpr double settledPart = 0.1;
+constexpr double truncatedPart = 1.0 / 3;
+// A change between two checks below this is rounding, or what still leaks
+// into the band of waves crawling near the cutoff (some 4e-6 at most seen):
+// it needs no falling off to be settled. A ringing this slow would have to
+// go on for some hundred intervals, many times the steps taken, to move R
+// or T by the accuracy.
+constexpr double changeFloor = 1e-5;
+// The fewest steps between two checks of an automatic run; they are further
+// apart than the structure's longest round trip, so that no quiet gap
+// between two echoes passes for the end, and than an eighth of the steps
+// taken, so that checking costs little beside the steps.
+constexpr std::int32_t shortestCheckInterval = 512;
 
-// A band that reaches this fraction of the cutoff meets the grid's strong
-// dispersion and waves slowed almost to a stop: no run records them whole.
-constexpr double bandCutoffFraction = 0.5;
+// A band is one the grid carries while its waves travel at least this part
+// of their low-frequency speed in the media on both sides: towards the
+// cutoff they slow to a stop, and no run records them whole.
+constexpr double slowestCarriedSpeed = 0.5;
 constexpr double bandFraction = 1e-3;
 
 std::string text(double value)
@@ -93,6 +110,19 @@ double travelSteps(const std::vector<float>& eps, int first, int last, double S)
     return steps;
 }
 
+// The same at a frequency, each cell crossed at the group velocity there;
+// in a cell that slows it more than a carried band may, at that slowest.
+double travelSteps(const std::vector<float>& eps, int first, int last, double S, double frequency)
+{
+    double steps = 0;
+    for (int k = first; k <= last; ++k) {
+        const double lowest = std::sqrt(static_cast<double>(eps[k])) / S;
+        steps +=
+            std::min(groupSlowness(eps[k], frequency, static_cast<float>(S)), lowest / slowestCarriedSpeed);
+    }
+    return steps;
+}
+
 // The power of the table's own spectrum, |sum of s(i) exp(-2 pi j f i)|^2,
 // at points + 1 frequencies from 0 to 0.5, finer than its own bins.
 std::vector<double> tableSpectrum(const MeasurementSetup& setup)
@@ -110,37 +140,40 @@ std::vector<double> tableSpectrum(const MeasurementSetup& setup)
     return power;
 }
 
-// The largest power of the table's spectrum at or above the frequency,
-// relative to its peak at any frequency.
-double tablePowerFrom(const std::vector<double>& power, double from)
+// The band the table carries, found as incidentBand finds it in a measured
+// spectrum: the run of frequencies around the peak where the power is at
+// least bandFraction of the peak.
+FrequencyBand tableBand(const std::vector<double>& power)
 {
-    const double peak = *std::max_element(power.begin(), power.end());
-    double above = 0;
-    const std::size_t points = power.size() - 1;
-    for (std::size_t m = 0; m <= points; ++m)
-        if (0.5 * m / points >= from) above = std::max(above, power[m]);
-    return peak > 0 ? above / peak : 0;
+    const std::size_t peak =
+        static_cast<std::size_t>(std::max_element(power.begin(), power.end()) - power.begin());
+    if (!(power[peak] > 0)) return {};
+    const double threshold = bandFraction * power[peak];
+    std::size_t first = peak, last = peak;
+    while (first > 0 && power[first - 1] >= threshold) --first;
+    while (last + 1 < power.size() && power[last + 1] >= threshold) ++last;
+    const double points = static_cast<double>(power.size() - 1);
+    return {0.5 * static_cast<double>(first) / points, 0.5 * static_cast<double>(last) / points};
 }
 
-// The highest frequency at which the table's spectrum holds at least
-// fraction of its peak power.
-double tableBandEdge(const std::vector<double>& power, double fraction)
+// The frequency at which a wave in a medium of eps travels at
+// slowestCarriedSpeed of its low-frequency speed: cos(kappa / 2) / cos(w / 2)
+// = v with sin(kappa / 2) = (n / S) sin(w / 2).
+double carriedLimit(double eps, double S)
 {
-    const double peak = *std::max_element(power.begin(), power.end());
-    std::size_t edge = power.size() - 1;
-    while (edge > 0 && power[edge] < fraction * peak) --edge;
-    return 0.5 * edge / (power.size() - 1);
+    const double v2 = slowestCarriedSpeed * slowestCarriedSpeed;
+    const double sine = std::sqrt((1 - v2) / (eps / (S * S) - v2));
+    return std::asin(std::min(1.0, sine)) / pi;
 }
-
-// The frequency above which no wave travels in a medium of eps.
-double cutoff(double eps, double S) { return std::asin(std::min(1.0, S / std::sqrt(eps))) / pi; }
 
 // Where the measured lines put the interactive line's cells, and how long
 // they are for a number of steps.
 struct Layout {
-    std::int64_t left = 0;  // cells added left of the interactive cell 0
-    std::int64_t right = 0; // cells added right of its last cell
-    std::int64_t cells = 0; // the measured line's cellCount
+    std::int64_t left = 0;           // cells added left of the interactive cell 0, on both lines
+    std::int64_t right = 0;          // cells added right of its last cell, on the structure's line
+    std::int64_t cells = 0;          // the structure's line's cellCount
+    std::int64_t referenceCells = 0; // the reference line's, which holds the source's medium alone
+    std::int32_t steps = 0;          // the most steps that keep the ends' echoes out
 };
 
 Layout layoutFor(const MeasurementSetup& setup, const std::vector<float>& eps, std::int32_t steps)
@@ -151,6 +184,7 @@ Layout layoutFor(const MeasurementSetup& setup, const std::vector<float>& eps, s
     const double nLeft = std::sqrt(static_cast<double>(eps[sourceCell]));
     const double nRight = std::sqrt(static_cast<double>(eps[setup.transmitProbe]));
     Layout layout;
+    layout.steps = steps;
     // From the source to cell 0 and back to the reflect probe, all in the
     // left medium.
     const double leftCells = need * S / nLeft - sourceCell - setup.reflectProbe;
@@ -163,17 +197,82 @@ Layout layoutFor(const MeasurementSetup& setup, const std::vector<float>& eps, s
     layout.right = std::max<std::int64_t>(0, static_cast<std::int64_t>(std::ceil(rightCells / 2)));
     if (setup.matchedRight > 0) layout.right = 0;
     layout.cells = layout.left + setup.cellCount + layout.right;
+    // The reference's waves cross the same cells in the source's medium: where
+    // that is faster than the structure, its line must be longer for them.
+    const double referenceAcross = (2.0 * last - sourceCell - setup.transmitProbe + 2) * nLeft / S;
+    const double referenceRight =
+        setup.matchedRight > 0 ? 0 : std::ceil((need - referenceAcross) * S / nLeft / 2);
+    layout.referenceCells = layout.left + setup.cellCount +
+                            std::max<std::int64_t>(layout.right, static_cast<std::int64_t>(referenceRight));
     return layout;
 }
 
-// The steps until the last reflection of the structure, from its far side,
-// has passed the reflect probe, the pulse having left the source whole.
-std::int32_t leastStepsFor(const MeasurementSetup& setup, const std::vector<float>& eps)
+// The steps after which the fastest wave, with its margin, is at an end of
+// either line: a line grown before then is the longer line it would have
+// been from the start.
+std::int32_t growBefore(const MeasurementSetup& setup, const std::vector<float>& eps, const Layout& layout)
 {
     const double S = setup.courantFactor;
-    const double there = travelSteps(eps, sourceCell, setup.transmitProbe - 1, S);
-    const double back = travelSteps(eps, setup.reflectProbe, setup.transmitProbe - 1, S);
-    return static_cast<std::int32_t>(std::ceil(there + back)) + setup.sampleCount;
+    const double nLeft = std::sqrt(static_cast<double>(eps[sourceCell]));
+    const double nRight = std::sqrt(static_cast<double>(eps[setup.transmitProbe]));
+    const double left = static_cast<double>(layout.left + sourceCell) * nLeft / S;
+    const double right =
+        travelSteps(eps, sourceCell, setup.cellCount - 1, S) + static_cast<double>(layout.right) * nRight / S;
+    const double referenceRight =
+        static_cast<double>(layout.referenceCells - layout.left - sourceCell) * nLeft / S;
+    // A matched end sends nothing back: its side needs no room.
+    const double never = std::numeric_limits<double>::infinity();
+    const double arrival = std::min({setup.matchedLeft > 0 ? never : left, setup.matchedRight > 0 ? never : right,
+                                     setup.matchedRight > 0 ? never : referenceRight});
+    const double before = std::floor((arrival - echoMarginSteps) / echoMarginFactor);
+    return static_cast<std::int32_t>(
+        std::clamp(before, 0.0, static_cast<double>(std::numeric_limits<std::int32_t>::max())));
+}
+
+// The structure's outer faces: its first cell, the first right of the
+// reflect probe of another constant, and the first cell of the transmit
+// probe's medium after it. Both the reflect probe's next cell when there is
+// no structure.
+struct Extent {
+    int first = 0;
+    int end = 0;
+};
+
+Extent extentOf(const MeasurementSetup& setup, const std::vector<float>& eps)
+{
+    const int k = firstChange(eps, setup.reflectProbe, setup.transmitProbe);
+    if (k < 0) return {setup.reflectProbe + 1, setup.reflectProbe + 1};
+    int end = setup.transmitProbe;
+    while (end - 1 > setup.reflectProbe && eps[end - 1] == eps[setup.transmitProbe]) --end;
+    return {k, end};
+}
+
+// What the table and the profile ask of the runs, worked out once.
+struct Demands {
+    FrequencyBand band;          // the table's, as the measured spectrum's will be
+    std::int32_t leastSteps = 0; // until the pulse and the structure's last reflection have passed
+    double roundTrip = 0;        // the structure's longest, at the band's slowest
+    std::int32_t smoothing = 1;  // the running means that take out waves far above the band
+};
+
+Demands demandsOf(const MeasurementSetup& setup, const std::vector<float>& eps)
+{
+    const double S = setup.courantFactor;
+    Demands demands;
+    demands.band = tableBand(tableSpectrum(setup));
+    const double top = demands.band.empty() ? 0 : demands.band.high;
+    const Extent extent = extentOf(setup, eps);
+    // The reflection from the structure's last change of constant back to
+    // the reflect probe; the transmitted pulse past the transmit probe.
+    const double reflected = travelSteps(eps, sourceCell, extent.end - 1, S, top) +
+                             travelSteps(eps, setup.reflectProbe, extent.end - 1, S, top);
+    const double through = travelSteps(eps, sourceCell, setup.transmitProbe - 1, S, top);
+    demands.leastSteps =
+        static_cast<std::int32_t>(std::ceil(std::max(reflected, through))) + setup.sampleCount;
+    demands.roundTrip = 2 * travelSteps(eps, extent.first, extent.end - 1, S, top);
+    demands.smoothing =
+        static_cast<std::int32_t>(std::clamp(std::lround(1 / (3 * std::max(top, 1e-6))), 1L, 4096L));
+    return demands;
 }
 
 std::size_t padded(std::int32_t steps) { return paddedLength(static_cast<std::size_t>(steps)); }
@@ -181,21 +280,25 @@ std::size_t padded(std::int32_t steps) { return paddedLength(static_cast<std::si
 MeasurementPlan planFor(const MeasurementSetup& setup, const std::vector<float>& eps)
 {
     MeasurementPlan plan;
-    plan.leastSteps = leastStepsFor(setup, eps);
+    plan.leastSteps = demandsOf(setup, eps).leastSteps;
     plan.mostSteps = setup.steps == automaticSteps ? setup.stepCap : setup.steps;
     const Layout layout = layoutFor(setup, eps, plan.mostSteps);
-    plan.lineCells = layout.cells;
-    // Two lines of eight arrays a cell at once; four traces and the
-    // reflected wave; the transforms' buffers and the four spectra; the bins,
-    // the theory, the rows and a spectrum file's text of some 200 bytes a row.
-    const double cells = static_cast<double>(layout.cells + 1);
+    plan.lineCells = layout.referenceCells;
+    // Two lines of eight arrays a cell at once, and a line being grown; four
+    // traces, the reflected wave and four smoothed copies, and four copies
+    // more for a check; the transforms' buffers and the four spectra, twice;
+    // the bins, the theory, the rows and a spectrum file's text of some 300
+    // bytes a row.
+    const double cells = static_cast<double>(layout.cells + 1),
+                 referenceCells = static_cast<double>(layout.referenceCells + 1);
     const double steps = plan.mostSteps;
     const double bins =
         static_cast<double>(padded(std::max<std::int32_t>(plan.mostSteps, finestRecord))) / 2 + 1;
-    const double bytes = 2 * cells * (6 * 8 + 4 + 4) + 9 * std::max<double>(steps, finestRecord) * 8 +
-                         bins * (8 * 2 + 16 + 4 * 16) + bins * (32 + 24 + 8 + 24 + sizeof(SpectrumRow) + 200);
+    const double bytes = 3 * referenceCells * (6 * 8 + 4 + 4) +
+                         17 * std::max<double>(steps, finestRecord) * 8 + 2 * bins * (8 * 2 + 16 + 4 * 16) +
+                         bins * (2 * sizeof(SpectrumBin) + 24 + 8 + 2 * 24 + sizeof(SpectrumRow) + 300);
     plan.bytes = static_cast<std::uint64_t>(bytes);
-    plan.cellUpdates = 2 * cells * steps;
+    plan.cellUpdates = (cells + referenceCells) * steps;
     return plan;
 }
 
@@ -255,9 +358,14 @@ std::string setupProblem(const MeasurementSetup& setup)
     if (setup.reflectProbe >= setup.transmitProbe)
         return "the transmit probe at " + cellText(setup.transmitProbe) +
                " is not right of the reflect probe at " + cellText(setup.reflectProbe);
-    if (setup.reflectProbe <= sourceCell)
+    // On the source cell itself the probe is sound: the measurement's source
+    // adds its samples to the field, so the wave coming back passes it and the
+    // two runs differ there by that wave alone. Left of it the left end's
+    // cell is set by the end, not by the waves.
+    if (setup.reflectProbe < sourceCell)
         return "the reflect probe at " + cellText(setup.reflectProbe) +
-               " is not right of the source at cell 1, where the incident wave is not yet one wave";
+               " is left of the source at cell 1, on the left end's cell, set by the end and not by the "
+               "field";
     if (setup.transmitProbe >= cells - 1)
         return "the transmit probe at " + cellText(setup.transmitProbe) + " is " +
                (setup.transmitProbe == cells - 1 ? "the right end's cell, set by the end and not by the field"
@@ -294,13 +402,14 @@ std::string setupProblem(const MeasurementSetup& setup)
                     [](double sample) { return sample == 0; });
     if (silent) return "the source table holds only zeros: no pulse to measure with";
     const double S = setup.courantFactor;
-    const double limit =
-        bandCutoffFraction * std::min(cutoff(eps[sourceCell], S), cutoff(eps[setup.transmitProbe], S));
-    if (const double power = tablePowerFrom(tableSpectrum(setup), limit); power >= bandFraction)
+    const FrequencyBand band = tableBand(tableSpectrum(setup));
+    const double denser = std::max<double>(eps[sourceCell], eps[setup.transmitProbe]);
+    if (const double limit = carriedLimit(denser, S); !band.empty() && band.high >= limit)
         return "the source table of " + std::to_string(table.usableSamples()) +
                (table.usableSamples() == 1 ? " sample" : " samples") +
-               " is too short a pulse to carry a band: it keeps " + text(power) + " of its peak power at " +
-               text(limit) + " cycles a step, half the grid's cutoff, where waves slow almost to a stop";
+               " is too short a pulse to carry a band: " + "its band reaches " + text(band.high) +
+               " cycles a step, where waves in the constant of " + text(denser) +
+               " slow to less than half their speed on their way to the grid's cutoff";
 
     if (setup.steps < 0)
         return std::to_string(setup.steps) +
@@ -320,8 +429,8 @@ std::string setupProblem(const MeasurementSetup& setup)
 }
 
 // A simulation in the program's starting state on a measured line: the
-// profile given, open ends, its table played once and injected
-// transparently into the source cell moved with the line.
+// profile given, one constant a cell, open ends, its table played once and
+// injected transparently into the source cell moved with the line.
 void prepare(Simulation& sim, const MeasurementSetup& setup, const std::vector<float>& eps,
              const Layout& layout)
 {
@@ -329,8 +438,8 @@ void prepare(Simulation& sim, const MeasurementSetup& setup, const std::vector<f
     WindowSystem system;
     initializeProblem(sim, form, system);
     Line& line = sim.line;
-    line.sizeZ = static_cast<std::int16_t>(layout.cells);
-    line.cellCount = static_cast<std::int16_t>(layout.cells);
+    line.sizeZ = static_cast<std::int16_t>(eps.size() - 1);
+    line.cellCount = static_cast<std::int16_t>(eps.size() - 1);
     line.courantFactor = setup.courantFactor;
     line.grid.create(line.sizeX, line.sizeY, line.sizeZ);
     clearGrid(line);
@@ -390,121 +499,278 @@ private:
     double told = 0;
 };
 
-// What the decay of the traces is judged on: their part in the pulse's band.
-// A table cut off at its ends also sends waves near the grid's cutoff, which
-// crawl past the probes for tens of thousands of steps at a 1e-4 of the
-// pulse; no spectrum in the band depends on them, so three running means as
-// long as a third of the band's shortest period take them out first.
-class DecayJudge {
-public:
-    DecayJudge(const MeasurementSetup& setup)
-        : window(static_cast<std::size_t>(std::max(1024, 2 * setup.sampleCount))),
-          mean(static_cast<std::size_t>(std::clamp(
-              std::lround(1 / (3 * std::max(tableBandEdge(tableSpectrum(setup), bandFraction), 1e-6))), 1L,
-              4096L)))
+// The structure's lossy cells where its constants went on a measured line:
+// the media beyond the probes, which the lines continue, are lossless.
+void addLosses(Simulation& sim, const MeasurementSetup& setup, const Layout& layout)
+{
+    for (int k = sourceCell; k < setup.cellCount; ++k) {
+        const int at = static_cast<int>(layout.left + k);
+        sim.line.losses.setConductance(at, setup.losses.conductance(k));
+        sim.line.losses.setMetal(at, setup.losses.plasmaFrequency(k), setup.losses.collisionRate(k));
+    }
+}
+
+// One of the two runs: its simulation on its line and what its probes
+// recorded, ex after each step.
+struct Run {
+    Simulation sim;
+    std::int64_t left = 0; // where the interactive line's cell 0 is on this line
+    int reflect = 0;       // the probes' cells on this line
+    int transmit = 0;
+    ProbeTraces traces;
+
+    // lossy: the structure's run, which takes the setup's lossy cells.
+    void start(const MeasurementSetup& setup, const std::vector<float>& profile, const Layout& layout, bool lossy)
     {
+        prepare(sim, setup, profile, layout);
+        if (lossy) addLosses(sim, setup, layout);
+        place(setup, layout);
     }
 
-    // Which of the four waves still holds more than decayedFraction of the
-    // incident energy in its last window, or nullptr when all have decayed.
-    struct Decay {
-        const char* ringing = nullptr;
-        double fraction = 0;
-    };
-    Decay operator()(const ProbeTraces& reference, const ProbeTraces& structure) const
+    // Onto a longer line, before the fastest wave is near an end: the fields,
+    // the step and the table's next sample as they are, the new cells at
+    // rest, as they would still be on a line this long from the start.
+    void grow(const MeasurementSetup& setup, const std::vector<float>& profile, const Layout& layout, bool lossy)
     {
-        double incident = 0;
-        for (double x : reference.reflect) incident += x * x;
-        const std::size_t size = reference.reflect.size();
-        const std::size_t span = std::min(size, window + 3 * mean);
-        const std::size_t from = size - span;
-        std::vector<double> reflected(span);
-        for (std::size_t n = 0; n < span; ++n)
-            reflected[n] = structure.reflect[from + n] - reference.reflect[from + n];
-        const auto tail = [&](const std::vector<double>& trace, std::size_t start) {
-            return inBandEnergy(std::vector<double>(trace.begin() + start, trace.end()));
-        };
-        const std::pair<const char*, double> waves[] = {
-            {"the incident wave at the reflect probe", tail(reference.reflect, from)},
-            {"the reflected wave at the reflect probe", tail(reflected, 0)},
-            {"the incident wave at the transmit probe", tail(reference.transmit, from)},
-            {"the transmitted wave at the transmit probe", tail(structure.transmit, from)}};
-        Decay decay;
-        for (const auto& [name, energy] : waves) {
-            const double fraction = incident > 0 ? energy / incident : 0;
-            if (fraction > decayedFraction && fraction > decay.fraction) decay = {name, fraction};
+        Simulation longer;
+        prepare(longer, setup, profile, layout);
+        if (lossy) addLosses(longer, setup, layout);
+        const std::int64_t shift = layout.left - left;
+        const Grid& grid = sim.line.grid;
+        CellLosses& losses = sim.line.losses;
+        for (int k = 0; k <= sim.line.cellCount; ++k) {
+            const int to = static_cast<int>(k + shift);
+            const CellRef cell = longer.line.grid(0, 0, to);
+            cell.ex = grid(0, 0, k).ex;
+            cell.hy = grid(0, 0, k).hy;
+            // A metal's current is part of its state, as the fields are.
+            if (losses.plasmaFrequency(k) != 0) longer.line.losses.currents()[to] = losses.currents()[k];
         }
-        return decay;
+        // A matched end's side never grows: its layer goes on as it is.
+        longer.ends.leftLayer = sim.ends.leftLayer;
+        longer.ends.rightLayer = sim.ends.rightLayer;
+        longer.source.sourceIndex = sim.source.sourceIndex;
+        longer.source.played = sim.source.played;
+        longer.run.stepCount = sim.run.stepCount;
+        sim = std::move(longer);
+        place(setup, layout);
+    }
+
+    // On to step `to`; false when cancelled first. The steps are the
+    // program's time step without its label.
+    bool advance(std::int32_t to, const std::atomic<bool>* cancel, Progress* progress)
+    {
+        for (std::int32_t n = sim.run.stepCount + 1; n <= to; ++n) {
+            if (cancel && cancel->load(std::memory_order_relaxed)) return false;
+            sim.run.stepCount = n;
+            advanceLine(sim.line, sim.ends, [this](Line& line) { injectSource(sim.source, line, 0); });
+            const Grid& grid = sim.line.grid;
+            traces.reflect.push_back(grid(0, 0, reflect).ex);
+            traces.transmit.push_back(grid(0, 0, transmit).ex);
+            if (progress) progress->at(n);
+        }
+        return true;
     }
 
 private:
-    double inBandEnergy(std::vector<double> trace) const
+    void place(const MeasurementSetup& setup, const Layout& layout)
     {
-        for (int pass = 0; pass < 3 && trace.size() >= mean; ++pass) {
-            std::vector<double> smooth(trace.size() - mean + 1);
-            double sum = 0;
-            for (std::size_t n = 0; n < trace.size(); ++n) {
-                sum += trace[n];
-                if (n >= mean) sum -= trace[n - mean];
-                if (n + 1 >= mean) smooth[n + 1 - mean] = sum / static_cast<double>(mean);
-            }
-            trace = std::move(smooth);
-        }
-        double energy = 0;
-        for (std::size_t n = trace.size() - std::min(window, trace.size()); n < trace.size(); ++n)
-            energy += trace[n] * trace[n];
-        return energy;
+        left = layout.left;
+        reflect = static_cast<int>(layout.left + setup.reflectProbe);
+        transmit = static_cast<int>(layout.left + setup.transmitProbe);
     }
-
-    std::size_t window;
-    std::size_t mean;
 };
 
-enum class RunEnd { decayed, steps, cancelled };
-
-// Both simulations in step, ex recorded at both probes after each step,
-// until steps, or until the traces have decayed when stopEarly. The steps
-// are the program's time step without its label.
-RunEnd runBoth(const MeasurementSetup& setup, const std::vector<float>& eps, const Layout& layout,
-               std::int32_t least, std::int32_t steps, bool stopEarly, ProbeTraces& reference,
-               ProbeTraces& structure, const DecayJudge& decayed, const std::atomic<bool>* cancel,
-               Progress& progress)
+// Both runs on to step `to`, the reference on a thread of its own and the
+// structure on the calling one, which tells the progress. They share
+// nothing but the cancel, which both read, so the result is the one of the
+// two taken one after the other.
+bool advanceBoth(Run& reference, Run& structure, std::int32_t to, bool sideBySide,
+                 const std::atomic<bool>* cancel, Progress& progress)
 {
-    Simulation empty, full;
-    prepare(empty, setup, std::vector<float>(static_cast<std::size_t>(layout.cells) + 1, eps[sourceCell]),
-            layout);
-    prepare(full, setup, measuredProfile(setup, eps, layout), layout);
-    // The structure's lossy cells where its constants went: the media beyond
-    // the probes, which the lines continue, are lossless.
-    for (int k = sourceCell; k < setup.cellCount; ++k) {
-        const int at = static_cast<int>(layout.left + k);
-        full.line.losses.setConductance(at, setup.losses.conductance(k));
-        full.line.losses.setMetal(at, setup.losses.plasmaFrequency(k), setup.losses.collisionRate(k));
-    }
-    const int reflect = static_cast<int>(layout.left + setup.reflectProbe);
-    const int transmit = static_cast<int>(layout.left + setup.transmitProbe);
-    reference = {};
-    structure = {};
-    for (ProbeTraces* traces : {&reference, &structure}) {
-        traces->reflect.reserve(static_cast<std::size_t>(stopEarly ? std::min(steps, 4 * least) : steps));
-        traces->transmit.reserve(traces->reflect.capacity());
-    }
-    for (std::int32_t n = 1; n <= steps; ++n) {
-        if (cancel && cancel->load(std::memory_order_relaxed)) return RunEnd::cancelled;
-        for (const auto& run : {std::pair{&empty, &reference}, std::pair{&full, &structure}}) {
-            Simulation& sim = *run.first;
-            sim.run.stepCount = n;
-            advanceLine(sim.line, sim.ends, [&sim](Line& line) { injectSource(sim.source, line, 0); });
-            const Grid& grid = sim.line.grid;
-            run.second->reflect.push_back(grid(0, 0, reflect).ex);
-            run.second->transmit.push_back(grid(0, 0, transmit).ex);
+    bool referenceWent = false;
+    std::exception_ptr failure;
+    const auto runReference = [&] {
+        try {
+            referenceWent = reference.advance(to, cancel, nullptr);
+        } catch (...) {
+            failure = std::current_exception();
         }
-        progress.at(n);
-        if (stopEarly && n >= least && n % decayCheckStride == 0 && !decayed(reference, structure).ringing)
-            return RunEnd::decayed;
+    };
+    std::thread beside;
+    try {
+        if (sideBySide) beside = std::thread(runReference);
+    } catch (const std::system_error&) {
+        // No thread to be had: the two one after the other.
     }
-    return RunEnd::steps;
+    if (!beside.joinable()) runReference();
+    bool structureWent = false;
+    try {
+        structureWent = structure.advance(to, cancel, &progress);
+    } catch (...) {
+        if (beside.joinable()) beside.join();
+        throw;
+    }
+    if (beside.joinable()) beside.join();
+    if (failure) std::rethrow_exception(failure);
+    return referenceWent && structureWent;
 }
+
+// The steps between two checks of the spectrum after `steps`.
+std::int32_t checkInterval(std::int32_t steps, double roundTrip)
+{
+    std::int32_t eighth = 1;
+    while (eighth <= steps / 16) eighth *= 2;
+    return std::max({shortestCheckInterval, eighth, static_cast<std::int32_t>(std::ceil(roundTrip))});
+}
+
+// What R and T may still change by after the later of two intervals, taking
+// their changes over the two as those of a ringing that falls off by
+// exp(-g) a step: a change over [a, a + I] of c exp(-g a) (1 - exp(-g I)).
+// Infinite when the changes do not fall off.
+double stillToCome(double earlier, double earlierSteps, double later, double laterSteps)
+{
+    const double never = std::numeric_limits<double>::infinity();
+    if (!(earlier > 0)) return later > 0 ? never : 0;
+    const auto ratio = [&](double g) {
+        return std::exp(-g * earlierSteps) * std::expm1(-g * laterSteps) / std::expm1(-g * earlierSteps);
+    };
+    const double observed = later / earlier;
+    if (!(observed < laterSteps / earlierSteps)) return never;
+    double slow = 0, fast = 1 / laterSteps;
+    while (ratio(fast) > observed && fast < 1e3) fast *= 2;
+    for (int halving = 0; halving < 100; ++halving) {
+        const double g = (slow + fast) / 2;
+        (ratio(g) > observed ? slow : fast) = g;
+    }
+    // The slower of the two bounds: the more still to come.
+    if (!(slow > 0)) return never;
+    return later * std::exp(-slow * laterSteps) / -std::expm1(-slow * laterSteps);
+}
+
+// The first `steps` of a trace through three running means of `mean`
+// steps, padded with zeros to `record`. They take out what crawls near the
+// cutoff far above the band, whose leak into the band where a record is cut
+// would pass for a change of R and T, or for R and T themselves in a short
+// record; causal and alike for all four traces, they leave R and T as they
+// are. One step leaves the trace as it is.
+std::vector<double> smoothed(const std::vector<double>& trace, std::size_t steps, std::size_t record,
+                             std::size_t mean)
+{
+    std::vector<double> x(trace.begin(), trace.begin() + static_cast<std::ptrdiff_t>(steps));
+    for (int pass = 0; pass < 3 && mean > 1; ++pass) {
+        double sum = 0;
+        std::vector<double> means(x.size());
+        for (std::size_t n = 0; n < x.size(); ++n) {
+            sum += x[n];
+            if (n >= mean) sum -= x[n - mean];
+            means[n] = sum / static_cast<double>(mean);
+        }
+        x = std::move(means);
+    }
+    x.resize(std::max(record, steps), 0.0);
+    return x;
+}
+
+// Whether the spectrum of the records has settled: R and T of their first
+// steps against those of fewer, in the band.
+class Settling {
+public:
+    Settling(const MeasurementSetup& setup, const std::vector<float>& eps, const Demands& demands)
+        : S(setup.courantFactor), epsLeft(eps[sourceCell]), epsRight(eps[setup.transmitProbe]),
+          roundTrip(demands.roundTrip), smoothing(static_cast<std::size_t>(demands.smoothing))
+    {
+    }
+
+    struct Verdict {
+        bool judged = false;    // two spectra were compared
+        double change = 0;      // the largest change of R or T in the band over the last interval
+        std::int32_t steps = 0; // the interval's
+        double toCome = std::numeric_limits<double>::infinity(); // what may still come after it
+    };
+
+    // An automatic run's check after `steps`, against its last one. Both are
+    // padded to the power of two at or above the steps, so that the last
+    // one's spectrum serves again until the steps pass it.
+    Verdict check(const Run& reference, const Run& structure, std::int32_t steps)
+    {
+        std::int32_t record = 1;
+        while (record < steps) record *= 2;
+        std::vector<SpectrumBin> now = spectrum(reference, structure, steps, record);
+        Verdict verdict;
+        if (last > 0) {
+            if (record != lastRecord) lastSpectrum = spectrum(reference, structure, last, record);
+            verdict.judged = true;
+            verdict.steps = steps - last;
+            verdict.change = change(lastSpectrum, now);
+            verdict.toCome = earlier.judged
+                                 ? stillToCome(earlier.change, earlier.steps, verdict.change, verdict.steps)
+                                 : verdict.toCome;
+            if (verdict.change <= changeFloor) verdict.toCome = std::min(verdict.toCome, verdict.change);
+        }
+        earlier = verdict;
+        last = steps;
+        lastRecord = record;
+        lastSpectrum = std::move(now);
+        return verdict;
+    }
+
+    // The same over the last two intervals of a run of a given count.
+    Verdict judge(const Run& reference, const Run& structure, std::int32_t steps) const
+    {
+        const std::int32_t interval = std::max(1, std::min(checkInterval(steps, roundTrip), steps / 3));
+        const std::vector<SpectrumBin> first = spectrum(reference, structure, steps - 2 * interval, steps);
+        const std::vector<SpectrumBin> second = spectrum(reference, structure, steps - interval, steps);
+        const std::vector<SpectrumBin> third = spectrum(reference, structure, steps, steps);
+        Verdict verdict;
+        verdict.judged = true;
+        verdict.steps = interval;
+        const double before = change(first, second);
+        verdict.change = change(second, third);
+        verdict.toCome = verdict.change <= changeFloor
+                             ? verdict.change
+                             : stillToCome(before, interval, verdict.change, interval);
+        return verdict;
+    }
+
+private:
+    // The largest change of R or T in the band from one spectrum to a later
+    // one of the same record.
+    static double change(const std::vector<SpectrumBin>& before, const std::vector<SpectrumBin>& after)
+    {
+        const FrequencyBand band = incidentBand(after, bandFraction);
+        double most = 0;
+        for (std::size_t m = 0; m < after.size(); ++m) {
+            if (!band.contains(after[m].frequency)) continue;
+            for (const auto& [x, y] :
+                 {std::pair{before[m].R, after[m].R}, std::pair{before[m].T, after[m].T}})
+                if (std::isfinite(x) && std::isfinite(y)) most = std::max(most, std::fabs(x - y));
+        }
+        return most;
+    }
+
+    // R and T of the first `steps` of each record, smoothed.
+    std::vector<SpectrumBin> spectrum(const Run& reference, const Run& structure, std::int32_t steps,
+                                      std::int32_t record) const
+    {
+        const auto prepared = [&](const std::vector<double>& trace) {
+            return smoothed(trace, static_cast<std::size_t>(steps), static_cast<std::size_t>(record),
+                            smoothing);
+        };
+        const ProbeTraces incident{prepared(reference.traces.reflect), prepared(reference.traces.transmit)};
+        const ProbeTraces total{prepared(structure.traces.reflect), prepared(structure.traces.transmit)};
+        return measureSpectrum(incident, total, epsRight, S, epsLeft);
+    }
+
+    float S;
+    double epsLeft, epsRight;
+    double roundTrip;
+    std::size_t smoothing;
+    std::int32_t last = 0;       // the steps of the last check
+    std::int32_t lastRecord = 0; // its record
+    std::vector<SpectrumBin> lastSpectrum;
+    Verdict earlier;
+};
 
 // The warnings of a measured spectrum, each the worst case of its kind in
 // the band; the theory's departure is set on the way.
@@ -563,12 +829,74 @@ void check(Measurement& m)
                              at(departure.row) + ", more than the accuracy " + text(accuracy));
 }
 
+// Outside the band R and T are noise over noise, so the rows hold none;
+// inside it, the phases, the group delay and the continuum's answer.
+void describe(Measurement& m, const MeasurementSetup& setup, const std::vector<float>& eps,
+              const std::vector<SpectrumBin>& spectrum, const std::vector<double>& inBand)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const float S = setup.courantFactor;
+    // The textbook's transfer matrix knows no losses: a lossy structure has
+    // no continuum columns.
+    const std::vector<PowerCoefficients> continuum =
+        m.lossy ? std::vector<PowerCoefficients>()
+                : continuousTheory(eps, setup.reflectProbe, setup.transmitProbe, S, inBand);
+    // The faces sit on the magnetic samples half a cell outside the
+    // structure's first cell and before the transmit medium's first: there a
+    // half-space of the grid reflects with a real r at every frequency.
+    const Extent extent = extentOf(setup, eps);
+    const double firstFace = extent.first - 0.5, lastFace = extent.end - 0.5;
+    const double epsLeft = eps[sourceCell], epsRight = eps[setup.transmitProbe];
+    std::vector<std::complex<double>> t(m.rows.size(), nan);
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < m.rows.size(); ++i) {
+        SpectrumRow& row = m.rows[i];
+        if (!m.band.contains(row.frequency)) {
+            row.R = row.T = nan;
+            continue;
+        }
+        const double f = row.frequency;
+        const double kappaLeft = gridWavenumber(epsLeft, f, S), kappaRight = gridWavenumber(epsRight, f, S);
+        // The reflected wave back from the first face to the reflect probe
+        // and the incident one there from it; the transmitted wave from the
+        // last face on to the transmit probe, where the reference's incident
+        // wave went on from the first face in the source's medium.
+        const std::complex<double> r =
+            spectrum[i].r * std::polar(1.0, 2 * kappaLeft * (firstFace - setup.reflectProbe));
+        t[i] = spectrum[i].t * std::polar(1.0, kappaRight * (setup.transmitProbe - lastFace) -
+                                                   kappaLeft * (setup.transmitProbe - firstFace));
+        row.phaseR = std::arg(r);
+        row.phaseT = std::arg(t[i]);
+        if (next < continuum.size() && continuum[next].frequency == f) {
+            row.continuumR = continuum[next].R;
+            row.continuumT = continuum[next].T;
+            ++next;
+        }
+    }
+    // -d phase / d w between the two neighbouring bins, w = 2 pi f a step.
+    for (std::size_t i = 1; i + 1 < m.rows.size(); ++i) {
+        const std::complex<double> turn = t[i + 1] / t[i - 1];
+        if (std::isfinite(turn.real()) && std::isfinite(turn.imag()) && std::isfinite(m.rows[i].phaseT))
+            m.rows[i].groupDelayT =
+                -std::arg(turn) / (2 * pi * (m.rows[i + 1].frequency - m.rows[i - 1].frequency));
+    }
+}
+
 // The spectrum of the recorded traces beside the theory, on the interactive
 // profile, whose two sides the measured lines continue.
 void analyse(Measurement& m, const MeasurementSetup& setup, const std::vector<float>& eps,
-             ProbeTraces reference, ProbeTraces structure)
+             ProbeTraces reference, ProbeTraces structure, std::size_t smoothing)
 {
-    // A short record of a field that has decayed goes on as zeros: its
+    // R and T of an automatic run from its smoothed records, as it judged
+    // them settled; the incident power and the band from the record itself.
+    // Smoothed before they are padded, or the means would run on over the
+    // cut and leave its leak as it is.
+    const auto prepared = [&](const std::vector<double>& trace) {
+        return smoothed(trace, trace.size(), finestRecord, smoothing);
+    };
+    const ProbeTraces cleanReference{prepared(reference.reflect), prepared(reference.transmit)};
+    const ProbeTraces cleanStructure{prepared(structure.reflect), prepared(structure.transmit)};
+    // A short record of a field that has settled goes on as zeros: its
     // spectrum is then sampled as finely as that of a long one.
     for (ProbeTraces* traces : {&reference, &structure})
         for (std::vector<double>* trace : {&traces->reflect, &traces->transmit})
@@ -576,8 +904,18 @@ void analyse(Measurement& m, const MeasurementSetup& setup, const std::vector<fl
     const float S = setup.courantFactor;
     for (int k = setup.reflectProbe + 1; k < setup.transmitProbe && !m.lossy; ++k)
         m.lossy = setup.losses.lossy(k);
-    const std::vector<SpectrumBin> spectrum =
+    std::vector<SpectrumBin> spectrum =
         measureSpectrum(reference, structure, eps[setup.transmitProbe], S, eps[sourceCell]);
+    if (smoothing > 1) {
+        const std::vector<SpectrumBin> clean =
+            measureSpectrum(cleanReference, cleanStructure, eps[setup.transmitProbe], S, eps[sourceCell]);
+        for (std::size_t i = 0; i < spectrum.size(); ++i) {
+            spectrum[i].R = clean[i].R;
+            spectrum[i].T = clean[i].T;
+            spectrum[i].r = clean[i].r;
+            spectrum[i].t = clean[i].t;
+        }
+    }
     m.band = incidentBand(spectrum, bandFraction);
 
     // The theory costs a pass over the structure a frequency; outside the
@@ -599,6 +937,7 @@ void analyse(Measurement& m, const MeasurementSetup& setup, const std::vector<fl
 
     m.rows = combineWithTheory(spectrum, theory);
     for (SpectrumRow& row : m.rows) row.wavelength = vacuumWavelength(row.frequency, S);
+    describe(m, setup, eps, spectrum, inBand);
     check(m);
 }
 
@@ -667,7 +1006,9 @@ std::int32_t mostMeasuredSteps(const MeasurementSetup& setup)
         setup.transmitProbe < 0 || setup.transmitProbe > setup.cellCount || setup.courantFactor <= 0)
         return 0;
     const std::vector<float> eps = structureProfile(setup);
-    const auto fits = [&](std::int32_t steps) { return layoutFor(setup, eps, steps).cells <= mostMeasuredCells; };
+    const auto fits = [&](std::int32_t steps) {
+        return layoutFor(setup, eps, steps).referenceCells <= mostMeasuredCells;
+    };
     if (!fits(0)) return 0;
     // The line only grows with the steps, so the bound is found by halving.
     std::int32_t fitting = 0, failing = std::numeric_limits<std::int32_t>::max();
@@ -741,45 +1082,75 @@ Measurement runSpectrumMeasurement(const MeasurementSetup& setup, const std::ato
     try {
         const std::vector<float> eps = structureProfile(setup);
         const MeasurementPlan plan = planFor(setup, eps);
+        const Demands demands = demandsOf(setup, eps);
         const bool automatic = setup.steps == automaticSteps;
         Progress told(progress, plan.mostSteps);
         told.start();
 
-        // An automatic run starts on lines for a few times the least steps,
-        // and only if its field still rings there starts again on lines for
-        // twice as many: most structures never pay for the cap's long lines.
-        std::int32_t steps =
+        // An automatic run starts on lines for a few times the least steps
+        // and grows them while it goes on, before its waves are near their
+        // ends: most structures never pay for the cap's long lines, and none
+        // takes a step twice.
+        Layout layout = layoutFor(
+            setup, eps,
             automatic ? std::min(plan.mostSteps, std::max(2 * plan.leastSteps, plan.leastSteps + 4096))
-                      : plan.mostSteps;
-        const DecayJudge decayed(setup);
-        ProbeTraces reference, structure;
-        Layout layout;
-        RunEnd end;
+                      : plan.mostSteps);
+        const auto referenceProfile = [&] {
+            return std::vector<float>(static_cast<std::size_t>(layout.referenceCells) + 1, eps[sourceCell]);
+        };
+        Run reference, structure;
+        reference.start(setup, referenceProfile(), layout, false);
+        structure.start(setup, measuredProfile(setup, eps, layout), layout, true);
+        for (Run* run : {&reference, &structure}) {
+            run->traces.reflect.reserve(static_cast<std::size_t>(layout.steps));
+            run->traces.transmit.reserve(static_cast<std::size_t>(layout.steps));
+        }
+
+        Settling settling(setup, eps, demands);
+        Settling::Verdict verdict;
+        std::int32_t steps = 0;
+        std::int32_t nextCheck = automatic ? plan.leastSteps : plan.mostSteps;
         for (;;) {
-            layout = layoutFor(setup, eps, steps);
-            end = runBoth(setup, eps, layout, plan.leastSteps, steps, automatic, reference, structure,
-                          decayed, cancel, told);
-            if (end != RunEnd::steps || !automatic || steps == plan.mostSteps) break;
-            steps = static_cast<std::int32_t>(
-                std::min<std::int64_t>(plan.mostSteps, 2 * static_cast<std::int64_t>(steps)));
+            const bool growing = automatic && layout.steps < plan.mostSteps;
+            if (growing && growBefore(setup, eps, layout) <= steps) {
+                std::int32_t more = layout.steps;
+                do more = static_cast<std::int32_t>(std::min<double>(plan.mostSteps, std::ceil(1.1 * more)));
+                while (more < plan.mostSteps && growBefore(setup, eps, layoutFor(setup, eps, more)) <= steps);
+                layout = layoutFor(setup, eps, more);
+                reference.grow(setup, referenceProfile(), layout, false);
+                structure.grow(setup, measuredProfile(setup, eps, layout), layout, true);
+                continue;
+            }
+            const std::int32_t to = growing ? std::min(nextCheck, growBefore(setup, eps, layout)) : nextCheck;
+            if (!advanceBoth(reference, structure, to, setup.runsSideBySide, cancel, told)) {
+                measurement.cancelled = true;
+                return measurement;
+            }
+            steps = to;
+            if (steps < nextCheck) continue;
+            if (!automatic) {
+                verdict = settling.judge(reference, structure, steps);
+                break;
+            }
+            verdict = settling.check(reference, structure, steps);
+            if (verdict.toCome <= settledPart * measurement.accuracy || steps >= plan.mostSteps) break;
+            nextCheck = std::min(plan.mostSteps, steps + checkInterval(steps, demands.roundTrip));
         }
-        if (end == RunEnd::cancelled) {
-            measurement.cancelled = true;
-            return measurement;
-        }
-        measurement.stepsTaken = static_cast<std::int32_t>(reference.reflect.size());
-        measurement.lineCells = layout.cells;
-        const DecayJudge::Decay decay = decayed(reference, structure);
-        if (decay.ringing) {
+        measurement.stepsTaken = steps;
+        measurement.lineCells = layout.referenceCells;
+        if (!(verdict.toCome <= truncatedPart * measurement.accuracy)) {
             measurement.truncated = true;
             measurement.truncatedReason =
-                std::string(decay.ringing) + " still held " + text(decay.fraction) +
-                " of the incident energy in the last steps when the run ended at " +
-                std::to_string(measurement.stepsTaken) + " steps" +
+                "R or T still changed by " + text(verdict.change) + " over the last " +
+                std::to_string(verdict.steps) + " steps and " +
+                (std::isfinite(verdict.toCome) ? "may change by some " + text(verdict.toCome) + " more"
+                                               : "was not falling off") +
+                " when the run ended at " + std::to_string(steps) + " steps" +
                 (automatic ? " (the cap): the structure rings longer, as a cavity of high Q does"
-                           : ": the field had not decayed");
+                           : ": the field had not settled");
         }
-        analyse(measurement, setup, eps, reference, structure);
+        analyse(measurement, setup, eps, reference.traces, structure.traces,
+                automatic ? static_cast<std::size_t>(demands.smoothing) : 1);
         told.finish();
     } catch (const std::bad_alloc&) {
         const std::int32_t steps = setup.steps;

@@ -20,14 +20,17 @@
 // The two lines are the interactive line continued outward at both ends with
 // the medium of each end, so far that nothing an end sends back reaches a
 // probe within the recorded steps: a half-space or a layer reaching the last
-// cell measures as such. That asks the interactive line to be open at both
-// ends, uniform from the source to the reflect probe and from the transmit
-// probe to its end; what it is not is refused before any step is taken.
+// cell measures as such. The reference's line is as long as its own medium
+// needs, longer than the structure's where that medium is the faster. That
+// asks the interactive line to be open at both ends, uniform from the source
+// to the reflect probe and from the transmit probe to its end; what it is
+// not is refused before any step is taken.
 
-// The steps of a measurement chosen by the measurement itself.
+// The steps of a measurement chosen by the measurement itself: until R and T
+// in the band have settled, checked again and again.
 constexpr std::int32_t automaticSteps = 0;
-// The most steps an automatic measurement records before it calls its
-// spectrum truncated.
+// The most steps an automatic measurement records; a spectrum still
+// changing then is truncated.
 constexpr std::int32_t defaultStepCap = 50000;
 // A measured line holds at most this many cells, the most a 16-bit cell
 // count of the engine's line allows; it bounds the steps a measurement may
@@ -54,6 +57,9 @@ struct MeasurementSetup {
     // Why the interactive source cannot be measured with (a lab source that
     // never ends), or empty; measurementProblem says it first.
     std::string sourceProblem;
+    // The reference on a thread of its own beside the structure's run; false
+    // runs them one after the other, as where no thread can be had.
+    bool runsSideBySide = true;
 };
 
 // The setup of the interactive simulation as it stands: its profile, its
@@ -71,9 +77,9 @@ std::string measurementProblem(const MeasurementSetup& setup);
 // What a measurement will take, worked out before it starts. Meaningful for
 // a setup without a problem.
 struct MeasurementPlan {
-    std::int32_t leastSteps = 0; // until the pulse and its reflection have passed both probes
+    std::int32_t leastSteps = 0; // until the pulse and the structure's last reflection have passed the probes
     std::int32_t mostSteps = 0;  // the explicit count, or the cap of an automatic one
-    std::int64_t lineCells = 0;  // of each measured line at mostSteps
+    std::int64_t lineCells = 0;  // of the longer measured line at mostSteps
     std::uint64_t bytes = 0;     // the most memory it holds at once, at mostSteps
     double cellUpdates = 0;      // the work of both runs at mostSteps, cells times steps
 };
@@ -95,14 +101,15 @@ std::uint64_t availableMemory();
 std::string planProblem(const MeasurementPlan& plan, std::uint64_t availableBytes);
 
 struct Measurement {
-    std::vector<SpectrumRow> rows; // every bin, measurement and theory
-    FrequencyBand band;            // where the incident power is at least 1e-3 of its peak
+    std::vector<SpectrumRow>
+        rows;           // every bin; beyond the band only its frequency, incident power and wavelength
+    FrequencyBand band; // the run of bins around the incident peak holding 1e-3 of it and more
     bool cancelled = false;
     std::string error; // empty when the setup was usable: the refusal, one line
 
     std::int32_t stepsTaken = 0; // of each run
-    std::int64_t lineCells = 0;  // of each measured line
-    bool truncated = false;      // the field at a probe had not decayed when the steps ended
+    std::int64_t lineCells = 0;  // of the longer measured line
+    bool truncated = false;      // R or T may still change by more than a third of the accuracy
     std::string truncatedReason; // one line, when truncated
     double accuracy = measurementAccuracy;
     double theoryDeparture = 0;        // the largest |R - R_theory| or |T - T_theory| in the band
@@ -129,8 +136,11 @@ std::vector<std::string> measurementNotes(const Measurement& measurement);
 
 // Runs both simulations and the analysis; a setup with a problem, or a plan
 // that does not fit the available memory, gives its error at once, before
-// any step. cancel, when given, is read between steps; progress, when given,
-// is told the fraction done (0 to 1), from the calling thread. Thread-safe:
-// two measurements may run at once.
+// any step. The reference runs on a thread of its own beside the structure
+// on the calling one; they share nothing, so the result is the one of the
+// two run one after the other, bit for bit. cancel, when given, is read
+// between steps by both; progress, when given, is told the fraction done (0
+// to 1), from the calling thread. Thread-safe: two measurements may run at
+// once.
 Measurement runSpectrumMeasurement(const MeasurementSetup& setup, const std::atomic<bool>* cancel = nullptr,
                                    const std::function<void(double)>& progress = {});

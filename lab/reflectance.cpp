@@ -111,11 +111,16 @@ std::vector<SpectrumBin> measureSpectrum(const ProbeTraces& reference, const Pro
         bin.incident = power;
         bin.R = nan;
         bin.T = nan;
-        if (power > 0 && incoming > 0) bin.R = std::norm(reflectedBins[m]) / power;
+        if (power > 0 && incoming > 0) {
+            bin.R = std::norm(reflectedBins[m]) / power;
+            bin.r = reflectedBins[m] / incident[m];
+        }
         const double powerThere = std::norm(incidentThere[m]);
-        if (powerThere > 0 && incoming > 0)
+        if (powerThere > 0 && incoming > 0) {
             bin.T = gridAdmittance(transmitDielectricConstant, f, courantFactor) / incoming *
                     (std::norm(transmitted[m]) / powerThere);
+            bin.t = transmitted[m] / incidentThere[m];
+        }
     }
     return spectrum;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <complex>
 #include <cstddef>
 #include <limits>
 #include <vector>
@@ -23,6 +24,11 @@ struct SpectrumBin {
     double incident;  // |X(f)|^2 of the incident trace at the reflect probe
     double R;         // |X_total - X_incident|^2 / |X_incident|^2 at the reflect probe
     double T;         // power transmission at the transmit probe
+    // The complex ratios behind R and T, NaN where those are: r = X_total -
+    // X_incident over X_incident at the reflect probe, t = X_total over
+    // X_incident at the transmit probe, both runs' fields there.
+    std::complex<double> r{std::numeric_limits<double>::quiet_NaN(), 0};
+    std::complex<double> t{std::numeric_limits<double>::quiet_NaN(), 0};
 };
 
 // The length the traces are zero-padded to before their transforms: the
@@ -72,6 +78,21 @@ struct SpectrumRow {
     // The power the structure absorbed, 1 - R - T, where it has lossy cells;
     // NaN on a lossless line, whose spectrum has no such column.
     double A = std::numeric_limits<double>::quiet_NaN();
+    // The phases of the measured amplitudes r and t in radians, (-pi, pi],
+    // referred to the structure's outer faces rather than the probes: r as
+    // at the face before its first cell, t from that face to the one after
+    // its last cell. NaN where none is known.
+    double phaseR = std::numeric_limits<double>::quiet_NaN();
+    double phaseT = std::numeric_limits<double>::quiet_NaN();
+    // The group delay of t, -d phase / d w, in steps: the time a pulse takes
+    // from the first face to the last. NaN where none is known.
+    double groupDelayT = std::numeric_limits<double>::quiet_NaN();
+    // The textbook's answer for the same layers as a continuous medium (the
+    // Airy formula of a slab, the transfer matrix of several): how far the
+    // grid's own dispersion takes it from the continuum. NaN where none is
+    // known.
+    double continuumR = std::numeric_limits<double>::quiet_NaN();
+    double continuumT = std::numeric_limits<double>::quiet_NaN();
 };
 
 std::vector<double> frequenciesOf(const std::vector<SpectrumBin>& spectrum);

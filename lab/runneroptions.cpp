@@ -525,8 +525,8 @@ standard output, and the summary then goes to standard error
                           the transmit probe to the end
   --spectrum-steps auto|N
                           the spectrum's steps: auto (default) records until
-                          the field at both probes has decayed, at most the
-                          cap; N takes exactly N
+                          R and T in the band have settled, at most the cap;
+                          N takes exactly N
   --spectrum-cap N        the most steps of an automatic spectrum (default
                           50000); one still ringing then is marked truncated
 
@@ -539,15 +539,28 @@ truncation and warning, then the columns
   frequency   cycles per time step (f = 0.5 is the grid's highest)
   incident    |X(f)|^2 of the reference's ex at the reflect probe, X(f) the
               sum over steps n of ex(n) exp(-2 pi j f n)
-  R, T        measured power reflectance and transmittance; empty where no
-              incident wave came in (above the cutoff)
+  R, T        measured power reflectance and transmittance
   R_theory, T_theory
-              the grid's exact theory; empty outside the band
+              the grid's exact theory
   wavelength  the vacuum wavelength in cells a period on this grid, from its
               exact dispersion (1 / (2 f) at low frequency); empty above the
               vacuum cutoff
+  phase_R, phase_T
+              radians: the phases of the amplitudes r and t, referred to the
+              structure's faces, half a cell before its first cell and after
+              its last
+  group_delay_T
+              steps: a pulse's time from face to face, minus the slope of
+              phase_T against 2 pi f
+  R_continuum, T_continuum
+              the textbook's answer for the same layers as a continuous
+              medium (the Airy formula of a slab), to see the grid's own
+              part; empty for a structure with lossy cells
   A           only for a structure with lossy cells: the power it absorbed,
               1 - R - T
+Every column but frequency, incident and wavelength is empty outside the
+band, the frequencies around the incident peak where incident is at least
+1e-3 of the peak.
 
 A short summary goes to standard output (standard error when an output goes
 there): the steps, the energy (the grid's conserved sum of eps ex^2 +

@@ -49,8 +49,8 @@ struct LayerAssignment {
 using MaterialOperation = std::variant<RangeAssignment, LayerAssignment>;
 
 
-// How the spectrum's runs choose their steps: by themselves, until the field
-// at both probes has decayed or the cap is reached (count 0), or an explicit
+// How the spectrum's runs choose their steps: by themselves, until R and T
+// in the band have settled or the cap is reached (count 0), or an explicit
 // count.
 struct SpectrumSteps {
     std::int32_t count = 0;      // --spectrum-steps N; 0: automatic (--spectrum-steps auto)

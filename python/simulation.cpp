@@ -230,6 +230,19 @@ void bindSimulation(py::module_& m)
             "wavelength", [](const Spectrum& s) { return s.column(&SpectrumRow::wavelength); },
             "the vacuum wavelength on this grid, cells per period")
         .def_property_readonly(
+            "phase_R", [](const Spectrum& s) { return s.column(&SpectrumRow::phaseR); },
+            "radians, the phase of r at the structure's first face")
+        .def_property_readonly(
+            "phase_T", [](const Spectrum& s) { return s.column(&SpectrumRow::phaseT); },
+            "radians, the phase of t from the structure's first face to its last")
+        .def_property_readonly(
+            "group_delay_T", [](const Spectrum& s) { return s.column(&SpectrumRow::groupDelayT); },
+            "steps, -d phase_T / d(2 pi f)")
+        .def_property_readonly(
+            "R_continuum", [](const Spectrum& s) { return s.column(&SpectrumRow::continuumR); },
+            "the textbook's answer for the same layers as a continuous medium")
+        .def_property_readonly("T_continuum", [](const Spectrum& s) { return s.column(&SpectrumRow::continuumT); })
+        .def_property_readonly(
             "valid", [](const Spectrum& s) { return s.measurement.valid(); },
             "within its stated accuracy over its band")
         .def_property_readonly(

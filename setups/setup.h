@@ -80,8 +80,8 @@ using LossEntry = std::variant<ConductivityRange, MetalRange>;
 // within one cell, and small enough that no update meets an overflow.
 constexpr double largestLossValue = 1e6;
 
-// The steps of a spectrum that the measurement chooses itself, until the
-// field at both probes has decayed.
+// The steps of a spectrum that the measurement chooses itself, until R and
+// T in the band have settled.
 constexpr std::int32_t automaticSpectrumSteps = 0;
 
 // The spectrum measurement's probes and length; unset ones stay as they are.

@@ -11,8 +11,8 @@
 // program's default. A member this version does not know is refused, so a
 // misspelt one is never silently ignored.
 //
-// spectrum.steps is "auto" (the measurement records until the field at both
-// probes has decayed) or a count of steps of each of the spectrum's runs, as
+// spectrum.steps is "auto" (the measurement records until R and T in the
+// band have settled) or a count of steps of each of the spectrum's runs, as
 // Instruments' Auto box and steps box and the runner's --spectrum-steps hold
 // them. Version 2 brought "auto". A version 1 file holds a count only, and
 // it is read as the spectrum's count, as the program always took it; the

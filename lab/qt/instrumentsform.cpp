@@ -535,7 +535,7 @@ QWidget* InstrumentsForm::buildSpectrumBox()
     measureStepsBox->setSuffix(QStringLiteral(" steps"));
 
     measureAutoCheck = named(new QCheckBox(QStringLiteral("Auto")), "measureAutoCheck");
-    measureAutoCheck->setToolTip(QStringLiteral("Record until the field at both probes has decayed, at most "
+    measureAutoCheck->setToolTip(QStringLiteral("Record until R and T in the band have settled, at most "
                                                 "%1 steps; a spectrum still ringing then is marked truncated")
                                      .arg(defaultStepCap));
     measureAutoCheck->setChecked(true);
@@ -995,8 +995,8 @@ void InstrumentsForm::measureCommandClick()
     const MeasurementPlan plan = planMeasurement(setup);
     measureStatus->setText(
         setup.steps == automaticSteps
-            ? QStringLiteral("Measuring: a reference run and a run with the structure, each until the field "
-                             "has decayed, %1 to %2 steps...")
+            ? QStringLiteral("Measuring: a reference run and a run with the structure, side by side, until R "
+                             "and T have settled, %1 to %2 steps...")
                   .arg(plan.leastSteps)
                   .arg(plan.mostSteps)
             : QStringLiteral("Measuring: a reference run and a run with the structure, %1 steps each...")
@@ -1054,7 +1054,7 @@ void InstrumentsForm::finishMeasurement(std::shared_ptr<Measurement> result)
             // Shown, since it may still teach something, but never as if it
             // held: what is wrong comes first, in red.
             lines << QStringLiteral("Not a valid spectrum: %1.")
-                         .arg(measured->truncated ? QStringLiteral("truncated, the field had not decayed")
+                         .arg(measured->truncated ? QStringLiteral("truncated, R and T had not settled")
                                                   : QStringLiteral("R or T beyond what the line allows"));
         for (const std::string& note : measurementNotes(*measured)) lines << QString::fromStdString(note);
         measureStatus->setText(lines.join(QLatin1Char('\n')));

@@ -98,12 +98,17 @@ TEST_F(CsvFiles, TracesHaveAColumnPerProbeAndField)
                           "2,0.20000000000000001,0,2,4\n");
 }
 
-TEST_F(CsvFiles, SpectrumSaysItsUnitsAndNotesAboveItsSevenColumns)
+TEST_F(CsvFiles, SpectrumSaysItsUnitsAndNotesAboveItsColumns)
 {
     const std::string file = path("spectrum.csv");
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    const std::vector<SpectrumRow> rows = {{0.01, 157, 0.25, 0.75, 1.0 / 9, 8.0 / 9, 50},
-                                           {0.5, 0, nan, nan, 0, 0}};
+    SpectrumRow inBand{0.01, 157, 0.25, 0.75, 1.0 / 9, 8.0 / 9, 50};
+    inBand.phaseR = -3;
+    inBand.phaseT = 0.5;
+    inBand.groupDelayT = 12.25;
+    inBand.continuumR = 0.125;
+    inBand.continuumT = 0.875;
+    const std::vector<SpectrumRow> rows = {inBand, {0.5, 0, nan, nan, nan, nan}};
     const WriteResult result = writeSpectrumCsv(file, rows, {"band 0 to 0.02", "warning: two\nlines"});
     ASSERT_TRUE(result.ok()) << result.error;
     EXPECT_EQ(
@@ -111,14 +116,22 @@ TEST_F(CsvFiles, SpectrumSaysItsUnitsAndNotesAboveItsSevenColumns)
         "# frequency: cycles per time step\n"
         "# incident: |X(f)|^2 of ex at the reflect probe in the reference run, X(f) = sum over steps n "
         "of ex(n) exp(-2 pi j f n)\n"
-        "# R, T: measured power reflectance and transmittance; empty where no incident wave came in\n"
-        "# R_theory, T_theory: the grid's exact theory; empty outside the band\n"
+        "# the band: the frequencies around the incident peak where incident is at least 1e-3 of the peak; "
+        "beyond it every column but frequency, incident and wavelength is empty\n"
+        "# R, T: measured power reflectance and transmittance\n"
+        "# R_theory, T_theory: the grid's exact theory\n"
         "# wavelength: vacuum wavelength in cells per period on this grid; empty above the vacuum cutoff\n"
+        "# phase_R, phase_T: radians, the arguments of the measured amplitudes r and t, referred to the "
+        "structure's faces half a cell before its first cell and after its last\n"
+        "# group_delay_T: steps, -d phase_T / d(2 pi f), a pulse's time from the first face to the last\n"
+        "# R_continuum, T_continuum: the textbook's answer for the same layers as a continuous medium, each "
+        "cell a layer one cell thick of index sqrt(eps) (the Airy formula of a slab)\n"
         "# band 0 to 0.02\n"
         "# warning: two lines\n"
-        "frequency,incident,R,T,R_theory,T_theory,wavelength\n"
-        "0.01,157,0.25,0.75,0.1111111111111111,0.88888888888888884,50\n"
-        "0.5,0,,,0,0,\n");
+        "frequency,incident,R,T,R_theory,T_theory,wavelength,phase_R,phase_T,group_delay_T,R_continuum,"
+        "T_continuum\n"
+        "0.01,157,0.25,0.75,0.1111111111111111,0.88888888888888884,50,-3,0.5,12.25,0.125,0.875\n"
+        "0.5,0,,,,,,,,,,\n");
 }
 
 TEST_F(CsvFiles, ValuesComeBackExactly)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <initializer_list>
 #include <stdexcept>
 #include <string>
@@ -319,7 +320,8 @@ TEST(GridTheory, RefusesProbesOutOfOrderOrOffTheProfileAndBadConstants)
 TEST(GridTheory, ARefusalWritesItsNumbersAlikeInEveryLocale)
 {
     const CommaLocale comma;
-    if (comma.name().empty()) GTEST_SKIP() << "no locale with a decimal comma here (scripts/setup makes de_DE.UTF-8)";
+    if (comma.name().empty())
+        GTEST_SKIP() << "no locale with a decimal comma here (scripts/setup makes de_DE.UTF-8)";
     std::vector<float> eps(10, 1.0f);
     eps[5] = -0.5f;
     try {
@@ -371,6 +373,55 @@ TEST(VacuumWavelength, FollowsTheGridsDispersionToItsCutoff)
     EXPECT_TRUE(std::isinf(vacuumWavelength(0, 0.5f)));
     EXPECT_TRUE(std::isnan(vacuumWavelength(1.0 / 6 + 1e-9, 0.5f)));
     EXPECT_TRUE(std::isnan(vacuumWavelength(0.3, 0.5f)));
+}
+
+} // namespace
+
+namespace {
+
+// The grid's interfaces sit on the magnetic sample between two cells of
+// different constants: referred there, a half-space's r is real at every
+// frequency, -1/3 and more towards the cutoff, and its t real and positive.
+TEST(GridTheory, AmplitudesOfAHalfSpaceAreRealAtItsFace)
+{
+    const std::vector<float> eps = profile(400, {{200, 399, 4}});
+    for (double f : {1e-4, 0.001, 0.01, 0.03, 0.06}) {
+        const PowerCoefficients c = gridTheory(eps, 100, 300, S, {f})[0];
+        const double face = 199.5;
+        const std::complex<double> r = c.r * std::polar(1.0, 2 * gridWavenumber(1, f, S) * (face - 100));
+        const std::complex<double> t = c.t * std::polar(1.0, gridWavenumber(4, f, S) * (300 - face) +
+                                                                 gridWavenumber(1, f, S) * (face - 100));
+        EXPECT_NEAR(std::arg(-r), 0, 1e-12) << f;
+        EXPECT_NEAR(std::arg(t), 0, 1e-12) << f;
+        if (f < 1e-3) {
+            EXPECT_NEAR(r.real(), -1.0 / 3, 1e-6) << f;
+        }
+        EXPECT_NEAR(std::norm(c.r), c.R, 1e-15) << f;
+        // |t|^2 weighed by the two sides' admittances is T.
+        EXPECT_NEAR(gridAdmittance(4, f, S) / gridAdmittance(1, f, S) * std::norm(c.t), c.T, 1e-14) << f;
+    }
+}
+
+// The grid's dispersion sin(pi f) = (S / n) sin(kappa / 2) and its
+// derivative, against a finite difference.
+TEST(GridWavenumber, FollowsTheDispersionAndItsSlownessIsItsDerivative)
+{
+    for (double eps : {1.0, 4.0, 15.0}) {
+        const double n = std::sqrt(eps);
+        EXPECT_NEAR(gridWavenumber(eps, 1e-5, S), 2 * pi * 1e-5 * n / S, 1e-7 * 2 * pi * 1e-5 * n / S) << eps;
+        EXPECT_NEAR(groupSlowness(eps, 0, S), n / S, 1e-15) << eps;
+        const double cutoff = std::asin(S / n) / pi;
+        for (double x : {0.1, 0.5, 0.9}) {
+            const double f = x * cutoff, h = 1e-7;
+            EXPECT_NEAR(std::sin(pi * f), S / n * std::sin(gridWavenumber(eps, f, S) / 2), 1e-15)
+                << eps << " " << x;
+            const double derivative =
+                (gridWavenumber(eps, f + h, S) - gridWavenumber(eps, f - h, S)) / (2 * pi * 2 * h);
+            EXPECT_NEAR(groupSlowness(eps, f, S), derivative, 1e-6 * derivative) << eps << " " << x;
+        }
+        EXPECT_TRUE(std::isnan(gridWavenumber(eps, 1.01 * cutoff, S))) << eps;
+        EXPECT_TRUE(std::isinf(groupSlowness(eps, 1.01 * cutoff, S))) << eps;
+    }
 }
 
 } // namespace

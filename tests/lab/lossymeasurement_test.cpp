@@ -59,7 +59,9 @@ TEST(LossySpectrum, ASlabAbsorbsAsTheGridsLossyTheorySays)
     }
     EXPECT_GT(checked, 500);
     const std::string csv = spectrumCsv(m.rows, measurementNotes(m), m.lossy);
-    EXPECT_NE(csv.find("\nfrequency,incident,R,T,R_theory,T_theory,wavelength,A\n"), std::string::npos);
+    EXPECT_NE(csv.find("\nfrequency,incident,R,T,R_theory,T_theory,wavelength,phase_R,phase_T,group_delay_T,"
+                       "R_continuum,T_continuum,A\n"),
+              std::string::npos);
 }
 
 // A lossless structure has no absorption and no such column, and its check

@@ -55,7 +55,7 @@ TEST_F(LossyRunner, LossesOfNothingChangeNoByteOfAnyOutput)
     lossy.insert(lossy.end(), {"--conductivity", "300:319:0.05"});
     const std::vector<std::string> texts = outputs("lossy-", lossy);
     EXPECT_NE(texts[4], plain[4]);
-    EXPECT_NE(texts[4].find(",wavelength,A\n"), std::string::npos);
+    EXPECT_NE(texts[4].find(",T_continuum,A\n"), std::string::npos);
     EXPECT_NE(texts[5].find("\"tamsevo-setup\": 3"), std::string::npos);
 }
 

@@ -2,6 +2,9 @@
 
 #include <atomic>
 #include <cmath>
+#include <complex>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <thread>
@@ -178,6 +181,86 @@ TEST(SpectrumMeasurement, QuarterWaveStackStopsItsDesignBand)
     for (double x : {0.6, 1.4})
         for (const SpectrumRow& row : rowsBetween(m, (x - 0.005) * stackDesign, (x + 0.005) * stackDesign))
             EXPECT_LT(row.R, 0.05) << row.frequency;
+}
+
+// The phases are referred to the structure's faces, where the grid's
+// half-space reflects as Fresnel says, r = (1 - n) / (1 + n) = -1/3 with
+// the phase pi, and transmits with t real and positive. R within its 3e-3
+// of the theory leaves |r| within 3e-3 / (2 |r|) = 4.5e-3 of its own, so its
+// phase within 4.5e-3 / |r| = 0.0135; T's phase as closely, |t| being 2/3.
+TEST(SpectrumMeasurement, AHalfSpaceReflectsWithThePhasePiAtItsFace)
+{
+    const Measurement m = runSpectrumMeasurement(onTheProgramsLine(Kind::halfSpace));
+    ASSERT_TRUE(m.valid());
+    int checked = 0;
+    for (const SpectrumRow& row : m.rows) {
+        if (!m.band.contains(row.frequency)) continue;
+        ++checked;
+        EXPECT_NEAR(std::arg(-std::polar(1.0, row.phaseR)), 0, 0.0135) << row.frequency;
+        EXPECT_NEAR(row.phaseT, 0, 0.0135) << row.frequency;
+    }
+    EXPECT_GT(checked, 500);
+}
+
+// A slab of index n and d cells between vacuum has, at low frequency,
+// t = 1 / (cos delta + j (n^2 + 1) / (2 n) sin delta) with delta = n d w / c
+// (c = S cells a step), so a group delay of (n^2 + 1) / (2 n) times the
+// single pass's d n / c: the multiple reflections inside hold the pulse
+// longer, by (1 + r^2) / (1 - r^2). Below 1e-4 cycles a step delta is below
+// 0.05 and the delay within 0.2 % of its limit.
+TEST(SpectrumMeasurement, ASlabDelaysAPulseByItsRoundTripsInTheLowFrequencyLimit)
+{
+    for (const float eps : {2.25f, 4.0f}) {
+        MeasurementSetup setup = onTheProgramsLine(Kind::slab);
+        fill(setup, 300, 319, eps);
+        const Measurement m = runSpectrumMeasurement(setup);
+        ASSERT_TRUE(m.valid()) << eps;
+        const double n = std::sqrt(eps);
+        const double singlePass = slabCells * n / S;
+        const double limit = singlePass * (n * n + 1) / (2 * n);
+        const auto low = rowsBetween(m, 0, 1e-4);
+        ASSERT_GT(low.size(), 3u);
+        for (const SpectrumRow& row : low) {
+            if (std::isnan(row.groupDelayT)) continue;
+            EXPECT_NEAR(row.groupDelayT, limit, 0.005 * limit) << eps << " at " << row.frequency;
+            // Not the single pass alone.
+            EXPECT_GT(row.groupDelayT, (singlePass + limit) / 2) << eps << " at " << row.frequency;
+        }
+    }
+    // A slab hardly denser than its sides reflects little, and delays a
+    // pulse by the single pass d sqrt(eps) / c alone, within (n^2 + 1) / (2 n).
+    MeasurementSetup faint = onTheProgramsLine(Kind::slab);
+    fill(faint, 300, 319, 1.21f);
+    const Measurement m = runSpectrumMeasurement(faint);
+    ASSERT_TRUE(m.valid());
+    const double singlePass = slabCells * 1.1 / S;
+    for (const SpectrumRow& row : rowsBetween(m, 0, 1e-4)) {
+        if (std::isnan(row.groupDelayT)) continue;
+        EXPECT_NEAR(row.groupDelayT, singlePass, 0.01 * singlePass) << row.frequency;
+    }
+}
+
+// The continuum's column is the Airy formula of the slab: R = F sin^2 delta /
+// (1 + F sin^2 delta), F = 4 r^2 / (1 - r^2)^2, delta = 2 pi f n d / S; the
+// grid departs from it as its dispersion grows with frequency.
+TEST(SpectrumMeasurement, TheContinuumColumnIsTheAiryFormulaOfTheSlab)
+{
+    const Measurement m = runSpectrumMeasurement(onTheProgramsLine(Kind::slab));
+    ASSERT_TRUE(m.valid());
+    const double n = 2, r = (1 - n) / (1 + n), F = 4 * r * r / ((1 - r * r) * (1 - r * r));
+    double lowDeparture = 0, highDeparture = 0;
+    for (const SpectrumRow& row : m.rows) {
+        if (!m.band.contains(row.frequency)) continue;
+        const double delta = 2 * 3.14159265358979323846 * row.frequency * n * slabCells / S;
+        const double airy =
+            F * std::sin(delta) * std::sin(delta) / (1 + F * std::sin(delta) * std::sin(delta));
+        EXPECT_NEAR(row.continuumR, airy, 1e-12) << row.frequency;
+        EXPECT_NEAR(row.continuumT, 1 - airy, 1e-12) << row.frequency;
+        double& departure = row.frequency < 0.002 ? lowDeparture : highDeparture;
+        departure = std::max(departure, std::fabs(row.theoryR - row.continuumR));
+    }
+    EXPECT_LT(lowDeparture, 1e-3);
+    EXPECT_GT(highDeparture, 3 * lowDeparture);
 }
 
 // On a line of 6500 cells with the reflect probe at cell 3000, nothing the
@@ -365,9 +448,14 @@ TEST(SpectrumMeasurement, TheMostStepsALineHoldsIsWhereTheRefusalBegins)
         MeasurementSetup setup;
         std::int32_t atLeast, atMost;
     };
+    MeasurementSetup allOfEps4 = onTheProgramsLine(Kind::slab);
+    fill(allOfEps4, 0, 3000, 4);
     const Row rows[] = {
         {"vacuum at both ends", onTheProgramsLine(Kind::slab), 55000, 65000},
-        {"a half-space of eps 4 to the right", onTheProgramsLine(Kind::halfSpace), 65001, 200000},
+        // Its reference line holds the source's vacuum alone, and bounds the
+        // steps as a vacuum line does.
+        {"a half-space of eps 4 to the right", onTheProgramsLine(Kind::halfSpace), 55000, 65000},
+        {"eps 4 all along", allOfEps4, 65001, 200000},
         {"a short line", structureSetup(Kind::slab, 600, 100, 1000), 55000, 70000},
     };
     for (const Row& row : rows) {
@@ -420,6 +508,35 @@ TEST(SpectrumMeasurement, StopsBetweenStepsWhenCancelled)
     EXPECT_TRUE(midway.cancelled);
     EXPECT_TRUE(midway.rows.empty());
     EXPECT_LT(last, 0.34);
+}
+
+// The reference's run on a thread of its own shares nothing with the
+// structure's: side by side they give, bit for bit, what they give one after
+// the other, for an explicit count and for one chosen by the checks.
+TEST(SpectrumMeasurement, ItsTwoRunsSideBySideGiveWhatTheyGiveOneAfterTheOther)
+{
+    const auto bits = [](double x) {
+        std::uint64_t word;
+        std::memcpy(&word, &x, sizeof word);
+        return word;
+    };
+    for (const std::int32_t steps : {3000, static_cast<int>(automaticSteps)}) {
+        MeasurementSetup setup = structureSetup(Kind::stack, 600, 100, steps);
+        const Measurement beside = runSpectrumMeasurement(setup);
+        setup.runsSideBySide = false;
+        const Measurement after = runSpectrumMeasurement(setup);
+        ASSERT_TRUE(beside.error.empty() && after.error.empty()) << steps;
+        EXPECT_EQ(beside.stepsTaken, after.stepsTaken) << steps;
+        EXPECT_EQ(beside.truncatedReason, after.truncatedReason) << steps;
+        ASSERT_EQ(beside.rows.size(), after.rows.size()) << steps;
+        for (std::size_t m = 0; m < beside.rows.size(); ++m) {
+            const SpectrumRow &a = beside.rows[m], &b = after.rows[m];
+            for (const auto& [x, y] :
+                 {std::pair{a.incident, b.incident}, std::pair{a.R, b.R}, std::pair{a.T, b.T},
+                  std::pair{a.phaseR, b.phaseR}, std::pair{a.groupDelayT, b.groupDelayT}})
+                ASSERT_EQ(bits(x), bits(y)) << steps << " at bin " << m;
+        }
+    }
 }
 
 // Each measurement owns its simulations; the FFT planner is shared and locked.

@@ -296,23 +296,41 @@ std::vector<std::vector<std::string>> spectrumFields(const std::string& text)
     return rows;
 }
 
-// The setups that once gave a wrong spectrum with status 0 and no word, now
+// The setups that once gave a wrong spectrum with status 0 and no word, or
+// a NOT valid one or a refusal where the spectrum can be measured, now
 // measured within the stated accuracy of the grid's theory through the
-// runner: the ends continued, the steps chosen, the reflect side's medium
-// in the reference.
+// runner, status 0, and nothing but frequency, incident power and
+// wavelength in a row beyond the band.
 TEST(Runner, SpectraOfHalfSpacesAndALayerAtTheEndAreWithinTheirAccuracy)
 {
     struct Row {
         const char* name;
         std::vector<std::string> arguments;
     };
+    const std::vector<std::string> probes = {"--reflect-probe", "500", "--transmit-probe", "1100"};
+    const auto with = [&](std::vector<std::string> arguments) {
+        arguments.insert(arguments.end(), probes.begin(), probes.end());
+        return arguments;
+    };
     const Row rows[] = {
-        {"half-space of eps 4 from cell 1000",
-         {"--eps", "1000:3000:4", "--reflect-probe", "500", "--transmit-probe", "1100"}},
-        {"half-space of eps 15 from cell 1000",
-         {"--eps", "1000:3000:15", "--reflect-probe", "500", "--transmit-probe", "1100"}},
+        {"half-space of eps 4 from cell 1000", with({"--eps", "1000:3000:4"})},
+        {"half-space of eps 15 from cell 1000", with({"--eps", "1000:3000:15"})},
         {"layer of eps 4 over cells 2500 to 3000",
          {"--eps", "2500:3000:4", "--reflect-probe", "2000", "--transmit-probe", "2600"}},
+        {"slab of 800 cells of eps 4",
+         {"--eps", "400:1199:4", "--reflect-probe", "200", "--transmit-probe", "1300"}},
+        {"slab of eps 4 over cells 1000 to 1200, probes at 500 and 2000",
+         {"--eps", "1000:1200:4", "--reflect-probe", "500", "--transmit-probe", "2000"}},
+        {"cavity of two 5-cell mirrors of eps 15", with({"--eps", "700:704:15", "--eps", "755:759:15"})},
+        {"half-space of eps 4 with a 64-sample pulse and 12000 steps",
+         with({"--eps", "1000:3000:4", "--samples", "64", "--spectrum-steps", "12000"})},
+        {"probes at 2 and 2998 around a 20-cell slab, 9000 steps",
+         {"--eps", "1000:1019:4", "--reflect-probe", "2", "--transmit-probe", "2998", "--spectrum-steps",
+          "9000"}},
+        {"a 26-sample pulse on a 5-cell slab", with({"--eps", "700:704:4", "--samples", "26"})},
+        {"the reflect probe on the source cell",
+         {"--eps", "700:719:4", "--reflect-probe", "1", "--transmit-probe", "1100"}},
+        {"a constant table", with({"--eps", "700:719:4", "--gauss", "off", "--const", "1"})},
     };
     for (const Row& row : rows) {
         Folder folder;
@@ -321,15 +339,23 @@ TEST(Runner, SpectraOfHalfSpacesAndALayerAtTheEndAreWithinTheirAccuracy)
         const Runner runner = runHeadless(arguments);
         ASSERT_EQ(runner.status, 0) << row.name << ": " << runner.err << runner.out;
         EXPECT_NE(runner.out.find("spectrum: valid within the accuracy\n"), std::string::npos) << row.name;
-        int compared = 0;
+        int compared = 0, beyond = 0;
         for (const auto& fields : spectrumFields(contents(folder / "spectrum.csv"))) {
-            ASSERT_EQ(fields.size(), 7u) << row.name;
-            if (fields[4].empty()) continue;
+            ASSERT_EQ(fields.size(), 12u) << row.name;
+            if (fields[4].empty()) {
+                ++beyond;
+                for (std::size_t column : {2, 3, 5, 7, 8, 9, 10, 11})
+                    ASSERT_EQ(fields[column], "") << row.name << " at " << fields[0] << ", column " << column;
+                continue;
+            }
             ++compared;
             EXPECT_NEAR(std::stod(fields[2]), std::stod(fields[4]), 3e-3) << row.name << " at " << fields[0];
             EXPECT_NEAR(std::stod(fields[3]), std::stod(fields[5]), 3e-3) << row.name << " at " << fields[0];
+            for (std::size_t column : {7, 8, 10, 11})
+                ASSERT_NE(fields[column], "") << row.name << " at " << fields[0];
         }
         EXPECT_GT(compared, 50) << row.name;
+        EXPECT_GT(beyond, compared) << row.name;
     }
 }
 
@@ -466,6 +492,12 @@ TEST(RunnerProgram, RefusesBadCommandLinesWithOneLineAndNoFileTouched)
         {"a table of one sample",
          {"--samples", "1", "--reflect-probe", "500", "--transmit-probe", "1100", "--spectrum", "@new"},
          "table of 1 sample "},
+        {"a table of 16 samples, its band where waves slow to less than half their speed",
+         {"--samples", "16", "--reflect-probe", "500", "--transmit-probe", "1100", "--spectrum", "@new"},
+         "table of 16 samples is too short a pulse"},
+        {"the reflect probe on the left end's cell",
+         {"--reflect-probe", "0", "--transmit-probe", "1100", "--spectrum", "@new"},
+         "cell 0"},
         {"20 million spectrum steps",
          {"--spectrum-steps", "20000000", "--reflect-probe", "500", "--transmit-probe", "1100", "--spectrum",
           "@new"},

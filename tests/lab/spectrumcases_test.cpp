@@ -72,6 +72,45 @@ Departure departureOf(const Measurement& m)
     return d;
 }
 
+void useTable(MeasurementSetup& setup, const SourceTable& table)
+{
+    setup.sourceSamples = table.sourceSamples;
+    setup.sampleCount = table.sampleCount;
+}
+
+// The Wave Generator's Simple square alone: a table that never ends, but
+// for its last sample.
+SourceTable constantTable(const std::string& samples)
+{
+    SourceTable table;
+    WaveSettings settings;
+    settings.timeStepsText = samples;
+    settings.optionChecked[0] = false;
+    settings.optionChecked[3] = true;
+    readPulseSettings(table, settings);
+    generateSourceWaveform(table, settings, nullptr);
+    return table;
+}
+
+// Every row beyond the band is empty but for its frequency, incident power
+// and wavelength; every row inside it holds numbers.
+void expectEmptyBeyondTheBand(const Measurement& m, const std::string& name)
+{
+    int beyond = 0;
+    for (const SpectrumRow& row : m.rows) {
+        const double columns[] = {row.R,      row.T,      row.theoryR,    row.theoryT,
+                                  row.phaseR, row.phaseT, row.continuumR, row.continuumT};
+        if (m.band.contains(row.frequency)) {
+            for (double value : columns) ASSERT_TRUE(std::isfinite(value)) << name << " at " << row.frequency;
+            continue;
+        }
+        ++beyond;
+        for (double value : columns) ASSERT_TRUE(std::isnan(value)) << name << " at " << row.frequency;
+        ASSERT_TRUE(std::isnan(row.groupDelayT)) << name << " at " << row.frequency;
+    }
+    EXPECT_GT(beyond, 0) << name;
+}
+
 TEST(SpectrumCases, MeasureWithinTheirAccuracyOfTheGridTheory)
 {
     const Case cases[] = {
@@ -98,6 +137,85 @@ TEST(SpectrumCases, MeasureWithinTheirAccuracyOfTheGridTheory)
              fill(s, 1000, 1019, 2.25f);
              s.transmitProbe = 2998;
          }},
+        // A round trip of some 6,500 steps: quiet gaps between the echoes
+        // longer than any one window of the pulse's length.
+        {"slab of 800 cells of eps 4, probes at 200 and 1300",
+         [](MeasurementSetup& s) {
+             fill(s, 400, 1199, 4);
+             s.reflectProbe = 200;
+             s.transmitProbe = 1300;
+         }},
+        {"slab of 400 cells of eps 2.25, probes at 200 and 900",
+         [](MeasurementSetup& s) {
+             fill(s, 400, 799, 2.25f);
+             s.reflectProbe = 200;
+             s.transmitProbe = 900;
+         }},
+        {"slab of eps 4 over cells 1000 to 1200, probes at 500 and 2000",
+         [](MeasurementSetup& s) {
+             fill(s, 1000, 1200, 4);
+             s.transmitProbe = 2000;
+         }},
+        // Two thin mirrors: resonances narrower than a bin where the pulse
+        // carries a thousandth of its peak power.
+        {"cavity of two 5-cell mirrors of eps 15, 50 cells apart",
+         [](MeasurementSetup& s) {
+             fill(s, 700, 704, 15);
+             fill(s, 755, 759, 15);
+         }},
+        {"cavity of two 5-cell mirrors of eps 12, 30 cells apart",
+         [](MeasurementSetup& s) {
+             fill(s, 700, 704, 12);
+             fill(s, 735, 739, 12);
+         }},
+        // The reference line's own right end once echoed into its transmit
+        // trace when the transmit side was denser.
+        {"half-space of eps 4 with a 64-sample pulse",
+         [](MeasurementSetup& s) {
+             fill(s, 1000, 3000, 4);
+             useTable(s, tableOf("64"));
+         }},
+        {"half-space of eps 4 with a 64-sample pulse and an explicit 12000 steps",
+         [](MeasurementSetup& s) {
+             fill(s, 1000, 3000, 4);
+             useTable(s, tableOf("64"));
+             s.steps = 12000;
+         }},
+        {"half-space of eps 4 with a 64-sample pulse and an explicit 16000 steps",
+         [](MeasurementSetup& s) {
+             fill(s, 1000, 3000, 4);
+             useTable(s, tableOf("64"));
+             s.steps = 16000;
+         }},
+        // The least count runs to the structure's last change, not to the
+        // far transmit probe and back.
+        {"probes at 2 and 2998 around a 20-cell slab, an explicit 9000 steps",
+         [](MeasurementSetup& s) {
+             fill(s, 1000, 1019, 4);
+             s.reflectProbe = 2;
+             s.transmitProbe = 2998;
+             s.steps = 9000;
+         }},
+        {"a 30-sample pulse on a 5-cell slab",
+         [](MeasurementSetup& s) {
+             fill(s, 700, 704, 4);
+             useTable(s, tableOf("30"));
+         }},
+        {"a 26-sample pulse on a 5-cell slab",
+         [](MeasurementSetup& s) {
+             fill(s, 700, 704, 4);
+             useTable(s, tableOf("26"));
+         }},
+        {"the reflect probe on the source cell",
+         [](MeasurementSetup& s) {
+             fill(s, 700, 719, 4);
+             s.reflectProbe = 1;
+         }},
+        {"a constant table of 150 samples on a 20-cell slab",
+         [](MeasurementSetup& s) {
+             fill(s, 700, 719, 4);
+             useTable(s, constantTable("150"));
+         }},
     };
     for (const Case& c : cases) {
         MeasurementSetup setup = lineSetup();
@@ -106,12 +224,17 @@ TEST(SpectrumCases, MeasureWithinTheirAccuracyOfTheGridTheory)
         const Measurement m = runSpectrumMeasurement(setup);
         ASSERT_EQ(m.error, "") << c.name;
         EXPECT_TRUE(m.valid()) << c.name << ": " << (m.warnings.empty() ? m.truncatedReason : m.warnings[0]);
+        EXPECT_FALSE(m.truncated) << c.name << ": " << m.truncatedReason;
+        if (setup.steps == automaticSteps) {
+            EXPECT_LT(m.stepsTaken, setup.stepCap) << c.name;
+        }
         const Departure d = departureOf(m);
         EXPECT_GT(d.rows, 50) << c.name;
         EXPECT_LE(d.theory, 3e-3) << c.name;
         EXPECT_LE(d.balance, 3e-3) << c.name;
         EXPECT_EQ(m.theoryDeparture, d.theory) << c.name;
         EXPECT_TRUE(m.warnings.empty()) << c.name;
+        expectEmptyBeyondTheBand(m, c.name);
     }
 }
 
@@ -154,7 +277,17 @@ TEST(SpectrumCases, SetupsItCannotMeasureAreRefusedWithTheCauseBeforeAnyStep)
          [](MeasurementSetup& s) { s.transmitProbe = 3000; }, "cell 3000"},
         {"the transmit probe at the right end's cell", [](MeasurementSetup& s) { s.transmitProbe = 2999; },
          "cell 2999"},
-        {"the reflect probe on the source", [](MeasurementSetup& s) { s.reflectProbe = 1; }, "cell 1"},
+        {"the reflect probe on the left end's cell", [](MeasurementSetup& s) { s.reflectProbe = 0; },
+         "cell 0"},
+        // Its band reaches where waves in vacuum travel at less than half
+        // their speed.
+        {"a table of 16 samples",
+         [](MeasurementSetup& s) {
+             const SourceTable table = tableOf("16");
+             s.sourceSamples = table.sourceSamples;
+             s.sampleCount = table.sampleCount;
+         },
+         "table of 16 samples is too short"},
         {"a table of one sample",
          [](MeasurementSetup& s) {
              const SourceTable table = tableOf("1");

@@ -7,7 +7,8 @@ import pytest
 
 import tamsevo
 
-COLUMNS = ["frequency", "incident", "R", "T", "R_theory", "T_theory", "wavelength"]
+COLUMNS = ["frequency", "incident", "R", "T", "R_theory", "T_theory", "wavelength", "phase_R", "phase_T",
+           "group_delay_T", "R_continuum", "T_continuum"]
 
 
 @pytest.mark.parametrize("example", ["03-fabry-perot.json", "04-antireflection-coating.json",
@@ -24,7 +25,7 @@ def test_spectrum_of_a_setup_is_the_runners_file(runner, examples, tmp_path, exa
     # The arrays are the file's columns; an empty field is NaN.
     header = [line for line in written.splitlines() if not line.startswith("#")][0]
     assert header.split(",") == COLUMNS
-    rows = [line.split(",") for line in written.splitlines()[len(spectrum.notes) + 6:]]
+    rows = [line.split(",") for line in written.splitlines()[len(spectrum.notes) + 10:]]
     table = np.array([[float(field) if field else np.nan for field in row] for row in rows])
     for k, column in enumerate(COLUMNS):
         assert np.array_equal(getattr(spectrum, column), table[:, k], equal_nan=True), column
@@ -102,8 +103,8 @@ def test_arguments_override_the_setups_settings(runner, examples, tmp_path):
     assert spectrum.csv() == (tmp_path / "runner.csv").read_text()
     assert spectrum.steps == 7000 and spectrum.valid
 
-    # Capped between the least it needs (6628) and its decay (6656).
-    done = runner("--setup", path, "--spectrum-cap", 6640, "--spectrum", tmp_path / "capped.csv", status=None)
-    capped = tamsevo.Simulation(path).measure_spectrum(cap=6640)
+    # Capped between the least it needs (4206) and where it settles (5230).
+    done = runner("--setup", path, "--spectrum-cap", 4500, "--spectrum", tmp_path / "capped.csv", status=None)
+    capped = tamsevo.Simulation(path).measure_spectrum(cap=4500)
     assert capped.csv() == (tmp_path / "capped.csv").read_text()
-    assert capped.steps == 6640 and capped.valid == (done.returncode == 0)
+    assert capped.steps == 4500 and capped.valid == (done.returncode == 0)

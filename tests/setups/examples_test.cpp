@@ -166,6 +166,20 @@ TEST_F(Examples, TheSlabPassesWholeHalfWavesAndReflectsBetweenThem)
     EXPECT_GT(s.T(0.0125), 0.99);
     EXPECT_NEAR(s.R(0.009375), 0.36, 0.01);
     for (double f : {0.00625, 0.009375, 0.0125}) expectTheory(s, f, 1e-3);
+    // Its peaks, each raised a little more by the grid's dispersion, the
+    // continuum's all at 0.36.
+    const struct {
+        double low, high, R;
+    } peaks[] = {{0.002, 0.0045, 0.360}, {0.008, 0.011, 0.364}, {0.014, 0.0169, 0.371}};
+    for (const auto& p : peaks) {
+        double highest = 0, continuum = 0;
+        for (std::size_t bin : s.band(p.low, p.high)) {
+            highest = std::max(highest, s.columns.at("R")[bin]);
+            continuum = std::max(continuum, s.columns.at("R_continuum")[bin]);
+        }
+        EXPECT_NEAR(highest, p.R, 5e-4) << p.low;
+        EXPECT_NEAR(continuum, 0.36, 1e-4) << p.low;
+    }
 }
 
 TEST_F(Examples, TheCoatingCancelsTheReflectionAtItsDesignFrequency)
@@ -180,11 +194,14 @@ TEST_F(Examples, TheCoatingCancelsTheReflectionAtItsDesignFrequency)
 TEST_F(Examples, TheBraggMirrorReflectsItsStopBand)
 {
     const Spectrum s = spectrumOf("05-bragg-mirror.json");
-    for (std::size_t bin : s.band(0.0115, 0.0135)) {
+    for (std::size_t bin : s.band(0.0098, 0.0152)) {
         const double f = s.columns.at("frequency")[bin];
         EXPECT_GT(s.R(f), 0.95) << f;
         EXPECT_NEAR(s.R(f), s.theoryR(f), 0.01) << f;
     }
+    // The stop band's edges, as the description gives them.
+    EXPECT_LT(s.R(0.0095), 0.95);
+    EXPECT_LT(s.R(0.0155), 0.95);
     EXPECT_LT(s.R(0.005), 0.5) << "below the stop band most power passes";
 }
 
