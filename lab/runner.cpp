@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "lab/csvwriter.h"
+#include "lab/energytext.h"
 #include "lab/measurement.h"
 #include "lab/probes.h"
 #include "lab/runnerline.h"
@@ -73,25 +74,6 @@ std::string gigabytes(double bytes)
     text.precision(3);
     text << bytes / 1e9 << " GB";
     return text.str();
-}
-
-// Three decimals, so that a coating's 1 % shows as more than a rounding.
-std::string fraction(double value)
-{
-    std::ostringstream text;
-    text.imbue(std::locale::classic());
-    text.setf(std::ios::fixed);
-    text.precision(3);
-    text << value;
-    return text.str();
-}
-
-// "energy left 0.080 inside 0.050 right 0.870": where the line's energy is
-// around its structure, as fractions of the whole.
-std::string energySplitText(const EnergySplit& split)
-{
-    return "energy left " + fraction(split.left) + " inside " + fraction(split.inside) + " right " +
-           fraction(split.right);
 }
 
 // A trace file holds every step of every probe twice over at its peak: the
