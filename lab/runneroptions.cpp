@@ -564,7 +564,9 @@ band, the frequencies around the incident peak where incident is at least
 
 A short summary goes to standard output (standard error when an output goes
 there): the steps, the energy (the grid's conserved sum of eps ex^2 +
-hy(n+1/2) hy(n-1/2) over the line), each probe's ex and hy (hy at cell
+hy(n+1/2) hy(n-1/2) over the line) and the fractions of it left of, inside
+and right of the structure (from the first to the last cell whose eps is not
+the source cell's), each probe's ex and hy (hy at cell
 k + 1/2 and step n + 1/2), and the spectrum's band, accuracy, validity and
 warnings.
 Exit status: 0 done; 1 an output could not be written; 3 the spectrum was
