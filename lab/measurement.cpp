@@ -396,7 +396,10 @@ std::string setupProblem(const MeasurementSetup& setup)
     SourceTable table;
     table.sourceSamples = setup.sourceSamples;
     table.sampleCount = setup.sampleCount;
-    if (table.usableSamples() < 1) return "the setup holds no source table";
+    // What a fresh program has: its table is built at the first Start.
+    if (table.usableSamples() < 1)
+        return "no source to measure with yet: Start, Step or the Wave Generator builds its table, or choose a "
+               "tone burst";
     const bool silent =
         std::all_of(setup.sourceSamples.begin() + 1, setup.sourceSamples.begin() + 1 + table.usableSamples(),
                     [](double sample) { return sample == 0; });

@@ -12,7 +12,9 @@
 #include "lab/runner.h"
 #include "lab/runnerline.h"
 #include "lab/runneroptions.h"
+#include "run/runloop.h"
 #include "support/temporaryfolder.h"
+#include "views/mainformport.h"
 
 // The lab sources through the runner: --tone and --sine as options, in the
 // run, in the spectrum and in a setup; and the energy split in the summary.
@@ -213,6 +215,27 @@ TEST_F(LabSourceRunner, TheSummarySaysWhereTheEnergyIs)
     // the slab and the reflection on its way back.
     EXPECT_NEAR(split.left, 1.0 / 9, 0.01);
     EXPECT_GT(split.inside, 0.8);
+}
+
+// A fresh program has no table until its first Start; Measure then says
+// how to get one, and a tone burst needs none.
+TEST(LabSourceMeasurement, AFreshLineSaysHowToStartAndABurstNeedsNoTable)
+{
+    Simulation sim;
+    MainFormPort form;
+    WindowSystem system;
+    RunLoop loop(sim, form, system);
+    loop.mainFormLoad();
+    for (int k = 1000; k <= 1019; ++k) sim.line.grid(0, 0, k).dielectricConstant = 4;
+    ASSERT_EQ(sim.source.usableSamples(), 0);
+    EXPECT_EQ(
+        measurementProblem(measurementSetup(sim, 800, 2000)),
+        "no source to measure with yet: Start, Step or the Wave Generator builds its table, or choose a "
+        "tone burst");
+    sim.source.lab.kind = LabSourceKind::toneBurst;
+    sim.source.lab.frequency = 0.0125;
+    sim.source.lab.periods = 10;
+    EXPECT_EQ(measurementProblem(measurementSetup(sim, 800, 2000)), "");
 }
 
 } // namespace
