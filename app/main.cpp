@@ -1,5 +1,4 @@
 #include <QApplication>
-#include <QFile>
 #include <QIcon>
 #include <QSettings>
 #include <cstdio>
@@ -115,7 +114,7 @@ int main(int argc, char** argv)
         openWorkspace();
     else
         form.show();
-    if (!options.setupFile.empty())
-        form.setupActions()->openSetup(QFile::decodeName(options.setupFile.c_str()));
+    // As bytes: a name that is not UTF-8 would not survive a QString.
+    if (!options.setupFile.empty()) form.setupActions()->openLocalSetup(options.setupFile);
     return app.exec();
 }

@@ -2,9 +2,12 @@
 // hold: nothing thrown; a refusal is one printable line that begins with the
 // file's name; a setup read holds only values the program can take
 // (constants 1 to 15, cells 0 to 3000, samples 1 to 1000, probes once each,
-// a transmit probe right of the reflect one), its text reads back to the
-// same setup and the same text, and its profile on a line leaves every cell
-// from 1 to 15.
+// a transmit probe right of the reflect one, spectrum steps "auto" or at
+// least 1, a gain single precision holds), its text reads back to the same
+// setup and the same text, and its profile on a line leaves every cell from
+// 1 to 15. The seeds are the shipped examples (scripts/fuzz adds them) and
+// fuzz/corpus/setupfile/, whose inputs reach the reader's nesting bound and
+// thousands of layer trains.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -52,7 +55,8 @@ void checkSetup(const Setup& setup)
     if (s.reflectProbe && s.transmitProbe) FUZZ_CHECK(*s.transmitProbe > *s.reflectProbe, *s.transmitProbe);
     if (s.steps) FUZZ_CHECK(*s.steps >= 1 || *s.steps == automaticSpectrumSteps, *s.steps);
     if (setup.scroll) FUZZ_CHECK(isCell(*setup.scroll), *setup.scroll);
-    FUZZ_CHECK(setup.gain > 0 && std::isfinite(setup.gain), setup.gain);
+    // The view divides by it in single precision.
+    FUZZ_CHECK(setup.gain > 0 && std::isnormal(setup.gain) && setup.gain <= 1e6f, setup.gain);
 }
 
 // Version 3's members: cells on the line, values the engine can take, a lab
@@ -83,6 +87,8 @@ void checkLosses(const Setup& setup)
 void checkRefusal(const std::string& error)
 {
     FUZZ_CHECK(error.rfind("fuzz.json: ", 0) == 0, error);
+    // Excerpts only, whatever the file holds.
+    FUZZ_CHECK(error.size() <= 400, error);
     for (const char c : error) {
         const auto byte = static_cast<unsigned char>(c);
         FUZZ_CHECK(byte >= 0x20 && byte != 0x7f, error);
@@ -107,13 +113,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(again.ok(), again.error << "\n" << written);
     FUZZ_CHECK(setupText(again.setup) == written, written);
 
-    // Layer trains are bounded by the assignment's own work limit.
+    // Layer trains are bounded by the budget the profile's trains share.
     Line line;
     line.sizeZ = 3000;
     line.cellCount = 3000;
     line.grid.create(0, 0, 3000);
     clearGrid(line);
-    applyProfile(line, read.setup.profile);
+    // A hundredth of the program's, so that each try takes milliseconds.
+    const std::string note = applyProfile(line, read.setup.profile, mostSetupLayerVisits / 100);
+    FUZZ_CHECK(note.empty() || (note.rfind("profile[", 0) == 0 && note.find('\n') == std::string::npos),
+               note);
     for (int k = 0; k <= 3000; ++k) {
         const float eps = line.grid(0, 0, k).dielectricConstant;
         FUZZ_CHECK(eps >= 1 && eps <= 15, "cell " << k << ": " << eps);

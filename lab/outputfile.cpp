@@ -1,13 +1,20 @@
 #include "lab/outputfile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <random>
 #include <system_error>
@@ -18,6 +25,112 @@
 namespace {
 
 constexpr const char standardOutputName[] = "-";
+
+// What a handler of a signal that ends the program reads: a fixed table of
+// the temporaries being written, each entry read by the handler only once
+// its writer marked it ready, and two copies of the note of what was
+// written, one of them whole at any moment. Nothing in it allocates or
+// locks for the handler, which may run between any two instructions. A
+// signal ends the whole process, so this one table is the process's own.
+struct SignalCleanup {
+    enum : int { free, claimed, ready };
+    struct Temporary {
+        std::atomic<int> state{free};
+        char path[PATH_MAX] = {};
+    };
+    Temporary temporaries[16];
+    static constexpr std::size_t noteRoom = 4096;
+    char notes[2][noteRoom] = {};
+    std::atomic<int> note{0};
+    std::mutex noting;                // between writers; the handler never takes it
+    std::vector<std::string> written; // the outputs written so far, for the next note
+    std::size_t notListed = 0;        // written beyond the most the note can name
+    char program[64] = {};
+};
+
+SignalCleanup& signalCleanup()
+{
+    static SignalCleanup state;
+    return state;
+}
+
+// The handler's own text, with write(2) only.
+void say(const char* text) { (void)!::write(STDERR_FILENO, text, std::strlen(text)); }
+
+extern "C" void endBySignal(int signal)
+{
+    SignalCleanup& cleanup = signalCleanup();
+    for (SignalCleanup::Temporary& temporary : cleanup.temporaries)
+        if (temporary.state.load() == SignalCleanup::ready) ::unlink(temporary.path);
+    char number[12];
+    int digits = 0;
+    for (int n = signal; digits == 0 || n > 0; n /= 10) number[digits++] = static_cast<char>('0' + n % 10);
+    char shown[12];
+    for (int k = 0; k < digits; ++k) shown[k] = number[digits - 1 - k];
+    shown[digits] = '\0';
+    say(cleanup.program);
+    say(": ended by signal ");
+    say(shown);
+    say(cleanup.notes[cleanup.note.load()]);
+    say("\n");
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+// A temporary the handler removes; -1 when the table is full, and then only
+// a later write's clean-up removes it.
+int claimTemporary(const std::string& path)
+{
+    if (path.size() >= PATH_MAX) return -1;
+    SignalCleanup& cleanup = signalCleanup();
+    for (int k = 0; k < static_cast<int>(std::size(cleanup.temporaries)); ++k) {
+        SignalCleanup::Temporary& entry = cleanup.temporaries[k];
+        int expected = SignalCleanup::free;
+        if (!entry.state.compare_exchange_strong(expected, SignalCleanup::claimed)) continue;
+        std::memcpy(entry.path, path.c_str(), path.size() + 1);
+        entry.state.store(SignalCleanup::ready);
+        return k;
+    }
+    return -1;
+}
+
+void releaseTemporary(int entry)
+{
+    if (entry >= 0) signalCleanup().temporaries[entry].state.store(SignalCleanup::free);
+}
+
+// The note a signal's message ends with, made again after each output.
+void noteWritten(const std::string& path)
+{
+    SignalCleanup& cleanup = signalCleanup();
+    const std::lock_guard<std::mutex> lock(cleanup.noting);
+    // A program that writes for hours (the windows' exports) keeps no more
+    // names than a note can hold.
+    if (cleanup.written.size() < SignalCleanup::noteRoom / 16)
+        cleanup.written.push_back(printableText(path));
+    else
+        ++cleanup.notListed;
+    std::string note = "; written before it: ";
+    std::size_t shown = 0;
+    for (const std::string& name : cleanup.written) {
+        const std::string more = std::to_string(cleanup.written.size() + cleanup.notListed - shown) + " more";
+        // Room kept for ", and N more" and the note's end.
+        if (note.size() + name.size() + more.size() + 64 >= SignalCleanup::noteRoom) {
+            note += (shown ? ", and " : "") + more;
+            break;
+        }
+        note += (shown ? ", " : "") + name;
+        ++shown;
+    }
+    if (shown == cleanup.written.size() && cleanup.notListed > 0)
+        note += ", and " + std::to_string(cleanup.notListed) + " more";
+    note += "; no other output is new";
+    const int next = 1 - cleanup.note.load();
+    const std::size_t kept = std::min(note.size(), SignalCleanup::noteRoom - 1);
+    std::memcpy(cleanup.notes[next], note.c_str(), kept);
+    cleanup.notes[next][kept] = '\0';
+    cleanup.note.store(next);
+}
 
 std::string causeOf(int error) { return std::error_code(error, std::generic_category()).message(); }
 
@@ -157,35 +270,93 @@ std::size_t longestName(const std::string& folder)
     return longest > 0 ? static_cast<std::size_t>(longest) : 255;
 }
 
-// A name beside the target that no other writer uses: a hidden file with a
-// random suffix, made with exclusive creation, so two writers of one target
-// never share a temporary. A long name is shortened, never past the folder's
-// limit, at a character's first byte.
-int openTemporary(const std::string& path, mode_t mode, std::string& temporary, int& error)
+WriteResult writeOutput(const std::string& path, const std::string& text);
+
+constexpr std::size_t suffixLength = 8; // hexadecimal digits
+
+// The name of the target's temporaries up to their random suffix: hidden,
+// the target's name, ".tmp". A long name is shortened, never past the
+// folder's limit, at a character's first byte. Empty when the folder takes
+// no name that long.
+std::string temporaryPrefix(const std::string& path)
 {
     const std::string folder = folderOf(path);
     std::string name = nameOf(path);
-    constexpr std::size_t added = 1 + 4 + 8; // ".", ".tmp", the suffix
+    constexpr std::size_t added = 1 + 4 + suffixLength; // ".", ".tmp", the suffix
     const std::size_t longest = longestName(folder);
-    if (longest <= added) {
-        error = ENAMETOOLONG;
-        return -1;
-    }
+    if (longest <= added) return {};
     if (name.size() > longest - added) {
         std::size_t cut = longest - added;
         while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xc0) == 0x80) --cut;
         name.resize(cut);
     }
+    return "." + name + ".tmp";
+}
+
+// The temporaries of this program's naming beside path that no writer
+// holds: each writer locks its own while it lives (the lock goes with the
+// process, however it ends), so one that can be locked was left by an ended
+// one.
+void removeStaleTemporaries(const std::string& path)
+{
+    const std::string prefix = temporaryPrefix(path);
+    if (prefix.empty()) return;
+    const std::string folder = folderOf(path);
+    DIR* listing = opendir(folder.empty() ? "." : folder.c_str());
+    if (!listing) return;
+    while (const dirent* entry = readdir(listing)) {
+        const std::string name = entry->d_name;
+        if (name.size() != prefix.size() + suffixLength || name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        if (name.find_first_not_of("0123456789abcdef", prefix.size()) != std::string::npos) continue;
+        const std::string stale = folder + name;
+        const int descriptor = open(stale.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (descriptor < 0) continue;
+        struct stat held {
+        }, named{};
+        if (fstat(descriptor, &held) == 0 && S_ISREG(held.st_mode) &&
+            flock(descriptor, LOCK_EX | LOCK_NB) == 0 && lstat(stale.c_str(), &named) == 0 &&
+            named.st_dev == held.st_dev && named.st_ino == held.st_ino)
+            unlink(stale.c_str());
+        close(descriptor);
+    }
+    closedir(listing);
+}
+
+// A name beside the target that no other writer uses: the prefix with a
+// random suffix, made with exclusive creation, so two writers of one target
+// never share a temporary, and locked while it is written.
+int openTemporary(const std::string& path, mode_t mode, std::string& temporary, int& error)
+{
+    const std::string prefix = temporaryPrefix(path);
+    if (prefix.empty()) {
+        error = ENAMETOOLONG;
+        return -1;
+    }
+    const std::string folder = folderOf(path);
     std::random_device random;
     for (int attempt = 0; attempt < 100; ++attempt) {
         char suffix[16];
         std::snprintf(suffix, sizeof suffix, "%08x", static_cast<unsigned>(random()));
-        temporary = folder + "." + name + ".tmp" + suffix;
+        temporary = folder + prefix + suffix;
         const int descriptor =
             open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-        if (descriptor >= 0) return descriptor;
-        error = errno;
-        if (error != EEXIST) return -1;
+        if (descriptor < 0) {
+            error = errno;
+            if (error != EEXIST) return -1;
+            continue;
+        }
+        // Locked, and still ours: another writer's clean-up may have taken
+        // it for a stale one between its making and the lock. A file system
+        // without locks writes unlocked: its temporaries are never taken
+        // for stale ones either.
+        const bool heldElsewhere = flock(descriptor, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+        struct stat held {
+        }, named{};
+        if (!heldElsewhere && fstat(descriptor, &held) == 0 && lstat(temporary.c_str(), &named) == 0 &&
+            named.st_dev == held.st_dev && named.st_ino == held.st_ino)
+            return descriptor;
+        close(descriptor);
     }
     return -1;
 }
@@ -221,6 +392,7 @@ WriteResult replaceAtomically(const std::string& path, const std::string& shown,
 {
     std::string temporary;
     int error = 0;
+    removeStaleTemporaries(path);
     const int descriptor = openTemporary(path, old ? 0600 : 0666, temporary, error);
     if (descriptor < 0) {
         // A folder that takes no new names may still hold a file we may
@@ -228,10 +400,12 @@ WriteResult replaceAtomically(const std::string& path, const std::string& shown,
         if (old && (error == EACCES || error == EPERM)) return writeInPlace(path, shown, text);
         return failure(shown, error);
     }
+    const int claimed = claimTemporary(temporary);
     if (old && !keepAttributes(descriptor, *old, error) && error == 0) {
         // Renamed, it would pass to us or to our group: written where it is.
         close(descriptor);
         unlink(temporary.c_str());
+        releaseTemporary(claimed);
         return writeInPlace(path, shown, text);
     }
 
@@ -242,15 +416,17 @@ WriteResult replaceAtomically(const std::string& path, const std::string& shown,
         error = errno;
         written = false;
     }
+    // Closed first, as every step is checked; a clean-up that takes the
+    // unlocked temporary for a stale one in between fails the rename, and
+    // the old file stays.
     written = closeChecked(descriptor, written, error);
     if (written && std::rename(temporary.c_str(), path.c_str()) != 0) {
         error = errno;
         written = false;
     }
-    if (!written) {
-        unlink(temporary.c_str());
-        return failure(shown, error);
-    }
+    if (!written) unlink(temporary.c_str());
+    releaseTemporary(claimed);
+    if (!written) return failure(shown, error);
     return {};
 }
 
@@ -305,6 +481,34 @@ Identity identityOf(const std::string& name)
 
 WriteResult writeOutputFile(const std::string& path, const std::string& text)
 {
+    WriteResult written = writeOutput(path, text);
+    if (written.ok()) noteWritten(path);
+    return written;
+}
+
+void removeTemporariesOnSignals(const char* programName)
+{
+    SignalCleanup& cleanup = signalCleanup();
+    std::snprintf(cleanup.program, sizeof cleanup.program, "%s", programName);
+    std::snprintf(cleanup.notes[0], SignalCleanup::noteRoom, "; no output was written");
+    struct sigaction action {};
+    action.sa_handler = endBySignal;
+    sigemptyset(&action.sa_mask);
+    // One signal's clean-up is not cut short by another's.
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&action.sa_mask, signal);
+    // A signal the program was started ignoring (a shell's background job
+    // ignores SIGINT) stays ignored.
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction before {};
+        if (sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
+        sigaction(signal, &action, nullptr);
+    }
+}
+
+namespace {
+
+WriteResult writeOutput(const std::string& path, const std::string& text)
+{
     if (path.empty()) return {"cannot write a file without a name"};
     if (isStandardOutput(path)) return writeStandardOutput(text);
 
@@ -342,6 +546,8 @@ WriteResult writeOutputFile(const std::string& path, const std::string& text)
     if (target.empty() || status.st_nlink > 1 || !ours) return writeInPlace(where, path, text);
     return replaceAtomically(target, path, text, &status);
 }
+
+} // namespace
 
 bool isStandardOutput(const std::string& path)
 {

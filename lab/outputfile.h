@@ -41,3 +41,11 @@ bool sameOutputFile(const std::string& first, const std::string& second);
 // the signal is ignored; ignored, the write fails and the writer says "File
 // too large". Both programs call this before anything else.
 void ignoreFileSizeSignal();
+
+// For a program that a signal may end while it writes (SIGINT, SIGTERM,
+// SIGHUP): from this call on, such a signal removes the temporaries being
+// written, says on standard error which outputs were written before it and
+// then ends the program by the same signal. Before its first temporary,
+// each output of this program's own naming also removes the temporaries
+// that an ended writer (kill -9, a lost machine) left beside it.
+void removeTemporariesOnSignals(const char* programName);

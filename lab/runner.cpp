@@ -126,6 +126,7 @@ int run(const RunnerOptions& options, std::ostream& out, std::ostream& err)
     RunnerLine runnerLine(options);
     Simulation& sim = runnerLine.simulation();
     RunLoop& loop = runnerLine.loop();
+    if (!runnerLine.materialsNote().empty()) err << programName << ": " << runnerLine.materialsNote() << '\n';
 
     // Recorded only for a trace file: the summary reads the probes' last
     // values from the line, and a long run would otherwise hold every step.

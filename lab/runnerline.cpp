@@ -20,13 +20,16 @@ std::string limitedInputDC(const std::string& text)
     return inputDCUpperLimit(inputDCLowerLimit(inputDCUpperLimit(text)));
 }
 
-// Each operation as the Materials Design window's Accept does it.
-void applyMaterials(Line& line, const std::vector<MaterialOperation>& materials)
+// Each operation as the Materials Design window's Accept does it, the layer
+// trains within one budget of cell visits. Returns one line when the budget
+// ran out, else an empty text.
+std::string applyMaterials(Line& line, const std::vector<MaterialOperation>& materials)
 {
     // Accept draws each layer on the Materials Design strip; the runner has none.
     NullSurface strip;
-    for (const MaterialOperation& operation : materials) {
-        std::visit(
+    LayerVisits visits;
+    for (std::size_t index = 0; index < materials.size(); ++index) {
+        const bool whole = std::visit(
             [&](const auto& op) {
                 using Op = std::decay_t<decltype(op)>;
                 MaterialDesignInputs inputs;
@@ -43,10 +46,17 @@ void applyMaterials(Line& line, const std::vector<MaterialOperation>& materials)
                     inputs.startText = op.startText;
                     inputs.numberText = op.numberText;
                 }
-                acceptAssignment(line, selection, inputs, strip);
+                return acceptAssignment(line, selection, inputs, strip, &visits);
             },
-            operation);
+            materials[index]);
+        if (!whole)
+            return "the layer trains reached their budget of " + std::to_string(mostSetupLayerVisits) +
+                   " cell visits in material " + std::to_string(index + 1) + " of " +
+                   std::to_string(materials.size()) +
+                   " (the profile entries, --eps and --layers in order): it was cut short and the " +
+                   std::to_string(materials.size() - index - 1) + " after it were left out";
     }
+    return {};
 }
 
 // The Wave Generator's boxes as the options set them, the rest as the window
@@ -69,7 +79,7 @@ WaveSettings waveSettings(const RunnerSource& source)
 RunnerLine::RunnerLine(const RunnerOptions& options)
 {
     runLoop.mainFormLoad();
-    applyMaterials(sim.line, options.materials);
+    note = applyMaterials(sim.line, options.materials);
     applyLosses(sim.line.losses, options.losses);
     sim.ends.absorbLeft = options.absorbLeft ? flagTrue : flagFalse;
     sim.ends.absorbRight = options.absorbRight ? flagTrue : flagFalse;

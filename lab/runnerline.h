@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "lab/runneroptions.h"
@@ -23,6 +24,10 @@ public:
     Simulation& simulation() { return sim; }
     const Simulation& simulation() const { return sim; }
     RunLoop& loop() { return runLoop; }
+    // One line when the layer trains ran out of their one budget of cell
+    // visits (mostSetupLayerVisits) and the materials were cut short there;
+    // else empty.
+    const std::string& materialsNote() const { return note; }
 
 private:
     // The runner shows no time label, so a step composes no caption for it.
@@ -35,6 +40,7 @@ private:
     HeadlessForm form;
     WindowSystem system;
     RunLoop runLoop{sim, form, system};
+    std::string note;
 };
 
 // Every probe the options name, --probe ones first, then the spectrum's

@@ -25,7 +25,8 @@ struct UsageError {
     throw UsageError{std::string(programName) + ": " + option + ": " + detail};
 }
 
-std::string quoted(const std::string& text) { return "'" + text + "'"; }
+// At most an excerpt: an argument may be megabytes long.
+std::string quoted(const std::string& text) { return "'" + printableExcerpt(text) + "'"; }
 
 std::vector<std::string> split(const std::string& text, char separator)
 {
@@ -149,7 +150,7 @@ private:
             return;
         }
         if (spectrumStepsOption(name)) return;
-        refuse(name, "unknown option (see --help)");
+        refuse(printableExcerpt(name), "unknown option (see --help)");
     }
 
     // The spectrum's own step options, apart from the run's --steps: the

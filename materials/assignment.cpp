@@ -24,7 +24,8 @@ constexpr long mostLayerVisits = 1000000;
 
 // The cells of layer n that lie on the line, as its own loop visits them:
 // the first and the last, or false when it has none there.
-bool layerCells(double s, double period, double f, double n, int last, int& first, int& end)
+bool layerCells(double s, double period, double f, double n, int last, int& first, int& end,
+                LayerVisits* shared)
 {
     const double b = s + n * period;
     if (!std::isfinite(b)) return false;
@@ -35,6 +36,7 @@ bool layerCells(double s, double period, double f, double n, int last, int& firs
     for (; k <= top; k += 1) {
         const std::int32_t c = roundToInt32(k);
         if (c > last) break;
+        if (shared && --shared->left < 0) break;
         if (c < 0) continue;
         if (first < 0) first = c;
         end = c;
@@ -49,7 +51,7 @@ bool layerCells(double s, double period, double f, double n, int last, int& firs
 // the last layer's last; with a longer period fewer layers than cells reach
 // the line, and each is taken in turn.
 void writeRemainingLayers(Line& line, float value, double s, double period, double f, double n,
-                          double lastLayer, int last, DrawingSurface& materialMap)
+                          double lastLayer, int last, DrawingSurface& materialMap, LayerVisits* shared)
 {
     const auto beginsOnLine = [&](double layer) { return roundToInt32(s + layer * period) <= last; };
     if (!(period > 0) || !beginsOnLine(n)) return;
@@ -79,14 +81,14 @@ void writeRemainingLayers(Line& line, float value, double s, double period, doub
     if (period < 1) {
         int unused = 0;
         // A first layer wholly before cell 0 still leaves the union starting there.
-        if (!layerCells(s, period, f, n, last, first, unused)) first = 0;
-        if (layerCells(s, period, f, final, last, unused, end)) writeRange(first, end);
+        if (!layerCells(s, period, f, n, last, first, unused, shared)) first = 0;
+        if (layerCells(s, period, f, final, last, unused, end, shared)) writeRange(first, end);
         return;
     }
     // At most one layer a cell begins on the line; a count beyond every
     // representable step (n + 1 == n) would only repeat the same layer.
-    for (int layers = 0; n <= final && layers <= last + 1; n += 1, ++layers)
-        if (layerCells(s, period, f, n, last, first, end)) writeRange(first, end);
+    for (int layers = 0; n <= final && layers <= last + 1 && !(shared && shared->left < 0); n += 1, ++layers)
+        if (layerCells(s, period, f, n, last, first, end, shared)) writeRange(first, end);
 }
 
 }  // namespace
@@ -108,14 +110,15 @@ void assignSelectedRange(Line& line, const Selection& selection, double v)
     for (int i = first; i <= end; ++i) dielectricConstantOf(line, i) = value;
 }
 
-void assignPeriodicLayers(Line& line, double v, double e, double f, double s, double m,
-                          DrawingSurface& materialMap)
+bool assignPeriodicLayers(Line& line, double v, double e, double f, double s, double m,
+                          DrawingSurface& materialMap, LayerVisits* shared)
 {
     materialMap.Cls();
+    const auto within = [shared] { return !shared || shared->left >= 0; };
 
     // A period of no cells would divide by zero: no layers then.
     const double period = e + f;
-    if (period == 0) return;
+    if (period == 0) return true;
     const double r = (line.cellCount - s) / period;
 
     double L = m - 1;
@@ -123,7 +126,7 @@ void assignPeriodicLayers(Line& line, double v, double e, double f, double s, do
 
     const int last = lastMaterialCell(line);
     // A negative f gives layers of no cell; so does a line without cells.
-    if (last < 0 || !(f >= 0)) return;
+    if (last < 0 || !(f >= 0)) return true;
     const float value = dielectricValue(v);
 
     // Layers that end before the line write and draw nothing: start at the
@@ -140,15 +143,15 @@ void assignPeriodicLayers(Line& line, double v, double e, double f, double s, do
     long visits = 0;
     for (; n <= lastLayer; n += 1) {
         if (visits > mostLayerVisits) {
-            writeRemainingLayers(line, value, s, period, f, n, lastLayer, last, materialMap);
-            return;
+            writeRemainingLayers(line, value, s, period, f, n, lastLayer, last, materialMap, shared);
+            return within();
         }
         const double b = s + n * period;
-        if (!std::isfinite(b)) return;
+        if (!std::isfinite(b)) return true;
         // A layer beginning beyond the line: with a positive period every
         // later one does too, and the cap on L keeps a negative period
         // from ever coming back into the line.
-        if (roundToInt32(b) > last) return;
+        if (roundToInt32(b) > last) return true;
 
         const double top = b + f;
         double k = b;
@@ -156,10 +159,12 @@ void assignPeriodicLayers(Line& line, double v, double e, double f, double s, do
         // single steps would.
         if (k < -1) k += std::floor(-1 - k);
         ++visits;
+        if (shared && --shared->left < 0) return false;
         for (; k <= top; k += 1) {
             const std::int32_t c = roundToInt32(k);
             if (c > last) break;
             ++visits;
+            if (shared && --shared->left < 0) return false;
             if (c < 0) continue;
             dielectricConstantOf(line, c) = value;
             // A segment is drawn only when both its cells are on the
@@ -170,4 +175,5 @@ void assignPeriodicLayers(Line& line, double v, double e, double f, double s, do
                              dielectricConstantOf(line, c));
         }
     }
+    return true;
 }

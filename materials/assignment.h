@@ -20,7 +20,18 @@ int lastMaterialCell(const Line& line);
 
 // Accept, range branch: v into cells selectionStart..selectionEnd.
 void assignSelectedRange(Line& line, const Selection& selection, double v);
+// The cell visits that all the layer trains of one setup may take together:
+// well under a second here, whatever the trains. One Accept alone never
+// reaches it, so a setup of thousands of trains opens at once and one that
+// would take minutes is cut short there, and told.
+constexpr long mostSetupLayerVisits = 100000000;
+struct LayerVisits {
+    long left = mostSetupLayerVisits;
+};
+
 // Accept, layers branch: clears the strip and writes layers of f + 1 cells
 // every e + f cells from s, at most m of them, drawing each layer's segments.
-void assignPeriodicLayers(Line& line, double v, double e, double f, double s, double m,
-                          DrawingSurface& materialMap);
+// Each visit counts against shared, when given: false when it ran out before
+// the train was written whole.
+bool assignPeriodicLayers(Line& line, double v, double e, double f, double s, double m,
+                          DrawingSurface& materialMap, LayerVisits* shared = nullptr);

@@ -100,13 +100,13 @@ std::string inputDCUpperLimit(const std::string& text) { return Val(text) > 15 ?
 
 std::string inputDCLowerLimit(const std::string& text) { return Val(text) < 1 ? "1" : text; }
 
-void acceptAssignment(Line& line, const Selection& selection, const MaterialDesignInputs& inputs,
-                      DrawingSurface& materialMap)
+bool acceptAssignment(Line& line, const Selection& selection, const MaterialDesignInputs& inputs,
+                      DrawingSurface& materialMap, LayerVisits* shared)
 {
     const double v = Val(inputs.inputDC);
     if (inputs.periodicEnabled)
-        assignPeriodicLayers(line, v, Val(inputs.emptyText), Val(inputs.filledText), Val(inputs.startText),
-                             Val(inputs.numberText), materialMap);
-    else
-        assignSelectedRange(line, selection, v);
+        return assignPeriodicLayers(line, v, Val(inputs.emptyText), Val(inputs.filledText),
+                                    Val(inputs.startText), Val(inputs.numberText), materialMap, shared);
+    assignSelectedRange(line, selection, v);
+    return true;
 }

@@ -55,6 +55,7 @@ struct MaterialDesignInputs {
     std::string emptyText, filledText, startText, numberText;
 };
 // Accept's assignment: the range or the layers get Val(inputDC). The window
-// then redraws the main window's strip.
-void acceptAssignment(Line& line, const Selection& selection, const MaterialDesignInputs& inputs,
-                      DrawingSurface& materialMap);
+// then redraws the main window's strip. A train's visits count against
+// shared, when given: false when it ran out (see assignPeriodicLayers).
+bool acceptAssignment(Line& line, const Selection& selection, const MaterialDesignInputs& inputs,
+                      DrawingSurface& materialMap, LayerVisits* shared = nullptr);

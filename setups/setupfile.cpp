@@ -1,11 +1,16 @@
 #include "setups/setupfile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <limits>
-#include <optional>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <set>
 #include <system_error>
 
 #include "engine/boundaries.h"
@@ -26,6 +31,10 @@ constexpr std::size_t longestBoxText = 1000;
 constexpr std::size_t mostProfileEntries = 10000;
 constexpr std::size_t mostProbes = 64;
 
+// Far deeper than any member of the format nests, and shallow enough that
+// nothing read or shown of a file meets a value nested deeper.
+constexpr int deepestNesting = 64;
+
 struct Refusal {
     std::string member;
     std::string why;
@@ -39,12 +48,55 @@ const char* typeName(const Json& value)
     return value.type_name();
 }
 
-// The short form of a value for a message.
+// The short form of a value for a message: at most about longestExcerpt
+// characters, written with a stack of its own, so that a value nested
+// however deep costs no more than a short one.
 std::string shown(const Json& value)
 {
-    std::string text = value.dump();
-    if (text.size() > 40) text = text.substr(0, 37) + "...";
-    return text;
+    const auto scalar = [](const Json& v) {
+        if (!v.is_string()) return v.dump();
+        const std::string& s = v.get_ref<const std::string&>();
+        // A cut text may end inside a character: it is written replaced.
+        return Json(s.substr(0, std::min(s.size(), longestExcerpt)))
+            .dump(-1, ' ', false, Json::error_handler_t::replace);
+    };
+    struct Open {
+        const Json* container;
+        Json::const_iterator next;
+    };
+    std::vector<Open> open;
+    std::string text;
+    const Json* now = &value;
+    while (text.size() <= longestExcerpt) {
+        if (now) {
+            if (now->is_structured()) {
+                text += now->is_object() ? '{' : '[';
+                open.push_back({now, now->cbegin()});
+            } else {
+                text += scalar(*now);
+            }
+            now = nullptr;
+            continue;
+        }
+        if (open.empty()) break;
+        Open& top = open.back();
+        if (top.next == top.container->cend()) {
+            text += top.container->is_object() ? '}' : ']';
+            open.pop_back();
+            continue;
+        }
+        if (top.next != top.container->cbegin()) text += ", ";
+        if (top.container->is_object()) text += scalar(Json(top.next.key())) + ": ";
+        now = &*top.next;
+        ++top.next;
+    }
+    if (text.size() > longestExcerpt || now || !open.empty()) {
+        // Cut at a character's first byte, so that the message stays UTF-8.
+        std::size_t end = std::min(text.size(), longestExcerpt);
+        while (end > 0 && end < text.size() && (static_cast<unsigned char>(text[end]) & 0xc0) == 0x80) --end;
+        text = text.substr(0, end) + "...";
+    }
+    return printableText(text);
 }
 
 void expectObject(const Json& value, const std::string& member)
@@ -120,15 +172,17 @@ template <typename Readers> void members(const Json& object, const std::string& 
 {
     expectObject(object, where.empty() ? "the file" : where);
     for (const auto& [key, value] : object.items()) {
-        const std::string member = where.empty() ? key : where + "." + key;
         bool known = false;
         for (const auto& [name, read] : readers)
             if (key == name) {
-                read(value, member);
+                read(value, where.empty() ? key : where + "." + key);
                 known = true;
                 break;
             }
-        if (!known) refuse(printableText(member), "is not a member of a setup file");
+        // The name as far as a message quotes it: it may be megabytes long.
+        if (!known)
+            refuse((where.empty() ? "" : where + ".") + printableExcerpt(key),
+                   "is not a member of a setup file");
     }
 }
 
@@ -311,7 +365,7 @@ void waveGenerator(const Json& value, const std::string& member, WaveSettings& w
                      // The window rewrites any other count into this range.
                      const std::int32_t count = roundToInt32(Val(wave.timeStepsText));
                      if (count < 1 || count > 1000)
-                         refuse(m, "'" + printableText(wave.timeStepsText) +
+                         refuse(m, "'" + printableExcerpt(wave.timeStepsText) +
                                        "' is not a number of samples from 1 to 1000");
                  }},
                 {"realTime", [&](const Json& v,
@@ -386,7 +440,7 @@ Setup setupOf(const Json& root)
                  else if (s == "once")
                      setup.play = SourcePlay::once;
                  else
-                     refuse(m, "'" + printableText(s) + "' is not repeat or once");
+                     refuse(m, "'" + printableExcerpt(s) + "' is not repeat or once");
              }},
             {"injection",
              [&](const Json& v, const std::string& m) {
@@ -396,7 +450,7 @@ Setup setupOf(const Json& root)
                  else if (s == "transparent")
                      setup.injection = SourceInjection::transparent;
                  else
-                     refuse(m, "'" + printableText(s) + "' is not hard or transparent");
+                     refuse(m, "'" + printableExcerpt(s) + "' is not hard or transparent");
              }},
             {"pace",
              [&](const Json& v, const std::string& m) {
@@ -443,9 +497,102 @@ Setup setupOf(const Json& root)
             {"gain", [&](const Json& v, const std::string& m) {
                  const double g = number(v, m);
                  if (!(g > 0 && g <= 1e6)) refuse(m, shown(v) + " is not greater than 0 and at most 1000000");
-                 setup.gain = static_cast<float>(g);
+                 // The view keeps it in single precision and divides by it.
+                 const float kept = static_cast<float>(g);
+                 if (!std::isnormal(kept))
+                     refuse(m, shown(v) + " is too small for the view's single precision (1.2e-38 at least)");
+                 setup.gain = kept;
              }}});
     return setup;
+}
+
+// Watches the parse as it goes, before any value of the file is read or
+// shown: a value nested beyond deepestNesting and a member named twice in
+// one object (which JSON leaves to the reader, and this one never lets the
+// last silently win) are refused.
+class ParseWatch {
+public:
+    bool event(int depth, Json::parse_event_t event, const Json& parsed)
+    {
+        using Event = Json::parse_event_t;
+        switch (event) {
+        case Event::object_start:
+        case Event::array_start:
+            if (depth >= deepestNesting)
+                refuse("", "holds values nested more than " + std::to_string(deepestNesting) +
+                               " deep, far deeper than a setup file's");
+            levels.push_back({event == Event::object_start, {}, {}, 0});
+            break;
+        case Event::key: {
+            Level& object = levels.back();
+            object.key = parsed.get_ref<const std::string&>();
+            if (!object.keys.insert(object.key).second) refuse(path(), "is given twice");
+            break;
+        }
+        case Event::object_end:
+        case Event::array_end:
+            levels.pop_back();
+            counted();
+            break;
+        case Event::value:
+            counted();
+            break;
+        }
+        return true;
+    }
+
+private:
+    struct Level {
+        bool object;
+        std::set<std::string> keys; // of an object, so far
+        std::string key;            // of an object: its member being read
+        std::size_t index;          // of an array: its entry being read
+    };
+    std::vector<Level> levels;
+
+    // A value ended: an array's next one is the next entry.
+    void counted()
+    {
+        if (!levels.empty() && !levels.back().object) ++levels.back().index;
+    }
+    // The member being read, as the reader's messages name it.
+    std::string path() const
+    {
+        std::string text;
+        for (const Level& level : levels) {
+            if (!level.object)
+                text += "[" + std::to_string(level.index) + "]";
+            else
+                text += (text.empty() ? "" : ".") + printableExcerpt(level.key);
+        }
+        // Deep in long names: the end of the path, which names the member.
+        if (text.size() > 2 * longestExcerpt) {
+            std::size_t from = text.size() - 2 * longestExcerpt;
+            while (from < text.size() && (static_cast<unsigned char>(text[from]) & 0xc0) == 0x80) ++from;
+            text = "..." + text.substr(from);
+        }
+        return text;
+    }
+};
+
+// The parser's own message, with at most an excerpt of the text it last read:
+// an unended text may be megabytes long.
+std::string parseError(const Json::exception& error)
+{
+    std::string why = error.what();
+    // The library's own message names the line and column; its tag goes.
+    if (const std::size_t tag = why.find("] "); tag != std::string::npos) why = why.substr(tag + 2);
+    const std::string lastRead = "last read: '";
+    const std::size_t from = why.find(lastRead);
+    if (from == std::string::npos) return why;
+    const std::size_t start = from + lastRead.size();
+    // The text read ends before what the parser expected, if it says, else
+    // at the message's last quote.
+    std::size_t to = why.find("'; expected", start);
+    if (to == std::string::npos) to = why.rfind('\'');
+    if (to != std::string::npos && to >= start)
+        why.replace(start, to - start, printableExcerpt(std::string_view(why).substr(start, to - start)));
+    return why;
 }
 
 std::string fileRefusal(const std::string& fileName, const std::string& member, const std::string& why)
@@ -464,15 +611,25 @@ SetupRead parseSetup(std::string_view text, const std::string& fileName)
                                      " bytes, too large for a setup file");
         return read;
     }
+    // The parser would take a NUL for the end of the text and ignore the rest.
+    if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos) {
+        read.error = fileRefusal(
+            fileName, "", "holds a NUL byte at byte " + std::to_string(nul) + ": a setup file is text");
+        return read;
+    }
     Json root;
+    ParseWatch watch;
     try {
-        root = Json::parse(text.begin(), text.end());
+        root = Json::parse(text.begin(), text.end(),
+                           [&watch](int depth, Json::parse_event_t event, Json& parsed) {
+                               return watch.event(depth, event, parsed);
+                           });
     } catch (const Json::exception& error) {
         // A parse error, or a number too large for a double.
-        // The library's own message names the line and column; its tag goes.
-        std::string why = error.what();
-        if (const std::size_t tag = why.find("] "); tag != std::string::npos) why = why.substr(tag + 2);
-        read.error = fileRefusal(fileName, "", "not JSON: " + why);
+        read.error = fileRefusal(fileName, "", "not JSON: " + parseError(error));
+        return read;
+    } catch (const Refusal& refusal) {
+        read.error = fileRefusal(fileName, refusal.member, refusal.why);
         return read;
     }
     try {
@@ -491,23 +648,41 @@ SetupRead readSetupFile(const std::string& path)
         read.error = printableText(path) + ": " + why;
         return read;
     };
-    std::error_code code;
-    const std::filesystem::file_status status = std::filesystem::status(path, code);
-    if (code) return fail(code.message());
+    // Without waiting, so that a pipe put in the file's place after a look
+    // at its kind blocks nothing: what is opened is what is looked at.
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0) return fail(std::generic_category().message(errno));
+    struct Closer {
+        int descriptor;
+        ~Closer() { ::close(descriptor); }
+    } closer{descriptor};
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0) return fail(std::generic_category().message(errno));
     // A pipe or a device could block or never end.
-    if (!std::filesystem::is_regular_file(status)) return fail("is not a regular file");
-    const std::uintmax_t size = std::filesystem::file_size(path, code);
-    if (code) return fail(code.message());
+    if (!S_ISREG(status.st_mode)) return fail("is not a regular file");
+    const auto size = static_cast<std::uintmax_t>(status.st_size);
     if (size > largestSetupFile)
         return fail("is " + std::to_string(size) + " bytes; a setup file is at most " +
                     std::to_string(largestSetupFile));
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return fail("cannot be opened");
-    // Read to the bound only: the file may grow while it is read.
-    std::string text(largestSetupFile + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    if (in.bad()) return fail("cannot be read");
-    text.resize(static_cast<std::size_t>(in.gcount()));
+    // As much as the file holds and one byte more, which tells a file that
+    // grew since; a grown one is read on in small steps, to the bound only.
+    std::string text;
+    std::size_t wanted = static_cast<std::size_t>(size) + 1;
+    for (;;) {
+        const std::size_t had = text.size();
+        text.resize(std::min<std::size_t>(wanted, largestSetupFile + 1));
+        const ssize_t got = ::read(descriptor, text.data() + had, text.size() - had);
+        if (got < 0) {
+            if (errno == EINTR) {
+                text.resize(had);
+                continue;
+            }
+            return fail("cannot be read: " + std::generic_category().message(errno));
+        }
+        text.resize(had + static_cast<std::size_t>(got));
+        if (got == 0 || text.size() > largestSetupFile) break;
+        if (text.size() == wanted) wanted += 1u << 16;
+    }
     return parseSetup(text, path);
 }
 

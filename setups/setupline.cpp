@@ -16,12 +16,13 @@ std::string setupNumberText(double value)
     return std::string(text, written.ptr);
 }
 
-void applyProfile(Line& line, const std::vector<ProfileEntry>& profile)
+std::string applyProfile(Line& line, const std::vector<ProfileEntry>& profile, long budget)
 {
     // Accept draws each layer on the Materials Design strip; this has none.
     NullSurface strip;
-    for (const ProfileEntry& entry : profile) {
-        std::visit(
+    LayerVisits visits{budget};
+    for (std::size_t index = 0; index < profile.size(); ++index) {
+        const bool whole = std::visit(
             [&](const auto& e) {
                 using Entry = std::decay_t<decltype(e)>;
                 MaterialDesignInputs inputs;
@@ -38,10 +39,15 @@ void applyProfile(Line& line, const std::vector<ProfileEntry>& profile)
                     inputs.startText = setupNumberText(e.start);
                     inputs.numberText = setupNumberText(e.number);
                 }
-                acceptAssignment(line, selection, inputs, strip);
+                return acceptAssignment(line, selection, inputs, strip, &visits);
             },
-            entry);
+            profile[index]);
+        if (!whole)
+            return "profile[" + std::to_string(index) + "]: the layer trains reached their budget of " +
+                   std::to_string(budget) + " cell visits here; this entry was cut short and the " +
+                   std::to_string(profile.size() - index - 1) + " after it were left out";
     }
+    return {};
 }
 
 std::vector<ProfileEntry> profileOfLine(const Line& line)
@@ -146,13 +152,13 @@ void resetKeepingSetup(Simulation& sim)
     sim.source.labStep = 0;
 }
 
-void applySetup(Simulation& sim, const Setup& setup)
+std::string applySetup(Simulation& sim, const Setup& setup)
 {
     resetKeepingSetup(sim);
     Grid& grid = sim.line.grid;
     if (grid.exists())
         for (int k = 0; k <= grid.highestZ(); ++k) grid(0, 0, k).dielectricConstant = 1;
-    applyProfile(sim.line, setup.profile);
+    const std::string note = applyProfile(sim.line, setup.profile);
     sim.line.losses.clear();
     applyLosses(sim.line.losses, setup.losses);
     sim.ends.absorbLeft = setup.absorbLeft ? flagTrue : flagFalse;
@@ -165,4 +171,5 @@ void applySetup(Simulation& sim, const Setup& setup)
     readPulseSettings(sim.source, setup.wave);
     generateSourceWaveform(sim.source, setup.wave, nullptr);
     sim.view.fieldScale = setup.gain;
+    return note;
 }

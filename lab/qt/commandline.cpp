@@ -52,16 +52,19 @@ template <std::size_t N> bool listed(const char* const (&names)[N], const std::s
 std::string readPace(const std::string& text, double& pace)
 {
     const DecimalNumber number = readDecimal(text);
-    if (number.status == NumberStatus::notANumber) return "\"" + text + "\" is not a number of steps a second";
+    if (number.status == NumberStatus::notANumber)
+        return "\"" + printableExcerpt(text) + "\" is not a number of steps a second";
     const bool fast = !number.negative && (number.status == NumberStatus::tooLarge ||
                                            (number.status == NumberStatus::number &&
                                             number.value > RunLoop::fastestPace));
-    if (fast) return "\"" + text + "\" is more than 100000 steps a second, the fastest pace";
+    if (fast)
+        return "\"" + printableExcerpt(text) + "\" is more than 100000 steps a second, the fastest pace";
     const bool flatOut = number.status == NumberStatus::number && number.value == 0;
     const bool paced = number.status == NumberStatus::number && number.value >= RunLoop::slowestPace &&
                        number.value <= RunLoop::fastestPace;
     if (!flatOut && !paced)
-        return "\"" + text + "\" is not 0 (flat out) or a pace from 10 to 100000 steps a second";
+        return "\"" + printableExcerpt(text) +
+               "\" is not 0 (flat out) or a pace from 10 to 100000 steps a second";
     pace = flatOut ? 0 : number.value;
     return {};
 }
@@ -103,11 +106,11 @@ ProgramOptions parseProgramOptions(const std::vector<std::string>& arguments)
         } else if (!name.empty() && !hasEquals(argument) && listed(qtFlags, name)) {
             continue;
         } else if (!name.empty()) {
-            return refuse("unknown option " + argument + " (see tamsevo --help)");
+            return refuse("unknown option " + printableExcerpt(argument) + " (see tamsevo --help)");
         } else if (options.setupFile.empty()) {
             options.setupFile = argument;
         } else {
-            return refuse("unexpected argument \"" + argument + "\" (see tamsevo --help)");
+            return refuse("unexpected argument \"" + printableExcerpt(argument) + "\" (see tamsevo --help)");
         }
     }
     return options;

@@ -8,13 +8,13 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <algorithm>
 #include <cerrno>
 #include <system_error>
 #include <vector>
 
 #include "lab/optiontext.h"
+#include "platform/qt/plaintextbox.h"
 
 namespace {
 
@@ -73,7 +73,7 @@ ExportDialogs::ExportDialogs()
               return QFileDialog::getSaveFileName(parent, caption, suggested, filter);
           }),
       reportFailure([](QWidget* parent, const QString& caption, const QString& message) {
-          QMessageBox::warning(parent, caption, message);
+          warnInPlainText(parent, caption, message);
       }),
       folder(QDir::currentPath())
 {

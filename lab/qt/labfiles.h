@@ -24,7 +24,7 @@ struct ExportDialogs {
     // The folder of the last file chosen, where the next dialog starts.
     QString folder;
 
-    // QFileDialog::getSaveFileName and QMessageBox::warning, starting in the
+    // QFileDialog::getSaveFileName and a plain-text warning, starting in the
     // current folder.
     ExportDialogs();
 };

@@ -12,7 +12,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QScrollBar>
@@ -23,13 +22,16 @@
 #include <QUndoStack>
 #include <QUrl>
 #include <algorithm>
+#include <climits>
 
 #include "lab/csvwriter.h"
 #include "lab/qt/instrumentsform.h"
 #include "materials/qt/materialdesignform.h"
 #include "materials/strip.h"
 #include "parameters/qt/paramform.h"
+#include "platform/printabletext.h"
 #include "platform/qt/picturebox.h"
+#include "platform/qt/plaintextbox.h"
 #include "setups/setupfile.h"
 #include "setups/setupline.h"
 #include "source/qt/wavegeneratorform.h"
@@ -67,11 +69,12 @@ SetupDialogs::SetupDialogs()
           return QFileDialog::getSaveFileName(parent, caption, suggested, setupFilter);
       }),
       reportFailure([](QWidget* parent, const QString& caption, const QString& message) {
-          QMessageBox::warning(parent, caption, message);
+          warnInPlainText(parent, caption, message);
       }),
       showDescription([](QWidget* parent, const QString& name, const QString& description) {
-          // Not modal: the run goes on while the setup's text is read.
-          auto* box = new QMessageBox(QMessageBox::Information, name, description, QMessageBox::Ok, parent);
+          // Not modal: the run goes on while the setup's text is read. Plain
+          // text: a file from anyone may hold markup naming any local file.
+          auto* box = new PlainTextBox(printableTitle(name), description, parent);
           box->setObjectName(QStringLiteral("setupDescription"));
           box->setAttribute(Qt::WA_DeleteOnClose);
           box->setModal(false);
@@ -161,7 +164,9 @@ SetupActions::SetupActions(MainForm& form) : QObject(&form), form(form), undo(ne
     examplesMenu = new QMenu(tr("Examples"), &form);
     examplesMenu->setObjectName(QStringLiteral("examplesMenu"));
     connect(examplesMenu, &QMenu::aboutToShow, this, &SetupActions::rebuildExamplesMenu);
-    recent = recentStore().value(recentKey).toStringList();
+    // Capped as it is read: the settings file is anyone's to edit.
+    for (const QString& path : recentStore().value(recentKey).toStringList())
+        if (recent.size() < mostRecent && path.size() <= PATH_MAX) recent << path;
 
     form.setAcceptDrops(true);
     form.installEventFilter(this);
@@ -400,12 +405,22 @@ void SetupActions::restore(const State& state)
 
 bool SetupActions::openSetup(const QString& path) { return openFile(path, false); }
 
+bool SetupActions::openLocalSetup(const std::string& localName)
+{
+    return openFile(QFile::decodeName(QByteArray::fromStdString(localName)), localName, false);
+}
+
 bool SetupActions::openFile(const QString& path, bool example)
 {
-    SetupRead read = readSetupFile(localPath(path));
+    return openFile(path, localPath(path), example);
+}
+
+bool SetupActions::openFile(const QString& path, const std::string& local, bool example)
+{
+    SetupRead read = readSetupFile(local);
     if (read.ok())
         if (const std::string problem = unstableMetal(read.setup); !problem.empty())
-            read.error = localPath(path) + ": losses: " + problem;
+            read.error = printableText(local) + ": losses: " + problem;
     if (!read.ok()) {
         dialogs.reportFailure(&form, tr("Open setup"),
                               tr("The setup was not opened, and nothing has changed.\n\n%1")
@@ -419,7 +434,7 @@ bool SetupActions::openFile(const QString& path, bool example)
     // The steps after the profile: the most the box takes depends on it.
     putOnWindows(setup, true, false);
     Simulation& sim = form.simulation();
-    applySetup(sim, setup);
+    const std::string profileNote = applySetup(sim, setup);
     if (setup.spectrum.steps && form.instruments()) putSpectrumSteps(*form.instruments(), *setup.spectrum.steps);
     clearTraces();
     if (setup.scroll) form.propagationHScroll->setValue(*setup.scroll);
@@ -427,10 +442,12 @@ bool SetupActions::openFile(const QString& path, bool example)
     restoring = false;
     const QString shownName =
         setup.name.empty() ? QFileInfo(path).completeBaseName() : QString::fromStdString(setup.name);
-    pushStep(tr("open %1").arg(shownName), before, capture(true));
+    pushStep(tr("open %1").arg(printableTitle(shownName)), before, capture(true));
     // An example is never saved over: Save asks for a file of its own.
     file = example ? QString() : path;
-    if (!example) remember(path);
+    localFile = example ? std::string() : local;
+    // A name that a QString cannot hold could not be opened again from the list.
+    if (!example && localPath(path) == local) remember(path);
     if (!probesLeftOut.empty()) {
         QStringList cells;
         for (int cell : probesLeftOut) cells << QString::number(cell);
@@ -441,6 +458,9 @@ bool SetupActions::openFile(const QString& path, bool example)
                                   .arg(InstrumentsForm::maxProbes)
                                   .arg(cells.join(QStringLiteral(", "))));
     }
+    if (!profileNote.empty())
+        dialogs.reportFailure(&form, tr("Open setup"),
+                              QString::fromStdString(printableText(path.toStdString()) + ": " + profileNote));
     if (!stepsChanged.isEmpty()) {
         dialogs.reportFailure(&form, tr("Open setup"), stepsChanged);
         stepsChanged.clear();
@@ -450,10 +470,12 @@ bool SetupActions::openFile(const QString& path, bool example)
     return true;
 }
 
-bool SetupActions::saveSetup(const QString& path)
+bool SetupActions::saveSetup(const QString& path) { return saveTo(path, localPath(path)); }
+
+bool SetupActions::saveTo(const QString& path, const std::string& local)
 {
     noteChanges();
-    const WriteResult written = replaceFile(localPath(path), setupText(currentSetup()));
+    const WriteResult written = replaceFile(local, setupText(currentSetup()));
     if (!written.ok()) {
         dialogs.reportFailure(&form, tr("Save setup"),
                               tr("The setup was not saved, and any file of that name is as it was.\n\n%1")
@@ -461,7 +483,8 @@ bool SetupActions::saveSetup(const QString& path)
         return false;
     }
     file = path;
-    remember(path);
+    localFile = local;
+    if (localPath(path) == local) remember(path);
     return true;
 }
 
@@ -554,7 +577,7 @@ void SetupActions::saveClicked()
     if (file.isEmpty())
         saveAsClicked();
     else
-        saveSetup(file);
+        saveTo(file, localFile);
 }
 
 bool SetupActions::saveAsClicked()
@@ -578,8 +601,8 @@ void SetupActions::rebuildRecentMenu()
 {
     recentMenu->clear();
     for (const QString& path : recent) {
-        QAction* entry = recentMenu->addAction(QFileInfo(path).fileName());
-        entry->setToolTip(path);
+        QAction* entry = recentMenu->addAction(printableMenuEntry(QFileInfo(path).fileName()));
+        entry->setToolTip(plainToolTip(path));
         connect(entry, &QAction::triggered, this, [this, path] { openSetup(path); });
     }
     if (recent.isEmpty()) recentMenu->addAction(tr("No recent setups"))->setEnabled(false);
@@ -610,7 +633,7 @@ void SetupActions::rebuildExamplesMenu()
         const QString caption = read.ok() && !read.setup.name.empty()
                                     ? QString::fromStdString(read.setup.name)
                                     : QFileInfo(fileName).completeBaseName();
-        QAction* entry = examplesMenu->addAction(caption);
+        QAction* entry = examplesMenu->addAction(printableMenuEntry(caption));
         entry->setObjectName(QFileInfo(fileName).completeBaseName());
         connect(entry, &QAction::triggered, this, [this, path] { openFile(path, true); });
     }

@@ -73,6 +73,10 @@ public:
     // description is shown when it has one, and true; otherwise one message
     // in a box and nothing changes.
     bool openSetup(const QString& path);
+    // The same for a file named by the file system's own bytes, as the
+    // command line gives them: a name that is not UTF-8 does not survive a
+    // QString, and Save writes back to the same bytes.
+    bool openLocalSetup(const std::string& localName);
     // Writes the current setup to path, whole or not at all.
     bool saveSetup(const QString& path);
     // The fields, the ends' memory, the step count and the traces cleared;
@@ -134,6 +138,8 @@ private:
     void pushStep(const QString& text, const State& before, const State& after);
 
     bool openFile(const QString& path, bool example);
+    bool openFile(const QString& path, const std::string& local, bool example);
+    bool saveTo(const QString& path, const std::string& local);
     void openClicked();
     void saveClicked();
     bool saveAsClicked();
@@ -147,6 +153,7 @@ private:
     bool seen = false; // lastSeen holds a state of the loaded line
     std::string name, description;
     QString file;
+    std::string localFile; // file as the file system names it, which file may not hold
     QStringList recent;
     WaveSettings lastWave; // the Wave Generator's boxes when it last closed or a setup set them
     QPointer<WaveGeneratorForm> waveForm;

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -466,6 +469,156 @@ TEST_F(OutputFiles, TheRunnerWritesDashToStandardOutputAndTheSummaryToStandardEr
         EXPECT_EQ(ran.out, "") << row.name;
         EXPECT_NE(ran.err.find("is also the --line file"), std::string::npos) << row.name << ": " << ran.err;
     }
+}
+
+// The runner started with the given standard output (a descriptor of the
+// test's, dup'ed to 1) and its standard error to errPath, every signal at
+// its default as a shell would leave it. Returns its pid, or -1.
+pid_t startRunner(const std::vector<std::string>& arguments, int out, const std::string& errPath)
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out, 1);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigfillset(&defaults);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    std::vector<std::string> words = {TAMSEVO_RUN_PROGRAM};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, TAMSEVO_RUN_PROGRAM, &actions, &attributes, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    return spawned == 0 ? pid : -1;
+}
+
+// The exit status, or 128 + the signal that ended it.
+int endOf(pid_t pid)
+{
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// The runner stopped while its trace's temporary is there, in a folder of
+// its own that holds only the trace's old text before each try: started,
+// stopped the moment the temporary appears, and tried again when a loaded
+// machine let it finish first. -1 when it never was.
+pid_t runnerStoppedWritingTrace(const std::vector<std::string>& arguments, const fs::path& out,
+                                const std::string& oldTrace, const std::string& errPath)
+{
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        for (const auto& entry : fs::directory_iterator(out)) fs::remove(entry.path());
+        std::ofstream(out / "trace.csv", std::ios::binary) << oldTrace;
+        const int watch = inotify_init1(IN_CLOEXEC);
+        if (watch < 0 || inotify_add_watch(watch, out.c_str(), IN_CREATE) < 0) return -1;
+        const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        const pid_t runner = startRunner(arguments, nowhere, errPath);
+        close(nowhere);
+        if (runner <= 0) return -1;
+        bool caught = false;
+        alignas(inotify_event) char events[4096];
+        pollfd waiting{watch, POLLIN, 0};
+        while (!caught && poll(&waiting, 1, 60000) > 0) {
+            const ssize_t got = ::read(watch, events, sizeof events);
+            for (ssize_t at = 0; at < got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+                if (event->len > 0 && std::string(event->name).rfind(".trace.csv.tmp", 0) == 0) caught = true;
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+        close(watch);
+        if (caught) kill(runner, SIGSTOP);
+        int status = 0;
+        const bool stopped = caught && waitpid(runner, &status, WUNTRACED) == runner && WIFSTOPPED(status);
+        bool writing = false;
+        if (stopped)
+            for (const auto& entry : fs::directory_iterator(out))
+                writing = writing || entry.path().filename().string().rfind(".trace.csv.tmp", 0) == 0;
+        if (writing) return runner;
+        if (stopped) kill(runner, SIGCONT);
+        if (!caught || stopped) waitpid(runner, &status, 0);
+    }
+    return -1;
+}
+
+// A signal while the trace is being written: the runner, stopped while its
+// temporary is there, is signalled, let go, and removes it.
+TEST_F(OutputFiles, ASignalledRunnerRemovesItsTemporaryAndSaysWhatItWrote)
+{
+    std::vector<std::string> arguments = {"--steps", "30000"};
+    for (int cell = 100; cell <= 2620; cell += 40)
+        arguments.insert(arguments.end(), {"--probe", std::to_string(cell)});
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        const std::string out = "out" + std::to_string(signal);
+        fs::create_directory(folder / out);
+        const std::string line = path(out + "/line.csv"), trace = path(out + "/trace.csv");
+        std::vector<std::string> all = arguments;
+        all.insert(all.end(), {"--line", line, "--trace", trace});
+        const pid_t runner = runnerStoppedWritingTrace(all, folder / out, "old\n", path(out + ".err"));
+        ASSERT_GT(runner, 0) << "the runner was never caught writing its trace";
+        kill(runner, signal);
+        kill(runner, SIGCONT);
+        EXPECT_EQ(endOf(runner), 128 + signal);
+        EXPECT_EQ(names(out), (std::set<std::string>{"line.csv", "trace.csv"}));
+        EXPECT_EQ(read(trace), "old\n");
+        EXPECT_EQ(read(path(out + ".err")), "tamsevo-run: ended by signal " + std::to_string(signal) +
+                                                "; written before it: " + line +
+                                                "; no other output is new\n");
+        fs::remove(folder / (out + ".err"));
+        fs::remove_all(folder / out);
+    }
+}
+
+// What an ended writer left (kill -9) goes the next time that output is
+// written; a temporary that a live writer holds, and names of other
+// outputs or of another form, stay.
+TEST_F(OutputFiles, StaleTemporariesBesideAnOutputGoWhenItIsWritten)
+{
+    const std::string out = path("out.csv");
+    for (const char* name : {".out.csv.tmp0123abcd", ".out.csv.tmpdeadbeef", ".out.csv.tmp0123abcz",
+                             ".out.csv.tmp0123abcd0", ".other.csv.tmp01234567"})
+        put(path(name), "left\n", 0600);
+    const int held = open(path(".out.csv.tmpdeadbeef").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+    ASSERT_TRUE(writeOutputFile(out, "new\n").ok());
+    close(held);
+    EXPECT_EQ(names(), (std::set<std::string>{"out.csv", ".out.csv.tmpdeadbeef", ".out.csv.tmp0123abcz",
+                                              ".out.csv.tmp0123abcd0", ".other.csv.tmp01234567"}));
+    EXPECT_EQ(read(out), "new\n");
+}
+
+// The summary's own writes are checked: a full disk and a reader gone are
+// told, with a failure's status, and a closed pipe kills nothing.
+TEST_F(OutputFiles, TheSummarysWriteErrorsAreToldWithAStatus)
+{
+    const int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(full, 0);
+    const pid_t onFull = startRunner({"--steps", "3"}, full, path("full.err"));
+    close(full);
+    ASSERT_GT(onFull, 0);
+    EXPECT_EQ(endOf(onFull), 1);
+    EXPECT_EQ(read(path("full.err")),
+              "tamsevo-run: cannot write to standard output: No space left on device\n");
+
+    int pipeEnds[2];
+    ASSERT_EQ(pipe2(pipeEnds, O_CLOEXEC), 0);
+    close(pipeEnds[0]);
+    const pid_t onPipe = startRunner({"--steps", "3"}, pipeEnds[1], path("pipe.err"));
+    close(pipeEnds[1]);
+    ASSERT_GT(onPipe, 0);
+    EXPECT_EQ(endOf(onPipe), 1) << "not ended by SIGPIPE (141)";
+    EXPECT_EQ(read(path("pipe.err")), "tamsevo-run: cannot write to standard output: Broken pipe\n");
 }
 
 } // namespace

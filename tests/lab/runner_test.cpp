@@ -216,6 +216,22 @@ TEST(Runner, MaterialsSourceAndEndsAreTheWindowsOwn)
     EXPECT_EQ(program.sim.line.grid(0, 0, 108).dielectricConstant, 4);
 }
 
+// Thousands of layer trains that pile their layers on each other share one
+// budget: the run goes on from a line cut short where it ran out, and one
+// line says where.
+TEST(Runner, TheLayerTrainsShareOneBudgetToldInOneLine)
+{
+    Folder folder;
+    std::vector<std::string> arguments = {"--steps", "1", "--line", folder / "line.csv"};
+    for (int k = 0; k < 1000; ++k) arguments.insert(arguments.end(), {"--layers", "-2999,3000,0,3001,4"});
+    const Runner runner = runHeadless(arguments);
+    ASSERT_EQ(runner.status, 0) << runner.err;
+    const std::vector<std::string> notes = linesOf(runner.err);
+    ASSERT_EQ(notes.size(), 1u) << runner.err;
+    EXPECT_EQ(notes[0].rfind("tamsevo-run: the layer trains reached their budget of", 0), 0u) << runner.err;
+    EXPECT_NE(notes[0].find("of 1000"), std::string::npos) << runner.err;
+}
+
 TEST(Runner, TracesEveryProbeTheSpectrumProbesToo)
 {
     Program program;

@@ -204,7 +204,7 @@ TEST(RunnerOptions, ReadsGoodCommandLines)
 
 struct BadRow {
     Arguments arguments;
-    const char* message;
+    std::string message;
 };
 
 TEST(RunnerOptions, RefusesBadCommandLinesWithOneLineNamingTheOption)
@@ -314,6 +314,11 @@ TEST(RunnerOptions, ControlCharactersOfAnArgumentShowEscapedInTheOneLine)
         {{"--line", "a\tb", "--probe", "3", "--trace", "a\tb"},
          "tamsevo-run: --trace: 'a\\x09b' is also the --line file"},
         {{"--source", "\x7f"}, "tamsevo-run: --source: '\\x7f' is not repeat or once"},
+        // No more than an excerpt of an argument of any length.
+        {{"--eps", std::string(1000000, 'e')},
+         "tamsevo-run: --eps: '" + std::string(80, 'e') + "... (1000000 bytes)' is not K0:K1:V"},
+        {{"--" + std::string(1000000, 'x')},
+         "tamsevo-run: --" + std::string(78, 'x') + "... (1000002 bytes): unknown option (see --help)"},
     };
     for (const BadRow& row : rows) {
         const RunnerParse parsed = parse(row.arguments);

@@ -173,4 +173,25 @@ TEST(RunnerSetupProgram, ASetupWrittenToStandardOutputIsAloneThere)
     EXPECT_EQ(std::get<ProfileRange>(read.setup.profile[0]).eps, 3);
 }
 
+// The file is read in its own size, not in a buffer of the largest setup's:
+// under a limit of address space that a run without a setup just fits in,
+// one more megabyte is room enough for a setup too.
+TEST(RunnerSetupProgram, ASetupIsReadInItsOwnSize)
+{
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "AddressSanitizer needs more address space than any such limit";
+#endif
+    const auto runsUnder = [](long kilobytes, const std::string& arguments) {
+        const std::string command = "ulimit -v " + std::to_string(kilobytes) +
+                                    " && '" TAMSEVO_RUN_PROGRAM "' --steps 1 " + arguments +
+                                    " >/dev/null 2>&1";
+        return std::system(command.c_str()) == 0;
+    };
+    long least = 4096;
+    while (least < 1 << 20 && !runsUnder(least, "")) least += 1024;
+    ASSERT_LT(least, 1 << 20) << "the runner ran under no limit tried";
+    EXPECT_TRUE(runsUnder(least + 1024, "--setup '" TAMSEVO_EXAMPLES_DIR "/02-half-space.json'"))
+        << "a run fits in " << least << " KiB";
+}
+
 } // namespace

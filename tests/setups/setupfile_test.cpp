@@ -5,7 +5,11 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "setups/setupfile.h"
 
@@ -21,6 +25,16 @@ struct BadFile {
 };
 
 const std::string head = R"({"tamsevo-setup": 1, )";
+
+// A value nested depth arrays deep.
+std::string nested(std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); }
+// Members named "a" nested depth objects deep.
+std::string nestedObjects(std::size_t depth)
+{
+    std::string text;
+    for (std::size_t k = 0; k < depth; ++k) text += R"({"a": )";
+    return text + "1" + std::string(depth, '}');
+}
 
 // clang-format off
 const BadFile badFiles[] = {
@@ -68,7 +82,36 @@ const BadFile badFiles[] = {
     {"spectrum steps of another text", head + R"("spectrum": {"steps": "automatic"}})", {"spectrum.steps", "automatic", "not \"auto\""}},
     {"gain zero", head + R"("gain": 0})", {"gain", "greater than 0"}},
     {"control characters shown", head + "\"na\\u001bme\": 1}", {"na\\x1bme"}},
-    {"invalid UTF-8", head + "\"name\": \"\xff\"}", {"not JSON"}},
+    {"invalid UTF-8", head + "\"name\": \"\xff\"}", {"not JSON", "last read: '\"\\xff'"}},
+    {"a character cut short", head + "\"name\": \"caf\xc3\"}", {"not JSON", "caf\\xc3"}},
+    // A file from anyone: nothing it holds makes a message long or the
+    // reading deep.
+    {"version nested 100,000 deep", R"({"tamsevo-setup": )" + nested(100000) + "}", {"nested more than 64 deep"}},
+    {"member nested 100,000 deep", head + R"("name": )" + nestedObjects(100000) + "}", {"nested more than 64 deep"}},
+    {"unended nesting 100,000 deep", R"({"tamsevo-setup": )" + std::string(100000, '['), {"nested more than 64 deep"}},
+    {"version nested 60 deep", R"({"tamsevo-setup": )" + nested(60) + "}", {"version [[[[[[", "...", "unknown"}},
+    {"version of a long text of two-byte characters", R"({"tamsevo-setup": ")" + [] {
+         std::string text;
+         for (int k = 0; k < 1000; ++k) text += "\xc3\xa9";
+         return text;
+     }() + "\"}", {"version \"\xc3\xa9\xc3\xa9", "\xc3\xa9...", "unknown"}},
+    {"version of a long text", R"({"tamsevo-setup": ")" + std::string(1000000, 'v') + "\"}", {"version \"vvvvvv", "...", "unknown"}},
+    {"unknown member of a megabyte", head + "\"" + std::string(1000000, 'k') + "\": 1}", {"kkkkkk", "... (1000000 bytes)", "not a member"}},
+    {"unknown member inside a long one", head + R"("spectrum": {")" + std::string(100000, 'k') + "\": 1}}", {"spectrum.kkkkkk", "(100000 bytes)"}},
+    {"unended text of a megabyte", head + R"("name": ")" + std::string(1000000, 'n'), {"not JSON", "nnnnnn", "(1000001 bytes)"}},
+    {"control character ending a long key", head + "\"" + std::string(1000, 'k') + "\x01\": 1}", {"not JSON", "kkkkkk", "... (", "bytes)'; expected string literal"}},
+    {"long play mode", head + R"("sourcePlay": ")" + std::string(1000, 'p') + "\"}", {"sourcePlay", "ppppp", "(1000 bytes)", "repeat or once"}},
+    {"member named twice", head + R"("name": "a", "name": "b"})", {"name", "given twice"}},
+    {"member named twice deep in long names", head + R"("name": )" + [] {
+         std::string text;
+         for (int k = 0; k < 60; ++k) text += "{\"" + std::string(100, 'a' + k % 26) + "\": ";
+         return text + R"({"x": 1, "x": 2})" + std::string(60, '}');
+     }() + "}", {"...", ".x", "given twice"}},
+    {"member named twice inside", head + R"("profile": [{"from": 0, "to": 1, "eps": 2}, {"from": 0, "to": 1, "from": 2, "eps": 2}]})", {"profile[1].from", "given twice"}},
+    {"the same member in two objects is no twice", head + R"("spectrum": {"steps": 1}, "profile": [{"steps": 1}]})", {"profile[0].steps", "not a member"}},
+    {"NUL byte", head + R"("name": "a"})" + std::string(1, '\0') + "{\"tamsevo-setup\": 9}", {"NUL byte at byte 33"}},
+    {"gain zero in single precision", head + R"("gain": 1e-300})", {"gain", "1e-300", "single precision"}},
+    {"gain below single precision's smallest", head + R"("gain": 1e-40})", {"gain", "single precision"}},
 };
 // clang-format on
 
@@ -83,8 +126,52 @@ TEST_P(BadSetupFile, GivesOneMessageNamingTheFileTheMemberAndWhy)
     for (const std::string& named : row.named)
         EXPECT_NE(read.error.find(named), std::string::npos) << "no '" << named << "' in: " << read.error;
     EXPECT_EQ(read.error.find('\n'), std::string::npos) << read.error;
+    EXPECT_LE(read.error.size(), 400u) << read.error;
+    // UTF-8 whatever the file held: the JSON library refuses to write any other text.
+    EXPECT_NO_THROW(nlohmann::json(read.error).dump()) << read.error;
     for (const char c : read.error) EXPECT_GE(static_cast<unsigned char>(c), 0x20u) << read.error;
     EXPECT_EQ(setupText(read.setup), setupText(::Setup())) << "a refused file gives no setup";
+}
+
+// What a program printed on its standard error, and how it ended.
+struct Ended {
+    int status = -1; // the exit status; -1 when a signal ended it
+    std::string error;
+};
+
+Ended runQuoted(const std::string& command)
+{
+    FILE* pipe = ::popen((command + " 2>&1 >/dev/null").c_str(), "r");
+    if (!pipe) return {};
+    Ended ended;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) ended.error.append(buffer, n);
+    const int status = ::pclose(pipe);
+    ended.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return ended;
+}
+
+// Each bad file given to the runner and to the program on their command
+// lines: refused before anything runs or any window opens, with the reader's
+// own line.
+TEST_P(BadSetupFile, IsRefusedByBothProgramsWithTheReadersLine)
+{
+    const BadFile& row = GetParam();
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("tamsevo-bad-" + std::to_string(::getpid()) + ".json");
+    std::ofstream(path, std::ios::binary) << row.text;
+    const std::string reader = readSetupFile(path.string()).error;
+    ASSERT_FALSE(reader.empty());
+    const Ended runner = runQuoted("'" TAMSEVO_RUN_PROGRAM "' --steps 1 --setup '" + path.string() + "'");
+    EXPECT_EQ(runner.status, 2) << runner.error;
+    EXPECT_EQ(runner.error, "tamsevo-run: --setup: " + reader + "\n");
+    // Without a display, too: the file is refused before Qt would look for one.
+    const Ended program =
+        runQuoted("env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen '" TAMSEVO_PROGRAM "' '" +
+                  path.string() + "'");
+    EXPECT_EQ(program.status, 2) << program.error;
+    EXPECT_EQ(program.error, "tamsevo: " + reader + "\n");
+    std::filesystem::remove(path);
 }
 
 std::string rowName(const char* name)

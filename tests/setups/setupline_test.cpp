@@ -3,6 +3,8 @@
 #include <random>
 #include <vector>
 
+#include "materials/assignment.h"
+#include "platform/nullsurface.h"
 #include "setups/setupline.h"
 #include "support/headlessprogram.h"
 
@@ -38,6 +40,49 @@ TEST(SetupLine, AProfileOfTheLineGivesEveryConstantBack)
     applyProfile(line, profile);
     EXPECT_EQ(constants(line), before);
     EXPECT_LT(profile.size(), 3001u) << "runs of one value are one range";
+}
+
+// A train whose layers pile onto each other: each of its 3001 layers of 3001
+// cells is visited to the line's end, about 4.5 million visits.
+const ProfileLayers heavyTrain{-2999, 3000, 0, 3001, 4};
+
+// The layer trains of a profile share one budget: each train alone is
+// written as one Accept writes it, but a profile of thousands of heavy ones
+// stops at the budget and says where.
+TEST(SetupLine, TheLayerTrainsOfAProfileShareOneBudget)
+{
+    HeadlessProgram program;
+    program.run.mainFormLoad();
+    Line& line = program.sim.line;
+    const std::vector<float> ones = constants(line);
+
+    // Under the budget: the same line as the Accepts one by one.
+    const std::vector<ProfileEntry> few = {heavyTrain, ProfileLayers{1e-9, 0, 0, 1e9, 7},
+                                           ProfileRange{100, 200, 9}};
+    EXPECT_EQ(applyProfile(line, few), "");
+    const std::vector<float> underBudget = constants(line);
+    Line& alone = line;
+    for (int k = 0; k <= 3000; ++k) alone.grid(0, 0, k).dielectricConstant = 1;
+    NullSurface strip;
+    assignPeriodicLayers(alone, 4, -2999, 3000, 0, 3001, strip);
+    assignPeriodicLayers(alone, 7, 1e-9, 0, 0, 1e9, strip);
+    for (int k = 100; k <= 200; ++k) alone.grid(0, 0, k).dielectricConstant = 9;
+    EXPECT_EQ(constants(alone), underBudget);
+
+    // Ten thousand of them: the budget runs out in one of the first hundred,
+    // and the range that ends the profile is left out.
+    for (int k = 0; k <= 3000; ++k) line.grid(0, 0, k).dielectricConstant = 1;
+    std::vector<ProfileEntry> many(10000, heavyTrain);
+    many.push_back(ProfileRange{0, 0, 15});
+    const std::string note = applyProfile(line, many);
+    const std::size_t cut = mostSetupLayerVisits / 4500000;
+    EXPECT_EQ(note.rfind("profile[" + std::to_string(cut) + "]: the layer trains reached their budget", 0),
+              0u)
+        << note;
+    EXPECT_NE(note.find(std::to_string(10000 - cut) + " after it were left out"), std::string::npos) << note;
+    EXPECT_EQ(note.find('\n'), std::string::npos) << note;
+    EXPECT_EQ(line.grid(0, 0, 0).dielectricConstant, 4.0f) << "the last entry is left out";
+    EXPECT_NE(constants(line), ones);
 }
 
 TEST(SetupLine, ResetClearsTheRunAndKeepsTheSetup)

@@ -29,6 +29,7 @@
 #include "materials/strip.h"
 #include "platform/conversions.h"
 #include "platform/nullsurface.h"
+#include "platform/qt/plaintextbox.h"
 #include "setups/qt/setupactions.h"
 #include "views/fieldviews.h"
 #include "views/qt/mainform.h"
@@ -125,7 +126,7 @@ WorkspaceWindow::~WorkspaceWindow()
 QString WorkspaceWindow::titleFor(const QString& setupName)
 {
     return QStringLiteral("Tamsevo workspace - %1")
-        .arg(setupName.isEmpty() ? QStringLiteral("untitled") : setupName);
+        .arg(setupName.isEmpty() ? QStringLiteral("untitled") : printableTitle(setupName));
 }
 
 void WorkspaceWindow::open()

@@ -110,6 +110,9 @@ const Refused refused[] = {
     {"escape in an unknown option", {"--x\x1b[2J"}, "unknown option --x\\x1b[2J"},
     {"Qt option without its value", {"-platform"}, "-platform"},
     {"one bad among good", {"--pace", "100", "--oops"}, "--oops"},
+    {"an unknown option of a megabyte", {"--" + std::string(1000000, 'o')}, "unknown option --oooo"},
+    {"a pace of a megabyte", {"--pace", std::string(1000000, '9')}, "(1000000 bytes)\" is more than 100000"},
+    {"a second setup of a megabyte", {"a.json", std::string(1000000, 'b')}, "unexpected argument \"bbbb"},
 };
 // clang-format on
 
@@ -125,6 +128,7 @@ TEST_P(RefusedLine, NamesTheArgumentOnOneLine)
     EXPECT_EQ(options.error.rfind("tamsevo: ", 0), 0u) << options.error;
     EXPECT_NE(options.error.find(row.named), std::string::npos) << options.error;
     EXPECT_EQ(options.error.find('\n'), std::string::npos) << "one line";
+    EXPECT_LE(options.error.size(), 200u) << "an excerpt of what was typed";
 }
 
 INSTANTIATE_TEST_SUITE_P(ProgramOptions, RefusedLine, ::testing::ValuesIn(refused),
