@@ -7,6 +7,7 @@
 #include <cstring>
 #include <iostream>
 
+#include "lab/batch.h"
 #include "lab/outputfile.h"
 #include "lab/runner.h"
 #include "lab/runneroptions.h"
@@ -44,5 +45,7 @@ int main(int argc, char* argv[])
         std::cout << "tamsevo-run " TAMSEVO_VERSION "\n";
         return summaryWritten(0);
     }
+    if (parsed.options.batch.active())
+        return summaryWritten(runBatch(parsed.options.batch, processBatchEnvironment(), std::cout, std::cerr));
     return summaryWritten(runHeadless(parsed.options, std::cout, std::cerr));
 }

@@ -43,9 +43,10 @@ set(CPACK_DEBIAN_PYTHON_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
 set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS
     "python3 (>= ${Python3_VERSION_MAJOR}.${Python3_VERSION_MINOR}), python3 (<< ${Python3_VERSION_MAJOR}.${next_python_minor}), ${numpy_dependency}")
-# CPack puts the project's summary above it, as the package's first line.
+# Its first line is the package's summary, as each package's is.
 set(CPACK_COMPONENT_PYTHON_DESCRIPTION
-    "This package holds the Python module tamsevo. It steps the line of
+    "interactive one-dimensional FDTD pulse simulator - Python module
+This package holds the Python module tamsevo. It steps the line of
 tamsevo-run from Python, bit for bit the same: setups built and saved with
 the program's checks, the fields as numpy views, the grid's energy, probes
 and their traces, reflection and transmission spectra beside the grid's

@@ -8,7 +8,9 @@
 // ranges on the line's cells in order; every dielectric text reading 1 to 15;
 // probes on the line, each once, the transmit probe right of the reflect
 // probe; the spectrum and trace files with the probes they need; no two
-// outputs to one file.
+// outputs to one file. A batch (--batch with --out, or --gather alone) leaves
+// the probes to each setup, and its outputs are plain names, none the
+// batch's own; --out, --jobs and --task never go without --batch.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -39,7 +41,10 @@ bool sameOptions(const RunnerOptions& a, const RunnerOptions& b)
                 a.reflectProbe == b.reflectProbe && a.transmitProbe == b.transmitProbe && a.lineFile == b.lineFile &&
                 a.traceFile == b.traceFile && a.spectrumFile == b.spectrumFile && a.help == b.help &&
                 a.materials.size() == b.materials.size() && a.source.sigmaText == b.source.sigmaText &&
-                a.source.superposText == b.source.superposText && a.source.timeStepsText == b.source.timeStepsText;
+                a.source.superposText == b.source.superposText && a.source.timeStepsText == b.source.timeStepsText &&
+                a.batch.list == b.batch.list && a.batch.out == b.batch.out && a.batch.gather == b.batch.gather &&
+                a.batch.jobs == b.batch.jobs && a.batch.task == b.batch.task &&
+                a.batch.setupArguments == b.batch.setupArguments;
     for (int k = 0; k < 5; ++k)
         same = same && a.source.optionChecked[k] == b.source.optionChecked[k] &&
                a.source.magnText[k] == b.source.magnText[k];
@@ -74,6 +79,25 @@ void checkUsable(const RunnerOptions& o, const std::string& what)
     if (o.reflectProbe && o.transmitProbe)
         FUZZ_CHECK(*o.transmitProbe > *o.reflectProbe,
                    what << ": transmit probe " << *o.transmitProbe << ", reflect probe " << *o.reflectProbe);
+    const RunnerBatch& batch = o.batch;
+    if (batch.active()) {
+        FUZZ_CHECK(batch.jobs >= 0 && (!batch.task || *batch.task >= 0), what << ": jobs or task below 0");
+        if (!batch.gather.empty())
+            FUZZ_CHECK(batch.list.empty() && batch.out.empty() && !batch.task && batch.jobs == 0 &&
+                           batch.setupArguments.empty(),
+                       what << ": --gather with other options");
+        else
+            FUZZ_CHECK(!batch.out.empty(), what << ": a batch without --out");
+        for (const RunnerOutput& output : runnerOutputs) {
+            const std::string& file = o.*output.file;
+            FUZZ_CHECK(file.empty() || (file.find('/') == std::string::npos && file != "-" && file != "." &&
+                                        file != ".." && file != "summary.txt" && file != "result.json"),
+                       what << ": a batch's output " << escaped(file));
+        }
+        return;
+    }
+    FUZZ_CHECK(batch.out.empty() && batch.jobs == 0 && !batch.task && batch.setupArguments.empty(),
+               what << ": a batch's options without --batch");
     if (!o.spectrumFile.empty())
         FUZZ_CHECK(o.reflectProbe && o.transmitProbe, what << ": a spectrum without its probes");
     if (!o.traceFile.empty())

@@ -34,11 +34,15 @@ template <typename Build> WriteResult writeBuilt(const std::string& path, Build 
 
 } // namespace
 
+char* writeCsvNumber(char* out, double value)
+{
+    return std::to_chars(out, out + csvNumberRoom, value, std::chars_format::general, 17).ptr;
+}
+
 std::string csvNumber(double value)
 {
-    char text[40];
-    const auto written = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 17);
-    return std::string(text, written.ptr);
+    char text[csvNumberRoom];
+    return std::string(text, writeCsvNumber(text, value));
 }
 
 std::string lineCsv(std::int32_t stepCount, const std::vector<double>& ex, const std::vector<double>& hy,

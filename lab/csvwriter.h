@@ -23,6 +23,10 @@ struct ProbeTrace {
 // "0.10000000000000001", "1.0000000000000001e-05"), never locale-dependent;
 // "nan", "inf", "-inf".
 std::string csvNumber(double value);
+// The same text written at out, which must have room for csvNumberRoom
+// characters; returns its end.
+constexpr int csvNumberRoom = 32;
+char* writeCsvNumber(char* out, double value);
 
 // "# step N", "cell,ex,hy,eps", then one row per cell of the vectors (0 ..
 // cellCount for the whole line). The three vectors must be of one length.

@@ -5,6 +5,7 @@
 #include <limits.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include <mutex>
 #include <optional>
 #include <random>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -190,7 +192,7 @@ std::string followLinks(const std::string& path, int& error)
     return {};
 }
 
-bool writeAll(int descriptor, const std::string& text, int& error)
+bool writeAll(int descriptor, std::string_view text, int& error)
 {
     std::size_t done = 0;
     while (done < text.size()) {
@@ -237,21 +239,23 @@ WriteResult writeDirectly(const std::string& path, const std::string& shown, con
 
 // The whole new length is taken before the old text is overwritten, so
 // that a full disk or a size limit fails while the file is as it was.
-WriteResult writeInPlace(const std::string& path, const std::string& shown, const std::string& text)
+// writeText writes the length's bytes to the descriptor it is given.
+template <typename WriteText>
+WriteResult writeInPlace(const std::string& path, const std::string& shown, off_t length, WriteText writeText)
 {
     const int descriptor = open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
     if (descriptor < 0) return failure(shown, errno);
     int error = 0;
     bool written = true;
-    if (!text.empty()) {
-        const int reserved = posix_fallocate(descriptor, 0, static_cast<off_t>(text.size()));
+    if (length > 0) {
+        const int reserved = posix_fallocate(descriptor, 0, length);
         if (reserved != 0) {
             error = reserved;
             written = false;
         }
     }
-    written = written && writeAll(descriptor, text, error);
-    if (written && ftruncate(descriptor, static_cast<off_t>(text.size())) != 0) {
+    written = written && writeText(descriptor, error);
+    if (written && ftruncate(descriptor, length) != 0) {
         error = errno;
         written = false;
     }
@@ -263,14 +267,18 @@ WriteResult writeInPlace(const std::string& path, const std::string& shown, cons
     return {};
 }
 
+WriteResult writeInPlace(const std::string& path, const std::string& shown, const std::string& text)
+{
+    return writeInPlace(path, shown, static_cast<off_t>(text.size()),
+                        [&text](int descriptor, int& error) { return writeAll(descriptor, text, error); });
+}
+
 // The longest name the folder takes.
 std::size_t longestName(const std::string& folder)
 {
     const long longest = pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
     return longest > 0 ? static_cast<std::size_t>(longest) : 255;
 }
-
-WriteResult writeOutput(const std::string& path, const std::string& text);
 
 constexpr std::size_t suffixLength = 8; // hexadecimal digits
 
@@ -385,49 +393,80 @@ bool keepAttributes(int descriptor, const struct stat& old, int& error)
     return true;
 }
 
-// path is where the file is; shown, the name the user gave, is what a
-// message names.
-WriteResult replaceAtomically(const std::string& path, const std::string& shown, const std::string& text,
-                              const struct stat* old)
-{
+// The temporary that is to replace path, made with the old file's owner,
+// group and mode. descriptor is -1 when none could be made (error says
+// why), and also when the file is rather to be written where it is
+// (inPlace): renamed, it would pass to us or to our group, or the folder
+// takes no new names though the file is ours to write.
+struct Replacement {
+    int descriptor = -1;
     std::string temporary;
+    int claimed = -1; // its entry in the table a signal's clean-up reads
+    bool inPlace = false;
     int error = 0;
+};
+
+Replacement openReplacement(const std::string& path, const struct stat* old)
+{
+    Replacement made;
     removeStaleTemporaries(path);
-    const int descriptor = openTemporary(path, old ? 0600 : 0666, temporary, error);
-    if (descriptor < 0) {
+    made.descriptor = openTemporary(path, old ? 0600 : 0666, made.temporary, made.error);
+    if (made.descriptor < 0) {
         // A folder that takes no new names may still hold a file we may
         // write: written in place as a shell's redirection would.
-        if (old && (error == EACCES || error == EPERM)) return writeInPlace(path, shown, text);
-        return failure(shown, error);
+        made.inPlace = old && (made.error == EACCES || made.error == EPERM);
+        return made;
     }
-    const int claimed = claimTemporary(temporary);
-    if (old && !keepAttributes(descriptor, *old, error) && error == 0) {
+    made.claimed = claimTemporary(made.temporary);
+    if (old && !keepAttributes(made.descriptor, *old, made.error)) {
+        close(made.descriptor);
+        unlink(made.temporary.c_str());
+        releaseTemporary(made.claimed);
+        made.claimed = -1;
+        made.descriptor = -1;
         // Renamed, it would pass to us or to our group: written where it is.
-        close(descriptor);
-        unlink(temporary.c_str());
-        releaseTemporary(claimed);
-        return writeInPlace(path, shown, text);
+        made.inPlace = made.error == 0;
     }
+    return made;
+}
 
+// Flushes, closes and renames the temporary over path once its text is
+// written; any failure, then or before (written false, error set), removes
+// it and leaves the old file.
+WriteResult finishReplacement(const Replacement& made, const std::string& path, const std::string& shown,
+                              bool written, int error)
+{
     // Every step is checked: a short write (a full disk, a size limit) must
     // leave the old file as it was.
-    bool written = error == 0 && writeAll(descriptor, text, error);
-    if (written && fsync(descriptor) != 0) {
+    if (written && fsync(made.descriptor) != 0) {
         error = errno;
         written = false;
     }
     // Closed first, as every step is checked; a clean-up that takes the
     // unlocked temporary for a stale one in between fails the rename, and
     // the old file stays.
-    written = closeChecked(descriptor, written, error);
-    if (written && std::rename(temporary.c_str(), path.c_str()) != 0) {
+    written = closeChecked(made.descriptor, written, error);
+    if (written && std::rename(made.temporary.c_str(), path.c_str()) != 0) {
         error = errno;
         written = false;
     }
-    if (!written) unlink(temporary.c_str());
-    releaseTemporary(claimed);
+    if (!written) unlink(made.temporary.c_str());
+    releaseTemporary(made.claimed);
     if (!written) return failure(shown, error);
     return {};
+}
+
+// path is where the file is; shown, the name the user gave, is what a
+// message names.
+WriteResult replaceAtomically(const std::string& path, const std::string& shown, const std::string& text,
+                              const struct stat* old)
+{
+    const Replacement made = openReplacement(path, old);
+    if (made.inPlace) return writeInPlace(path, shown, text);
+    if (made.descriptor < 0) return failure(shown, made.error);
+    int error = 0;
+    const bool written = writeAll(made.descriptor, text, error);
+    return finishReplacement(made, path, shown, written, error);
 }
 
 // Whether the user may write the file where it is: its mode grants someone
@@ -479,6 +518,118 @@ Identity identityOf(const std::string& name)
 
 } // namespace
 
+namespace {
+
+// Where one output goes and how, by what its name is now.
+struct Destination {
+    enum class Kind { refused, standardOutput, direct, inPlace, replaced };
+    Kind kind = Kind::refused;
+    WriteResult refusal;  // for refused
+    std::string where;    // the file written, or replaced
+    std::string shown;    // the name the user gave, for messages
+    bool replacesOld = false;
+    struct stat old {};   // the file replaced, when replacesOld
+};
+
+Destination refusedAs(WriteResult refusal)
+{
+    Destination refused;
+    refused.refusal = std::move(refusal);
+    return refused;
+}
+
+Destination destinationOf(const std::string& path)
+{
+    using Kind = Destination::Kind;
+    if (path.empty()) return refusedAs({"cannot write a file without a name"});
+    Destination to;
+    to.shown = path;
+    to.where = path;
+    if (isStandardOutput(path)) {
+        to.kind = Kind::standardOutput;
+        return to;
+    }
+
+    // The kind comes from the file the system reaches, so that the links it
+    // alone can follow (/dev/stdout, /proc/self/fd/N) lead to their file.
+    struct stat status {};
+    int error = 0;
+    if (stat(path.c_str(), &status) != 0) {
+        if (errno != ENOENT) return refusedAs(failure(path, errno));
+        // Not there, or a link to a name not there: made where the links end.
+        const std::string target = followLinks(path, error);
+        if (target.empty()) return refusedAs(failure(path, error));
+        to.kind = Kind::replaced;
+        to.where = target;
+        return to;
+    }
+    if (S_ISDIR(status.st_mode)) return refusedAs(failure(path, EISDIR));
+    if (!S_ISREG(status.st_mode)) {
+        to.kind = Kind::direct;
+        return to;
+    }
+
+    // The name the rename must go to. Where the links' texts lead elsewhere
+    // than the system went (a file already deleted behind /proc/self/fd/N),
+    // the file is written where it is.
+    std::string target = followLinks(path, error);
+    struct stat reached {};
+    if (target.empty() || stat(target.c_str(), &reached) != 0 || reached.st_dev != status.st_dev ||
+        reached.st_ino != status.st_ino)
+        target.clear();
+    to.where = target.empty() ? path : target;
+    if (!mayWriteInPlace(to.where, status, error)) {
+        if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+            return refusedAs(failure(path, "the file is read-only"));
+        return refusedAs(failure(path, error));
+    }
+    // Renaming would leave every other name of the file with the old text,
+    // or hand someone's file to us: written where it is.
+    const bool ours = status.st_uid == geteuid() || geteuid() == 0;
+    to.kind = target.empty() || status.st_nlink > 1 || !ours ? Kind::inPlace : Kind::replaced;
+    to.replacesOld = true;
+    to.old = status;
+    return to;
+}
+
+// Reads back all a spool holds into descriptor.
+bool copySpool(int spool, int descriptor, int& error)
+{
+    char block[1 << 16];
+    for (off_t at = 0;;) {
+        const ssize_t got = pread(spool, block, sizeof block, at);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            error = errno;
+            return false;
+        }
+        if (got == 0) return true;
+        if (!writeAll(descriptor, std::string_view(block, static_cast<std::size_t>(got)), error)) return false;
+        at += got;
+    }
+}
+
+WriteResult writeOutput(const std::string& path, const std::string& text)
+{
+    using Kind = Destination::Kind;
+    const Destination to = destinationOf(path);
+    switch (to.kind) {
+    case Kind::refused:
+        break;
+    case Kind::standardOutput:
+        return writeStandardOutput(text);
+    case Kind::direct:
+        return writeDirectly(to.where, to.shown, text);
+    case Kind::inPlace:
+        return writeInPlace(to.where, to.shown, text);
+    case Kind::replaced:
+        return replaceAtomically(to.where, to.shown, text, to.replacesOld ? &to.old : nullptr);
+    }
+    return to.refusal;
+}
+
+} // namespace
+
 WriteResult writeOutputFile(const std::string& path, const std::string& text)
 {
     WriteResult written = writeOutput(path, text);
@@ -505,49 +656,141 @@ void removeTemporariesOnSignals(const char* programName)
     }
 }
 
-namespace {
-
-WriteResult writeOutput(const std::string& path, const std::string& text)
+OutputStream::OutputStream(const std::string& path)
 {
-    if (path.empty()) return {"cannot write a file without a name"};
-    if (isStandardOutput(path)) return writeStandardOutput(text);
-
-    // The kind comes from the file the system reaches, so that the links it
-    // alone can follow (/dev/stdout, /proc/self/fd/N) lead to their file.
-    struct stat status {};
-    int error = 0;
-    if (stat(path.c_str(), &status) != 0) {
-        if (errno != ENOENT) return failure(path, errno);
-        // Not there, or a link to a name not there: made where the links end.
-        const std::string target = followLinks(path, error);
-        if (target.empty()) return failure(path, error);
-        return replaceAtomically(target, path, text, nullptr);
+    const Destination to = destinationOf(path);
+    where = to.where;
+    shown = to.shown;
+    switch (to.kind) {
+    case Destination::Kind::refused:
+        outcome = to.refusal;
+        return;
+    case Destination::Kind::standardOutput:
+        kind = Kind::standardOutput;
+        return;
+    case Destination::Kind::direct:
+        kind = Kind::direct;
+        descriptor = open(where.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        if (descriptor < 0) outcome = failure(shown, errno);
+        return;
+    case Destination::Kind::replaced: {
+        const Replacement made = openReplacement(where, to.replacesOld ? &to.old : nullptr);
+        if (!made.inPlace) {
+            kind = Kind::replaced;
+            descriptor = made.descriptor;
+            claimed = made.claimed;
+            // Only a temporary of our own making is ours to remove.
+            if (descriptor >= 0)
+                temporary = made.temporary;
+            else
+                outcome = failure(shown, made.error);
+            return;
+        }
+        break;
     }
-    if (S_ISDIR(status.st_mode)) return failure(path, EISDIR);
-    if (!S_ISREG(status.st_mode)) return writeDirectly(path, path, text);
-
-    // The name the rename must go to. Where the links' texts lead elsewhere
-    // than the system went (a file already deleted behind /proc/self/fd/N),
-    // the file is written where it is.
-    std::string target = followLinks(path, error);
-    struct stat reached {};
-    if (target.empty() || stat(target.c_str(), &reached) != 0 || reached.st_dev != status.st_dev ||
-        reached.st_ino != status.st_ino)
-        target.clear();
-    const std::string& where = target.empty() ? path : target;
-    if (!mayWriteInPlace(where, status, error)) {
-        if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
-            return failure(path, "the file is read-only");
-        return failure(path, error);
+    case Destination::Kind::inPlace:
+        break;
     }
-    // Renaming would leave every other name of the file with the old text,
-    // or hand someone's file to us: written where it is.
-    const bool ours = status.st_uid == geteuid() || geteuid() == 0;
-    if (target.empty() || status.st_nlink > 1 || !ours) return writeInPlace(where, path, text);
-    return replaceAtomically(target, path, text, &status);
+    // Written where it is, the file must take its whole new length before
+    // its old text goes, and that length is known only at the end: the text
+    // waits in an unnamed spool meanwhile.
+    kind = Kind::inPlace;
+    std::FILE* spoolFile = std::tmpfile();
+    if (!spoolFile) {
+        outcome = failure(shown, errno);
+        return;
+    }
+    spool = dup(fileno(spoolFile));
+    const int error = errno;
+    std::fclose(spoolFile);
+    if (spool < 0) outcome = failure(shown, error);
 }
 
-} // namespace
+OutputStream::~OutputStream()
+{
+    if (descriptor >= 0) close(descriptor);
+    if (!temporary.empty()) unlink(temporary.c_str());
+    releaseTemporary(claimed);
+    if (spool >= 0) close(spool);
+}
+
+void OutputStream::write(const char* data, std::size_t size)
+{
+    if (!outcome.ok() || finished) return;
+    const std::string_view text(data, size);
+    int error = 0;
+    switch (kind) {
+    case Kind::standardOutput:
+        if (std::fwrite(data, 1, size, stdout) != size) {
+            error = errno;
+            std::clearerr(stdout);
+            outcome = failure("standard output", error);
+        }
+        return;
+    case Kind::direct:
+    case Kind::replaced:
+        if (!writeAll(descriptor, text, error)) outcome = failure(shown, error);
+        return;
+    case Kind::inPlace:
+        if (writeAll(spool, text, error))
+            spoolLength += static_cast<std::int64_t>(size);
+        else
+            outcome = failure(shown, error);
+        return;
+    }
+}
+
+WriteResult OutputStream::finish()
+{
+    if (finished) return outcome;
+    finished = true;
+    int error = 0;
+    switch (kind) {
+    case Kind::standardOutput:
+        if (outcome.ok() && std::fflush(stdout) != 0) {
+            error = errno;
+            std::clearerr(stdout);
+            outcome = failure("standard output", error);
+        }
+        break;
+    case Kind::direct:
+        if (descriptor >= 0 && !closeChecked(descriptor, outcome.ok(), error) && outcome.ok())
+            outcome = failure(shown, error);
+        descriptor = -1;
+        break;
+    case Kind::replaced:
+        if (descriptor >= 0) {
+            Replacement made;
+            made.descriptor = descriptor;
+            made.temporary = temporary;
+            made.claimed = claimed;
+            descriptor = -1;
+            claimed = -1;
+            const WriteResult replaced = finishReplacement(made, where, shown, outcome.ok(), EIO);
+            if (outcome.ok()) outcome = replaced;
+            temporary.clear();
+        }
+        break;
+    case Kind::inPlace:
+        if (outcome.ok())
+            outcome = writeInPlace(where, shown, static_cast<off_t>(spoolLength),
+                                   [this](int into, int& failed) { return copySpool(spool, into, failed); });
+        break;
+    }
+    if (outcome.ok()) noteWritten(shown);
+    return outcome;
+}
+
+std::optional<std::uint64_t> roomFor(const std::string& path)
+{
+    const Destination to = destinationOf(path);
+    using Kind = Destination::Kind;
+    if (to.kind != Kind::replaced && to.kind != Kind::inPlace) return std::nullopt;
+    const std::string folder = folderOf(to.where);
+    struct statvfs system {};
+    if (statvfs(folder.empty() ? "." : folder.c_str(), &system) != 0) return std::nullopt;
+    return static_cast<std::uint64_t>(system.f_bavail) * system.f_frsize;
+}
 
 bool isStandardOutput(const std::string& path)
 {

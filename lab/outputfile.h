@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 
 // Where the lab's outputs go, by what their names are now:
@@ -28,6 +31,45 @@ struct WriteResult {
 // A FIFO that no program reads yet is waited for, as a shell's redirection
 // waits.
 WriteResult writeOutputFile(const std::string& path, const std::string& text);
+
+// An output written in pieces as it is made, so that a long text need
+// never be held whole: to where writeOutputFile would write it, by the same
+// rules. A regular file's text goes into the temporary as it comes and
+// replaces the file at finish; one written where it is (hard links,
+// someone else's) waits in an unnamed spool until finish, which then takes
+// the whole length first; standard output, a device or a FIFO (waited for
+// when no program reads it yet) takes each piece as it comes. A refusal,
+// or the first failure, drops the rest and is what finish returns. Left
+// unfinished, the stream removes its temporary and leaves the old file.
+class OutputStream {
+public:
+    explicit OutputStream(const std::string& path);
+    ~OutputStream();
+    OutputStream(const OutputStream&) = delete;
+    OutputStream& operator=(const OutputStream&) = delete;
+
+    void write(const char* data, std::size_t size);
+    void write(const std::string& text) { write(text.data(), text.size()); }
+    // Completes the output; success, or the refusal or first failure met.
+    WriteResult finish();
+
+private:
+    enum class Kind { standardOutput, direct, replaced, inPlace };
+    Kind kind = Kind::direct;
+    WriteResult outcome;       // the first failure, once there is one
+    bool finished = false;
+    std::string where;         // the file written, or replaced
+    std::string shown;         // the name the user gave, for messages
+    int descriptor = -1;       // the file or the temporary being written
+    std::string temporary;     // the temporary's name while it is ours
+    int claimed = -1;          // its entry for a signal's clean-up
+    int spool = -1;            // the text of a file written in place, until finish
+    std::int64_t spoolLength = 0;
+};
+
+// The bytes free on the file system a regular file of this name would be
+// written to; none for standard output, a device, a FIFO or a name refused.
+std::optional<std::uint64_t> roomFor(const std::string& path);
 
 // Whether path is "-" or names the file standard output goes to.
 bool isStandardOutput(const std::string& path);

@@ -5,16 +5,19 @@
 #include <cstdint>
 #include <locale>
 #include <new>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "lab/animation.h"
 #include "lab/csvwriter.h"
 #include "lab/energytext.h"
 #include "lab/measurement.h"
 #include "lab/probes.h"
 #include "lab/runnerline.h"
 #include "lab/runnersetup.h"
+#include "lab/tracestream.h"
 #include "run/runloop.h"
 #include "run/simulation.h"
 #include "setups/setupfile.h"
@@ -48,15 +51,6 @@ void writeLine(const Simulation& sim, const std::string& path, Outputs& outputs,
     if (!written.ok()) outputs.fail(err, written.error);
 }
 
-void writeTraces(const Probes& probes, const std::string& path, Outputs& outputs, std::ostream& err)
-{
-    std::vector<ProbeTrace> traces;
-    for (std::size_t p = 0; p < probes.cells().size(); ++p)
-        traces.push_back({probes.cells()[p], probes.ex(p), probes.hy(p)});
-    const WriteResult written = writeTracesCsv(path, probes.steps(), traces);
-    if (!written.ok()) outputs.fail(err, written.error);
-}
-
 // The largest measured R inside the band, for the summary.
 const SpectrumRow* strongestReflection(const Measurement& measurement)
 {
@@ -71,22 +65,25 @@ std::string gigabytes(double bytes)
 {
     std::ostringstream text;
     text.imbue(std::locale::classic());
-    text.precision(3);
+    text.setf(std::ios::fixed);
+    text.precision(1);
     text << bytes / 1e9 << " GB";
     return text.str();
 }
 
-// A trace file holds every step of every probe twice over at its peak: the
-// traces, grown by doubling, and the file's text of some 50 bytes a value.
-std::string traceProblem(const RunnerOptions& options, std::size_t probes, std::uint64_t available)
+// A trace file is written as the steps come, so it needs no memory of its
+// own, but it must fit where it goes: a value of 17 digits takes some 23
+// bytes, a step's number and the row's end up to 12. Zeros take less, so
+// this is what a trace of a pulse's passage takes, not the least it could.
+std::string traceProblem(const RunnerOptions& options, std::size_t probes)
 {
-    const double perStep =
-        2 * (4 + 16.0 * static_cast<double>(probes)) + 12 + 50.0 * 2 * static_cast<double>(probes);
-    const double bytes = perStep * options.steps;
-    if (bytes <= static_cast<double>(available)) return {};
+    const std::optional<std::uint64_t> room = roomFor(options.traceFile);
+    if (!room) return {};
+    const double bytes = (12 + 2 * 23.0 * static_cast<double>(probes)) * options.steps;
+    if (bytes <= static_cast<double>(*room)) return {};
     return std::to_string(options.steps) + " steps of " + std::to_string(probes) + " probe" +
-           (probes == 1 ? "" : "s") + " need about " + gigabytes(bytes) + " of memory; " +
-           gigabytes(static_cast<double>(available)) + " is available";
+           (probes == 1 ? "" : "s") + " make a file of about " + gigabytes(bytes) + "; " +
+           gigabytes(static_cast<double>(*room)) + " is free where it goes";
 }
 
 // Tells once, when a run proves long, how long it will take in all: from the
@@ -118,22 +115,29 @@ private:
     bool told = false;
 };
 
+// A frame of --animation: the views as the setup shows them, its gain and
+// first cell, with its name.
+AnimationFrame runnerFrame(const Simulation& sim, const RunnerOptions& options)
+{
+    ViewState view = sim.view;
+    view.fieldScale = options.setupKept.gain;
+    const FrameCaption caption{sim.run.stepCount, sim.run.elapsedLength, sim.run.elapsedSeconds,
+                               options.setupKept.name};
+    return renderAnimationFrame(sim.line, view, static_cast<std::int16_t>(options.setupKept.scroll.value_or(1)),
+                                caption);
+}
+
 // The exit status of a spectrum written but not valid within its accuracy.
 constexpr int invalidSpectrumStatus = 3;
 
-int run(const RunnerOptions& options, std::ostream& out, std::ostream& err)
+int run(const RunnerOptions& options, std::ostream& out, std::ostream& err, RunReport* report)
 {
     RunnerLine runnerLine(options);
     Simulation& sim = runnerLine.simulation();
     RunLoop& loop = runnerLine.loop();
     if (!runnerLine.materialsNote().empty()) err << programName << ": " << runnerLine.materialsNote() << '\n';
 
-    // Recorded only for a trace file: the summary reads the probes' last
-    // values from the line, and a long run would otherwise hold every step.
     const std::vector<int> cells = runnerProbeCells(options);
-    Probes probes;
-    for (int cell : cells) probes.add(cell);
-    if (!options.traceFile.empty()) loop.setStepObserver(&probes);
 
     // What cannot be done is said before the first step, not after an hour
     // of them. The spectrum's runs take the line as it is before the steps:
@@ -142,9 +146,8 @@ int run(const RunnerOptions& options, std::ostream& out, std::ostream& err)
         err << programName << ": --metal: " << problem << '\n';
         return usageErrorStatus;
     }
-    const std::uint64_t available = availableMemory();
     if (!options.traceFile.empty())
-        if (const std::string problem = traceProblem(options, cells.size(), available); !problem.empty()) {
+        if (const std::string problem = traceProblem(options, cells.size()); !problem.empty()) {
             err << programName << ": --trace: " << problem << '\n';
             return usageErrorStatus;
         }
@@ -159,14 +162,37 @@ int run(const RunnerOptions& options, std::ostream& out, std::ostream& err)
         }
     }
 
+    std::optional<AnimationWriter> animation;
+    if (!options.animationFile.empty()) {
+        const AnimationFormat format = animationFormatOf(options.animationFile).value_or(AnimationFormat::gif);
+        if (const std::string problem = animationProblem(format); !problem.empty()) {
+            err << programName << ": --animation: " << problem << '\n';
+            return usageErrorStatus;
+        }
+        animation.emplace(format);
+    }
+
+    // Written as the steps come, only for a trace file: the summary reads
+    // the probes' last values from the line. Opened once nothing is refused,
+    // so a refused command line touches no file.
+    std::optional<TraceStream> trace;
+    if (!options.traceFile.empty()) {
+        trace.emplace(options.traceFile, cells);
+        loop.setStepObserver(&*trace);
+    }
+
     LongRunNote note(options.steps, err);
     for (std::int32_t n = 0; n < options.steps; ++n) {
         loop.timeStep();
         note.at(n + 1);
+        if (animation && (n + 1) % options.frameEvery == 0) animation->add(runnerFrame(sim, options));
     }
     loop.setStepObserver(nullptr);
 
     Outputs outputs;
+    if (animation)
+        if (const WriteResult written = animation->finish(options.animationFile); !written.ok())
+            outputs.fail(err, written.error);
     Measurement spectrum;
     if (!options.spectrumFile.empty()) {
         spectrum = runSpectrumMeasurement(spectrumSetup);
@@ -178,7 +204,8 @@ int run(const RunnerOptions& options, std::ostream& out, std::ostream& err)
             outputs.fail(err, written.error);
     }
     if (!options.lineFile.empty()) writeLine(sim, options.lineFile, outputs, err);
-    if (!options.traceFile.empty()) writeTraces(probes, options.traceFile, outputs, err);
+    if (trace)
+        if (const WriteResult written = trace->finish(); !written.ok()) outputs.fail(err, written.error);
     if (!options.writeSetupFile.empty())
         if (const WriteResult written =
                 replaceFile(options.writeSetupFile, setupText(setupOfOptions(options)));
@@ -205,6 +232,15 @@ int run(const RunnerOptions& options, std::ostream& out, std::ostream& err)
         }
         for (const std::string& line : measurementNotes(spectrum)) out << "spectrum: " << line << '\n';
     }
+    if (report) {
+        report->ran = true;
+        report->steps = sim.run.stepCount;
+        report->energy = lineEnergy(sim.line);
+        report->split = lineEnergySplit(sim.line, sim.source.sourceCell.z);
+        report->spectrumMeasured = !options.spectrumFile.empty() && spectrum.error.empty();
+        report->spectrumValid = report->spectrumMeasured && spectrum.valid();
+        report->band = spectrum.band;
+    }
     if (outputs.failed) return 1;
     if (!options.spectrumFile.empty() && !spectrum.valid()) return invalidSpectrumStatus;
     return 0;
@@ -212,7 +248,7 @@ int run(const RunnerOptions& options, std::ostream& out, std::ostream& err)
 
 } // namespace
 
-int runHeadless(const RunnerOptions& options, std::ostream& out, std::ostream& err)
+int runHeadless(const RunnerOptions& options, std::ostream& out, std::ostream& err, RunReport* report)
 {
     if (options.help) {
         out << runnerHelpText();
@@ -221,10 +257,11 @@ int runHeadless(const RunnerOptions& options, std::ostream& out, std::ostream& e
     // An output that goes to standard output moves the summary out of its way.
     bool outputOnStandardOutput = false;
     for (const std::string* file :
-         {&options.lineFile, &options.traceFile, &options.spectrumFile, &options.writeSetupFile})
+         {&options.lineFile, &options.traceFile, &options.spectrumFile, &options.writeSetupFile,
+          &options.animationFile})
         outputOnStandardOutput = outputOnStandardOutput || (!file->empty() && isStandardOutput(*file));
     try {
-        return run(options, outputOnStandardOutput ? err : out, err);
+        return run(options, outputOnStandardOutput ? err : out, err, report);
     } catch (const std::bad_alloc&) {
         err << programName << ": not enough memory for " << options.steps << " steps\n";
         return 1;

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <iterator>
 #include <limits>
 
 #include "engine/boundaries.h"
+#include "lab/animation.h"
 #include "lab/optiontext.h"
 #include "lab/outputfile.h"
 #include "lab/runnersetup.h"
@@ -79,8 +81,25 @@ public:
 
     RunnerOptions parse()
     {
-        for (at = 0; at < arguments.size(); ++at) option(arguments[at]);
-        crossCheck();
+        // Known before the first option: a --setup before --batch is refused unread.
+        batchMode = std::any_of(arguments.begin(), arguments.end(), [](const std::string& argument) {
+            return argument == "--batch" || argument.compare(0, 8, "--batch=") == 0;
+        });
+        for (at = 0; at < arguments.size(); ++at) {
+            const std::size_t first = at;
+            if (batchOption(arguments[at])) continue;
+            option(arguments[at]);
+            batch.setupArguments.insert(batch.setupArguments.end(), arguments.begin() + first,
+                                        arguments.begin() + at + 1);
+        }
+        if (!batch.active() && (!batch.out.empty() || batch.jobs != 0 || batch.task))
+            refuse(!batch.out.empty() ? "--out" : batch.jobs != 0 ? "--jobs" : "--task", "only with --batch");
+        if (batch.active()) {
+            batchCheck();
+            options.batch = batch;
+        } else {
+            crossCheck();
+        }
         return options;
     }
 
@@ -150,7 +169,68 @@ private:
             return;
         }
         if (spectrumStepsOption(name)) return;
+        if (animationOption(name)) return;
         refuse(printableExcerpt(name), "unknown option (see --help)");
+    }
+
+    // --batch and its companions; false for any other argument.
+    bool batchOption(const std::string& argument)
+    {
+        if (argument.compare(0, 2, "--") != 0) return false;
+        const std::size_t equals = argument.find('=');
+        const std::string name = argument.substr(0, equals);
+        if (name != "--batch" && name != "--out" && name != "--gather" && name != "--jobs" && name != "--task")
+            return false;
+        inlineValue.reset();
+        if (equals != std::string::npos) inlineValue = argument.substr(equals + 1);
+        const std::string text = value(name);
+        if (name == "--jobs" || name == "--task") {
+            const bool jobs = name == "--jobs";
+            const WholeNumber number = readWholeNumber(text, std::numeric_limits<std::int32_t>::max());
+            if (number.status != WholeStatus::number || (jobs && number.value < 1))
+                refuse(name, quoted(text) + (jobs ? " is not a whole number of jobs >= 1"
+                                                  : " is not a whole number from 0"));
+            if (jobs)
+                batch.jobs = static_cast<std::int32_t>(number.value);
+            else
+                batch.task = static_cast<std::int32_t>(number.value);
+            return true;
+        }
+        if (text.empty()) refuse(name, name == "--batch" ? "missing file name" : "missing folder name");
+        (name == "--batch" ? batch.list : name == "--out" ? batch.out : batch.gather) = text;
+        return true;
+    }
+
+    // What a batch's command line must be: the setups' own checks wait for
+    // each setup.
+    void batchCheck()
+    {
+        if (!batch.gather.empty()) {
+            if (!batch.list.empty()) refuse("--gather", "not with --batch: it gathers a batch already run");
+            if (!batch.out.empty() || batch.task || batch.jobs != 0 || !batch.setupArguments.empty())
+                refuse("--gather", "takes no other option");
+            return;
+        }
+        if (batch.out.empty()) refuse("--batch", "needs --out DIR, the folder of its outputs");
+        // Both given here, they are every setup's.
+        if (options.reflectProbe && options.transmitProbe && *options.transmitProbe <= *options.reflectProbe)
+            refuse("--transmit-probe", "cell " + std::to_string(*options.transmitProbe) +
+                                           " is not right of the reflect probe at cell " +
+                                           std::to_string(*options.reflectProbe));
+        const std::size_t count = std::size(runnerOutputs);
+        for (std::size_t i = 0; i < count; ++i) {
+            const char* option = runnerOutputs[i].option;
+            const std::string& file = options.*runnerOutputs[i].file;
+            if (file.empty()) continue;
+            if (file == "-" || file == "." || file == ".." || file.find('/') != std::string::npos)
+                refuse(option, quoted(file) + " is not a plain file name: in a batch each setup's "
+                                              "outputs go in its own folder under --out");
+            if (file == "summary.txt" || file == "result.json")
+                refuse(option, quoted(file) + " is the batch's own file in each setup's folder");
+            for (std::size_t j = 0; j < i; ++j)
+                if (file == options.*runnerOutputs[j].file)
+                    refuse(option, quoted(file) + " is also the " + runnerOutputs[j].option + " file");
+        }
     }
 
     // The spectrum's own step options, apart from the run's --steps: the
@@ -164,6 +244,27 @@ private:
         }
         if (name == "--spectrum-cap") {
             options.spectrumSteps.cap = spectrumStepCount(name, value(name));
+            return true;
+        }
+        return false;
+    }
+
+    bool animationOption(const std::string& name)
+    {
+        if (name == "--animation") {
+            const std::string file = fileName(name, value(name));
+            // Standard output takes a GIF, whatever its name.
+            if (!animationFormatOf(file) && !isStandardOutput(file))
+                refuse(name, quoted(file) + " is not a .gif, .mp4 or .webp file, nor standard output");
+            options.animationFile = file;
+            return true;
+        }
+        if (name == "--frame-every") {
+            const std::string text = value(name);
+            const WholeNumber number = readWholeNumber(text, std::numeric_limits<std::int32_t>::max());
+            if (number.status != WholeStatus::number || number.value < 1)
+                refuse(name, quoted(text) + " is not a whole number of steps >= 1");
+            options.frameEvery = static_cast<std::int32_t>(number.value);
             return true;
         }
         return false;
@@ -375,6 +476,7 @@ private:
     // change them again.
     void setup(const std::string& path)
     {
+        if (batchMode) refuse("--setup", "not with --batch: its LIST names the setups");
         if (path.empty()) refuse("--setup", "missing file name");
         const SetupRead read = readSetupFile(path);
         if (!read.ok()) refuse("--setup", read.error);
@@ -399,23 +501,24 @@ private:
         if (!options.traceFile.empty() && options.probes.empty() && !options.reflectProbe &&
             !options.transmitProbe)
             refuse("--trace", "needs a probe (--probe, --reflect-probe or --transmit-probe)");
-        const std::pair<const char*, const std::string*> outputs[] = {
-            {"--line", &options.lineFile},
-            {"--trace", &options.traceFile},
-            {"--spectrum", &options.spectrumFile},
-            {"--write-setup", &options.writeSetupFile}};
-        for (std::size_t i = 0; i < 4; ++i)
-            for (std::size_t j = 0; j < i; ++j)
-                if (!outputs[i].second->empty() && !outputs[j].second->empty() &&
-                    sameOutputFile(*outputs[i].second, *outputs[j].second))
-                    refuse(outputs[i].first,
-                           quoted(*outputs[i].second) + " is also the " + outputs[j].first + " file");
+        if (!options.animationFile.empty() && options.frameEvery > options.steps)
+            refuse("--frame-every", std::to_string(options.frameEvery) + " is more than the " +
+                                        std::to_string(options.steps) + " steps: the animation would have no frame");
+        for (std::size_t i = 0; i < std::size(runnerOutputs); ++i)
+            for (std::size_t j = 0; j < i; ++j) {
+                const std::string& file = options.*runnerOutputs[i].file;
+                const std::string& other = options.*runnerOutputs[j].file;
+                if (!file.empty() && !other.empty() && sameOutputFile(file, other))
+                    refuse(runnerOutputs[i].option, quoted(file) + " is also the " + runnerOutputs[j].option + " file");
+            }
     }
 
     const std::vector<std::string>& arguments;
     std::size_t at = 0;
     std::optional<std::string> inlineValue;
     RunnerOptions options;
+    RunnerBatch batch;
+    bool batchMode = false;
 };
 
 } // namespace
@@ -530,6 +633,27 @@ standard output, and the summary then goes to standard error
                           N takes exactly N
   --spectrum-cap N        the most steps of an automatic spectrum (default
                           50000); one still ringing then is marked truncated
+  --animation FILE        the field view and the dielectric strip as the main
+                          window shows them, a frame every --frame-every
+                          steps, each stamped with its step, time and the
+                          setup's name: a GIF, or with ffmpeg on PATH an MP4
+                          or WebP, by FILE's ending (a GIF on standard
+                          output); 25 frames a second
+  --frame-every K         steps between two frames (default 10), at most
+                          --steps
+
+Batches: every setup file a LIST names, each with the other options given
+  --batch LIST            the setups, one path a line, relative to LIST's
+                          folder (blank lines and those beginning with '#'
+                          skipped); each runs as --setup FILE followed by the
+                          other options, whose output FILEs are plain names
+                          made in the setup's folder under --out
+  --out DIR               the folder of the batch: a folder for each setup,
+                          named after its file, and summary.csv
+  --jobs N                setups run at once (default: one for each core)
+  --task I                only the I-th setup (from 0) and no summary.csv;
+                          without it SLURM_ARRAY_TASK_ID, when set, says which
+  --gather DIR            summary.csv of a batch run as separate tasks
 
 General
   --help, -h              this text
@@ -574,7 +698,10 @@ Exit status: 0 done; 1 an output could not be written; 3 the spectrum was
 written but is not valid within its accuracy (truncated or warned of, as the
 summary and its header say); 2 the command line could not be read, or asks
 for what cannot be done (a spectrum of a setup the measurement refuses, more
-memory than there is), said before any step on one line on standard error
-naming the option; no file is touched.
+memory than there is, an MP4 or WebP without ffmpeg), said before any step
+on one line on standard error naming the option; no file is touched.
+A batch's status is 0 when every setup's run gave 0; 1 when any setup could
+not be run or written (its row in summary.csv says which); otherwise 3 when a
+spectrum is not valid; 2 as above, for the batch's own command line and LIST.
 )";
 }

@@ -57,6 +57,22 @@ struct SpectrumSteps {
     std::int32_t cap = 50000;    // --spectrum-cap N: the most an automatic measurement takes
 };
 
+// A batch of setups (--batch LIST --out DIR), or the gathering of one run
+// as separate tasks (--gather DIR); see lab/batch.h. Its outputs are plain
+// names, made in each setup's folder under DIR; the checks that depend on
+// a setup (a spectrum's probes, a trace's) are made for each setup.
+struct RunnerBatch {
+    std::string list;                 // --batch LIST: the setup files, one a line
+    std::string out;                  // --out DIR
+    std::string gather;               // --gather DIR
+    std::int32_t jobs = 0;            // --jobs N; 0: one for each core the process may use
+    std::optional<std::int32_t> task; // --task I: the I-th setup alone, from 0
+    // Every argument that is not the batch's own, in the order given: each
+    // setup runs as "--setup FILE" followed by these.
+    std::vector<std::string> setupArguments;
+    bool active() const { return !list.empty() || !gather.empty(); }
+};
+
 struct RunnerOptions {
     std::int32_t steps = 1000;
     RunnerSource source;
@@ -76,6 +92,8 @@ struct RunnerOptions {
     std::string traceFile;
     std::string spectrumFile;
     SpectrumSteps spectrumSteps;
+    std::string animationFile;     // --animation: GIF, MP4 or WebP by its name; GIF on standard output
+    std::int32_t frameEvery = 10;  // --frame-every: steps between frames, as the main window redraws
     bool help = false;    // --help or -h anywhere: print runnerHelpText() and stop
     bool version = false; // --version anywhere: the program prints its version and stops;
                           // of it and --help, the first given wins
@@ -83,7 +101,20 @@ struct RunnerOptions {
     // What the last --setup held that the run does not use (its name and
     // description, the view, the pace), written back by --write-setup.
     Setup setupKept;
+    RunnerBatch batch;
 };
+
+// Every option that names an output file, and where it keeps the name: the
+// outputs a batch makes in each setup's own folder.
+struct RunnerOutput {
+    const char* option;
+    std::string RunnerOptions::*file;
+};
+inline constexpr RunnerOutput runnerOutputs[] = {{"--line", &RunnerOptions::lineFile},
+                                                 {"--trace", &RunnerOptions::traceFile},
+                                                 {"--spectrum", &RunnerOptions::spectrumFile},
+                                                 {"--write-setup", &RunnerOptions::writeSetupFile},
+                                                 {"--animation", &RunnerOptions::animationFile}};
 
 struct RunnerParse {
     RunnerOptions options; // meaningful when ok()

@@ -63,6 +63,9 @@ void RunLoop::runSimulation()
     // nothing is held across a yield: each step takes its cell pointers anew
     // and every value is read again, and after each yield the countdown
     // restarts from redrawInterval, which is what a Start during a run asks.
+    // Flat out, a redraw step whose turn comes within a millisecond of the
+    // last yield is neither drawn nor yields (see redrawYieldsNow), so clicks
+    // still come in at most a millisecond late.
     for (;;) {
         if (sim.run.exitRequested) {
             system.endProcess();
@@ -70,6 +73,7 @@ void RunLoop::runSimulation()
         }
         std::int32_t countdown = redrawCountdownStart(sim.run);
         restartPace();
+        lastYield = system.clock();
         while (!sim.run.stopRequested) {
             timeStep();
             countdown = countdown - 1;
@@ -78,15 +82,18 @@ void RunLoop::runSimulation()
             // the request comes before the redraw's yield, so a Start there
             // takes the run on. At a pace every step that is followed by a
             // wait of half a millisecond or more is drawn, so a slow run moves a
-            // step at a time; flat out, every 10th.
+            // step at a time; flat out, every 10th at most.
             const bool countDone = stepsLeft > 0 && --stepsLeft == 0;
             if (countDone) sim.run.stopRequested = flagTrue;
-            if (countdown == 0 || countDone || nextStepWaits()) {
+            if ((countdown == 0 && redrawYieldsNow()) || countDone || nextStepWaits()) {
                 drawFieldView("1D");
                 if (system.processEnded()) return;
                 countdown = redrawCountdownStart(sim.run);
                 if (stepsPerSecond > 0) waitForFrame();
                 if (system.processEnded()) return;
+                lastYield = system.clock();
+            } else if (countdown == 0) {
+                countdown = redrawCountdownStart(sim.run);
             }
         }
         stepsLeft = 0;
@@ -163,6 +170,19 @@ bool RunLoop::nextStepWaits() const
     // shows them.
     constexpr double shortestDrawnWait = 0.5e-3;
     return stepsPerSecond > 0 && system.clock() + shortestDrawnWait <= paceOrigin + pacedSteps / stepsPerSecond;
+}
+
+bool RunLoop::redrawYieldsNow() const
+{
+    // A yield costs as much as a few steps: one at every 10th step took up
+    // to a fifth of a flat-out run, and no screen shows more than a frame a
+    // millisecond. A paced run keeps its own rule.
+    constexpr double shortestYieldGap = 1e-3;
+    if (stepsPerSecond > 0) return true;
+    const double now = system.clock();
+    // A clock that has not moved since the last yield is none at all (a
+    // headless or scripted window system): every 10th step yields then.
+    return now == lastYield || now - lastYield >= shortestYieldGap;
 }
 
 void RunLoop::waitForFrame()

@@ -46,12 +46,14 @@ public:
     void exitCommandClick();
 
     // The pace: 0 runs flat out, steps back to back as the program always
-    // has; otherwise the run takes about this many steps a second, from
-    // slowestPace to fastestPace. A step whose successor is due half a
-    // millisecond or more later is drawn, yields and waits for events until
-    // then, so at up to 2,000 steps a second every step is drawn; a faster
-    // run, or one behind its pace, is drawn every 10th step and waits there.
-    // A change keeps the state and the step count.
+    // has, drawn and yielding at a 10th step once a millisecond at most (at
+    // every 10th when the window system's clock stands still); otherwise the
+    // run takes about this many steps a second, from slowestPace to
+    // fastestPace. A step whose successor is due half a millisecond or more
+    // later is drawn, yields and waits for events until then, so at up to
+    // 2,000 steps a second every step is drawn; a faster run, or one behind
+    // its pace, is drawn every 10th step and waits there. A change keeps the
+    // state and the step count.
     static constexpr double slowestPace = 10;
     static constexpr double fastestPace = 100000;
     void setPace(double stepsPerSecond);
@@ -91,6 +93,9 @@ private:
     // At a pace, whether the next step is due half a millisecond or more from now.
     bool nextStepWaits() const;
     void restartPace();
+    // At a 10th step, whether its redraw is drawn and yields now: flat out,
+    // at most once a millisecond by the window system's clock; at a pace, always.
+    bool redrawYieldsNow() const;
 
     Simulation& sim;
     MainFormPort& form;
@@ -100,5 +105,6 @@ private:
     double paceOrigin = 0;      // the clock when the paced steps began to count
     double pacedSteps = 0;      // steps taken since paceOrigin
     std::int32_t stepsLeft = 0; // of a runSteps; 0 when none is counting
+    double lastYield = 0;       // the clock when the loop last came back from a yield
     StepObserver* stepObserver = nullptr;
 };

@@ -1,17 +1,25 @@
 // The lab's costs as ratios inside one run: four probes against the bare time
-// step (target: at most 5 % more), and a spectrum measurement, two runs
-// of 20,000 steps and their analysis, against 40,000 bare steps.
+// step (target: at most 5 % more), a spectrum measurement, two runs of
+// 20,000 steps and their analysis, against 40,000 bare steps, and the
+// runner's trace file against the same run without it.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "lab/measurement.h"
 #include "lab/probes.h"
+#include "lab/runner.h"
+#include "lab/runneroptions.h"
 #include "platform/windowsystem.h"
 #include "run/runloop.h"
 #include "run/simulation.h"
@@ -22,12 +30,17 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A headless main window that still takes the label's text, as the real one
-// would, so its cost stays in the step.
+// A headless main window that takes each step's time as the real one does:
+// it keeps the two numbers and composes the label's text only when the
+// label is shown or read, never at every step.
 class LabelOnlyForm : public MainFormPort {
 public:
-    void setTimeLabel(const std::string& caption) override { label = caption; }
-    std::string label;
+    void setElapsedTime(double elapsedLength, double elapsedSeconds) override
+    {
+        length = elapsedLength;
+        seconds = elapsedSeconds;
+    }
+    double length = 0, seconds = 0;
 };
 
 struct LabProgram {
@@ -146,5 +159,42 @@ void BM_SpectrumVsBareSteps(benchmark::State& state)
     state.counters["bins"] = static_cast<double>(bins);
 }
 BENCHMARK(BM_SpectrumVsBareSteps)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The runner with one probe over 3,000,000 steps, with and without --trace,
+// each twice, alternately, the fastest kept: the trace, written as the
+// steps come, should cost at most 1.25 times the run without it.
+void BM_TraceOverRun(benchmark::State& state)
+{
+    std::string folder = (std::filesystem::temp_directory_path() / "tamsevo-bench-XXXXXX").string();
+    if (!mkdtemp(folder.data())) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    const std::string trace = folder + "/trace.csv";
+    const std::vector<std::string> run = {"--steps", "3000000", "--probe", "1500"};
+    std::vector<std::string> traced = run;
+    traced.insert(traced.end(), {"--trace", trace});
+    const auto timedRun = [](const std::vector<std::string>& arguments) {
+        const RunnerParse parsed = parseRunnerOptions(arguments);
+        std::ostringstream out, err;
+        const auto start = Clock::now();
+        const int status = runHeadless(parsed.options, out, err);
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        return status == 0 ? seconds : std::numeric_limits<double>::quiet_NaN();
+    };
+    double bare = std::numeric_limits<double>::infinity(), withTrace = bare;
+    for (auto _ : state) {
+        for (int round = 0; round < 2; ++round) {
+            bare = std::min(bare, timedRun(run));
+            withTrace = std::min(withTrace, timedRun(traced));
+        }
+    }
+    state.counters["run_s"] = bare;
+    state.counters["traced_run_s"] = withTrace;
+    state.counters["trace_over_run"] = withTrace / bare;
+    state.counters["trace_bytes"] = static_cast<double>(std::filesystem::file_size(trace));
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_TraceOverRun)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

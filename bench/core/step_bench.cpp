@@ -30,12 +30,17 @@ namespace {
 
 constexpr int period = 150;
 
-// A headless main window that still takes the label's text, as the real one
-// would, so its cost stays in the step.
+// A headless main window that takes each step's time as the real one does:
+// it keeps the two numbers and composes the label's text only when the
+// label is shown or read, never at every step.
 class LabelOnlyForm : public MainFormPort {
 public:
-    void setTimeLabel(const std::string& caption) override { label = caption; }
-    std::string label;
+    void setElapsedTime(double elapsedLength, double elapsedSeconds) override
+    {
+        length = elapsedLength;
+        seconds = elapsedSeconds;
+    }
+    double length = 0, seconds = 0;
 };
 
 // One simulation with its run loop on that window, headless otherwise.
@@ -421,7 +426,8 @@ void BM_TimeLabelText(benchmark::State& state)
     for (auto _ : state) benchmark::DoNotOptimize(program.run.timeLabelText());
 }
 
-// The step as timeStep takes it but for the label: what the label costs.
+// The step as timeStep takes it but without telling the window its time:
+// what handing the window the step's two numbers costs.
 void BM_TimeStepWithoutLabel(benchmark::State& state)
 {
     StepProgram program;

@@ -2,14 +2,16 @@
 // its frames instead of spinning, so its CPU time should grow with its pace
 // and stay near the flat-out cost of the steps it takes; the counters give
 // the CPU time per step and the share of the wall clock spent on the CPU.
-// Measure, from its click to the plotted spectrum, against the 40,000 bare
-// steps its two runs take, with the window idle and with a run going on.
+// Measure, from its click to the plotted spectrum, against the bare steps
+// its two runs take, automatic and explicit, with the window idle and with
+// a run going on.
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QPushButton>
+#include <QCheckBox>
 #include <QSpinBox>
 #include <QTimer>
 #include <chrono>
@@ -17,6 +19,7 @@
 #include <ctime>
 
 #include "engine/timestep.h"
+#include "lab/measurement.h"
 #include "lab/qt/instrumentsform.h"
 #include "platform/qt/qtwindowsystem.h"
 #include "run/initialize.h"
@@ -89,10 +92,18 @@ void bareStep(Simulation& sim)
     advanceLine(sim.line, sim.ends, [&sim](Line& line) { injectSource(sim.source, line, 0); });
 }
 
-// Arg 0: the window idle while it measures; 1: a run going flat out meanwhile.
+// Measure from its click to the plotted spectrum, with the steps chosen by
+// the measurement (explicit 0: Auto ticked) or an explicit 20,000 (Auto
+// unticked: setting the box to the value it already holds would leave Auto
+// ticked), with the window idle (running 0) or beside a flat-out run. Its
+// reference is the bare steps its two runs took, on the program's
+// 3000-cell line, timed after it from the same start, as often as a tenth
+// of a second takes; its runs' lines are longer, so the counters also give
+// it against its cell updates.
 void BM_MeasureOverBareSteps(benchmark::State& state)
 {
-    const bool running = state.range(0) != 0;
+    const bool explicitSteps = state.range(0) != 0;
+    const bool running = state.range(1) != 0;
     constexpr int steps = 20000;
     for (auto _ : state) {
         QtWindowSystem system(false);
@@ -107,13 +118,9 @@ void BM_MeasureOverBareSteps(benchmark::State& state)
         InstrumentsForm& instruments = *form.instruments();
         instruments.reflectCellBox->setValue(200);
         instruments.transmitCellBox->setValue(320);
-        instruments.measureStepsBox->setValue(steps);
-
-        // The same 40,000 steps bare, on a line like the one measured.
+        if (explicitSteps) instruments.measureStepsBox->setValue(steps);
+        instruments.measureAutoCheck->setChecked(!explicitSteps);
         Simulation bare = sim;
-        const double bareStart = wallSeconds();
-        for (int n = 0; n < 2 * steps; ++n) bareStep(bare);
-        const double bareSeconds = wallSeconds() - bareStart;
 
         const int firstStep = sim.run.stepCount;
         QEventLoop idle;
@@ -128,17 +135,45 @@ void BM_MeasureOverBareSteps(benchmark::State& state)
         else
             idle.exec();
         const double seconds = wallSeconds() - start;
-        benchmark::DoNotOptimize(bare.line.grid(0, 0, 1000).ex);
+        const Measurement* measured = instruments.lastMeasurement();
+        if (!measured || !measured->error.empty() || measured->stepsTaken <= 0) {
+            state.SkipWithError("the measurement did not run");
+            return;
+        }
+
+        // The same steps bare, from the line the measurement started from,
+        // again and again for a tenth of a second at least: an automatic
+        // spectrum's steps take a few milliseconds, too short to time once.
+        const int taken = measured->stepsTaken;
+        int repeats = 0;
+        const double bareStart = wallSeconds();
+        do {
+            Simulation again = bare;
+            for (int n = 0; n < 2 * taken; ++n) bareStep(again);
+            benchmark::DoNotOptimize(again.line.grid(0, 0, 1000).ex);
+            ++repeats;
+        } while (wallSeconds() - bareStart < 0.1);
+        const double bareSeconds = (wallSeconds() - bareStart) / repeats;
+        const double cellUpdates = 2.0 * taken * static_cast<double>(measured->lineCells);
+        const double bareCellUpdates = 2.0 * taken * bare.line.cellCount;
 
         state.counters["measure_over_bare"] = seconds / bareSeconds;
+        state.counters["measure_over_cell_updates"] = seconds / (bareSeconds * cellUpdates / bareCellUpdates);
         state.counters["measure_s"] = seconds;
+        state.counters["steps_taken"] = taken;
+        state.counters["line_cells"] = static_cast<double>(measured->lineCells);
         state.counters["interactive_steps"] = sim.run.stepCount - firstStep;
-        std::printf("Measure of 2 x %d steps%s: %.3f s, %.2fx the bare steps' %.3f s; %d interactive steps "
-                    "meanwhile\n",
-                    steps, running ? " beside a run" : "", seconds, seconds / bareSeconds, bareSeconds,
-                    sim.run.stepCount - firstStep);
+        std::printf("Measure, %s, of 2 x %d steps on %lld cells%s: %.3f s, %.2fx the bare steps' %.3f s, %.2fx "
+                    "its cell updates; %d interactive steps meanwhile\n",
+                    explicitSteps ? "explicit" : "automatic", taken, static_cast<long long>(measured->lineCells),
+                    running ? " beside a run" : "", seconds, seconds / bareSeconds, bareSeconds,
+                    seconds / (bareSeconds * cellUpdates / bareCellUpdates), sim.run.stepCount - firstStep);
     }
 }
-BENCHMARK(BM_MeasureOverBareSteps)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MeasureOverBareSteps)
+    ->ArgNames({"explicit", "running"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -3,9 +3,9 @@
 // platform is the whole run's label). A field redraw (901 bars and 901 curve
 // segments) has a budget of 40 us. In a whole run the field view and the time
 // label are made only when the screen shows a frame, at most once a display
-// refresh, and each 10th step copies only the shown cells and yields: it
-// should keep 0.85 of the bare step rate offscreen and 0.8 on a real X
-// display. The steps right after a redraw show whether the drawing left the
+// refresh, and a 10th step copies only the shown cells and yields once a
+// millisecond at most: it should keep 0.95 of the bare step rate offscreen
+// and on a real X display. The steps right after a redraw show whether the drawing left the
 // upper halves of the vector registers dirty.
 
 #include <benchmark/benchmark.h>

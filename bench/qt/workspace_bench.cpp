@@ -3,12 +3,13 @@
 // run is measured beside it; and the same run loop with no window shown at
 // all (Arg 0), which is what the loop itself costs. The workspace draws from
 // a timer at the display's frame rate inside the run loop's yields and
-// leaves the step untouched, so the run should keep at least 0.8 of the bare
-// rate on a real X display once the loop's own share allows it.
+// leaves the step untouched, so the run should keep at least 0.95 of the
+// bare rate on a real X display, as the main window's does.
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -78,9 +79,9 @@ void BM_WorkspaceRun(benchmark::State& state)
         const double bareBefore = bareStepsPerSecond(sim, 1);
         const int firstStep = sim.run.stepCount;
         const long drawingsBefore = workspace.view()->drawings();
-        QTimer::singleShot(int(seconds * 1000), &workspace, [&form] { form.runLoop().exitCommandClick(); });
+        QTimer::singleShot(int(seconds * 1000), &workspace, [&form] { form.exitCommand->click(); });
         const auto start = Clock::now();
-        form.runLoop().startCommandClick();
+        form.startCommand->click();
         const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
         const double runRate = (sim.run.stepCount - firstStep) / elapsed;
         const double bareAfter = bareStepsPerSecond(sim, 1);

@@ -137,5 +137,9 @@ std::string programHelpText(const std::string& windowUsage, const std::string& w
            "  -h, --help   print this help and exit\n"
            "  --version    print the version and exit\n"
            "\n"
-           "Qt's own options, such as -platform, -style and -display, are passed on to Qt.\n";
+           "Qt's own options, such as -platform, -style and -display, are passed on to Qt.\n"
+           "\n"
+           "Exit status: 0 the main window was closed, or the help or the version was\n"
+           "printed; 1 there is no display to show the windows on; 2 the command line\n"
+           "could not be read, or the setup file could not be opened.\n";
 }

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QPainter>
 #include <algorithm>
 #include <cerrno>
 #include <system_error>
@@ -15,6 +16,8 @@
 
 #include "lab/optiontext.h"
 #include "platform/qt/plaintextbox.h"
+#include "setups/qt/setupactions.h"
+#include "views/qt/mainform.h"
 
 namespace {
 
@@ -114,3 +117,29 @@ WriteResult writePng(const std::string& path, const QImage& image)
         return {"cannot write " + path + ": the picture could not be encoded"};
     return writeOutputFile(path, bytes.toStdString());
 }
+
+FrameCaption currentFrameCaption(MainForm& form)
+{
+    const RunState& run = form.simulation().run;
+    QString name = QString::fromStdString(form.setupActions()->currentSetup().name);
+    if (name.isEmpty() && !form.setupActions()->currentFile().isEmpty())
+        name = QFileInfo(form.setupActions()->currentFile()).completeBaseName();
+    return {run.stepCount, run.elapsedLength, run.elapsedSeconds, name.toStdString()};
+}
+
+QImage stampedImage(const QImage& picture, const FrameCaption& caption)
+{
+    const AnimationFrame band = renderCaptionBand(picture.width(), caption);
+    QImage stamped(picture.width(), band.height + picture.height(), QImage::Format_RGB32);
+    for (int y = 0; y < band.height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(stamped.scanLine(y));
+        for (int x = 0; x < band.width; ++x) {
+            const Colour c = band.pixel(x, y);
+            line[x] = qRgb(redOf(c), greenOf(c), blueOf(c));
+        }
+    }
+    QPainter painter(&stamped);
+    painter.drawImage(0, band.height, picture);
+    return stamped;
+}
+

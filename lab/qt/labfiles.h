@@ -7,7 +7,9 @@
 
 #include "lab/csvwriter.h"
 #include "run/simulation.h"
+#include "views/animationframe.h"
 
+class MainForm;
 class QWidget;
 
 // The two dialogs an export meets: the save dialog that chooses the file and
@@ -44,3 +46,10 @@ ExportOutcome exportFile(ExportDialogs& dialogs, QWidget* parent, const QString&
 WriteResult writeCurrentLine(const std::string& path, const Simulation& sim);
 // A PNG of image, written as writeOutputFile writes.
 WriteResult writePng(const std::string& path, const QImage& image);
+
+// What the line shows now, for a frame's caption: its step and time, and the
+// setup's name, or its file's name when it has none.
+FrameCaption currentFrameCaption(MainForm& form);
+// The picture under a caption band of its width, as every exported frame is.
+QImage stampedImage(const QImage& picture, const FrameCaption& caption);
+

@@ -32,6 +32,7 @@
 #include "platform/printabletext.h"
 #include "platform/qt/picturebox.h"
 #include "platform/qt/plaintextbox.h"
+#include "setups/qt/desktoprecent.h"
 #include "setups/setupfile.h"
 #include "setups/setupline.h"
 #include "source/qt/wavegeneratorform.h"
@@ -40,7 +41,9 @@
 
 namespace {
 
-const QString setupFilter = QStringLiteral("Tamsevo setups (*.json);;All files (*)");
+// A name ending in .tamsevo.json tells a desktop the file is a setup (see
+// data/mime/tamsevo.xml); a plain .json one is told by its first member.
+const QString setupFilter = QStringLiteral("Tamsevo setups (*.tamsevo.json *.json);;All files (*)");
 constexpr int undoSteps = 100;
 
 std::string localPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
@@ -582,7 +585,7 @@ void SetupActions::saveClicked()
 
 bool SetupActions::saveAsClicked()
 {
-    const QString suggested = file.isEmpty() ? QStringLiteral("setup.json") : file;
+    const QString suggested = file.isEmpty() ? QStringLiteral("setup.tamsevo.json") : file;
     const QString path = dialogs.chooseSaveFile(&form, tr("Save setup as"), suggested);
     return !path.isEmpty() && saveSetup(path);
 }
@@ -595,6 +598,8 @@ void SetupActions::remember(const QString& path)
     while (recent.size() > mostRecent) recent.removeLast();
     QSettings store = recentStore();
     store.setValue(recentKey, recent);
+    // A list that cannot be updated is no reason to trouble the user.
+    addDesktopRecent(absolute);
 }
 
 void SetupActions::rebuildRecentMenu()
@@ -610,11 +615,11 @@ void SetupActions::rebuildRecentMenu()
 
 QString SetupActions::examplesFolder()
 {
-    QStringList candidates{QCoreApplication::applicationDirPath() +
-                           QStringLiteral("/../share/tamsevo/examples")};
-#ifdef TAMSEVO_SOURCE_EXAMPLES
-    candidates << QStringLiteral(TAMSEVO_SOURCE_EXAMPLES);
-#endif
+    // Installed, under the prefix; in the build tree, beside the program or,
+    // for the test programs a folder down, beside their folder.
+    const QString here = QCoreApplication::applicationDirPath();
+    const QStringList candidates{here + QStringLiteral("/../share/tamsevo/examples"),
+                                 here + QStringLiteral("/examples"), here + QStringLiteral("/../examples")};
     for (const QString& folder : candidates)
         if (QDir(folder).exists()) return QDir(folder).canonicalPath();
     return {};

@@ -102,9 +102,9 @@ public:
     static constexpr int mostRecent = 8;
     QStringList recentFiles() const { return recent; }
 
-    // The first examples folder that exists: beside the program's
-    // executable (../share/tamsevo/examples) or, from the build tree, the
-    // source tree's; empty when there is none.
+    // The first examples folder that exists: under the prefix the program is
+    // installed in (../share/tamsevo/examples from its executable) or, in the
+    // build tree, the copy beside it; empty when there is none.
     static QString examplesFolder();
 
 protected:

@@ -10,8 +10,8 @@
 
 namespace {
 
-const std::filesystem::path entry =
-    std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "app" / "tamsevo.desktop";
+const std::filesystem::path source = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
+const std::filesystem::path entry = source / "app" / "tamsevo.desktop";
 
 // The value of a key of the entry, or empty.
 std::string valueOf(const std::string& key)
@@ -51,6 +51,31 @@ TEST(DesktopEntryTest, NamesExactlyOneMainCategory)
     int main = 0;
     while (std::getline(categories, category, ';')) main += mainCategories.count(category) > 0;
     EXPECT_EQ(main, 1) << valueOf("Categories");
+}
+
+// The entry opens what the program's MIME type names, a file at a time, and
+// its one action opens the lab workspace.
+TEST(DesktopEntryTest, OpensSetupFilesAndOffersTheWorkspace)
+{
+    std::ifstream types(source / "data" / "mime" / "tamsevo.xml");
+    std::stringstream text;
+    text << types.rdbuf();
+    const std::string mime = text.str();
+    const std::string declared = "<mime-type type=\"";
+    const std::size_t at = mime.find(declared);
+    ASSERT_NE(at, std::string::npos) << "no type in data/mime/tamsevo.xml";
+    const std::string type = mime.substr(at + declared.size(), mime.find('"', at + declared.size()) - at - declared.size());
+    EXPECT_EQ(valueOf("MimeType"), type + ";");
+    EXPECT_EQ(valueOf("Exec"), "tamsevo %f");
+    EXPECT_EQ(valueOf("Actions"), "lab;");
+
+    std::ifstream file(entry);
+    std::string line, group, labExec;
+    while (std::getline(file, line)) {
+        if (!line.empty() && line.front() == '[') group = line;
+        if (group == "[Desktop Action lab]" && line.rfind("Exec=", 0) == 0) labExec = line.substr(5);
+    }
+    EXPECT_EQ(labExec, "tamsevo --lab");
 }
 
 }  // namespace

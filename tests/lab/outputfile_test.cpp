@@ -18,6 +18,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -308,6 +309,144 @@ TEST_F(OutputFiles, AFailureNamesTheFileOnOneLine)
     EXPECT_EQ(refused.error.find('\r'), std::string::npos) << refused.error;
 }
 
+// A text streamed in pieces lands where writeOutputFile puts the whole,
+// and as it does: the file's mode kept, links kept, a FIFO and a device
+// written through, and no temporary left.
+TEST_F(OutputFiles, AStreamLandsWhereTheWholeTextWould)
+{
+    std::string text;
+    for (int n = 0; n < 800; ++n) text += std::to_string(n) + ",0.10000000000000001\n";
+    struct Row {
+        const char* name;
+        std::function<void()> make; // the folder's files before the stream
+        const char* target;         // the name streamed to
+        const char* reads;          // where the text is read back; empty: a FIFO's reader
+        mode_t mode;                // of reads afterwards
+    };
+    const Row rows[] = {
+        {"a new file", [] {}, "new.csv", "new.csv", 0644},
+        {"a file replaced, its mode kept", [this] { put(path("old.csv"), "old\n", 0640); }, "old.csv", "old.csv",
+         0640},
+        {"through a link", [this] {
+             put(path("real.csv"), "old\n", 0604);
+             fs::create_symlink("real.csv", path("link.csv"));
+         }, "link.csv", "real.csv", 0604},
+        {"a hard-linked file, in place", [this] {
+             put(path("one.csv"), std::string(50000, 'o'), 0640);
+             ASSERT_EQ(link(path("one.csv").c_str(), path("two.csv").c_str()), 0);
+         }, "one.csv", "two.csv", 0640},
+        {"a FIFO", [this] { ASSERT_EQ(mkfifo(path("pipe").c_str(), 0600), 0); }, "pipe", "", 0600},
+    };
+    const mode_t previousMask = umask(022);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        fs::remove_all(folder);
+        fs::create_directory(folder);
+        row.make();
+        const std::set<std::string> before = names();
+        // The FIFO's read end first, without waiting, so the stream finds a
+        // reader; the text fits the pipe's buffer.
+        const int reader = *row.reads ? -1 : open(path(row.target).c_str(), O_RDONLY | O_NONBLOCK);
+        WriteResult finished;
+        {
+            OutputStream stream(path(row.target));
+            for (std::size_t at = 0; at < text.size(); at += 977) stream.write(text.substr(at, 977));
+            finished = stream.finish();
+        }
+        ASSERT_TRUE(finished.ok()) << finished.error;
+        if (reader >= 0) {
+            std::string got(2 * text.size(), '\0');
+            const ssize_t length = ::read(reader, got.data(), got.size());
+            close(reader);
+            got.resize(length > 0 ? static_cast<std::size_t>(length) : 0);
+            EXPECT_EQ(got, text);
+            EXPECT_TRUE(S_ISFIFO(statusOf(path(row.target)).st_mode));
+        } else {
+            EXPECT_EQ(read(path(row.reads)), text);
+        }
+        EXPECT_EQ(statusOf(path(*row.reads ? row.reads : row.target)).st_mode & 07777, row.mode);
+        std::set<std::string> expected = before;
+        expected.insert(row.target);
+        EXPECT_EQ(names(), expected) << "no temporary left, nothing else made";
+    }
+    umask(previousMask);
+}
+
+// Until it finishes the old file stays as it was, whether the new text
+// goes into a temporary or a spool; a stream left unfinished, or failing
+// at a size limit, leaves it so and no temporary behind.
+TEST_F(OutputFiles, AStreamKeepsTheOldFileUntilItFinishes)
+{
+    const std::string file = path("one.csv");
+    for (const bool hardLinked : {false, true}) {
+        SCOPED_TRACE(hardLinked ? "written in place" : "replaced");
+        fs::remove_all(folder);
+        fs::create_directory(folder);
+        put(file, "old\n", 0644);
+        if (hardLinked) {
+            ASSERT_EQ(link(file.c_str(), path("two.csv").c_str()), 0);
+        }
+        const std::set<std::string> before = names();
+
+        {
+            OutputStream stream(file);
+            stream.write(std::string(100000, 'n'));
+            EXPECT_EQ(read(file), "old\n") << "while writing";
+        }
+        EXPECT_EQ(read(file), "old\n") << "left unfinished";
+        EXPECT_EQ(names(), before);
+
+        rlimit limit{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+        const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = limit;
+        small.rlim_cur = 4096;
+        WriteResult overLimit;
+        {
+            OutputStream stream(file);
+            ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+            for (int n = 0; n < 100; ++n) stream.write(std::string(1000, 'n'));
+            overLimit = stream.finish();
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        std::signal(SIGXFSZ, previousHandler);
+        EXPECT_FALSE(overLimit.ok());
+        EXPECT_NE(overLimit.error.find("cannot write " + file + ": File too large"), std::string::npos)
+            << overLimit.error;
+        EXPECT_EQ(read(file), "old\n") << "over a size limit";
+        EXPECT_EQ(names(), before);
+
+        OutputStream stream(file);
+        stream.write("new\n");
+        ASSERT_TRUE(stream.finish().ok());
+        EXPECT_EQ(read(file), "new\n");
+        if (hardLinked) {
+            EXPECT_EQ(read(path("two.csv")), "new\n");
+        }
+        EXPECT_EQ(names(), before);
+    }
+}
+
+// What writeOutputFile refuses, a stream refuses with the same words, and
+// touches nothing.
+TEST_F(OutputFiles, AStreamRefusesWhatTheWriterRefuses)
+{
+    put(path("read-only.csv"), "old\n", 0444);
+    fs::create_directory(path("folder"));
+    for (const std::string& name : {path("read-only.csv"), path("folder"), path("no-such-folder/a.csv"), std::string()}) {
+        SCOPED_TRACE(name);
+        const WriteResult whole = writeOutputFile(name, "x\n");
+        OutputStream stream(name);
+        stream.write("x\n");
+        const WriteResult streamed = stream.finish();
+        EXPECT_FALSE(whole.ok());
+        EXPECT_EQ(streamed.error, whole.error);
+    }
+    EXPECT_EQ(names(), (std::set<std::string>{"folder", "read-only.csv"}));
+    ASSERT_EQ(chmod(path("read-only.csv").c_str(), 0600), 0);
+    EXPECT_EQ(read(path("read-only.csv")), "old\n");
+}
+
 TEST_F(OutputFiles, OneFileUnderTwoNamesIsTheSameOutput)
 {
     fs::create_directory(folder / "sub");
@@ -453,6 +592,12 @@ TEST_F(OutputFiles, TheRunnerWritesDashToStandardOutputAndTheSummaryToStandardEr
         EXPECT_EQ(ran.err.rfind("steps 4 on 3000 cells\n", 0), 0u) << ran.err;
         EXPECT_EQ(names("streams"), (std::set<std::string>{"stderr", "stdout"}));
     }
+    // The trace, streamed as the steps come, goes the same way.
+    const Ran traced = runProgram({"--steps", "4", "--probe", "1", "--trace", "-"}, path("streams"), RLIM_INFINITY);
+    EXPECT_EQ(traced.status, 0) << traced.err;
+    EXPECT_EQ(traced.out.rfind("step,ex@1,hy@1\n1,", 0), 0u) << traced.out;
+    EXPECT_EQ(std::count(traced.out.begin(), traced.out.end(), '\n'), 5);
+    EXPECT_EQ(traced.err.rfind("steps 4 on 3000 cells\n", 0), 0u) << traced.err;
 
     // Standard output is the file it goes to: naming that file too is one
     // file named twice.
@@ -511,8 +656,9 @@ int endOf(pid_t pid)
 
 // The runner stopped while its trace's temporary is there, in a folder of
 // its own that holds only the trace's old text before each try: started,
-// stopped the moment the temporary appears, and tried again when a loaded
-// machine let it finish first. -1 when it never was.
+// stopped the moment its line file is renamed into place (the trace, written
+// as the steps come, is finished after the line), and tried again when a
+// loaded machine let it finish first. -1 when it never was.
 pid_t runnerStoppedWritingTrace(const std::vector<std::string>& arguments, const fs::path& out,
                                 const std::string& oldTrace, const std::string& errPath)
 {
@@ -520,7 +666,7 @@ pid_t runnerStoppedWritingTrace(const std::vector<std::string>& arguments, const
         for (const auto& entry : fs::directory_iterator(out)) fs::remove(entry.path());
         std::ofstream(out / "trace.csv", std::ios::binary) << oldTrace;
         const int watch = inotify_init1(IN_CLOEXEC);
-        if (watch < 0 || inotify_add_watch(watch, out.c_str(), IN_CREATE) < 0) return -1;
+        if (watch < 0 || inotify_add_watch(watch, out.c_str(), IN_MOVED_TO) < 0) return -1;
         const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
         const pid_t runner = startRunner(arguments, nowhere, errPath);
         close(nowhere);
@@ -532,7 +678,7 @@ pid_t runnerStoppedWritingTrace(const std::vector<std::string>& arguments, const
             const ssize_t got = ::read(watch, events, sizeof events);
             for (ssize_t at = 0; at < got;) {
                 const auto* event = reinterpret_cast<const inotify_event*>(events + at);
-                if (event->len > 0 && std::string(event->name).rfind(".trace.csv.tmp", 0) == 0) caught = true;
+                if (event->len > 0 && std::string(event->name) == "line.csv") caught = true;
                 at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
             }
         }

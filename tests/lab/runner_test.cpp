@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -232,27 +233,46 @@ TEST(Runner, TheLayerTrainsShareOneBudgetToldInOneLine)
     EXPECT_NE(notes[0].find("of 1000"), std::string::npos) << runner.err;
 }
 
+// The trace is written as the steps come, and must be what the in-memory
+// writer makes of the program's own steps: long enough to fill the
+// stream's blocks more than once, too.
 TEST(Runner, TracesEveryProbeTheSpectrumProbesToo)
 {
-    Program program;
-    program.run.mainFormLoad();
-    Probes probes;
-    for (int cell : {300, 100, 200}) probes.add(cell);
-    program.run.setStepObserver(&probes);
-    program.startAndExitAfter(700);
-    std::vector<ProbeTrace> traces;
-    for (std::size_t p = 0; p < probes.cells().size(); ++p)
-        traces.push_back({probes.cells()[p], probes.ex(p), probes.hy(p)});
+    const struct {
+        const char* name;
+        int steps;
+        std::vector<int> cells; // as recorded: --probe ones first, then the spectrum's
+        std::vector<std::string> probes;
+        const char* header;
+    } rows[] = {
+        {"three probes, two of them the spectrum's", 700, {300, 100, 200},
+         {"--probe", "300", "--probe", "100", "--reflect-probe", "100", "--transmit-probe", "200"},
+         "step,ex@300,hy@300,ex@100,hy@100,ex@200,hy@200"},
+        {"one probe over several blocks", 30000, {1500}, {"--probe", "1500"}, "step,ex@1500,hy@1500"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Program program;
+        program.run.mainFormLoad();
+        Probes probes;
+        for (int cell : row.cells) probes.add(cell);
+        program.run.setStepObserver(&probes);
+        program.startAndExitAfter(row.steps);
+        std::vector<ProbeTrace> traces;
+        for (std::size_t p = 0; p < probes.cells().size(); ++p)
+            traces.push_back({probes.cells()[p], probes.ex(p), probes.hy(p)});
 
-    Folder folder;
-    const Runner runner =
-        runHeadless({"--steps", "700", "--probe", "300", "--probe", "100", "--reflect-probe", "100",
-                     "--transmit-probe", "200", "--trace", folder / "trace.csv"});
-    ASSERT_EQ(runner.status, 0) << runner.err;
-    const std::string trace = contents(folder / "trace.csv");
-    EXPECT_EQ(linesOf(trace).front(), "step,ex@300,hy@300,ex@100,hy@100,ex@200,hy@200");
-    EXPECT_EQ(linesOf(trace).size(), 701u);
-    EXPECT_EQ(trace, tracesCsv(probes.steps(), traces));
+        Folder folder;
+        std::vector<std::string> arguments = {"--steps", std::to_string(row.steps), "--trace", folder / "trace.csv"};
+        arguments.insert(arguments.end(), row.probes.begin(), row.probes.end());
+        const Runner runner = runHeadless(arguments);
+        ASSERT_EQ(runner.status, 0) << runner.err;
+        const std::string trace = contents(folder / "trace.csv");
+        EXPECT_EQ(linesOf(trace).front(), row.header);
+        EXPECT_EQ(linesOf(trace).size(), static_cast<std::size_t>(row.steps) + 1);
+        EXPECT_TRUE(trace == tracesCsv(probes.steps(), traces)) << "the trace differs from the in-memory writer's";
+        EXPECT_EQ(folder.names(), (std::set<std::string>{"trace.csv"}));
+    }
 }
 
 TEST(Runner, SpectrumIsTheMeasurementOfTheRunsSettings)
@@ -436,6 +456,11 @@ TEST(RunnerProgram, RefusesBadCommandLinesWithOneLineAndNoFileTouched)
         std::vector<std::string> arguments;
         const char* option; // the option the message must name
     };
+    std::vector<std::string> hundredProbes = {"--steps", "2147483647", "--trace", "@new"};
+    for (int cell = 1; cell <= 100; ++cell) {
+        hundredProbes.push_back("--probe");
+        hundredProbes.push_back(std::to_string(cell));
+    }
     const Row rows[] = {
         {"an unknown option", {"--line", "@new", "--frobnicate", "1"}, "--frobnicate"},
         {"a word that is no option", {"--line", "@new", "steps"}, "'steps'"},
@@ -518,10 +543,8 @@ TEST(RunnerProgram, RefusesBadCommandLinesWithOneLineAndNoFileTouched)
          {"--spectrum-steps", "20000000", "--reflect-probe", "500", "--transmit-probe", "1100", "--spectrum",
           "@new"},
          "20000000 steps"},
-        {"a trace of every step of 2^31 - 1 with eight probes",
-         {"--steps", "2147483647", "--trace", "@new", "--probe", "1", "--probe", "2", "--probe", "3",
-          "--probe", "4",          "--probe", "5",    "--probe", "6", "--probe", "7", "--probe", "8"},
-         "GB of memory"},
+        // Some 10 TB: more than any disk the test runs on.
+        {"a trace of every step of 2^31 - 1 with a hundred probes", hundredProbes, "GB; "},
     };
     Folder streams;
     for (const Row& row : rows) {
@@ -548,6 +571,48 @@ TEST(RunnerProgram, RefusesBadCommandLinesWithOneLineAndNoFileTouched)
         EXPECT_EQ(contents(kept), "an older file\n") << row.name;
         EXPECT_EQ(fs::last_write_time(kept), keptTime) << row.name;
     }
+}
+
+// The largest resident size of the real runner, in bytes, as the kernel
+// counted it for the child: -1 when it could not be run.
+long peakResidentBytes(const std::vector<std::string>& arguments, const Folder& streams)
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    const std::string outPath = streams / "stdout";
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::vector<std::string> words = {TAMSEVO_RUN_PROGRAM};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, TAMSEVO_RUN_PROGRAM, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return -1;
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    return usage.ru_maxrss * 1024L;
+}
+
+// A trace is written as it is made: the runner's memory does not grow with
+// its steps. Held in memory, 60,000 steps of eight probes took some 45 MB
+// more than the run without a trace; streamed, the stream's two blocks and
+// its text buffer, about 1 MB.
+TEST(RunnerProgram, ATraceTakesNoMemoryThatGrowsWithItsSteps)
+{
+    Folder streams, outputs;
+    std::vector<std::string> run = {"--steps", "60000"};
+    for (int cell = 100; cell <= 2900; cell += 400) run.insert(run.end(), {"--probe", std::to_string(cell)});
+    std::vector<std::string> traced = run;
+    traced.insert(traced.end(), {"--trace", outputs / "trace.csv"});
+    const long bare = peakResidentBytes(run, streams);
+    const long withTrace = peakResidentBytes(traced, streams);
+    ASSERT_GT(bare, 0);
+    ASSERT_GT(withTrace, 0);
+    EXPECT_EQ(linesOf(contents(outputs / "trace.csv")).size(), 60001u);
+    EXPECT_LT(withTrace - bare, 8L << 20) << "bare " << bare << " bytes, with the trace " << withTrace;
 }
 
 TEST(RunnerProgram, WritesItsOutputsAndHelp)

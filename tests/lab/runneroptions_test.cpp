@@ -358,6 +358,8 @@ TEST(RunnerOptions, HelpNamesEveryOption)
                                "--spectrum FILE",
                                "--spectrum-steps auto|N",
                                "--spectrum-cap N",
+                               "--animation FILE",
+                               "--frame-every K",
                                "--help",
                                "--version"})
         EXPECT_NE(help.find(option), std::string::npos) << option;

@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
-# The runner's bash completion, driven as bash drives it, against the built
-# tamsevo-run: every option of its --help completes, file names follow the
-# options that take a FILE, choices follow the options that take one of a
-# few words, and a number is left to the user.
+# The programs' bash completion, driven as bash drives it, against the built
+# tamsevo-run and tamsevo: every option of their --help completes, file
+# names follow the options that take a FILE (and, for tamsevo, stand for its
+# setup), choices follow the options that take one of a few words, and a
+# number is left to the user.
 #
-# Usage: completion.sh path-to-tamsevo-run path-to-completion
+# Usage: completion.sh path-to-tamsevo-run path-to-completion path-to-tamsevo
 set -uo pipefail
 
-program=${1:?usage: completion.sh path-to-tamsevo-run path-to-completion}
-completion=${2:?usage: completion.sh path-to-tamsevo-run path-to-completion}
+usage="usage: completion.sh path-to-tamsevo-run path-to-completion path-to-tamsevo"
+program=${1:?$usage}
+completion=${2:?$usage}
+gui_program=${3:?$usage}
+completer=_tamsevo_run
 
 # shellcheck source=/dev/null
 source /usr/share/bash-completion/bash_completion || { echo "FAIL: bash-completion is missing: run scripts/setup"; exit 1; }
@@ -34,7 +38,7 @@ complete_line() {
     [[ $1 == *" " || $1 == *"=" || -z $1 ]] && COMP_WORDS+=("")
     COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
     COMPREPLY=()
-    _tamsevo_run "$program" "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
+    "$completer" "$program" "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
     for word in "${COMPREPLY[@]}"; do echo "$word"; done | sort
 }
 
@@ -71,6 +75,11 @@ for option in $file_options; do
     expect "$option=l" "line.csv "
 done
 
+# A batch's LIST is a file, its folders folders alone.
+expect "--batch " "line.csv runs slab.csv "
+expect "--out " "runs "
+expect "--gather=r" "runs "
+
 # Choices, in either spelling of a value.
 expect "--source " "once repeat "
 expect "--injection t" "transparent "
@@ -100,6 +109,24 @@ EOF
 expected_table=$' --setup\t FILE\n --mode\t fast|exact\n -q --quiet\t\n --width\t N'
 table=$(_tamsevo_run_table layout_help)
 [ "$table" = "$expected_table" ] || fail "the help's options read as [$table], expected [$expected_table]"
+
+# The program: its options and Qt's that its help names, a setup file
+# otherwise; a number or a Qt option's value is the user's.
+program=$gui_program
+completer=_tamsevo
+help=$("$program" --help)
+[ -n "$help" ] || fail "$program --help says nothing"
+mentioned=$(grep -oE -- '(^|[^A-Za-z0-9-])--?[a-z][a-z-]*' <<<"$help" | grep -oE -- '--?[a-z][a-z-]*' | sort -u)
+offered=$(complete_line "-")
+[ "$offered" = "$mentioned" ] || fail "tamsevo's options offered differ from --help's: $(diff <(echo "$mentioned") <(echo "$offered") | grep '^[<>]' | tr '\n' ' ')"
+grep -qx -- --lab <<<"$offered" || fail "--lab is not offered"
+touch setup.json
+expect "" "runs setup.json "
+expect "--lab " "runs setup.json "
+expect "--pace 100 s" "setup.json "
+expect "--pace " ""
+expect "-platform " ""
+expect "--cl" "--classic "
 
 [ "$failures" -eq 0 ] || { echo "$failures failures" >&2; exit 1; }
 echo "completion: every option of --help, files and choices where they belong"

@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
-# The Debian package, built by CPack from the build folder, unpacked into a
-# scratch root with dpkg -x: it holds what the install rules install, each
-# file where the package's own metadata (control, md5sums, the desktop entry,
-# the AppStream metainfo) says it is; the metainfo and the desktop entry pass
-# their validators, the manual pages show every option of the programs'
-# --help, and lintian finds no error or warning.
+# The Debian packages, built by CPack from the build folder, unpacked into a
+# scratch root with dpkg -x as if both were installed: tamsevo-run (the
+# runner and the examples, no Qt) and tamsevo (the program and the desktop's
+# files, depending on the runner of its version). With every other package
+# CPack makes (the Python module's, tested on its own) they hold what the
+# install rules install, each file once and where the packages' own
+# metadata (control, md5sums, the desktop entry, the AppStream metainfo)
+# says it is; the metainfo and the desktop entry pass their validators, the
+# manual pages show every option of the programs' --help, the icon is there
+# at every size, the binaries carry no compiler notes, and lintian finds no
+# error, no warning and no hardening tag.
 #
 # Usage: package.sh build-folder project-version
 set -euo pipefail
@@ -23,54 +28,86 @@ require() {
         command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing: run scripts/setup" >&2; exit 1; }
     done
 }
-require cpack dpkg-deb xmllint appstreamcli desktop-file-validate man lintian pkg-config md5sum
+require cpack dpkg-deb xmllint appstreamcli desktop-file-validate man lintian pkg-config md5sum readelf file
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
 # A folder of its own for CPack's staging, so that nothing is written into
-# the build folder while other tests run from it.
-cpack -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/out" >"$scratch/cpack.log" 2>&1 ||
+# the build folder while other tests run from it; umask 022, as
+# dpkg-buildpackage packs.
+(umask 022 && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/out") >"$scratch/cpack.log" 2>&1 ||
     { cat "$scratch/cpack.log" >&2; exit 1; }
-debs=("$scratch"/out/tamsevo_*.deb)
-[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || { echo "FAIL: CPack made no single tamsevo .deb: ${debs[*]}" >&2; exit 1; }
-deb=${debs[0]}
+# The runner's and the program's; the others (the Python module's) are
+# checked by their own tests.
+made=$(cd "$scratch/out" && LC_ALL=C ls -- *.deb | paste -sd' ')
+arch=$(dpkg --print-architecture)
+runner_deb=$scratch/out/tamsevo-run_${version}_$arch.deb
+program_deb=$scratch/out/tamsevo_${version}_$arch.deb
+[ -f "$runner_deb" ] && [ -f "$program_deb" ] || { echo "FAIL: CPack made [$made], not tamsevo-run and tamsevo" >&2; exit 1; }
+# Every package CPack made, unpacked together, as if all were installed.
+for package in "$scratch"/out/*.deb; do dpkg -x "$package" "$scratch/every"; done
 
 root=$scratch/root
-dpkg -x "$deb" "$root"
-# Every package CPack made, unpacked together: the other packages (the
-# Python module's) are checked by their own tests.
-for package in "$scratch"/out/*.deb; do dpkg -x "$package" "$scratch/every"; done
-dpkg-deb -e "$deb" "$scratch/control"
-field() { dpkg-deb -f "$deb" "$1"; }
-
-# The control file: the project's version, and dependencies read from the
-# binaries, the Qt and FFTW libraries they link among them.
-[ "$(field Package)" = tamsevo ] || fail "Package is $(field Package)"
-[ "$(field Version)" = "$version" ] || fail "Version is $(field Version), the project's is $version"
-for library in libqt6widgets6 libqt6charts6 libfftw3-double3 libc6; do
-    [[ ", $(field Depends)," == *", $library "* ]] || fail "Depends lacks $library: $(field Depends)"
+field() { dpkg-deb -f "$1" "$2"; }
+for deb in "$runner_deb" "$program_deb"; do
+    package=$(basename "$deb" | cut -d_ -f1)
+    [ "$(field "$deb" Package)" = "$package" ] || fail "$(basename "$deb") is package $(field "$deb" Package)"
+    [ "$(field "$deb" Version)" = "$version" ] || fail "$package: Version is $(field "$deb" Version), the project's is $version"
+    dpkg -x "$deb" "$root"
+    # The md5sums list every regular file of the package, and each matches.
+    unpacked=$scratch/one/$package
+    mkdir -p "$scratch/one"
+    dpkg-deb -R "$deb" "$unpacked"
+    (cd "$unpacked" && md5sum --quiet -c DEBIAN/md5sums) >&2 || fail "$package: md5sums do not match the files"
+    [ "$(wc -l <"$unpacked/DEBIAN/md5sums")" -eq "$(cd "$unpacked" && find usr -type f | wc -l)" ] ||
+        fail "$package: md5sums do not list every file"
+    doc=$unpacked/usr/share/doc/$package
+    [ -f "$doc/copyright" ] || fail "no $doc/copyright"
+    [ "$(gzip -dc "$doc/changelog.gz" | head -1)" = "tamsevo ($version) unstable; urgency=medium" ] ||
+        fail "$package: the changelog does not open with version $version"
 done
 
-# Every file the install rules install is in a package, and nothing else:
-# what one more install rule adds reaches a package with no change here.
+# Dependencies read from the binaries: the runner needs FFTW and the C++
+# runtime and nothing of Qt; the program its Qt libraries and the runner of
+# its own version.
+runner_depends=$(field "$runner_deb" Depends)
+for library in libfftw3-double3 libc6; do
+    [[ ", $runner_depends," == *", $library "* ]] || fail "tamsevo-run's Depends lacks $library: $runner_depends"
+done
+grep -qi 'qt' <<<"$runner_depends" && fail "tamsevo-run depends on Qt: $runner_depends"
+program_depends=$(field "$program_deb" Depends)
+for library in libqt6widgets6 libqt6charts6 libqt6svg6 libc6; do
+    [[ ", $program_depends," == *", $library"[\ ,]* ]] || fail "tamsevo's Depends lacks $library: $program_depends"
+done
+[[ ", $program_depends," == *", tamsevo-run (= $version),"* ]] ||
+    fail "tamsevo does not depend on tamsevo-run (= $version): $program_depends"
+[ -x "$scratch/one/tamsevo-run/usr/bin/tamsevo-run" ] || fail "tamsevo-run does not hold the runner"
+[ -x "$scratch/one/tamsevo/usr/bin/tamsevo" ] || fail "tamsevo does not hold the program"
+[ -e "$scratch/one/tamsevo/usr/bin/tamsevo-run" ] && fail "tamsevo holds the runner too"
+
+# The binaries are stripped of the compiler's notes.
+for program in tamsevo tamsevo-run; do
+    readelf -S "$root/usr/bin/$program" | grep -q '\.comment' && fail "$program has a .comment section"
+done
+
+# The icon at every size of the hicolor theme, each a PNG of that size.
+for size in 16 24 32 48 64 128 256; do
+    icon=$root/usr/share/icons/hicolor/${size}x$size/apps/tamsevo.png
+    file -b "$icon" 2>/dev/null | grep -q "^PNG image data, $size x $size," || fail "no ${size} px PNG icon: $(file -b "$icon")"
+done
+
+# Every file the install rules install is in one of the packages, and
+# nothing else: what one more install rule adds reaches a package with no
+# change here.
 cmake --install "$build" --prefix "$scratch/installed/usr" >/dev/null
 (cd "$scratch/installed" && find . -not -type d | sort) >"$scratch/installed.list"
 (cd "$scratch/every" && find . -not -type d | sort) >"$scratch/every.list"
-(cd "$root" && find . -not -type d | sort) >"$scratch/packaged.list"
 diff -u "$scratch/installed.list" "$scratch/every.list" >&2 || fail "the packages' files differ from the installed ones"
+(for package in "$scratch"/out/*.deb; do dpkg-deb -c "$package" | awk '$1 !~ /^d/ { print $NF }'; done) | sort | uniq -d |
+    grep . && fail "files in two packages"
 (cd "$root" && find . -path ./usr -prune -o -print | grep -vx .) && fail "files outside /usr"
 [ -d "$root/usr/local" ] && fail "files under /usr/local"
-
-# The md5sums list every regular file, and each matches.
-(cd "$root" && md5sum --quiet -c "$scratch/control/md5sums") >&2 || fail "md5sums do not match the files"
-[ "$(wc -l <"$scratch/control/md5sums")" -eq "$(grep -c . "$scratch/packaged.list")" ] ||
-    fail "md5sums list $(wc -l <"$scratch/control/md5sums") files, the package holds $(grep -c . "$scratch/packaged.list")"
-
-doc=$root/usr/share/doc/$(field Package)
-[ -f "$doc/copyright" ] || fail "no $doc/copyright"
-[ "$(gzip -dc "$doc/changelog.gz" | head -1)" = "tamsevo ($version) unstable; urgency=medium" ] ||
-    fail "the changelog does not open with version $version"
 
 # The desktop entry starts a program of the package and shows its icon.
 entries=("$root"/usr/share/applications/*.desktop)
@@ -78,8 +115,10 @@ entries=("$root"/usr/share/applications/*.desktop)
 entry=${entries[0]}
 output=$(desktop-file-validate "$entry" 2>&1) && [ -z "$output" ] || fail "desktop-file-validate: $output"
 value() { sed -n "s/^$1=//p" "$entry"; }
-exec_program=$(value Exec | cut -d' ' -f1)
-[ -x "$root/usr/bin/$exec_program" ] || fail "Exec=$exec_program is not in usr/bin"
+# The entry's command and its actions' commands.
+while read -r exec_program; do
+    [ -x "$root/usr/bin/$exec_program" ] || fail "Exec=$exec_program is not in usr/bin"
+done < <(value Exec | cut -d' ' -f1)
 icon=$(value Icon)
 compgen -G "$root/usr/share/icons/hicolor/*/apps/$icon.*" >/dev/null || fail "Icon=$icon is not in the hicolor theme"
 
@@ -125,18 +164,22 @@ for binary in $binaries; do
     grep -q "^$binary $version" <<<"$shown" || fail "man $binary is not of version $version"
 done
 
-# The runner's completion sits where bash-completion looks for it, and loads.
+# Each program's completion sits where bash-completion looks for it, and loads.
 completions=$(pkg-config --variable=completionsdir bash-completion)
-completion=$root$completions/tamsevo-run
-if [ -f "$completion" ]; then
-    bash -c 'source /usr/share/bash-completion/bash_completion && source "$1" && complete -p tamsevo-run' _ "$completion" \
-        >/dev/null || fail "the completion does not load"
-else
-    fail "no completion in $completions"
-fi
+for program in tamsevo tamsevo-run; do
+    completion=$root$completions/$program
+    if [ -f "$completion" ]; then
+        bash -c 'source /usr/share/bash-completion/bash_completion && source "$1" && complete -p "$2"' _ \
+            "$completion" "$program" >/dev/null || fail "the completion of $program does not load"
+    else
+        fail "no completion of $program in $completions"
+    fi
+done
 
-output=$(lintian --no-tag-display-limit "$deb" 2>&1 | grep -v '^running with root privileges') || true
-grep -E '^[EW]:' <<<"$output" && fail "lintian: $output"
+# Errors, warnings, and the hardening tags, which are only shown as
+# information.
+output=$(lintian -I --tag-display-limit 0 "$runner_deb" "$program_deb" 2>&1 | grep -v '^running with root privileges') || true
+grep -E '^[EW]:|hardening|unneeded-section' <<<"$output" && fail "lintian: $output"
 
 [ "$failures" -eq 0 ] || { echo "$failures failures" >&2; exit 1; }
-echo "$(basename "$deb"): every file in place"
+echo "$made: every file in place"

@@ -59,8 +59,8 @@ output=$(lintian --tag-display-limit 0 "$deb" 2>&1 | grep -v '^running with root
 grep -E '^[EW]:' <<<"$output" && fail "lintian: $output"
 
 # The runner and the examples the tests hold the module against, from the
-# program's package.
-dpkg -x "$(ls "$scratch"/out/tamsevo_*.deb)" "$root"
+# runner's package.
+dpkg -x "$(ls "$scratch"/out/tamsevo-run_*.deb)" "$root"
 site=$root/usr/lib/python3/dist-packages
 loaded=$(cd "$scratch" && PYTHONPATH=$site "$python" -c 'import tamsevo; print(tamsevo.__file__, tamsevo.__version__)')
 [ "$loaded" = "$site/tamsevo$suffix $version" ] || fail "import tamsevo loads $loaded"

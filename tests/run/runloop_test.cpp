@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstring>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -306,6 +307,99 @@ TEST_F(RunLoopTest, RedrawIntervalOfZeroOrLessRedrawsEveryStep)
 
         EXPECT_EQ(yieldSteps(), (std::vector<int>{0, 1, 2, 3}));
     }
+}
+
+// The scripted clock moves only when told: here every step takes this long,
+// as a real step takes its time.
+struct StepCost : StepObserver {
+    StepCost(ScriptedWindowSystem& windows, double seconds) : windows(windows), seconds(seconds) {}
+    void afterStep(const Simulation&) override { windows.now += seconds; }
+    ScriptedWindowSystem& windows;
+    double seconds;
+};
+
+// Flat out, a redraw step yields only when a millisecond or more has passed
+// since the last yield, and only at the steps the described loop redraws at:
+// the 10th, 20th ... after each start or resumption.
+TEST_F(RunLoopTest, FlatOutYieldsAtMostOnceAMillisecondAtItsRedrawSteps)
+{
+    const struct {
+        const char* name;
+        double stepSeconds;
+        std::vector<int> yieldSteps; // the dielectric view's yield first
+    } rows[] = {
+        {"250 us a step: every 10th, as the described loop", 250e-6, {0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100}},
+        {"30 us a step: every 40th", 30e-6, {0, 40, 80, 120}},
+        {"7 us a step: every 150th", 7e-6, {0, 150}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        SetUp();
+        StepCost cost(windows(), row.stepSeconds);
+        loop().setStepObserver(&cost);
+        onYield = [this](const Yield& y) {
+            if (y.stepCount >= 100) loop().exitCommandClick();
+        };
+
+        loop().startCommandClick();
+
+        EXPECT_EQ(yieldSteps(), row.yieldSteps);
+        EXPECT_EQ(form().fieldRedraws(), static_cast<int>(row.yieldSteps.size()) - 1)
+            << "a redraw only with its yield";
+        EXPECT_EQ(form().timeLabels.size(), static_cast<std::size_t>(sim().run.stepCount)) << "a label a step";
+    }
+}
+
+// Clicks in the rarer yields: Stop holds the run at the step whose redraw
+// handled it, with that step's field view drawn last; Start while stopped
+// goes on from it, its next yield a millisecond of steps later.
+TEST_F(RunLoopTest, ClicksInTimedYieldsTakeEffectAtThatStep)
+{
+    StepCost cost(windows(), 30e-6);
+    loop().setStepObserver(&cost);
+    onYield = [&](const Yield& y) {
+        if (y.stepCount == 80 && !y.waiting && y.materialsRedraws == 1) loop().stopCommandClick();
+        if (y.waiting && y.number == 8) loop().startCommandClick();
+        if (y.stepCount >= 160) loop().exitCommandClick();
+    };
+
+    loop().startCommandClick();
+
+    // Yields 1 and 2: the layout and the dielectric view; 3 and 4 the redraws
+    // of 40 and 80; 5 to 8 waiting, the Start's dielectric view (9), then
+    // redraws 40 steps after the resumption.
+    EXPECT_EQ(yieldSteps(), (std::vector<int>{0, 40, 80, 80, 80, 80, 80, 80, 120, 160}));
+    EXPECT_EQ(yields[3].fieldRedraws, 2) << "stopped with step 80's view the last drawn";
+    EXPECT_EQ(yields[6].fieldRedraws, 2);
+    EXPECT_EQ(sim().run.stepCount, 160);
+    EXPECT_EQ(form().timeLabels.size(), 160u) << "no step lost or repeated";
+}
+
+// The yields move, the steps do not: the same steps give the same fields to
+// the last bit, whatever the clock says.
+TEST_F(RunLoopTest, TimedYieldsLeaveTheFieldsBitForBit)
+{
+    const auto runTo = [this](double stepSeconds) {
+        SetUp();
+        StepCost cost(windows(), stepSeconds);
+        loop().setStepObserver(&cost);
+        onYield = [this](const Yield& y) {
+            if (y.stepCount >= 600) loop().exitCommandClick();
+        };
+        loop().startCommandClick();
+        EXPECT_EQ(sim().run.stepCount, 600);
+        std::vector<double> fields;
+        for (int k = 0; k <= sim().line.cellCount; ++k) {
+            fields.push_back(sim().line.grid(0, 0, k).ex);
+            fields.push_back(sim().line.grid(0, 0, k).hy);
+        }
+        return std::make_pair(fields, yields.size());
+    };
+    const auto described = runTo(0);
+    const auto timed = runTo(30e-6);
+    EXPECT_LT(timed.second, described.second) << "the timed run yielded less often";
+    ASSERT_EQ(timed.first.size(), described.first.size());
+    EXPECT_EQ(std::memcmp(timed.first.data(), described.first.data(), timed.first.size() * sizeof(double)), 0);
 }
 
 TEST_F(RunLoopTest, StopBeforeAnyRunOnlySetsTheFlag)

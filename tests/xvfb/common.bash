@@ -14,6 +14,8 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 # changes what a test sees, and no test leaves a choice behind for the user.
 private_config=$(mktemp -d)
 export XDG_CONFIG_HOME=$private_config
+# The desktop's recent files, which opened and saved setups join.
+export XDG_DATA_HOME=$private_config/data
 trap 'rm -rf "$private_config"' EXIT
 
 # Every tool named must be on PATH, and the program must be there to run.

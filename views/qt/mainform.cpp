@@ -482,7 +482,7 @@ QImage MainForm::frameImage()
 void MainForm::exportFrame()
 {
     // Taken before the dialog covers the window.
-    const QImage frame = frameImage();
+    const QImage frame = stampedImage(frameImage(), currentFrameCaption(*this));
     exportFile(exportDialogs, this, QStringLiteral("Export frame"), QStringLiteral("frame.png"),
                QStringLiteral("PNG images (*.png);;All files (*)"),
                [&frame](const std::string& path) { return writePng(path, frame); });

@@ -33,6 +33,7 @@
 #include "setups/qt/setupactions.h"
 #include "views/fieldviews.h"
 #include "views/qt/mainform.h"
+#include "workspace/qt/animationdialog.h"
 #include "workspace/qt/lineviewwidget.h"
 
 namespace {
@@ -377,6 +378,7 @@ void WorkspaceWindow::buildMenus()
     file->addMenu(setups->examplesMenu);
     file->addSeparator();
     file->addActions({exportLineAction, exportFrameAction, exportTracesAction, exportSpectrumAction});
+    file->addAction(AnimationDialog::exportAction(form, this));
     file->addSeparator();
     file->addAction(quitAction);
 
@@ -657,7 +659,7 @@ void WorkspaceWindow::exportLine()
 void WorkspaceWindow::exportFrame()
 {
     // Taken before the dialog covers the view.
-    const QImage frame = lineView->grab().toImage();
+    const QImage frame = stampedImage(lineView->grab().toImage(), currentFrameCaption(form));
     exportFile(form.exportDialogs, this, QStringLiteral("Export frame"), QStringLiteral("frame.png"),
                QStringLiteral("PNG images (*.png);;All files (*)"),
                [&frame](const std::string& path) { return writePng(path, frame); });

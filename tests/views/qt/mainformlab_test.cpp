@@ -20,6 +20,7 @@
 #include "source/qt/wavegeneratorform.h"
 #include "support/qt/labprogram.h"
 #include "support/scriptedwindowsystem.h"
+#include "views/animationframe.h"
 #include "views/qt/mainform.h"
 
 // The lab's ways in from the main window: the field view's right-button
@@ -231,8 +232,9 @@ TEST_F(MainFormLab, AnExportThatCannotBeWrittenSaysWhyAndWritesNothing)
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{});
 }
 
-// The frame is the time label over both views, pixel for pixel as shown.
-TEST_F(MainFormLab, ExportFrameIsTheLabelAndBothViewsAsShown)
+// The frame is the caption band (step, time, setup), then the time label
+// over both views, pixel for pixel as shown.
+TEST_F(MainFormLab, ExportFrameIsTheCaptionThenTheLabelAndBothViewsAsShown)
 {
     for (int n = 0; n < 300; ++n) form().runLoop().singleStep();
     program.nextPath = folder.filePath("frame.png");
@@ -240,15 +242,26 @@ TEST_F(MainFormLab, ExportFrameIsTheLabelAndBothViewsAsShown)
     ASSERT_EQ(program.dialogCaptions, std::vector<QString>{"Export frame"});
     QImage frame;
     ASSERT_TRUE(frame.load(program.nextPath, "PNG"));
-    ASSERT_EQ(frame.size(), QSize(900, 17 + 100 + 100));
+    const int band = frameCaptionHeight;
+    ASSERT_EQ(frame.size(), QSize(900, band + 17 + 100 + 100));
+    const FrameCaption caption{300, sim().run.elapsedLength, sim().run.elapsedSeconds, ""};
+    const AnimationFrame stamp = renderCaptionBand(900, caption);
+    int white = 0;
+    for (int y = 0; y < band; ++y)
+        for (int x = 0; x < 900; ++x) {
+            const Colour c = stamp.pixel(x, y);
+            ASSERT_EQ(frame.pixel(x, y), qRgb(redOf(c), greenOf(c), blueOf(c))) << x << ", " << y;
+            white += c == RGB(255, 255, 255);
+        }
+    EXPECT_GT(white, 100) << "the step and time in white";
     const QImage field = form().fieldMap()->image();
     const QImage strip = form().materialsPlot()->image();
     for (int y = 0; y < 100; ++y)
         for (int x = 0; x < 900; ++x) {
-            ASSERT_EQ(frame.pixel(x, 17 + y), field.pixel(x, y)) << x << ", " << y;
-            ASSERT_EQ(frame.pixel(x, 117 + y), strip.pixel(x, y)) << x << ", " << y;
+            ASSERT_EQ(frame.pixel(x, band + 17 + y), field.pixel(x, y)) << x << ", " << y;
+            ASSERT_EQ(frame.pixel(x, band + 117 + y), strip.pixel(x, y)) << x << ", " << y;
         }
-    EXPECT_EQ(frame.pixel(895, 8), form().timeLabel->palette().color(QPalette::Window).rgb())
+    EXPECT_EQ(frame.pixel(895, band + 8), form().timeLabel->palette().color(QPalette::Window).rgb())
         << "the label's back";
 }
 

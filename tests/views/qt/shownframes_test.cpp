@@ -42,11 +42,13 @@ struct PaintCounter : QObject {
 // the live line on a picture box of its own and composes the step's caption;
 // when the yield has painted the field view, the screen must show exactly
 // those. The field view's frame clock moves a frame every third yield, so a
-// short run presents many frames. Stop comes at a given step; the first wait
-// of the stopped loop checks the window, then the run is ended.
+// short run presents many frames. Stop comes at a given step, once the run
+// has yielded often enough (flat out it yields about once a millisecond);
+// the first wait of the stopped loop checks the window, then the run is
+// ended.
 class FrameCheckingSystem : public QtWindowSystem {
 public:
-    explicit FrameCheckingSystem(int stopAt) : QtWindowSystem(false), stopAt(stopAt) {}
+    FrameCheckingSystem(int stopAt, int leastYields) : QtWindowSystem(false), stopAt(stopAt), leastYields(leastYields) {}
 
     // The window to check, once it is loaded and shown.
     void watch(MainForm& shown)
@@ -67,7 +69,7 @@ public:
         const QImage redrawn = reference.image().copy();
         const std::string caption = form.runLoop().timeLabelText();
         const int before = fieldPaints.paints;
-        if (sim.run.stepCount >= stopAt && stopClickedAt < 0) {
+        if (sim.run.stepCount >= stopAt && yields >= leastYields && stopClickedAt < 0) {
             stopClickedAt = sim.run.stepCount;
             form.stopCommand->click();
         }
@@ -144,6 +146,7 @@ private:
 
     MainForm* form = nullptr;
     int stopAt;
+    int leastYields;
     PictureBox reference;
     PaintCounter fieldPaints;
     Clock::time_point now = Clock::time_point() + std::chrono::hours(1);
@@ -155,10 +158,11 @@ const struct FrameRow {
     double pace; // steps a second, 0 for flat out
     int scroll;
     int stopAt;
+    int leastYields; // before the Stop
 } frameRows[] = {
-    {"FlatOut", 0, 1, 3000},
-    {"FlatOutFurtherAlongTheLine", 0, 700, 3000},
-    {"AtAPaceEveryStepDrawn", 500, 1, 150},
+    {"FlatOut", 0, 1, 3000, 150},
+    {"FlatOutFurtherAlongTheLine", 0, 700, 3000, 150},
+    {"AtAPaceEveryStepDrawn", 500, 1, 150, 0},
 };
 
 class ShownFrames : public ::testing::TestWithParam<FrameRow> {};
@@ -167,7 +171,7 @@ TEST_P(ShownFrames, EveryPresentedFrameAndTheWindowAfterStopAreOrdinaryRedraws)
 {
     const FrameRow& row = GetParam();
     Simulation sim;
-    FrameCheckingSystem system(row.stopAt);
+    FrameCheckingSystem system(row.stopAt, row.leastYields);
     MainForm form(sim, system);
     form.load();
     form.show();

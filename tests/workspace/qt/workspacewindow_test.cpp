@@ -29,6 +29,7 @@
 #include "setups/qt/setupactions.h"
 #include "support/qt/labprogram.h"
 #include "support/scriptedwindowsystem.h"
+#include "views/animationframe.h"
 #include "views/colourmap.h"
 #include "views/fieldviews.h"
 #include "views/lineview.h"
@@ -364,10 +365,19 @@ TEST_F(Workspace, AnExportOfTheFrameIsTheViewAsShown)
     view().refresh(true);
     program.nextPath = folder.filePath("frame.png");
     workspace->exportFrameAction->trigger();
-    const QImage written(program.nextPath);
+    const QImage written = QImage(program.nextPath).convertToFormat(QImage::Format_RGB32);
     ASSERT_FALSE(written.isNull());
-    EXPECT_EQ(written.convertToFormat(QImage::Format_RGB32),
-              view().grab().toImage().convertToFormat(QImage::Format_RGB32));
+    const QImage shown = view().grab().toImage().convertToFormat(QImage::Format_RGB32);
+    // Under the caption band of the step, the time and the setup's name.
+    const int band = frameCaptionHeight;
+    ASSERT_EQ(written.size(), QSize(shown.width(), band + shown.height()));
+    EXPECT_EQ(written.copy(0, band, shown.width(), shown.height()), shown);
+    const AnimationFrame stamp = renderCaptionBand(shown.width(), {0, 0, 0, ""});
+    for (int y = 0; y < band; ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            const Colour c = stamp.pixel(x, y);
+            ASSERT_EQ(written.pixel(x, y), qRgb(redOf(c), greenOf(c), blueOf(c))) << x << ", " << y;
+        }
 }
 
 TEST_F(Workspace, ProbesShowAsNumberedMarks)
@@ -452,7 +462,7 @@ TEST_F(Workspace, FileAndEditHoldTheSetupsActions)
     };
     EXPECT_EQ(captions("fileMenu"), (QStringList{"Open setup...", "Save setup", "Save setup as...", "Recent setups",
                                                  "Examples", "Export line...", "Export frame...", "Export traces...",
-                                                 "Export spectrum...", "Quit"}));
+                                                 "Export spectrum...", "Export animation...", "Quit"}));
     const QStringList edit = captions("editMenu");
     ASSERT_EQ(edit.size(), 3);
     EXPECT_TRUE(edit[0].startsWith("Undo"));
