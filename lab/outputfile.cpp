@@ -40,7 +40,9 @@ struct SignalCleanup {
         std::atomic<int> state{free};
         char path[PATH_MAX] = {};
     };
-    Temporary temporaries[16];
+    // Room for a batch's every setup writing all its outputs at once on a
+    // large machine; pages never written cost no memory.
+    Temporary temporaries[512];
     static constexpr std::size_t noteRoom = 4096;
     char notes[2][noteRoom] = {};
     std::atomic<int> note{0};
