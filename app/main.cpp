@@ -9,6 +9,7 @@
 
 #include "lab/outputfile.h"
 #include "lab/qt/commandline.h"
+#include "model/labmodel.h"
 #include "platform/qt/qtwindowsystem.h"
 #include "run/simulation.h"
 #include "setups/qt/setupactions.h"
@@ -95,18 +96,21 @@ int main(int argc, char** argv)
     // from the build tree; Qt's SVG plugin (libqt6svg6) draws it.
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/tamsevo.svg")));
 
+    // One lab below every window: each of them is a view of it.
     QtWindowSystem windowSystem;
     Simulation simulation;
-    MainForm form(simulation, windowSystem);
-    form.runLoop().setPace(options.pace);
+    LabModel lab(simulation);
+    MainForm form(lab, windowSystem);
+    lab.setPace(options.pace);
     form.load();
 
     // The user's choice of the window to start with is kept between runs,
     // beside the recent setups.
     QSettings settings(QStringLiteral("tamsevo"), QStringLiteral("tamsevo"));
+    MainFormWindows windows(form);
     std::unique_ptr<WorkspaceWindow> workspace;
     const auto openWorkspace = [&] {
-        if (!workspace) workspace = std::make_unique<WorkspaceWindow>(form, settings);
+        if (!workspace) workspace = std::make_unique<WorkspaceWindow>(lab, windows, settings);
         workspace->open();
     };
     addWorkspaceEntries(form, openWorkspace);

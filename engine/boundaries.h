@@ -40,7 +40,9 @@ constexpr int mostMatchedCells = 1000;
 void clearEndMemory(AbsorbingEnds& ends);
 
 // Left end then right end. An end that absorbs with no matched layer is the
-// two-step end: its end cell takes its neighbour's ex of two calls before.
+// two-step absorbing boundary: at a Courant factor of 0.5 a wave in free
+// space crosses a cell in two steps, so its end cell takes its neighbour's ex
+// of two calls before, and the wave leaves as if the line went on.
 // One with a matched layer of N cells leaves its end cell an ordinary cell
 // of the line (the left end updates ex(0) here, the right one's ex(cellCount
 // - 1) was updated with the line) and steps both halves of its layer, whose

@@ -2,8 +2,9 @@
 
 #include "engine/grid.h"
 
-// The two leapfrog halves of a time step. Neither keeps state of its own
-// (a metal's current is the line's, in its losses); both do nothing on a
+// The two leapfrog halves of a time step: the Yee update of a line, ex and
+// hy staggered half a cell and half a step apart. Neither keeps state of its
+// own (a metal's current is the line's, in its losses); both do nothing on a
 // line without its cells. A line with lossy cells takes each run of them
 // with a loop of its own and every other cell with the lossless one, whose
 // bits it keeps.

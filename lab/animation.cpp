@@ -67,22 +67,24 @@ std::string causeOf(int error) { return std::error_code(error, std::generic_cate
 
 } // namespace
 
-// The frames, one after another, then the whole file.
+// The frames, one after another, then the file completed.
 class AnimationEncoder {
 public:
     virtual ~AnimationEncoder() = default;
     virtual bool add(const AnimationFrame& frame, std::string& error) = 0;
-    virtual bool finish(std::string& bytes, std::string& error) = 0;
+    virtual WriteResult finish() = 0;
 };
 
 namespace {
 
-// GIF89a through giflib, into memory: giflib never opens the file, whose
-// creation is left to writeOutputFile (giflib's own EGifOpenFileName makes
-// it 0600).
+// GIF89a through giflib, each piece into the program's output stream as
+// giflib makes it: giflib never opens the file, which the stream makes as
+// every output is made (giflib's own EGifOpenFileName makes it 0600), and a
+// long animation is never held whole.
 class GifEncoder : public AnimationEncoder {
 public:
-    GifEncoder(int width, int height, int delay) : width(width), delay(delay)
+    GifEncoder(const std::string& path, int width, int height, int delay)
+        : stream(path), shown(path), width(width), delay(delay)
     {
         int error = 0;
         gif = EGifOpen(this, &GifEncoder::output, &error);
@@ -147,25 +149,24 @@ public:
         return true;
     }
 
-    bool finish(std::string& bytes, std::string& error) override
+    WriteResult finish() override
     {
-        if (!failure.empty()) return report(error);
-        int closeError = 0;
-        const int closed = EGifCloseFile(gif, &closeError);
-        gif = nullptr;
-        if (closed != GIF_OK) {
-            fail(closeError);
-            return report(error);
+        if (failure.empty()) {
+            int closeError = 0;
+            const int closed = EGifCloseFile(gif, &closeError);
+            gif = nullptr;
+            if (closed != GIF_OK) fail(closeError);
         }
-        bytes = std::move(text);
-        return true;
+        // Unfinished, the stream leaves no file behind.
+        if (!failure.empty()) return {printableText("cannot write " + shown + ": " + failure)};
+        return stream.finish();
     }
 
 private:
     static int output(GifFileType* file, const GifByteType* data, int length)
     {
         auto* self = static_cast<GifEncoder*>(file->UserData);
-        self->text.append(reinterpret_cast<const char*>(data), std::size_t(length));
+        self->stream.write(reinterpret_cast<const char*>(data), std::size_t(length));
         return length;
     }
 
@@ -180,11 +181,12 @@ private:
         return false;
     }
 
+    OutputStream stream;
+    std::string shown;
     GifFileType* gif = nullptr;
     int width;
     int delay;
     std::vector<GifPixelType> row;
-    std::string text;
     std::string failure;
 };
 
@@ -209,7 +211,8 @@ bool onPath(const std::string& program)
 // send, not a SIGPIPE that would end this program.
 class FfmpegEncoder : public AnimationEncoder {
 public:
-    FfmpegEncoder(AnimationFormat format, int width, int height, int delay) : width(width), height(height)
+    FfmpegEncoder(const std::string& path, AnimationFormat format, int width, int height, int delay)
+        : shown(path), width(width), height(height)
     {
         std::error_code failed;
         const std::filesystem::path temporary = std::filesystem::temp_directory_path(failed);
@@ -296,17 +299,15 @@ public:
         return true;
     }
 
-    bool finish(std::string& bytes, std::string& error) override
+    WriteResult finish() override
     {
-        if (!failure.empty()) return report(error);
-        if (!end()) return report(error);
-        std::ifstream file(output, std::ios::binary);
-        bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-        if (!file.good() && !file.eof()) {
-            failure = "cannot read what ffmpeg wrote";
-            return report(error);
+        if (failure.empty() && end()) {
+            std::ifstream file(output, std::ios::binary);
+            const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+            if (file.bad()) failure = "cannot read what ffmpeg wrote";
+            if (failure.empty()) return writeOutputFile(shown, bytes);
         }
-        return true;
+        return {printableText("cannot write " + shown + ": " + failure)};
     }
 
 private:
@@ -339,6 +340,7 @@ private:
         return false;
     }
 
+    std::string shown;
     int width, height;
     std::string folder, output, failure;
     int input = -1;
@@ -370,6 +372,10 @@ std::string animationProblem(AnimationFormat format)
 
 const std::uint32_t* animationPalette() { return palette.colours; }
 
+namespace {
+constexpr const char sizeChange[] = "the frames changed size";
+} // namespace
+
 int animationPaletteIndex(Colour colour)
 {
     const int r = redOf(colour), g = greenOf(colour), b = blueOf(colour);
@@ -391,8 +397,8 @@ int animationPaletteIndex(Colour colour)
     return best;
 }
 
-AnimationWriter::AnimationWriter(AnimationFormat format, int delayCentiseconds)
-    : format(format), delay(std::max(delayCentiseconds, 1))
+AnimationWriter::AnimationWriter(AnimationFormat format, std::string path, int delayCentiseconds)
+    : format(format), path(std::move(path)), delay(std::max(delayCentiseconds, 1))
 {
 }
 
@@ -405,12 +411,12 @@ bool AnimationWriter::add(const AnimationFrame& frame)
         width = frame.width;
         height = frame.height;
         if (format == AnimationFormat::gif)
-            encoder = std::make_unique<GifEncoder>(width, height, delay);
+            encoder = std::make_unique<GifEncoder>(path, width, height, delay);
         else
-            encoder = std::make_unique<FfmpegEncoder>(format, width, height, delay);
+            encoder = std::make_unique<FfmpegEncoder>(path, format, width, height, delay);
     }
     if (frame.width != width || frame.height != height) {
-        failure = "the frames changed size";
+        failure = sizeChange;
         return false;
     }
     if (!encoder->add(frame, failure)) return false;
@@ -418,14 +424,17 @@ bool AnimationWriter::add(const AnimationFrame& frame)
     return true;
 }
 
-WriteResult AnimationWriter::finish(const std::string& path)
+WriteResult AnimationWriter::finish()
 {
-    if (failure.empty() && frameCount == 0) failure = "no frames to write";
-    std::string bytes;
-    if (failure.empty()) encoder->finish(bytes, failure);
+    if (!encoder) return {printableText("cannot write " + path + ": " + (failure.empty() ? "no frames to write" : failure))};
+    // A frame of another size is the caller's mistake: the file is not made.
+    if (failure == sizeChange) {
+        encoder.reset();
+        return {printableText("cannot write " + path + ": " + failure)};
+    }
+    const WriteResult written = encoder->finish();
     encoder.reset();
-    if (!failure.empty()) return {printableText("cannot write " + path + ": " + failure)};
-    return writeOutputFile(path, bytes);
+    return written;
 }
 
 struct AnimationJob::Copy {
@@ -438,11 +447,12 @@ struct AnimationJob::Copy {
 };
 
 AnimationJob::AnimationJob(const Simulation& sim, const ViewState& view, std::int16_t scrollValue,
-                           std::string setupName, AnimationFormat format, std::int32_t firstStep,
+                           std::string setupName, AnimationFormat format, const std::string& path,
+                           std::int32_t firstStep,
                            std::int32_t lastStep, std::int32_t frameEvery)
     : copy(std::make_unique<Copy>(sim)), view(view), scrollValue(scrollValue), setupName(std::move(setupName)),
       firstStep(std::max(firstStep, 0)), lastStep(lastStep), frameEvery(std::max(frameEvery, 1)),
-      writer(format)
+      writer(format, path)
 {
     if (this->firstStep < copy->sim.run.stepCount) resetKeepingSetup(copy->sim);
     startStep = copy->sim.run.stepCount;

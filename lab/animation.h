@@ -11,9 +11,11 @@
 
 // Animations of the line for slides and pages: frames of views/animationframe
 // written as a GIF through giflib, or as MP4 or WebP through an ffmpeg
-// process when there is one on PATH. The file is made once every frame is in,
-// through writeOutputFile, so it is replaced whole and made with the user's
-// mode (umask) as every output of the lab is.
+// process when there is one on PATH. The file goes through the lab's output
+// writers (a GIF streamed as its frames come, a video once ffmpeg is done), so
+// it is replaced whole at the end and made with the user's mode (umask) as
+// every output of the lab is; an animation left unfinished leaves the old
+// file as it was.
 
 enum class AnimationFormat { gif, mp4, webp };
 
@@ -40,22 +42,25 @@ class AnimationEncoder;
 
 class AnimationWriter {
 public:
-    explicit AnimationWriter(AnimationFormat format, int delayCentiseconds = defaultFrameDelay);
+    AnimationWriter(AnimationFormat format, std::string path, int delayCentiseconds = defaultFrameDelay);
     ~AnimationWriter();
     AnimationWriter(const AnimationWriter&) = delete;
     AnimationWriter& operator=(const AnimationWriter&) = delete;
 
-    // Every frame is the size of the first. False, with error() set, when the
-    // encoder failed; later frames are then ignored.
+    // Every frame is the size of the first; the file's writing begins with
+    // it. False, with error() set, when the encoder failed; later frames are
+    // then ignored.
     bool add(const AnimationFrame& frame);
-    // The file, with every frame added; an animation of no frames is refused.
-    WriteResult finish(const std::string& path);
+    // The file completed, with every frame added; an animation of no frames
+    // is refused and makes no file.
+    WriteResult finish();
 
     int frames() const { return frameCount; }
     const std::string& error() const { return failure; }
 
 private:
     AnimationFormat format;
+    std::string path;
     int delay;
     int frameCount = 0;
     int width = 0, height = 0;
@@ -72,7 +77,8 @@ private:
 class AnimationJob {
 public:
     AnimationJob(const Simulation& sim, const ViewState& view, std::int16_t scrollValue, std::string setupName,
-                 AnimationFormat format, std::int32_t firstStep, std::int32_t lastStep, std::int32_t frameEvery);
+                 AnimationFormat format, const std::string& path, std::int32_t firstStep, std::int32_t lastStep,
+                 std::int32_t frameEvery);
     ~AnimationJob();
 
     // Takes at most this many steps; true while steps remain and the
@@ -82,7 +88,7 @@ public:
     double progress() const;
     int frames() const { return writer.frames(); }
     // The file, as AnimationWriter::finish writes it.
-    WriteResult finish(const std::string& path) { return writer.finish(path); }
+    WriteResult finish() { return writer.finish(); }
 
 private:
     void addFrame();

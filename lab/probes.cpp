@@ -30,14 +30,6 @@ bool Probes::remove(int cell)
     return true;
 }
 
-void Probes::clearProbes()
-{
-    probeCells.clear();
-    exKept.clear();
-    hyKept.clear();
-    stepsKept.clear();
-}
-
 void Probes::clearTraces()
 {
     stepsKept.clear();

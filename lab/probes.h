@@ -22,7 +22,6 @@ public:
     // traces cover the same steps.
     bool add(int cell);
     bool remove(int cell);
-    void clearProbes();
     const std::vector<int>& cells() const { return probeCells; }
 
     // Forgets what was recorded, keeps the probes.

@@ -169,7 +169,7 @@ int run(const RunnerOptions& options, std::ostream& out, std::ostream& err, RunR
             err << programName << ": --animation: " << problem << '\n';
             return usageErrorStatus;
         }
-        animation.emplace(format);
+        animation.emplace(format, options.animationFile);
     }
 
     // Written as the steps come, only for a trace file: the summary reads
@@ -191,7 +191,7 @@ int run(const RunnerOptions& options, std::ostream& out, std::ostream& err, RunR
 
     Outputs outputs;
     if (animation)
-        if (const WriteResult written = animation->finish(options.animationFile); !written.ok())
+        if (const WriteResult written = animation->finish(); !written.ok())
             outputs.fail(err, written.error);
     Measurement spectrum;
     if (!options.spectrumFile.empty()) {

@@ -12,9 +12,9 @@
 // The line tamsevo-run steps, for the runner and for anything else that must
 // take the runner's steps bit for bit (the Python module): a simulation on a
 // main window that shows nothing, loaded as the program loads at start, then
-// set up as the options ask, the way the program gets there: the Materials
-// Design's Accepts, the losses, the ends and source modes, then the table
-// Start builds from the Wave Generator's boxes.
+// given the setup the options describe as the program opens one: the
+// Materials Design's Accepts, the losses, the ends and source modes, then the
+// table the Wave Generator builds from its boxes.
 class RunnerLine {
 public:
     explicit RunnerLine(const RunnerOptions& options);

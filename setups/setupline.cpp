@@ -16,7 +16,7 @@ std::string setupNumberText(double value)
     return std::string(text, written.ptr);
 }
 
-std::string applyProfile(Line& line, const std::vector<ProfileEntry>& profile, long budget)
+std::string applyProfile(Line& line, const std::vector<ProfileEntry>& profile, long budget, std::size_t* cutEntry)
 {
     // Accept draws each layer on the Materials Design strip; this has none.
     NullSurface strip;
@@ -42,6 +42,7 @@ std::string applyProfile(Line& line, const std::vector<ProfileEntry>& profile, l
                 return acceptAssignment(line, selection, inputs, strip, &visits);
             },
             profile[index]);
+        if (!whole && cutEntry) *cutEntry = index;
         if (!whole)
             return "profile[" + std::to_string(index) + "]: the layer trains reached their budget of " +
                    std::to_string(budget) + " cell visits here; this entry was cut short and the " +
@@ -152,13 +153,13 @@ void resetKeepingSetup(Simulation& sim)
     sim.source.labStep = 0;
 }
 
-std::string applySetup(Simulation& sim, const Setup& setup)
+std::string applySetup(Simulation& sim, const Setup& setup, std::size_t* cutEntry)
 {
     resetKeepingSetup(sim);
     Grid& grid = sim.line.grid;
     if (grid.exists())
         for (int k = 0; k <= grid.highestZ(); ++k) grid(0, 0, k).dielectricConstant = 1;
-    const std::string note = applyProfile(sim.line, setup.profile);
+    const std::string note = applyProfile(sim.line, setup.profile, mostSetupLayerVisits, cutEntry);
     sim.line.losses.clear();
     applyLosses(sim.line.losses, setup.losses);
     sim.ends.absorbLeft = setup.absorbLeft ? flagTrue : flagFalse;

@@ -16,10 +16,10 @@ std::string setupNumberText(double value);
 
 // Each entry as Materials Design's Accept gives it, the layer trains within
 // one budget of cell visits (a smaller one for a fuzzer's many tries).
-// Returns one line when the budget ran out, naming the entry cut short;
-// else an empty text.
+// Returns one line when the budget ran out, naming the entry cut short (and
+// its index in cutEntry, when given); else an empty text.
 std::string applyProfile(Line& line, const std::vector<ProfileEntry>& profile,
-                         long budget = mostSetupLayerVisits);
+                         long budget = mostSetupLayerVisits, std::size_t* cutEntry = nullptr);
 // The line's constants as ranges of equal value, cells of 1 left out: applied
 // on a line of 1s it gives every constant back bit for bit.
 std::vector<ProfileEntry> profileOfLine(const Line& line);
@@ -48,5 +48,6 @@ void resetKeepingSetup(Simulation& sim);
 
 // A loaded simulation reset, then given the setup's profile (on a line of
 // 1s), losses (on a lossless line), ends, source modes and table, as the
-// runner builds its own. Returns applyProfile's line.
-std::string applySetup(Simulation& sim, const Setup& setup);
+// runner builds its own. Returns applyProfile's line, and the entry it cut
+// short in cutEntry when given.
+std::string applySetup(Simulation& sim, const Setup& setup, std::size_t* cutEntry = nullptr);

@@ -6,6 +6,7 @@
 
 #include "platform/conversions.h"
 #include "views/colourmap.h"
+#include "views/fieldframe.h"
 
 namespace {
 
@@ -95,7 +96,8 @@ int cellAtPixel(CellSpan span, int width, double x)
 
 float gainLevel(float fieldScale, double gain) { return float(fieldScale / gain); }
 
-void paintScaledField(DrawingSurface& surface, const Line& line, CellSpan span, int width, float level)
+void paintScaledField(DrawingSurface& surface, const Line& line, CellSpan span, int width, float level,
+                      float fieldScale)
 {
     if (!drawable(line, span, width)) {
         surface.Cls();
@@ -105,20 +107,25 @@ void paintScaledField(DrawingSurface& surface, const Line& line, CellSpan span, 
     const double* hy = line.grid.hy();
     const int last = span.first + span.count - 1;
     if (span.count <= width) {
-        // The cells' own scale, as the main window's field view sets it: a
-        // span as wide as the view puts cell k in column k - first.
-        surface.Scale(float(span.first), 2, float(span.first + span.count), -2);
-        surface.Cls();
-        for (int i = span.first; i <= last; ++i)
-            surface.Line(float(i), -2.0f, float(i), 2.0f, fieldColour(ex[i], level));
-        // The curve's first segment starts a cell left of the view, as there.
+        // The main window's frame of the span's cells: a span as wide as the
+        // view puts cell k in column k - first, as its field view does.
+        FieldFrame frame;
+        frame.scaled = true;
+        frame.start = span.first;
+        frame.end = span.first + span.count;
+        frame.last = last;
+        frame.fieldScale = fieldScale;
+        frame.level = level;
+        // The curve's first segment starts a cell left of the view; at cell
+        // 0, which has none, at cell 0 itself.
         const int before = std::max(span.first - 1, 0);
-        float previous = coordinateToSingle(hy[before]);
-        for (int i = span.first; i <= last; ++i) {
-            const float current = coordinateToSingle(hy[i]);
-            surface.Line(float(i - 1), previous, float(i), current, yellow);
-            previous = current;
+        if (span.first == 0) {
+            frame.ex.push_back(ex[0]);
+            frame.hy.push_back(hy[0]);
         }
+        frame.ex.insert(frame.ex.end(), ex + before, ex + last + 1);
+        frame.hy.insert(frame.hy.end(), hy + before, hy + last + 1);
+        paintFieldFrame(surface, frame);
         return;
     }
     surface.Scale(0, 2, float(width), -2);

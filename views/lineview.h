@@ -47,9 +47,11 @@ float gainLevel(float fieldScale, double gain);
 
 // The field: a bar per column in fieldColour of the column's field of
 // largest magnitude at level, and the hy curve on -2..2 in yellow. With no
-// more cells than pixels the scale is that of the cells, as in the main
-// window's field view, so a view as wide as the span draws the same picture.
-void paintScaledField(DrawingSurface& surface, const Line& line, CellSpan span, int width, float level);
+// more cells than pixels it is the main window's own painter on the span's
+// cells, on -fieldScale..fieldScale, so a view as wide as the span draws the
+// main window's picture at every field scale.
+void paintScaledField(DrawingSurface& surface, const Line& line, CellSpan span, int width, float level,
+                      float fieldScale);
 // The dielectric profile on 0..15 in yellow, each column's lowest to highest
 // constant; the cells from selectFirst to selectLast (if any) boxed in white.
 void paintScaledProfile(DrawingSurface& surface, const Line& line, CellSpan span, int width, int selectFirst = 0,

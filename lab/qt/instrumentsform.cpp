@@ -138,20 +138,8 @@ QCategoryAxis* InstrumentsForm::wavelengthAxis(const FrequencyBand& band, float 
     return axis;
 }
 
-void ProbeRecorder::afterStep(const Simulation& sim)
-{
-    const std::int32_t step = sim.run.stepCount;
-    // A count held at its largest value repeats; only a count that went back
-    // means a new problem.
-    if (probes.size() > 0 && step < probes.steps().back()) {
-        probes.clearTraces();
-        ++restarts;
-    }
-    probes.afterStep(sim);
-}
-
-InstrumentsForm::InstrumentsForm(RunLoop& run, ExportDialogs& dialogs, std::function<QString()> timeUnit)
-    : run(run), sim(run.simulation()), dialogs(dialogs), timeUnit(std::move(timeUnit))
+InstrumentsForm::InstrumentsForm(LabModel& model, RunLoop& run, ExportDialogs& dialogs)
+    : lab(model), run(run), sim(run.simulation()), dialogs(dialogs)
 {
     setObjectName(QStringLiteral("instrumentsForm"));
     setWindowTitle(QStringLiteral("Instruments"));
@@ -199,6 +187,8 @@ InstrumentsForm::InstrumentsForm(RunLoop& run, ExportDialogs& dialogs, std::func
     probesEdited();
     showPace();
     refresh();
+    tellSpectrumSettings();
+    lab.addObserver(this);
 }
 
 InstrumentsForm::~InstrumentsForm()
@@ -210,6 +200,7 @@ InstrumentsForm::~InstrumentsForm()
         panelWidgets[slot]->removeEventFilter(this);
         if (!isPanelHome(panelWidgets[slot])) delete panelWidgets[slot];
     }
+    lab.removeObserver(this);
     // The worker reads only its own copy; it stops at the next step.
     cancelRequested = true;
     if (worker.joinable()) worker.join();
@@ -261,18 +252,29 @@ void InstrumentsForm::panelMoved(Slot slot)
     followVisibility();
 }
 
-// The readouts and traces refresh while any panel can be seen, here or
-// elsewhere.
+bool InstrumentsForm::refreshing() const { return refreshTimer && refreshTimer->isActive(); }
+
+bool InstrumentsForm::panelSeen() const
+{
+    for (QWidget* panel : panelWidgets)
+        if (panel && panel->isVisible() && !panel->window()->isMinimized()) return true;
+    return false;
+}
+
+// The readouts and traces refresh a few times a second while a run goes on
+// and any panel can be seen, here or elsewhere; stopped, they change only
+// when the lab model tells of a change, and no timer runs.
 void InstrumentsForm::followVisibility()
 {
     if (!refreshTimer) return;
-    bool seen = false;
+    // A window minimised hides nothing of its panels, but tells itself.
     for (QWidget* panel : panelWidgets)
-        if (panel && panel->isVisible()) seen = true;
+        if (panel && panel->window() != panel) panel->window()->installEventFilter(this);
+    const bool seen = panelSeen();
     if (seen && !refreshTimer->isActive()) {
         showPace();
         refresh();
-        refreshTimer->start();
+        if (lab.running()) refreshTimer->start();
     } else if (!seen) {
         refreshTimer->stop();
     }
@@ -280,6 +282,7 @@ void InstrumentsForm::followVisibility()
 
 bool InstrumentsForm::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::WindowStateChange && watched->isWidgetType()) followVisibility();
     for (int slot = 0; slot < slotCount; ++slot) {
         if (watched != panelWidgets[slot]) continue;
         switch (event->type()) {
@@ -592,6 +595,10 @@ QWidget* InstrumentsForm::buildSpectrumBox()
     });
     for (CheckedSpinBox* entry : {reflectCellBox, transmitCellBox, measureStepsBox})
         connect(entry, &QSpinBox::valueChanged, this, [this] { checkMeasureSetup(); });
+    // The boxes' values are the lab model's spectrum settings.
+    for (CheckedSpinBox* entry : {reflectCellBox, transmitCellBox, measureStepsBox})
+        connect(entry, &QSpinBox::valueChanged, this, &InstrumentsForm::tellSpectrumSettings);
+    connect(measureAutoCheck, &QCheckBox::toggled, this, &InstrumentsForm::tellSpectrumSettings);
     for (CheckedSpinBox* entry : {reflectCellBox, transmitCellBox, measureStepsBox}) {
         connect(entry, &CheckedSpinBox::refused, this, [this](const QString& why) { showNote(spectrumNote, why); });
         connect(entry, &CheckedSpinBox::refusalOutdated, this, [this] { showNote(spectrumNote, QString()); });
@@ -625,7 +632,7 @@ void InstrumentsForm::showPace()
 
 void InstrumentsForm::flatOutCheckToggled(bool checked)
 {
-    run.setPace(checked ? 0 : paceBox->value());
+    lab.setPace(checked ? 0 : paceBox->value());
     showPace();
 }
 
@@ -637,19 +644,19 @@ void InstrumentsForm::paceSliderChange(int position)
         const QSignalBlocker block(paceBox);
         paceBox->setValue(int(std::lround(sliderPace(position))));
     }
-    run.setPace(paceBox->value());
+    lab.setPace(paceBox->value());
     showPace();
 }
 
 void InstrumentsForm::paceBoxChange(int stepsPerSecond)
 {
-    run.setPace(stepsPerSecond);
+    lab.setPace(stepsPerSecond);
     showPace();
 }
 
 void InstrumentsForm::stepCommandClick()
 {
-    run.singleStep();
+    lab.singleStep();
     refresh();
 }
 
@@ -660,15 +667,51 @@ void InstrumentsForm::runCommandClick()
     // Greyed at once, not at the next refresh, for the run this click starts.
     stepCommand->setEnabled(false);
     runCommand->setEnabled(false);
-    run.runSteps(runCountBox->value());
+    lab.runSteps(runCountBox->value());
     refreshReadouts();
 }
 
 void InstrumentsForm::sourceModeClick()
 {
-    sim.source.play = onceOption->isChecked() ? SourcePlay::once : SourcePlay::repeat;
-    sim.source.injection =
-        transparentOption->isChecked() ? SourceInjection::transparent : SourceInjection::hard;
+    lab.setSourceModes(onceOption->isChecked() ? SourcePlay::once : SourcePlay::repeat,
+                       transparentOption->isChecked() ? SourceInjection::transparent : SourceInjection::hard);
+}
+
+void InstrumentsForm::tellSpectrumSettings()
+{
+    SpectrumSettings settings;
+    settings.reflectProbe = reflectCellBox->value();
+    settings.transmitProbe = transmitCellBox->value();
+    settings.steps = measureAutoCheck->isChecked() ? automaticSpectrumSteps : measureStepsBox->value();
+    lab.setSpectrumSettings(settings);
+}
+
+void InstrumentsForm::labChanged(LabModel&, unsigned changes)
+{
+    if (changes & paceChange) showPace();
+    if (changes & spectrumChange) showSpectrumAge();
+    if (changes & (runChange | sourceModesChange | timeUnitChange)) refreshReadouts();
+    if (!panelSeen()) return;
+    if (changes & (runChange | profileChange | endsChange | waveChange | setupOpened)) refresh();
+    if ((changes & runChange) && lab.running() && !refreshTimer->isActive()) refreshTimer->start();
+}
+
+// A spectrum of a setup since changed stays, so that the two can be
+// compared, but never passes for the line's: its status and its chart say
+// on what it was measured.
+void InstrumentsForm::showSpectrumAge()
+{
+    if (!measured || measuredText.isEmpty()) return;
+    if (lab.spectrumStale()) {
+        measureStatus->setText(QStringLiteral("Measured on an earlier setup: the profile, the ends or the "
+                                              "source have changed since. Measure again for this one.\n") +
+                               measuredText);
+        measureStatus->setStyleSheet(QStringLiteral("color: #a00000"));
+        if (spectrumChart) spectrumChart->setTitle(QStringLiteral("Measured on an earlier setup"));
+    } else {
+        measureStatus->setText(measuredText);
+        measureStatus->setStyleSheet(measured->valid() ? QString() : QStringLiteral("color: #a00000"));
+    }
 }
 
 // However the cell came (the box, Probe here), a probe not added says why
@@ -692,7 +735,7 @@ QString InstrumentsForm::probeRefusal(int cell) const
 bool InstrumentsForm::addProbe(int cell)
 {
     QString refusal = probeRefusal(cell);
-    if (refusal.isEmpty() && !recorder.probes.add(cell))
+    if (refusal.isEmpty() && !lab.recorder().probes.add(cell))
         refusal = QStringLiteral("Cell %1 not probed: the line's cells run from 0 to %2.").arg(cell).arg(lastCell);
     if (!refusal.isEmpty()) {
         showNote(probesNote, refusal);
@@ -706,14 +749,14 @@ bool InstrumentsForm::addProbe(int cell)
 
 bool InstrumentsForm::removeProbe(int cell)
 {
-    if (!recorder.probes.remove(cell)) return false;
+    if (!lab.recorder().probes.remove(cell)) return false;
     probesEdited();
     return true;
 }
 
 void InstrumentsForm::clearTraces()
 {
-    recorder.probes.clearTraces();
+    lab.recorder().probes.clearTraces();
     // The charts follow at once, not at the next refresh of a shown window.
     tracesStale = true;
     refreshTraces();
@@ -733,7 +776,8 @@ void InstrumentsForm::removeProbeCommandClick()
 void InstrumentsForm::probesEdited()
 {
     const auto& cells = probes().cells();
-    run.setStepObserver(cells.empty() ? nullptr : &recorder);
+    run.setStepObserver(cells.empty() ? nullptr : &lab.recorder());
+    lab.setProbes(cells);
     probeList->clear();
     for (std::size_t p = 0; p < cells.size(); ++p)
         probeList->addItem(QStringLiteral("%1: ex and hy at cell %2").arg(p + 1).arg(cells[p]));
@@ -789,6 +833,9 @@ void InstrumentsForm::refresh()
     refreshTraces();
     // The profile, the table and the ends change in other windows.
     checkMeasureSetup();
+    // The run's last readouts are shown, or nobody sees them: nothing moves
+    // until the model tells, or the window is seen again.
+    if (refreshTimer && (!lab.running() || !panelSeen())) refreshTimer->stop();
 }
 
 MeasurementSetup InstrumentsForm::setupToMeasure() const
@@ -855,7 +902,7 @@ void InstrumentsForm::refreshReadouts()
     const std::int32_t step = sim.run.stepCount;
     setIfChanged(stepLabel, QString::number(step));
     setIfChanged(lineTimeLabel, QString::fromStdString(run.timeLabelText()));
-    const QString unit = timeUnit ? timeUnit() : QString();
+    const QString unit = QString::fromStdString(lab.timeUnit());
     const double perStep = sim.timeScale.timeStepInUnit;
     if (unit.isEmpty() || !(perStep > 0))
         setIfChanged(timeLabel, QStringLiteral("no time step yet: open the Wave Generator"));
@@ -864,7 +911,7 @@ void InstrumentsForm::refreshReadouts()
     setIfChanged(energyLabel, QString::number(lineEnergy(sim.line), 'g', 6));
 
     // While running they would do nothing: say so by their look.
-    const bool running = run.running();
+    const bool running = lab.running();
     stepCommand->setEnabled(!running);
     runCommand->setEnabled(!running);
 
@@ -882,10 +929,10 @@ void InstrumentsForm::refreshTraces()
     // A stopped run has nothing new to draw: no work at all.
     const std::int32_t newestStep = kept ? recorded.steps().back() : -1;
     if (!tracesStale && kept == tracesShownSize && newestStep == tracesShownStep &&
-        recorder.restarts == tracesShownRestarts)
+        lab.recorder().restarts == tracesShownRestarts)
         return;
     tracesStale = false;
-    tracesShownRestarts = recorder.restarts;
+    tracesShownRestarts = lab.recorder().restarts;
     tracesShownSize = kept;
     tracesShownStep = newestStep;
     const std::size_t first = kept > std::size_t(traceWindow) ? kept - traceWindow : 0;
@@ -966,7 +1013,11 @@ void InstrumentsForm::exportSpectrum()
 {
     if (!measured || measured->rows.empty()) return;
     const std::vector<SpectrumRow> rows = measured->rows;
-    const std::vector<std::string> notes = measurementNotes(*measured);
+    std::vector<std::string> notes = measurementNotes(*measured);
+    // The file says so too, as the window does.
+    if (lab.spectrumStale())
+        notes.insert(notes.begin(), "measured on an earlier setup: the profile, the ends or the source have "
+                                    "changed since");
     const bool absorption = measured->lossy;
     exportFile(dialogs, this, QStringLiteral("Export spectrum"), QStringLiteral("spectrum.csv"),
                QStringLiteral("CSV files (*.csv);;All files (*)"),
@@ -988,6 +1039,7 @@ void InstrumentsForm::measureCommandClick()
     }
     const MeasurementSetup setup = checkedSetup;
     measuringCourantFactor = setup.courantFactor;
+    measuringGeneration = lab.setupGeneration();
     cancelRequested = false;
     measureCommand->setEnabled(false);
     cancelCommand->setEnabled(true);
@@ -1059,7 +1111,9 @@ void InstrumentsForm::finishMeasurement(std::shared_ptr<Measurement> result)
         for (const std::string& note : measurementNotes(*measured)) lines << QString::fromStdString(note);
         measureStatus->setText(lines.join(QLatin1Char('\n')));
         measureStatus->setStyleSheet(measured->valid() ? QString() : QStringLiteral("color: #a00000"));
+        measuredText = measureStatus->text();
         plotSpectrum();
+        lab.setSpectrum(measured, measuringGeneration);
     }
     exportSpectrumCommand->setEnabled(measured && !measured->rows.empty());
     setupChecked = false;

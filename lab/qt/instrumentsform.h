@@ -13,8 +13,8 @@
 #include "lab/probes.h"
 #include "lab/qt/checkedspinbox.h"
 #include "lab/qt/labfiles.h"
+#include "model/labmodel.h"
 #include "run/runloop.h"
-
 
 class QCheckBox;
 class QChart;
@@ -31,22 +31,6 @@ class QSpinBox;
 class QVBoxLayout;
 class QValueAxis;
 
-// Records the probes after every step, as the run loop's step observer while
-// any probe exists. A step count that goes back (a new problem) starts the
-// traces afresh, so a trace never runs backwards in time.
-class ProbeRecorder : public StepObserver {
-public:
-    // Enough for a chart-recorder window and a long export: at least the
-    // last 50,000 steps are kept.
-    static constexpr std::size_t capacity = 100000;
-
-    void afterStep(const Simulation& sim) override;
-
-    Probes probes{capacity};
-    // How many times the traces started afresh for a new problem.
-    std::uint64_t restarts = 0;
-};
-
 // The window "Instruments": the run's pace, single and counted steps, the
 // source's modes, probes with a chart-recorder trace each, the line's energy
 // and time, and a spectrum measured in a worker thread. Its close only hides
@@ -57,11 +41,11 @@ public:
 // Its controls sit on four panels that another window may take into docks
 // of its own and give back: the same widgets, so both windows show and
 // drive one set of instruments.
-class InstrumentsForm : public QWidget {
+class InstrumentsForm : public QWidget, public LabObserver {
     Q_OBJECT
 public:
-    // timeUnit gives the unit caption of the Wave Generator's time step.
-    InstrumentsForm(RunLoop& run, ExportDialogs& dialogs, std::function<QString()> timeUnit);
+    // A view of model, whose simulation run steps.
+    InstrumentsForm(LabModel& model, RunLoop& run, ExportDialogs& dialogs);
     ~InstrumentsForm() override;
 
     // The probes, each recorded from the next step on; false when the cell is
@@ -72,7 +56,7 @@ public:
     // would take it.
     QString probeRefusal(int cell) const;
     bool removeProbe(int cell);
-    const Probes& probes() const { return recorder.probes; }
+    const Probes& probes() const { return lab.recorder().probes; }
     // Empties every probe's record and its chart, keeps the probes: a run
     // started afresh records from its next step.
     void clearTraces();
@@ -84,6 +68,9 @@ public:
     // Steps a trace shows, the newest at its right.
     static constexpr int traceWindow = 2000;
 
+    // The refresh timer runs: only during a run, with a panel in sight.
+    bool refreshing() const;
+
     // The pace slider runs from 10 to 100,000 steps a second, a hundred
     // positions a decade.
     static int sliderPosition(double pace);
@@ -93,6 +80,11 @@ public:
     bool measuring() const { return worker.joinable(); }
     // The last measurement that ended, or nullptr.
     const Measurement* lastMeasurement() const { return measured.get(); }
+    // The last spectrum was measured on a setup that has changed since: it
+    // stays on show, marked so, until the next Measure.
+    bool spectrumStale() const { return lab.spectrumStale(); }
+
+    void labChanged(LabModel& model, unsigned changes) override;
 
     void exportTraces();
     void exportSpectrum();
@@ -195,6 +187,7 @@ private:
     void placePanel(Slot slot, QWidget* panel, QWidget* holder);
     void panelMoved(Slot slot);
     void followVisibility();
+    bool panelSeen() const;
     void fitScreen();
     static void showNote(QLabel* note, const QString& text);
     void showPace();
@@ -211,11 +204,13 @@ private:
     bool fitStepsBox(const MeasurementSetup& setup);
     static class QCategoryAxis* wavelengthAxis(const FrequencyBand& band, float courantFactor);
 
+    void showSpectrumAge();
+    void tellSpectrumSettings();
+
+    LabModel& lab;
     RunLoop& run;
     Simulation& sim;
     ExportDialogs& dialogs;
-    std::function<QString()> timeUnit;
-    ProbeRecorder recorder;
     std::vector<Trace> traceCharts;
     // What the traces show: a refresh with nothing new draws nothing.
     std::size_t tracesShownSize = 0;
@@ -238,4 +233,6 @@ private:
     bool setupChecked = false;
     std::string setupProblem;
     float measuringCourantFactor = 0.5f, measuredCourantFactor = 0.5f;
+    std::uint64_t measuringGeneration = 0; // of the setup the running measurement copied
+    QString measuredText;                  // the status of the last spectrum, as it was measured
 };

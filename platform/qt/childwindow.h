@@ -14,8 +14,6 @@ class ChildWindow : public QWidget {
 public:
     ~ChildWindow() override;
 
-    // True after the frame's close control: the window counts as destroyed.
-    bool closedByUser() const { return closed; }
     // Handlers of this window still on the stack.
     bool handlerRunning() const { return handlersRunning > 0; }
 

@@ -2,7 +2,13 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QPlainTextEdit>
+#include <QStandardPaths>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -12,14 +18,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSettings>
 #include <QSlider>
 #include <QSpinBox>
-#include <QUndoCommand>
-#include <QUndoStack>
 #include <QUrl>
 #include <algorithm>
 #include <climits>
@@ -44,23 +49,11 @@ namespace {
 // A name ending in .tamsevo.json tells a desktop the file is a setup (see
 // data/mime/tamsevo.xml); a plain .json one is told by its first member.
 const QString setupFilter = QStringLiteral("Tamsevo setups (*.tamsevo.json *.json);;All files (*)");
-constexpr int undoSteps = 100;
 
 std::string localPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
 QSettings recentStore() { return QSettings(QStringLiteral("tamsevo"), QStringLiteral("tamsevo")); }
 const QString recentKey = QStringLiteral("setups/recent");
-
-bool sameWave(const WaveSettings& a, const WaveSettings& b)
-{
-    if (a.timeStepsText != b.timeStepsText || a.realTimeText != b.realTimeText ||
-        a.timeSliderPosition != b.timeSliderPosition || a.sigmaText != b.sigmaText ||
-        a.superposText != b.superposText)
-        return false;
-    for (int k = 0; k < 5; ++k)
-        if (a.optionChecked[k] != b.optionChecked[k] || a.magnText[k] != b.magnText[k]) return false;
-    return true;
-}
 
 } // namespace
 
@@ -82,39 +75,74 @@ SetupDialogs::SetupDialogs()
           box->setAttribute(Qt::WA_DeleteOnClose);
           box->setModal(false);
           box->show();
+          box->raise();
+          box->activateWindow();
+      }),
+      askSaveChanges([](QWidget* parent, const QString& name) {
+          const auto answer = QMessageBox::question(
+              parent, QObject::tr("Quit"), QObject::tr("Save the changes to %1 before quitting?").arg(name),
+              QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+          return answer == QMessageBox::Save      ? SaveChoice::save
+                 : answer == QMessageBox::Discard ? SaveChoice::discard
+                                                  : SaveChoice::cancel;
+      }),
+      editNameAndDescription([](QWidget* parent, std::string& name, std::string& description) {
+          QDialog dialog(parent);
+          dialog.setObjectName(QStringLiteral("nameDialog"));
+          dialog.setWindowTitle(QObject::tr("Name and description"));
+          auto* nameBox = new QLineEdit(QString::fromStdString(name), &dialog);
+          nameBox->setObjectName(QStringLiteral("nameBox"));
+          auto* descriptionBox = new QPlainTextEdit(QString::fromStdString(description), &dialog);
+          descriptionBox->setObjectName(QStringLiteral("descriptionBox"));
+          auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+          QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+          QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+          auto* layout = new QFormLayout(&dialog);
+          layout->addRow(QObject::tr("Name"), nameBox);
+          layout->addRow(QObject::tr("Description"), descriptionBox);
+          layout->addRow(buttons);
+          dialog.resize(520, 360);
+          if (dialog.exec() != QDialog::Accepted) return false;
+          name = nameBox->text().toStdString();
+          description = descriptionBox->toPlainText().toStdString();
+          return true;
       })
 {
 }
 
-// One step of the stack: the state before it and after it. The first redo,
-// when pushed, finds the work already done.
-class SetupCommand : public QUndoCommand {
+// One step of the stack: the state before it and after it, and what it
+// changes for the faces. A step of a kind that runs on (a box typed into,
+// the pace) takes in the next of its kind.
+class SetupCommand : public Command {
 public:
-    SetupCommand(SetupActions& owner, const QString& text, SetupActions::State before,
-                 SetupActions::State after)
-        : QUndoCommand(text), owner(owner), before(std::move(before)), after(std::move(after))
+    SetupCommand(SetupActions& owner, const QString& text, SetupActions::State before, SetupActions::State after,
+                 unsigned changes, int kind)
+        : Command(text.toStdString()), owner(owner), before(std::move(before)), after(std::move(after)),
+          changes(changes), kind(kind)
     {
     }
-    void undo() override { owner.restore(before); }
-    void redo() override
+    void undo() override { owner.restore(before, changes); }
+    void redo() override { owner.restore(after, changes); }
+    bool mergeWith(const Command& other) override
     {
-        if (done) {
-            done = false;
-            return;
-        }
-        owner.restore(after);
+        const auto* next = dynamic_cast<const SetupCommand*>(&other);
+        if (!next || kind < 0 || next->kind != kind) return false;
+        after = next->after;
+        changes |= next->changes;
+        return true;
     }
 
 private:
     SetupActions& owner;
     SetupActions::State before, after;
-    bool done = true;
+    unsigned changes;
+    int kind; // the Edit that runs on, or -1
 };
 
-SetupActions::SetupActions(MainForm& form) : QObject(&form), form(form), undo(new QUndoStack(this))
+SetupActions::SetupActions(MainForm& form)
+    : QObject(&form), form(form), lab(form.model()), undo(&form.model().history())
 {
     setObjectName(QStringLiteral("setupActions"));
-    undo->setUndoLimit(undoSteps);
     const auto action = [this](const char* name, const QString& caption, const QKeySequence& keys) {
         auto* made = new QAction(caption, this);
         made->setObjectName(QString::fromLatin1(name));
@@ -133,31 +161,19 @@ SetupActions::SetupActions(MainForm& form) : QObject(&form), form(form), undo(ne
     connect(saveAction, &QAction::triggered, this, &SetupActions::saveClicked);
     connect(saveAsAction, &QAction::triggered, this, &SetupActions::saveAsClicked);
     connect(resetAction, &QAction::triggered, this, &SetupActions::reset);
+    nameAction = new QAction(tr("Name and description..."), this);
+    nameAction->setObjectName(QStringLiteral("nameAction"));
+    nameAction->setToolTip(tr("The setup's name and what to watch and measure in it, to read or edit"));
+    connect(nameAction, &QAction::triggered, this, [this] { editNameAndDescription(); });
 
-    // Changes made since the last step go onto the stack first, so that
-    // Undo gives back the latest of them.
     undoAction = new QAction(tr("Undo"), this);
     undoAction->setObjectName(QStringLiteral("undoAction"));
     undoAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-    connect(undoAction, &QAction::triggered, this, [this] {
-        noteChanges();
-        undo->undo();
-    });
+    connect(undoAction, &QAction::triggered, this, [this] { undo->undo(); });
     redoAction = new QAction(tr("Redo"), this);
     redoAction->setObjectName(QStringLiteral("redoAction"));
     redoAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
-    connect(redoAction, &QAction::triggered, this, [this] {
-        // A change made since the undo is a step of its own, and ends what
-        // there was to redo.
-        noteChanges();
-        undo->redo();
-    });
-    connect(undo, &QUndoStack::undoTextChanged, this, [this](const QString& text) {
-        undoAction->setText(text.isEmpty() ? tr("Undo") : tr("Undo %1").arg(text));
-    });
-    connect(undo, &QUndoStack::redoTextChanged, this, [this](const QString& text) {
-        redoAction->setText(text.isEmpty() ? tr("Redo") : tr("Redo %1").arg(text));
-    });
+    connect(redoAction, &QAction::triggered, this, [this] { undo->redo(); });
     form.addAction(undoAction);
     form.addAction(redoAction);
 
@@ -173,19 +189,39 @@ SetupActions::SetupActions(MainForm& form) : QObject(&form), form(form), undo(ne
 
     form.setAcceptDrops(true);
     form.installEventFilter(this);
+    lab.addObserver(this);
 }
 
-SetupActions::~SetupActions() = default;
+SetupActions::~SetupActions() { lab.removeObserver(this); }
+
+QString SetupActions::currentFile() const { return QString::fromStdString(lab.identity().file); }
+
+bool SetupActions::readOnly() const { return lab.identity().readOnly; }
+
+// A probe, a source mode or the pace is a step of its own as it is made, so
+// that the title shows the edit at once.
+void SetupActions::labChanged(LabModel&, unsigned changes)
+{
+    if (changes & historyChange) {
+        const QString undoText = QString::fromStdString(undo->undoText());
+        const QString redoText = QString::fromStdString(undo->redoText());
+        undoAction->setText(undoText.isEmpty() ? tr("Undo") : tr("Undo %1").arg(undoText));
+        redoAction->setText(redoText.isEmpty() ? tr("Redo") : tr("Redo %1").arg(redoText));
+    }
+    if (changes & probesChange) edited(Edit::probes);
+    if (changes & sourceModesChange) edited(Edit::sourceModes);
+    if (changes & paceChange) edited(Edit::pace);
+}
 
 Setup SetupActions::currentSetup()
 {
     Simulation& sim = form.simulation();
     Setup setup;
-    setup.name = name;
-    setup.description = description;
+    setup.name = lab.identity().name;
+    setup.description = lab.identity().description;
     setup.profile = profileOfLine(sim.line);
-    if (waveForm) lastWave = waveForm->settings();
-    setup.wave = lastWave;
+    if (waveForm) lab.setWave(waveForm->settings());
+    setup.wave = lab.wave();
     setup.absorbLeft = sim.ends.absorbLeft != flagFalse;
     setup.absorbRight = sim.ends.absorbRight != flagFalse;
     setup.losses = lossesOf(sim.line.losses, sim.line.grid.exists() ? sim.line.grid.highestZ() : -1);
@@ -194,14 +230,9 @@ Setup SetupActions::currentSetup()
     setup.play = sim.source.play;
     setup.injection = sim.source.injection;
     setup.labSource = sim.source.lab;
-    setup.pace = form.runLoop().pace();
-    if (const InstrumentsForm* instruments = form.instruments()) {
-        setup.probes = instruments->probes().cells();
-        setup.spectrum.reflectProbe = instruments->reflectCellBox->value();
-        setup.spectrum.transmitProbe = instruments->transmitCellBox->value();
-        setup.spectrum.steps =
-            instruments->measureAutoCheck->isChecked() ? automaticSpectrumSteps : instruments->measureStepsBox->value();
-    }
+    setup.pace = lab.pace();
+    setup.probes = lab.probes();
+    setup.spectrum = lab.spectrumSettings();
     setup.scroll = form.scrollValue();
     setup.gain = sim.view.fieldScale;
     return setup;
@@ -234,51 +265,64 @@ SetupActions::State SetupActions::capture(bool withFields)
     return state;
 }
 
-bool SetupActions::sameSetup(const State& a, const State& b) const
+void SetupActions::pushStep(const QString& text, const State& before, const State& after, unsigned changes, int kind)
 {
-    return a.eps == b.eps && setupText(a.setup) == setupText(b.setup);
+    undo->push(std::make_unique<SetupCommand>(*this, text, before, after, changes, kind));
+    seen = true;
+    tellFaces(changes);
 }
 
-void SetupActions::pushStep(const QString& text, const State& before, const State& after)
+// What the faces do as they are told (a box that follows the profile) is
+// part of the step they are told of, redone with it when it is redone: the
+// next step starts from there.
+void SetupActions::tellFaces(unsigned changes)
 {
-    undo->push(new SetupCommand(*this, text, before, after));
+    if (!telling) {
+        telling = true;
+        lab.announce(changes);
+        telling = false;
+    }
+    if (seen && form.simulation().line.hasCells()) lastSeen = capture(false);
+}
+
+// Only a line of cells holds a setup: a grid the layout left without them
+// (a shape of its own) has no profile to take.
+void SetupActions::takeBaseline()
+{
+    if (!form.simulation().line.hasCells()) return;
     lastSeen = capture(false);
     seen = true;
 }
 
-void SetupActions::noteChanges()
+void SetupActions::edited(Edit kind)
 {
-    if (restoring || !form.simulation().line.grid.exists()) return;
-    State now = capture(false);
-    if (!seen) {
-        lastSeen = std::move(now);
-        seen = true;
-        return;
-    }
-    if (sameSetup(now, lastSeen)) return;
-    const QString text = now.eps != lastSeen.eps ? tr("profile change") : tr("setup change");
-    undo->push(new SetupCommand(*this, text, lastSeen, now));
-    lastSeen = std::move(now);
+    if (restoring || telling || !seen || !form.simulation().line.hasCells()) return;
+    struct Told {
+        const char* text;
+        unsigned changes;
+        bool runsOn;
+    };
+    static constexpr Told told[] = {
+        {QT_TR_NOOP("profile change"), profileChange, false},
+        {QT_TR_NOOP("ends"), endsChange, false},
+        {QT_TR_NOOP("new line"), profileChange | endsChange | runChange, false},
+        {QT_TR_NOOP("probes"), 0, false},
+        {QT_TR_NOOP("source modes"), sourceModesChange, false},
+        {QT_TR_NOOP("source change"), waveChange, true},
+        {QT_TR_NOOP("spectrum settings"), 0, true},
+        {QT_TR_NOOP("pace"), 0, true},
+    };
+    const Told& what = told[static_cast<int>(kind)];
+    pushStep(tr(what.text), lastSeen, capture(false), what.changes, what.runsOn ? static_cast<int>(kind) : -1);
 }
 
 void SetupActions::putOnWindows(const Setup& setup, bool wave, bool steps)
 {
     if (wave) {
-        lastWave = setup.wave;
-        if (waveForm) {
-            // Each box's own handler runs, so the window shows what it holds;
-            // the table is built again from the setup afterwards.
-            const WaveSettings& w = setup.wave;
-            waveForm->timeStepsText->setText(QString::fromStdString(w.timeStepsText));
-            waveForm->realTimeText->setText(QString::fromStdString(w.realTimeText));
-            waveForm->timeSlider->setValue(w.timeSliderPosition);
-            for (int k = 0; k < 5; ++k) {
-                waveForm->optionCheck[k]->setChecked(w.optionChecked[k]);
-                waveForm->magnText[k]->setText(QString::fromStdString(w.magnText[k]));
-            }
-            waveForm->sigmaText->setText(QString::fromStdString(w.sigmaText));
-            waveForm->superposText->setText(QString::fromStdString(w.superposText));
-        }
+        lab.setWave(setup.wave);
+        // Each box's own handler runs, so the window shows what it holds;
+        // the table is built once, from the setup, afterwards.
+        if (waveForm) waveForm->putSettings(setup.wave);
     }
     const bool wantsInstruments =
         !setup.probes.empty() || setup.spectrum.reflectProbe || setup.spectrum.transmitProbe;
@@ -296,9 +340,7 @@ void SetupActions::putOnWindows(const Setup& setup, bool wave, bool steps)
             instruments->transmitCellBox->setValue(*setup.spectrum.transmitProbe);
         if (steps && setup.spectrum.steps) putSpectrumSteps(*instruments, *setup.spectrum.steps);
     }
-    if (setup.pace && form.runLoop().pace() != *setup.pace) form.runLoop().setPace(*setup.pace);
-    name = setup.name;
-    description = setup.description;
+    if (setup.pace && lab.pace() != *setup.pace) lab.setPace(*setup.pace);
 }
 
 // The box takes only what a measurement can hold: a count beyond its range
@@ -332,29 +374,12 @@ void SetupActions::putSpectrumSteps(InstrumentsForm& instruments, std::int32_t s
                            .arg(taken);
 }
 
-void SetupActions::redrawAll()
-{
-    Simulation& sim = form.simulation();
-    RunLoop& run = form.runLoop();
-    form.setTimeLabel(run.timeLabelText());
-    if (!sim.line.grid.exists()) return;
-    paintFieldView(*form.fieldMap(), sim.line, sim.view, form.scrollValue());
-    paintMaterialsView(*form.materialsPlot(), sim.line, sim.view, form.scrollValue());
-    if (MaterialDesignForm* design = form.materialDesign()) {
-        prepareMaterialMap(sim.line, *design->materialMap);
-        drawProfileCurve(sim.line, *design->materialMap);
-    }
-    if (waveForm) plotSourceWaveform(sim.source, *waveForm->wgPlot);
-    if (ParamForm* parameters = form.paramForm()) parameters->showFlags();
-    if (InstrumentsForm* instruments = form.instruments()) instruments->refresh();
-}
-
 void SetupActions::clearTraces()
 {
     if (InstrumentsForm* instruments = form.instruments()) instruments->clearTraces();
 }
 
-void SetupActions::restore(const State& state)
+void SetupActions::restore(const State& state, unsigned changes)
 {
     restoring = true;
     Simulation& sim = form.simulation();
@@ -362,7 +387,7 @@ void SetupActions::restore(const State& state)
     const int cells = grid.exists() ? grid.highestZ() + 1 : 0;
     if (static_cast<int>(state.eps.size()) == cells)
         for (int k = 0; k < cells; ++k) grid(0, 0, k).dielectricConstant = state.eps[k];
-    const bool waveChanged = !sameWave(state.setup.wave, waveForm ? waveForm->settings() : lastWave);
+    const bool waveChanged = (changes & waveChange) != 0;
     putOnWindows(state.setup, waveChanged);
     sim.ends.absorbLeft = state.setup.absorbLeft ? flagTrue : flagFalse;
     sim.ends.absorbRight = state.setup.absorbRight ? flagTrue : flagFalse;
@@ -400,10 +425,10 @@ void SetupActions::restore(const State& state)
     sim.ends.matchedLeft = state.setup.matchedLeft;
     sim.ends.matchedRight = state.setup.matchedRight;
     sim.view.fieldScale = state.setup.gain;
-    redrawAll();
-    lastSeen = capture(false);
+    if (state.identity) lab.setIdentity(*state.identity);
     seen = true;
     restoring = false;
+    tellFaces(changes | (state.fields ? runChange | fieldsChange : 0u));
 }
 
 bool SetupActions::openSetup(const QString& path) { return openFile(path, false); }
@@ -420,18 +445,20 @@ bool SetupActions::openFile(const QString& path, bool example)
 
 bool SetupActions::openFile(const QString& path, const std::string& local, bool example)
 {
+    // An example stays as installed, however it was opened.
+    example = example || isExampleFile(path);
     SetupRead read = readSetupFile(local);
     if (read.ok())
         if (const std::string problem = unstableMetal(read.setup); !problem.empty())
             read.error = printableText(local) + ": losses: " + problem;
     if (!read.ok()) {
-        dialogs.reportFailure(&form, tr("Open setup"),
+        dialogs.reportFailure(dialogParent(nullptr), tr("Open setup"),
                               tr("The setup was not opened, and nothing has changed.\n\n%1")
                                   .arg(QString::fromStdString(read.error)));
         return false;
     }
-    noteChanges();
-    const State before = capture(true);
+    State before = capture(true);
+    before.identity = lab.identity();
     restoring = true;
     const Setup& setup = read.setup;
     // The steps after the profile: the most the box takes depends on it.
@@ -441,89 +468,218 @@ bool SetupActions::openFile(const QString& path, const std::string& local, bool 
     if (setup.spectrum.steps && form.instruments()) putSpectrumSteps(*form.instruments(), *setup.spectrum.steps);
     clearTraces();
     if (setup.scroll) form.propagationHScroll->setValue(*setup.scroll);
-    redrawAll();
+    // Drawn anew by every face when the step is told.
+    // An example is never saved over: Save asks for a file of its own.
+    SetupIdentity opened;
+    opened.name = setup.name;
+    opened.description = setup.description;
+    opened.file = example ? std::string() : path.toStdString();
+    opened.localFile = example ? std::string() : local;
+    opened.readOnly = example;
+    lab.setIdentity(opened);
     restoring = false;
     const QString shownName =
         setup.name.empty() ? QFileInfo(path).completeBaseName() : QString::fromStdString(setup.name);
-    pushStep(tr("open %1").arg(printableTitle(shownName)), before, capture(true));
-    // An example is never saved over: Save asks for a file of its own.
-    file = example ? QString() : path;
-    localFile = example ? std::string() : local;
+    State after = capture(true);
+    after.identity = opened;
+    pushStep(tr("open %1").arg(printableTitle(shownName)), before, after,
+             setupOpened | profileChange | endsChange | waveChange | sourceModesChange | fieldScaleChange | runChange |
+                 fieldsChange);
+    undo->setClean();
     // A name that a QString cannot hold could not be opened again from the list.
     if (!example && localPath(path) == local) remember(path);
     if (!probesLeftOut.empty()) {
         QStringList cells;
         for (int cell : probesLeftOut) cells << QString::number(cell);
         probesLeftOut.clear();
-        dialogs.reportFailure(&form, tr("Open setup"),
+        dialogs.reportFailure(dialogParent(nullptr), tr("Open setup"),
                               tr("Instruments holds at most %1 probes: the setup's probes at cells %2 "
                                  "were left out.")
                                   .arg(InstrumentsForm::maxProbes)
                                   .arg(cells.join(QStringLiteral(", "))));
     }
     if (!profileNote.empty())
-        dialogs.reportFailure(&form, tr("Open setup"),
+        dialogs.reportFailure(dialogParent(nullptr), tr("Open setup"),
                               QString::fromStdString(printableText(path.toStdString()) + ": " + profileNote));
     if (!stepsChanged.isEmpty()) {
-        dialogs.reportFailure(&form, tr("Open setup"), stepsChanged);
+        dialogs.reportFailure(dialogParent(nullptr), tr("Open setup"), stepsChanged);
         stepsChanged.clear();
     }
     if (!setup.description.empty())
-        dialogs.showDescription(&form, shownName, QString::fromStdString(setup.description));
+        dialogs.showDescription(dialogParent(nullptr), shownName, QString::fromStdString(setup.description));
     return true;
+}
+
+// Over the window the user works in: a box parented to the hidden main
+// window would open behind the workspace.
+QWidget* SetupActions::dialogParent(QWidget* asked) const
+{
+    if (asked) return asked;
+    if (QWidget* active = QApplication::activeWindow()) return active;
+    if (form.isVisible()) return &form;
+    for (const QPointer<QWidget>& window : dropTargets)
+        if (window && window->isVisible()) return window;
+    return &form;
+}
+
+void SetupActions::showDescription(QWidget* parent)
+{
+    const SetupIdentity& identity = lab.identity();
+    const QString name = identity.name.empty() ? tr("untitled") : QString::fromStdString(identity.name);
+    dialogs.showDescription(dialogParent(parent), name,
+                            identity.description.empty() ? tr("No description.")
+                                                         : QString::fromStdString(identity.description));
+}
+
+bool SetupActions::editNameAndDescription(QWidget* parent)
+{
+    SetupIdentity edited = lab.identity();
+    if (!dialogs.editNameAndDescription(dialogParent(parent), edited.name, edited.description)) return false;
+    if (edited == lab.identity()) return false;
+    State before = lastSeen;
+    before.identity = lab.identity();
+    lab.setIdentity(edited);
+    State after = capture(false);
+    after.identity = edited;
+    pushStep(tr("name and description"), before, after, identityChange);
+    return true;
+}
+
+void SetupActions::instrumentsBuilt()
+{
+    InstrumentsForm* instruments = form.instruments();
+    // Typed or clicked by the user, that is; the program's own settings of
+    // them are parts of the steps that make them.
+    for (QSpinBox* box : {static_cast<QSpinBox*>(instruments->reflectCellBox),
+                          static_cast<QSpinBox*>(instruments->transmitCellBox),
+                          static_cast<QSpinBox*>(instruments->measureStepsBox)})
+        connect(box, &QSpinBox::valueChanged, this, [this, box] {
+            if (box->hasFocus()) edited(Edit::spectrum);
+        });
+    connect(instruments->measureAutoCheck, &QCheckBox::clicked, this, [this] { edited(Edit::spectrum); });
+    if (restoring || !seen || !form.simulation().line.hasCells()) return;
+    // What Instruments adds to the setup as its boxes start is no edit.
+    lastSeen = capture(false);
+}
+
+bool SetupActions::confirmEnd(QWidget* parent)
+{
+    if (!lab.modified()) return true;
+    const SetupIdentity& identity = lab.identity();
+    QString name = QString::fromStdString(identity.name);
+    if (name.isEmpty() && !identity.file.empty()) name = QFileInfo(QString::fromStdString(identity.file)).completeBaseName();
+    if (name.isEmpty()) name = tr("the untitled setup");
+    switch (dialogs.askSaveChanges(dialogParent(parent), name)) {
+    case SaveChoice::save:
+        return saveClicked();
+    case SaveChoice::discard:
+        return true;
+    case SaveChoice::cancel:
+        break;
+    }
+    return false;
+}
+
+namespace {
+// The folders the examples are installed in or shipped from, as they exist:
+// under the program's prefix first; in the build tree, beside the program or,
+// for the test programs a folder down, beside their folder; and wherever the
+// desktop's data folders hold them.
+QStringList examplesFolders()
+{
+    const QString here = QCoreApplication::applicationDirPath();
+    QStringList candidates{here + QStringLiteral("/../share/tamsevo/examples"), here + QStringLiteral("/examples"),
+                           here + QStringLiteral("/../examples")};
+    candidates << QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("tamsevo/examples"),
+                                            QStandardPaths::LocateDirectory);
+    QStringList folders;
+    for (const QString& folder : candidates)
+        if (QDir(folder).exists()) folders << QDir(folder).canonicalPath();
+    return folders;
+}
+} // namespace
+
+bool SetupActions::isExampleFile(const QString& path)
+{
+    // The folder, not the file: a file still to be written has no canonical path.
+    const QString folder = QDir(QFileInfo(path).absolutePath()).canonicalPath();
+    return !folder.isEmpty() && examplesFolders().contains(folder);
 }
 
 bool SetupActions::saveSetup(const QString& path) { return saveTo(path, localPath(path)); }
 
 bool SetupActions::saveTo(const QString& path, const std::string& local)
 {
-    noteChanges();
-    const WriteResult written = replaceFile(local, setupText(currentSetup()));
+    if (isExampleFile(path)) {
+        dialogs.reportFailure(dialogParent(nullptr), tr("Save setup"),
+                              tr("The examples stay as they were installed: save the setup to a file of "
+                                 "your own, outside the examples' folder.\n\n%1")
+                                  .arg(QDir::toNativeSeparators(path)));
+        return false;
+    }
+    // A copy of an example is a setup of its own, named after its file; its
+    // description stays, to be edited in Name and description.
+    SetupIdentity saved = lab.identity();
+    if (saved.readOnly) saved.name = QFileInfo(path).completeBaseName().toStdString();
+    saved.readOnly = false;
+    saved.file = path.toStdString();
+    saved.localFile = local;
+    Setup setup = currentSetup();
+    setup.name = saved.name;
+    const WriteResult written = replaceFile(local, setupText(setup));
     if (!written.ok()) {
-        dialogs.reportFailure(&form, tr("Save setup"),
+        dialogs.reportFailure(dialogParent(nullptr), tr("Save setup"),
                               tr("The setup was not saved, and any file of that name is as it was.\n\n%1")
                                   .arg(QString::fromStdString(written.error)));
         return false;
     }
-    file = path;
-    localFile = local;
+    lab.setIdentity(saved);
+    undo->setClean();
     if (localPath(path) == local) remember(path);
     return true;
 }
 
 void SetupActions::reset()
 {
-    noteChanges();
     const State before = capture(true);
     restoring = true;
     resetKeepingSetup(form.simulation());
     clearTraces();
-    redrawAll();
     restoring = false;
-    pushStep(tr("reset"), before, capture(true));
+    pushStep(tr("reset"), before, capture(true), runChange | fieldsChange);
 }
 
+// Each window's edits are told as they are made, by the user's own signals
+// (typing, a click), connected after the window's handlers, so that the
+// edit is there to take; the program's own settings of its boxes are parts
+// of the steps that make them.
 void SetupActions::watchWaveGenerator(WaveGeneratorForm* generator)
 {
     waveForm = generator;
     // Its boxes are read as it closes: a close by the frame destroys them.
     generator->installEventFilter(this);
+    const auto typed = [this] { edited(Edit::wave); };
+    for (QLineEdit* box : {generator->timeStepsText, generator->realTimeText, generator->sigmaText,
+                           generator->superposText})
+        connect(box, &QLineEdit::textEdited, this, typed);
+    for (int k = 0; k < 5; ++k) {
+        connect(generator->magnText[k], &QLineEdit::textEdited, this, typed);
+        connect(generator->optionCheck[k], &QCheckBox::clicked, this, typed);
+    }
+    connect(generator->timeSlider, &QSlider::valueChanged, this, typed);
 }
 
 void SetupActions::watchMaterialDesign(MaterialDesignForm* design)
 {
-    noteChanges();
-    // Pressed comes before the window's own Accept, clicked after it: what
-    // changed before the Accept is a step of its own.
-    connect(design->acceptCommand, &QPushButton::pressed, this, &SetupActions::noteChanges);
-    connect(design->acceptCommand, &QPushButton::clicked, this, &SetupActions::noteChanges);
+    connect(design->acceptCommand, &QPushButton::clicked, this, [this] { edited(Edit::profile); });
 }
 
 void SetupActions::watchParamForm(ParamForm* parameters)
 {
-    noteChanges();
-    connect(parameters->okCommand, &QPushButton::pressed, this, &SetupActions::noteChanges);
-    connect(parameters->okCommand, &QPushButton::clicked, this, &SetupActions::noteChanges);
+    // OK lays out a new line: its ends switched on again are part of it.
+    connect(parameters->okCommand, &QPushButton::clicked, this, [this] { edited(Edit::newLine); });
+    for (QCheckBox* box : {parameters->applyBCleft, parameters->applyBCright, parameters->applyBCall})
+        connect(box, &QCheckBox::clicked, this, [this] { edited(Edit::ends); });
 }
 
 void SetupActions::acceptDropsOn(QWidget* window)
@@ -542,7 +698,12 @@ bool SetupActions::eventFilter(QObject* watched, QEvent* event)
         // destructor, when it is no Wave Generator any longer: qobject_cast
         // tells, and its boxes are not read then.
         if (event->type() == QEvent::Close || event->type() == QEvent::Hide)
-            if (auto* generator = qobject_cast<WaveGeneratorForm*>(watched)) lastWave = generator->settings();
+            if (auto* generator = qobject_cast<WaveGeneratorForm*>(watched)) {
+                lab.setWave(generator->settings());
+                // Closed by its frame, it waits to be deleted: no setup is
+                // put in its boxes any more.
+                if (event->type() == QEvent::Close && waveForm == generator) waveForm = nullptr;
+            }
         return false;
     }
     const auto droppedFile = [](const QMimeData* data) {
@@ -570,23 +731,26 @@ bool SetupActions::eventFilter(QObject* watched, QEvent* event)
 
 void SetupActions::openClicked()
 {
+    const QString file = currentFile();
     const QString folder = file.isEmpty() ? QString() : QFileInfo(file).absolutePath();
-    const QString path = dialogs.chooseOpenFile(&form, tr("Open setup"), folder);
+    const QString path = dialogs.chooseOpenFile(dialogParent(nullptr), tr("Open setup"), folder);
     if (!path.isEmpty()) openSetup(path);
 }
 
-void SetupActions::saveClicked()
+// Save writes the file the title names; an example, or a setup of no file,
+// is saved as.
+bool SetupActions::saveClicked()
 {
-    if (file.isEmpty())
-        saveAsClicked();
-    else
-        saveTo(file, localFile);
+    const QString file = currentFile();
+    if (file.isEmpty() || readOnly() || isExampleFile(file)) return saveAsClicked();
+    return saveTo(file, lab.identity().localFile);
 }
 
 bool SetupActions::saveAsClicked()
 {
+    const QString file = currentFile();
     const QString suggested = file.isEmpty() ? QStringLiteral("setup.tamsevo.json") : file;
-    const QString path = dialogs.chooseSaveFile(&form, tr("Save setup as"), suggested);
+    const QString path = dialogs.chooseSaveFile(dialogParent(nullptr), tr("Save setup as"), suggested);
     return !path.isEmpty() && saveSetup(path);
 }
 
@@ -615,14 +779,8 @@ void SetupActions::rebuildRecentMenu()
 
 QString SetupActions::examplesFolder()
 {
-    // Installed, under the prefix; in the build tree, beside the program or,
-    // for the test programs a folder down, beside their folder.
-    const QString here = QCoreApplication::applicationDirPath();
-    const QStringList candidates{here + QStringLiteral("/../share/tamsevo/examples"),
-                                 here + QStringLiteral("/examples"), here + QStringLiteral("/../examples")};
-    for (const QString& folder : candidates)
-        if (QDir(folder).exists()) return QDir(folder).canonicalPath();
-    return {};
+    const QStringList folders = examplesFolders();
+    return folders.isEmpty() ? QString() : folders.front();
 }
 
 void SetupActions::rebuildExamplesMenu()

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/boundaries.h"
+#include "model/labmodel.h"
 #include "setups/setup.h"
 #include "source/sourcetable.h"
 
@@ -19,9 +20,11 @@ class InstrumentsForm;
 class ParamForm;
 class QAction;
 class QMenu;
-class QUndoStack;
 class QWidget;
 class WaveGeneratorForm;
+
+// What to do with unsaved edits before the program ends.
+enum class SaveChoice { save, discard, cancel };
 
 // The dialogs the setups meet; members, so that a test puts its own in and
 // no real dialog opens.
@@ -34,6 +37,10 @@ struct SetupDialogs {
     std::function<void(QWidget* parent, const QString& caption, const QString& message)> reportFailure;
     // Shows an opened setup's description: what to watch and what to measure.
     std::function<void(QWidget* parent, const QString& name, const QString& description)> showDescription;
+    // Asks whether the edits to the setup named name are saved first.
+    std::function<SaveChoice(QWidget* parent, const QString& name)> askSaveChanges;
+    // Shows the setup's name and description for editing; false when cancelled.
+    std::function<bool(QWidget* parent, std::string& name, std::string& description)> editNameAndDescription;
 
     // QFileDialog, a warning box and a box that does not block the run.
     SetupDialogs();
@@ -45,7 +52,7 @@ struct SetupDialogs {
 // shows the same actions in its menus. All of it is opt-in: its keys and
 // menu entries are new, and until one is used nothing of the program
 // changes.
-class SetupActions : public QObject {
+class SetupActions : public QObject, public LabObserver {
     Q_OBJECT
 public:
     explicit SetupActions(MainForm& form);
@@ -58,16 +65,20 @@ public:
     QAction* undoAction;   // Ctrl+Z
     QAction* redoAction;   // Ctrl+Shift+Z
     QAction* resetAction;  // "Reset", Ctrl+R
+    QAction* nameAction;   // "Name and description...": shows both, to read or edit
     QMenu* recentMenu;     // "Recent setups": the last ones opened or saved, newest first
     QMenu* examplesMenu;   // "Examples": one entry per example, by its name
 
-    QUndoStack* undoStack() const { return undo; }
+    // The lab model's one undo stack, as these actions undo and redo it.
+    CommandStack* undoStack() const { return undo; }
     SetupDialogs dialogs;
 
     // The setup as the program holds it now.
     Setup currentSetup();
-    // The file last opened or saved; empty for none.
-    QString currentFile() const { return file; }
+    // The file last opened or saved; empty for none and for an example.
+    QString currentFile() const;
+    // The setup came from an example: Save writes it only to a file of its own.
+    bool readOnly() const;
 
     // Opens the setup at path: on success the run starts afresh from it, its
     // description is shown when it has one, and true; otherwise one message
@@ -84,10 +95,34 @@ public:
     // run stays stopped.
     void reset();
 
-    // Takes any change made since the last one it saw (an Accept of
-    // Materials Design or Problem parameters, a probe, a source mode) onto
-    // the undo stack as one step.
-    void noteChanges();
+    // Before the program ends: with edits not saved, asks whether to save
+    // them (and saves), discard them or go on; true when the program may end.
+    bool confirmEnd(QWidget* parent);
+    // The setup's description in a box of its own over parent, or over the
+    // active window; nothing without one.
+    void showDescription(QWidget* parent = nullptr);
+    // Setup > Name and description...: an edit is one step to undo.
+    bool editNameAndDescription(QWidget* parent = nullptr);
+
+    // Whether path is, or would be, a file in an examples folder.
+    static bool isExampleFile(const QString& path);
+
+    void labChanged(LabModel& model, unsigned changes) override;
+
+    // The kinds of edit, each one command on the undo stack.
+    enum class Edit { profile, ends, newLine, probes, sourceModes, wave, spectrum, pace };
+    // An edit a window has just made: one step to undo, from the state the
+    // last step left to the state now. Edits of the source's boxes, the
+    // spectrum's boxes or the pace made one after the other are one step, as
+    // typing a number is. What a face does as it is told of a step (a box
+    // that follows the profile) is no step of its own.
+    void edited(Edit kind);
+    // The line as loaded: what the first edit is an edit of.
+    void takeBaseline();
+
+    // Instruments built: what it adds to the setup (its spectrum's probes
+    // and steps, as its boxes start) is no edit; its boxes' edits are.
+    void instrumentsBuilt();
 
     // A setup file dropped on window opens as one dropped on the main
     // window does.
@@ -127,35 +162,39 @@ private:
         Setup setup; // without its profile, which eps holds cell by cell
         std::vector<float> eps;
         std::optional<RunFields> fields;
+        // The setup's file and name, given back by the steps that change
+        // them (an open, a name's edit), so that Save writes the file the
+        // title names.
+        std::optional<SetupIdentity> identity;
     };
+    QWidget* dialogParent(QWidget* asked) const;
+    // Tells the faces of a step; the next step starts from what they leave.
+    void tellFaces(unsigned changes);
     State capture(bool withFields);
-    bool sameSetup(const State& a, const State& b) const;
-    void restore(const State& state);
+    void restore(const State& state, unsigned changes);
     void putOnWindows(const Setup& setup, bool wave, bool steps = true);
     void putSpectrumSteps(InstrumentsForm& instruments, std::int32_t steps);
-    void redrawAll();
     void clearTraces();
-    void pushStep(const QString& text, const State& before, const State& after);
+    void pushStep(const QString& text, const State& before, const State& after, unsigned changes,
+                  int kind = -1);
 
     bool openFile(const QString& path, bool example);
     bool openFile(const QString& path, const std::string& local, bool example);
     bool saveTo(const QString& path, const std::string& local);
     void openClicked();
-    void saveClicked();
+    bool saveClicked();
     bool saveAsClicked();
     void remember(const QString& path);
     void rebuildRecentMenu();
     void rebuildExamplesMenu();
 
     MainForm& form;
-    QUndoStack* undo;
-    State lastSeen;
+    LabModel& lab;
+    CommandStack* undo;
+    State lastSeen;    // the setup as the last step left it
     bool seen = false; // lastSeen holds a state of the loaded line
-    std::string name, description;
-    QString file;
-    std::string localFile; // file as the file system names it, which file may not hold
+    bool telling = false; // the faces are being told of a step
     QStringList recent;
-    WaveSettings lastWave; // the Wave Generator's boxes when it last closed or a setup set them
     QPointer<WaveGeneratorForm> waveForm;
     std::vector<QPointer<QWidget>> dropTargets; // beside the main window
     bool restoring = false;

@@ -194,8 +194,25 @@ WaveSettings WaveGeneratorForm::settings() const
     return s;
 }
 
+void WaveGeneratorForm::putSettings(const WaveSettings& w)
+{
+    synthesisHeld = true;
+    timeStepsText->setText(toQt(w.timeStepsText));
+    realTimeText->setText(toQt(w.realTimeText));
+    timeSlider->setValue(w.timeSliderPosition);
+    for (int k = 0; k < 5; ++k) {
+        optionCheck[k]->setChecked(w.optionChecked[k]);
+        magnText[k]->setText(toQt(w.magnText[k]));
+    }
+    sigmaText->setText(toQt(w.sigmaText));
+    superposText->setText(toQt(w.superposText));
+    synthesisHeld = false;
+}
+
 void WaveGeneratorForm::synthesise()
 {
+    // Each box set raised a Change that would build the whole table again.
+    if (synthesisHeld) return;
     const SynthesisOutcome outcome = generateSourceWaveform(sim.source, settings(), wgPlot);
     // A number of terms beyond the work bound builds the table of fewer
     // terms; the box says so, in a muted colour and its tooltip, until a
@@ -221,6 +238,7 @@ void WaveGeneratorForm::showTimeScale()
     timeUnitLabel->setText(toQt(captions.timeUnitLabel));
     timeStepLabel->setText(toQt(captions.timeStepLabel));
     Label8->setText(toQt(captions.label8));
+    emit timeScaleShown(timeUnitLabel->text());
 }
 
 void WaveGeneratorForm::waveGeneratorFormLoad()

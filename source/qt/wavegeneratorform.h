@@ -32,6 +32,16 @@ public:
 
     void waveGeneratorFormLoad();
 
+    // Puts settings in the boxes, each box's own handler running as when it
+    // is typed, but with no table built on the way: the caller builds it
+    // once, from the same settings, and plots it.
+    void putSettings(const WaveSettings& settings);
+
+signals:
+    // The time scale shown anew, with the unit caption it shows.
+    void timeScaleShown(const QString& unit);
+
+public:
     PictureBox* wgPlot;
     QLabel* Label12;
     QLabel* Label1;
@@ -78,4 +88,5 @@ private:
     Simulation& sim;
     int selectedSource = 0;
     bool superposLimited = false; // superposText shows that its number is beyond the work bound
+    bool synthesisHeld = false;   // putSettings is filling the boxes
 };

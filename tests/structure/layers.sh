@@ -13,7 +13,8 @@ declare -A below=(
     [run]="engine platform source views materials"
     [setups]="engine platform source views materials run"
     [lab]="engine platform source views materials run setups"
-    [workspace]="engine platform source views materials parameters run setups lab"
+    [model]="engine platform source views materials run setups lab"
+    [workspace]="engine platform source views materials parameters run setups lab model"
     [python]="engine platform source views materials run setups lab"
 )
 status=0

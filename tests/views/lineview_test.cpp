@@ -97,12 +97,49 @@ TEST_F(LineFixture, AtGainOneAndOneCellAPixelTheBarsAreTheFieldViewsOwn)
     sim.view.viewWidth = 900;
     RecordingSurface described, scaled;
     paintFieldView(described, sim.line, sim.view, 101);
-    paintScaledField(scaled, sim.line, {101, 900}, 900, gainLevel(sim.view.fieldScale, 1));
+    paintScaledField(scaled, sim.line, {101, 900}, 900, gainLevel(sim.view.fieldScale, 1), sim.view.fieldScale);
     std::vector<Colour> expected = barColours(described);
     expected.resize(900); // the field view's 901st bar lies on its right edge, outside the image
     EXPECT_EQ(barColours(scaled), expected);
     EXPECT_EQ(scaled.calls.front().text(), described.calls.front().text()) << "the same scale";
 }
+
+// One painter per picture: at one cell a pixel and gain 1 the scaled view is
+// the main window's field view, call for call, at every field scale (a
+// setup's gain). Only the scale's right edge differs, by the one column the
+// view is wider to hold the 901st cell the field view puts on its edge.
+class OnePainter : public LineFixture, public ::testing::WithParamInterface<float> {};
+
+TEST_P(OnePainter, AtOneCellAPixelTheScaledViewIsTheFieldViewsPicture)
+{
+    sim.view.fieldScale = GetParam();
+    sim.view.viewWidth = 900;
+    for (int k = 0; k <= 3000; ++k) {
+        ex()[k] = 3.0 * std::sin(k * 0.031) * std::cos(k * 0.0071);
+        sim.line.grid.hy()[k] = 1.5 * std::cos(k * 0.017);
+    }
+    RecordingSurface described, scaled;
+    paintFieldView(described, sim.line, sim.view, 777);
+    paintScaledField(scaled, sim.line, {777, 901}, 901, gainLevel(sim.view.fieldScale, 1), sim.view.fieldScale);
+    ASSERT_EQ(scaled.calls.size(), described.calls.size());
+    const RecordingSurface::Call& scale = scaled.calls.front();
+    const RecordingSurface::Call& describedScale = described.calls.front();
+    ASSERT_EQ(scale.op, "Scale");
+    EXPECT_EQ(scale.x1, describedScale.x1);
+    EXPECT_EQ(scale.y1, describedScale.y1) << "the field view's own height";
+    EXPECT_EQ(scale.y2, describedScale.y2);
+    EXPECT_EQ(scale.x2, describedScale.x2 + 1);
+    for (std::size_t k = 1; k < scaled.calls.size(); ++k)
+        ASSERT_EQ(scaled.calls[k].text(), described.calls[k].text()) << "call " << k;
+}
+
+INSTANTIATE_TEST_SUITE_P(FieldScales, OnePainter, ::testing::Values(2.0f, 4.0f, 0.5f, 1e-3f),
+                         [](const auto& info) {
+                             return info.index == 0   ? std::string("Two")
+                                    : info.index == 1 ? std::string("Four")
+                                    : info.index == 2 ? std::string("Half")
+                                                      : std::string("AThousandth");
+                         });
 
 TEST_F(LineFixture, APulseNarrowerThanAColumnStillShows)
 {
@@ -110,7 +147,7 @@ TEST_F(LineFixture, APulseNarrowerThanAColumnStillShows)
     ex()[1234] = 2;
     ex()[1235] = -0.5; // weaker, in the same column
     RecordingSurface surface;
-    paintScaledField(surface, sim.line, wholeLine(sim.line), 300, 2);
+    paintScaledField(surface, sim.line, wholeLine(sim.line), 300, 2, 2);
     const std::vector<Colour> bars = barColours(surface);
     ASSERT_EQ(bars.size(), 300u);
     const int column = columnOfCell(wholeLine(sim.line), 300, 1234);
@@ -122,7 +159,7 @@ TEST_F(LineFixture, AColumnShowsItsStrongestFieldWithItsSign)
     ex()[1230] = 0.5;
     ex()[1232] = -1.5;
     RecordingSurface surface;
-    paintScaledField(surface, sim.line, wholeLine(sim.line), 300, 2);
+    paintScaledField(surface, sim.line, wholeLine(sim.line), 300, 2, 2);
     EXPECT_EQ(barColours(surface)[columnOfCell(wholeLine(sim.line), 300, 1230)], fieldColour(-1.5, 2));
 }
 
@@ -210,8 +247,8 @@ TEST_F(LineFixture, AReflectionOfAThirdIsFullRedOnlyUnderItsGain)
 {
     ex()[500] = 0.334; // the reflection off a half-space of constant 4
     RecordingSurface plain, gained;
-    paintScaledField(plain, sim.line, {0, 1000}, 1000, gainLevel(2, 1));
-    paintScaledField(gained, sim.line, {0, 1000}, 1000, gainLevel(2, 5));
+    paintScaledField(plain, sim.line, {0, 1000}, 1000, gainLevel(2, 1), 2);
+    paintScaledField(gained, sim.line, {0, 1000}, 1000, gainLevel(2, 5), 2);
     EXPECT_EQ(barColours(plain)[500], RGB(43, 0, 0));
     EXPECT_EQ(barColours(gained)[500], RGB(213, 0, 0));
 }

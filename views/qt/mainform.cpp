@@ -17,11 +17,14 @@
 #include "lab/qt/instrumentsform.h"
 #include "lab/qt/probemarkers.h"
 #include "materials/qt/materialdesignform.h"
+#include "model/labmodel.h"
 #include "parameters/qt/paramform.h"
 #include "platform/qt/controls.h"
 #include "platform/qt/twips.h"
 #include "setups/qt/setupactions.h"
 #include "source/qt/wavegeneratorform.h"
+#include "materials/strip.h"
+#include "source/synthesis.h"
 #include "views/fieldviews.h"
 
 namespace {
@@ -62,7 +65,13 @@ void place(QWidget* widget, const TwipsPlace& at)
 } // namespace
 
 MainForm::MainForm(Simulation& sim, WindowSystem& system)
-    : sim(sim), system(system), run(sim, *this, system), layout(mainDesignLayout()),
+    : MainForm(*new LabModel(sim), system)
+{
+    ownModel.reset(&lab);
+}
+
+MainForm::MainForm(LabModel& model, WindowSystem& system)
+    : lab(model), sim(model.simulation()), system(system), run(sim, *this, system), layout(mainDesignLayout()),
       // The offscreen platform reports a frame of 2 pixels that nothing
       // draws; there the window keeps its client size, as without a window
       // manager.
@@ -106,8 +115,10 @@ MainForm::MainForm(Simulation& sim, WindowSystem& system)
     propagationHScroll->setSingleStep(10);
     applyLayout();
 
-    connect(startCommand, &QPushButton::clicked, this, [this] { run.startCommandClick(); });
-    connect(stopCommand, &QPushButton::clicked, this, [this] { run.stopCommandClick(); });
+    lab.attachRunLoop(&run);
+    lab.addObserver(this);
+    connect(startCommand, &QPushButton::clicked, this, [this] { lab.start(); });
+    connect(stopCommand, &QPushButton::clicked, this, [this] { lab.stop(); });
     connect(exitCommand, &QPushButton::clicked, this, [this] { run.exitCommandClick(); });
     connect(waveCommand, &QPushButton::clicked, this, &MainForm::waveCommandClick);
     connect(parametersCmd, &QPushButton::clicked, this, &MainForm::parametersCmdClick);
@@ -121,13 +132,22 @@ MainForm::MainForm(Simulation& sim, WindowSystem& system)
 // The child windows go first: they refer to this window's simulation.
 MainForm::~MainForm()
 {
+    lab.removeObserver(this);
     instrumentsWindow.reset();
     waveGeneratorSlot.deleteAll();
     materialDesignSlot.deleteAll();
     paramFormSlot.deleteAll();
+    delete setups;
+    setups = nullptr;
+    lab.attachRunLoop(nullptr);
 }
 
-void MainForm::load() { run.mainFormLoad(); }
+// The loaded line is what the first edit is an edit of.
+void MainForm::load()
+{
+    run.mainFormLoad();
+    setups->takeBaseline();
+}
 
 void MainForm::setSizeLabel(const std::string& caption)
 {
@@ -229,6 +249,26 @@ void MainForm::moveEvent(QMoveEvent* event)
 
 void MainForm::showWaveGenerator() { showWaveGeneratorForm(); }
 
+void MainForm::labChanged(LabModel&, unsigned changes)
+{
+    if ((changes & probesChange) && markers) markers->setCells(lab.probes());
+    if (changes & (profileChange | fieldScaleChange | fieldsChange | setupOpened)) {
+        setTimeLabel(run.timeLabelText());
+        if (sim.line.grid.exists()) {
+            paintFieldView(*fieldMapControl, sim.line, sim.view, scrollValue());
+            paintMaterialsView(*materialsPlotControl, sim.line, sim.view, scrollValue());
+            if (MaterialDesignForm* design = materialDesign()) {
+                prepareMaterialMap(sim.line, *design->materialMap);
+                drawProfileCurve(sim.line, *design->materialMap);
+            }
+        }
+    }
+    if (changes & (waveChange | fieldsChange | setupOpened))
+        if (WaveGeneratorForm* generator = waveGeneratorForm()) plotSourceWaveform(sim.source, *generator->wgPlot);
+    if (changes & (endsChange | setupOpened | fieldsChange))
+        if (ParamForm* parameters = paramForm()) parameters->showFlags();
+}
+
 // Both views show the cells the bar now chooses, at once, running or stopped.
 // Drawn without the views' closing yield: a dragged thumb sends a stream of
 // changes, and a yield inside each would nest without bound.
@@ -258,9 +298,13 @@ void MainForm::parametersCmdClick() { showParamForm(); }
 void MainForm::waveCommandClick() { showWaveGeneratorForm(); }
 
 namespace {
-ChildWindow* newWaveGenerator(Simulation& sim, SetupActions& setups)
+ChildWindow* newWaveGenerator(LabModel& lab, SetupActions& setups)
 {
-    auto* form = new WaveGeneratorForm(sim);
+    auto* form = new WaveGeneratorForm(lab.simulation());
+    // The unit lives in the model, so every face reads the one shown last,
+    // whichever window watched and whether or not this one still exists.
+    QObject::connect(form, &WaveGeneratorForm::timeScaleShown, form,
+                     [&lab](const QString& unit) { lab.setTimeUnit(unit.toStdString()); });
     form->waveGeneratorFormLoad();
     setups.watchWaveGenerator(form);
     return form;
@@ -269,12 +313,12 @@ ChildWindow* newWaveGenerator(Simulation& sim, SetupActions& setups)
 
 void MainForm::showWaveGeneratorForm()
 {
-    waveGeneratorSlot.show([this] { return newWaveGenerator(sim, *setups); });
+    waveGeneratorSlot.show([this] { return newWaveGenerator(lab, *setups); });
 }
 
 void MainForm::loadWaveGenerator()
 {
-    waveGeneratorSlot.load([this] { return newWaveGenerator(sim, *setups); });
+    waveGeneratorSlot.load([this] { return newWaveGenerator(lab, *setups); });
 }
 
 void MainForm::showMaterialDesign()
@@ -334,7 +378,7 @@ void MainForm::setUpLab()
     singleStepAction = new QAction(QStringLiteral("Single step"), this);
     singleStepAction->setObjectName(QStringLiteral("singleStepAction"));
     singleStepAction->setShortcut(QKeySequence(Qt::Key_Period));
-    connect(singleStepAction, &QAction::triggered, this, [this] { run.singleStep(); });
+    connect(singleStepAction, &QAction::triggered, this, [this] { lab.singleStep(); });
     addAction(singleStepAction);
     exportLineAction = action("exportLineAction", QStringLiteral("Export line..."),
                               QKeySequence(Qt::CTRL | Qt::Key_E), &MainForm::exportLine);
@@ -364,7 +408,7 @@ void MainForm::setUpLab()
     fieldViewMenu->addMenu(setups->recentMenu);
     fieldViewMenu->addMenu(setups->examplesMenu);
     fieldViewMenu->addSeparator();
-    fieldViewMenu->addActions({setups->undoAction, setups->redoAction, setups->resetAction});
+    fieldViewMenu->addActions({setups->undoAction, setups->redoAction, setups->resetAction, setups->nameAction});
 
     // The right button asks for the menu; the left one still does nothing.
     fieldMapControl->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -402,11 +446,9 @@ void MainForm::fieldMapContextMenu(const QPoint& position)
 InstrumentsForm& MainForm::instrumentsCreated()
 {
     if (!instrumentsWindow) {
-        instrumentsWindow =
-            std::make_unique<InstrumentsForm>(run, exportDialogs, [this] { return timeUnitCaption(); });
-        connect(instrumentsWindow.get(), &InstrumentsForm::probesChanged, this,
-                [this] { markers->setCells(instrumentsWindow->probes().cells()); });
+        instrumentsWindow = std::make_unique<InstrumentsForm>(lab, run, exportDialogs);
         instrumentsWindow->setCompanion(this);
+        if (setups) setups->instrumentsBuilt();
     }
     return *instrumentsWindow;
 }
@@ -457,12 +499,7 @@ int MainForm::fieldColumnOf(int cell) const
     return int(column);
 }
 
-QString MainForm::timeUnitCaption()
-{
-    if (const WaveGeneratorForm* generator = waveGeneratorForm())
-        lastTimeUnit = generator->timeUnitLabel->text();
-    return lastTimeUnit;
-}
+QString MainForm::timeUnitCaption() { return QString::fromStdString(lab.timeUnit()); }
 
 void MainForm::exportLine()
 {

@@ -9,6 +9,7 @@
 #include "platform/coordinatemap.h"
 #include "platform/qt/childwindow.h"
 #include "platform/qt/picturebox.h"
+#include "model/labmodel.h"
 #include "platform/windowsystem.h"
 #include "run/runloop.h"
 #include "run/simulation.h"
@@ -37,9 +38,12 @@ class WaveGeneratorForm;
 // core's port to the main window. Members and objectNames are the control
 // names; the two picture boxes are reached through fieldMap() and
 // materialsPlot().
-class MainForm : public QWidget, public MainFormPort {
+class MainForm : public QWidget, public MainFormPort, public LabObserver {
     Q_OBJECT
 public:
+    // A view of model: its simulation, stepped by this window's run loop.
+    MainForm(LabModel& model, WindowSystem& system);
+    // With a lab model of its own over sim, for a window alone.
     MainForm(Simulation& sim, WindowSystem& system);
     ~MainForm() override;
 
@@ -49,6 +53,7 @@ public:
 
     Simulation& simulation() { return sim; }
     RunLoop& runLoop() { return run; }
+    LabModel& model() { return lab; }
 
     // The child windows: each created and loaded at its first show, hidden by
     // its Close or Accept, destroyed by its frame's close control and so built
@@ -73,6 +78,11 @@ public:
     PictureBox* materialsPlot() override { return materialsPlotControl; }
     void showWaveGenerator() override;
     void loadWaveGenerator() override;
+
+    // A view of the lab model: what a step of the setups changed (the
+    // profile, the gain, the fields, the table, the ends) is drawn again
+    // here and in the described windows that show it.
+    void labChanged(LabModel& model, unsigned changes) override;
 
     // Whether the outer size, frame included, follows the described Width and
     // Height once the frame is known; otherwise the client area does. On by
@@ -103,8 +113,8 @@ public:
     int fieldCellAt(QPointF pixel) const;
     // The pixel column of a cell on the field view; -1 when it is not shown.
     int fieldColumnOf(int cell) const;
-    // The unit caption of the Wave Generator's time step: its window's, or
-    // the last one it showed.
+    // The unit caption of the Wave Generator's time step, as the lab model
+    // holds it: the one the window last showed.
     QString timeUnitCaption();
     // The field view's menu, built once; shown at the pointer on a right click.
     QMenu* fieldMenu() const { return fieldViewMenu; }
@@ -159,6 +169,8 @@ private:
     void fieldMapContextMenu(const QPoint& position);
     std::optional<CoordinateMap> fieldViewMapping() const;
 
+    std::unique_ptr<LabModel> ownModel; // for a window alone
+    LabModel& lab;
     Simulation& sim;
     WindowSystem& system;
     RunLoop run;
@@ -175,5 +187,4 @@ private:
     SetupActions* setups = nullptr;
     QMenu* fieldViewMenu = nullptr;
     int menuCellUnderPointer = -1;
-    QString lastTimeUnit;
 };

@@ -130,7 +130,8 @@ bool AnimationDialog::startExport(const QString& chosen)
     if (!sim.source.sourceReady) form.loadWaveGenerator();
     path = chosen;
     job = std::make_unique<AnimationJob>(sim, sim.view, form.scrollValue(), currentFrameCaption(form).setupName, *format,
-                                         firstStepBox->value(), lastStepBox->value(), frameEveryBox->value());
+                                         path.toStdString(), firstStepBox->value(), lastStepBox->value(),
+                                         frameEveryBox->value());
     for (QWidget* box : {static_cast<QWidget*>(firstStepBox), static_cast<QWidget*>(lastStepBox),
                          static_cast<QWidget*>(frameEveryBox), static_cast<QWidget*>(exportButton)})
         box->setEnabled(false);
@@ -150,7 +151,7 @@ void AnimationDialog::work()
     progressBar->setValue(int(job->progress() * progressBar->maximum()));
     if (more) return;
     const int frames = job->frames();
-    const WriteResult written = job->finish(path.toStdString());
+    const WriteResult written = job->finish();
     stop();
     if (!written.ok()) {
         resultLabel->setText(tr("Nothing written."));

@@ -129,8 +129,6 @@ void LineViewWidget::setAxisShown(bool shown)
     dirty = true;
 }
 
-bool LineViewWidget::legendShown() const { return !legend->isHidden(); }
-bool LineViewWidget::axisShown() const { return !axis->isHidden(); }
 
 void LineViewWidget::showWholeLine()
 {
@@ -191,10 +189,7 @@ void LineViewWidget::setSelection(int first, int last)
     selection.first = first;
     selection.last = last;
     refresh(true);
-    emit selectionChanged();
 }
-
-int LineViewWidget::cellAt(int x) const { return cellAtPixel(span(), field->width(), x); }
 
 void LineViewWidget::refresh(bool force)
 {
@@ -223,7 +218,7 @@ void LineViewWidget::draw(bool everything)
     const float drawnLevel = level();
     const int width = field->width();
 
-    paintScaledField(*field, sim.line, shown, width, drawnLevel);
+    paintScaledField(*field, sim.line, shown, width, drawnLevel, sim.view.fieldScale);
     const std::vector<ProbeMark> marks = probeMarks(probeCells, shown, width);
     paintProbeMarks(*field, marks, width);
     std::vector<LabelledBox::Label> numbers;
@@ -309,8 +304,12 @@ bool LineViewWidget::eventFilter(QObject* watched, QEvent* event)
             break;
         case QEvent::Wheel: {
             const auto* wheel = static_cast<QWheelEvent*>(event);
-            const int steps = wheel->angleDelta().y() / 120;
-            if (steps == 0) break;
+            // A fine-resolution wheel sends eighths of a notch and less: they
+            // add up to notches, and a notch zooms as one of a plain wheel.
+            wheelEighths += wheel->angleDelta().y();
+            const int steps = wheelEighths / 120;
+            wheelEighths -= steps * 120;
+            if (steps == 0) return true;
             const CellSpan now = span();
             const double x = wheel->position().x();
             const double cell = now.first + x / std::max(box->width(), 1) * now.count;

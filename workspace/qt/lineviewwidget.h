@@ -54,8 +54,6 @@ public:
 
     void setLegendShown(bool shown);
     void setAxisShown(bool shown);
-    bool legendShown() const;
-    bool axisShown() const;
 
     // What part of the line is shown: the whole line, or a span of it.
     void showWholeLine();
@@ -82,15 +80,10 @@ public:
     PictureBox* profileBox() const { return profile; }
     LabelledBox* axisBox() const { return axis; }
     LabelledBox* legendBox() const { return legend; }
-    QScrollBar* scrollBar() const { return scroll; }
-
-    // The cell under a position of the field or profile box, -1 for none.
-    int cellAt(int x) const;
 
 signals:
     // The pointer is over this cell of the line; -1 when it left the view.
     void pointerCell(int cell);
-    void selectionChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -124,6 +117,7 @@ private:
     bool dirty = true;
     qint64 drawnAt = 0;
     long drawCount = 0;
+    int wheelEighths = 0; // of a degree, turned and not yet zoomed by: below one notch of 120
     // What the profile and axis last showed, to draw them only on a change.
     struct DrawnProfile {
         int first, count, width, height, selectFirst, selectLast;

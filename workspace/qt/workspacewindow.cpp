@@ -33,7 +33,6 @@
 #include "setups/qt/setupactions.h"
 #include "views/fieldviews.h"
 #include "views/qt/mainform.h"
-#include "workspace/qt/animationdialog.h"
 #include "workspace/qt/lineviewwidget.h"
 
 namespace {
@@ -76,7 +75,13 @@ void showReadout(QLabel* label, const QString& text)
 } // namespace
 
 WorkspaceWindow::WorkspaceWindow(MainForm& form, QSettings& settings)
-    : form(form), run(form.runLoop()), sim(form.simulation()), settings(settings)
+    : WorkspaceWindow(form.model(), *new MainFormWindows(form), settings)
+{
+    mainFormWindows.reset(static_cast<MainFormWindows*>(&windows));
+}
+
+WorkspaceWindow::WorkspaceWindow(LabModel& model, LabWindows& windows, QSettings& settings)
+    : windows(windows), lab(model), run(*model.runLoop()), sim(model.simulation()), settings(settings)
 {
     setObjectName(QStringLiteral("workspace"));
     setWindowTitle(titleFor(QString()));
@@ -98,8 +103,8 @@ WorkspaceWindow::WorkspaceWindow(MainForm& form, QSettings& settings)
 
     frameTimer = new QTimer(this);
     frameTimer->setTimerType(Qt::PreciseTimer);
+    frameTimer->setInterval(frameMilliseconds());
     connect(frameTimer, &QTimer::timeout, this, &WorkspaceWindow::refresh);
-    frameTimer->start(frameMilliseconds());
 
     const double gain = settings.value(gainKey, 1.0).toDouble();
     for (QAction* action : gainGroup->actions())
@@ -109,25 +114,32 @@ WorkspaceWindow::WorkspaceWindow(MainForm& form, QSettings& settings)
     legendAction->setChecked(settings.value(legendKey, true).toBool());
     axisAction->setChecked(settings.value(axisKey, true).toBool());
     if (!restoreGeometry(settings.value(geometryKey).toByteArray())) fitScreen();
-    docksPlaced = restoreState(settings.value(stateKey).toByteArray());
+    // The docks' sizes only hold in a window laid out at its own size: put
+    // back before the first show, they took the view's height and left it
+    // its minimum.
+    savedState = settings.value(stateKey).toByteArray();
+    docksPlaced = !savedState.isEmpty();
     showPace();
+    lab.addObserver(this);
 }
 
 // The panels go home before the docks that hold them go, while the docks
 // can still be asked for them.
 WorkspaceWindow::~WorkspaceWindow()
 {
-    if (InstrumentsForm* instruments = form.instruments()) {
+    lab.removeObserver(this);
+    if (InstrumentsForm* instruments = windows.builtInstruments()) {
         disconnect(instruments, nullptr, this, nullptr);
         for (QDockWidget* dock : docks)
             if (QWidget* panel = panelIn(dock)) instruments->returnPanel(panel);
     }
 }
 
-QString WorkspaceWindow::titleFor(const QString& setupName)
+QString WorkspaceWindow::titleFor(const QString& setupName, bool modified)
 {
-    return QStringLiteral("Tamsevo workspace - %1")
-        .arg(setupName.isEmpty() ? QStringLiteral("untitled") : printableTitle(setupName));
+    return QStringLiteral("Tamsevo workspace - %1%2")
+        .arg(setupName.isEmpty() ? QStringLiteral("untitled") : printableTitle(setupName))
+        .arg(modified ? QStringLiteral("*") : QString());
 }
 
 void WorkspaceWindow::open()
@@ -193,15 +205,19 @@ void WorkspaceWindow::buildActions()
     startStopAction = make("startStopAction", tr("Start"), tr("Start or stop the run"), Qt::Key_Space);
     connect(startStopAction, &QAction::triggered, this, &WorkspaceWindow::startStop);
     stepAction = make("stepAction", tr("Step"), tr("One time step, with the run stopped"), Qt::Key_Period);
-    connect(stepAction, &QAction::triggered, this, [this] { run.singleStep(); });
+    connect(stepAction, &QAction::triggered, this, [this] { lab.singleStep(); });
     runCountAction = make("runCountAction", tr("Run N"), tr("Run the number of steps in the box, then stop"),
                           QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R));
-    connect(runCountAction, &QAction::triggered, this, [this] { run.runSteps(runCountBox->value()); });
+    connect(runCountAction, &QAction::triggered, this, [this] { lab.runSteps(runCountBox->value()); });
     flatOutAction = make("flatOutAction", tr("Flat out"), tr("Steps back to back, as fast as the machine goes"));
     flatOutAction->setCheckable(true);
+    // Back from flat out, the run takes up the pace it had, as Instruments'
+    // Flat out does.
     connect(flatOutAction, &QAction::toggled, this, [this](bool on) {
-        if (on) paceSlider->setValue(flatOutPosition);
-        else if (paceSlider->value() == flatOutPosition) paceSlider->setValue(paceSteps);
+        if (on)
+            paceSlider->setValue(flatOutPosition);
+        else if (lab.pace() == 0)
+            lab.setPace(lab.lastPace() > 0 ? lab.lastPace() : InstrumentsForm::sliderPace(paceSteps));
     });
 
     exportLineAction = make("exportLineAction", tr("Export line..."),
@@ -212,18 +228,15 @@ void WorkspaceWindow::buildActions()
     connect(exportFrameAction, &QAction::triggered, this, &WorkspaceWindow::exportFrame);
     exportTracesAction = make("exportTracesAction", tr("Export traces..."), tr("Save the probes' traces as CSV"));
     connect(exportTracesAction, &QAction::triggered, this, [this] {
-        form.instrumentsCreated().exportTraces();
+        windows.instruments().exportTraces();
     });
     exportSpectrumAction =
         make("exportSpectrumAction", tr("Export spectrum..."), tr("Save the last measured spectrum as CSV"));
     connect(exportSpectrumAction, &QAction::triggered, this, [this] {
-        form.instrumentsCreated().exportSpectrum();
+        windows.instruments().exportSpectrum();
     });
     quitAction = make("quitAction", tr("Quit"), tr("End the program"), QKeySequence(Qt::CTRL | Qt::Key_Q));
-    connect(quitAction, &QAction::triggered, this, [this] {
-        saveSettings();
-        run.exitCommandClick();
-    });
+    connect(quitAction, &QAction::triggered, this, &WorkspaceWindow::quit);
 
     applyConstantAction = make("applyConstantAction", tr("Apply"),
                                tr("Give the cells dragged on the profile the constant in the box"));
@@ -274,27 +287,23 @@ void WorkspaceWindow::buildActions()
                            tr("Show the 901 cells the main window's field view shows"));
     connect(mainCellsAction, &QAction::triggered, this, [this] {
         if (!sim.line.grid.exists()) return;
-        lineView->showSpan({viewStart(sim.line, sim.view, form.scrollValue()), sim.view.viewWidth + 1});
+        lineView->showSpan(this->windows.mainWindowCells());
     });
 
     mainWindowAction = make("mainWindowAction", tr("Main window"), tr("The window \"Tamsevo\" with its Start and Stop"));
-    connect(mainWindowAction, &QAction::triggered, this, [this] {
-        form.show();
-        form.raise();
-        form.activateWindow();
-    });
+    connect(mainWindowAction, &QAction::triggered, this, [this] { this->windows.showMainWindow(); });
     waveGeneratorAction = make("waveGeneratorAction", tr("Wave Generator"), tr("The source's waveform"));
-    connect(waveGeneratorAction, &QAction::triggered, this, [this] { form.waveGeneratorAction->trigger(); });
+    connect(waveGeneratorAction, &QAction::triggered, this, [this] { this->windows.showWaveGenerator(); });
     materialsDesignAction =
         make("materialsDesignAction", tr("Materials Design"), tr("Layers and ranges of constants; stops the run"));
-    connect(materialsDesignAction, &QAction::triggered, this, [this] { form.materialsDesignAction->trigger(); });
+    connect(materialsDesignAction, &QAction::triggered, this, [this] { this->windows.showMaterialsDesign(); });
     problemParametersAction =
         make("problemParametersAction", tr("Problem parameters"), tr("The ends and a fresh line"));
     connect(problemParametersAction, &QAction::triggered, this,
-            [this] { form.problemParametersAction->trigger(); });
+            [this] { this->windows.showProblemParameters(); });
     instrumentsAction = make("instrumentsAction", tr("Instruments"), tr("Probes, traces, source modes, spectra"),
                              QKeySequence(Qt::CTRL | Qt::Key_I));
-    connect(instrumentsAction, &QAction::triggered, this, [this] { form.showInstruments(); });
+    connect(instrumentsAction, &QAction::triggered, this, [this] { this->windows.showInstruments(); });
     atStartAction = make("atStartAction", tr("Open the workspace at start"),
                          tr("Start with this window instead of the main window; tamsevo --classic overrides it"));
     atStartAction->setCheckable(true);
@@ -303,9 +312,9 @@ void WorkspaceWindow::buildActions()
 
     // The setups' own actions, shared with the main window; added here too
     // so that their keys work while the workspace has the focus.
-    SetupActions* setups = form.setupActions();
+    SetupActions* setups = &windows.setups();
     addActions({setups->openAction, setups->saveAction, setups->saveAsAction, setups->undoAction,
-                setups->redoAction, setups->resetAction});
+                setups->redoAction, setups->resetAction, setups->nameAction});
     setups->acceptDropsOn(this);
 
     guideAction = make("guideAction", tr("Guide"), tr("What the colours, curves and controls mean"),
@@ -325,7 +334,7 @@ QWidget* WorkspaceWindow::panelIn(const QDockWidget* dock)
 // spectrum are the same whichever window shows them.
 void WorkspaceWindow::buildDocks()
 {
-    InstrumentsForm* instruments = &form.instrumentsCreated();
+    InstrumentsForm* instruments = &windows.instruments();
     // Opened from here, Instruments stays above the workspace.
     instruments->setCompanion(this);
     const struct {
@@ -370,7 +379,7 @@ void WorkspaceWindow::buildDocks()
 
 void WorkspaceWindow::buildMenus()
 {
-    SetupActions* setups = form.setupActions();
+    SetupActions* setups = &windows.setups();
     QMenu* file = menuBar()->addMenu(tr("&File"));
     file->setObjectName(QStringLiteral("fileMenu"));
     file->addActions({setups->openAction, setups->saveAction, setups->saveAsAction});
@@ -378,7 +387,7 @@ void WorkspaceWindow::buildMenus()
     file->addMenu(setups->examplesMenu);
     file->addSeparator();
     file->addActions({exportLineAction, exportFrameAction, exportTracesAction, exportSpectrumAction});
-    file->addAction(AnimationDialog::exportAction(form, this));
+    file->addAction(windows.animationAction(this));
     file->addSeparator();
     file->addAction(quitAction);
 
@@ -387,6 +396,10 @@ void WorkspaceWindow::buildMenus()
     edit->addActions({setups->undoAction, setups->redoAction});
     edit->addSeparator();
     edit->addAction(applyConstantAction);
+
+    QMenu* setupMenu = menuBar()->addMenu(tr("&Setup"));
+    setupMenu->setObjectName(QStringLiteral("setupMenu"));
+    setupMenu->addAction(setups->nameAction);
 
     QMenu* runMenu = menuBar()->addMenu(tr("&Run"));
     runMenu->setObjectName(QStringLiteral("runMenu"));
@@ -451,7 +464,7 @@ void WorkspaceWindow::buildToolBar()
     runBar->addWidget(paceLabel);
     runBar->addAction(flatOutAction);
     runBar->addSeparator();
-    runBar->addAction(form.setupActions()->resetAction);
+    runBar->addAction(windows.setups().resetAction);
     connect(paceSlider, &QSlider::valueChanged, this, &WorkspaceWindow::paceChosen);
 
     addToolBarBreak();
@@ -527,7 +540,7 @@ QString WorkspaceWindow::clockReadout() const
 
 QString WorkspaceWindow::waveClockReadout() const
 {
-    const QString unit = form.timeUnitCaption();
+    const QString unit = QString::fromStdString(lab.timeUnit());
     const double perStep = sim.timeScale.timeStepInUnit;
     if (unit.isEmpty() || !(perStep > 0)) return tr("Wave Generator clock: no time step yet");
     return tr("Wave Generator clock: %1 %2").arg(double(sim.run.stepCount) * perStep, 0, 'g', 6).arg(unit);
@@ -541,47 +554,102 @@ void WorkspaceWindow::pointerMoved(int cell)
 
 void WorkspaceWindow::refresh()
 {
-    // Hidden, it has nobody to draw for.
-    if (!isVisible()) return;
-    if (const InstrumentsForm* instruments = form.instruments())
-        if (instruments->probes().cells() != lineView->probes()) lineView->setProbes(instruments->probes().cells());
+    // Hidden or minimised, it has nobody to draw for.
+    if (!isVisible() || isMinimized()) {
+        frameTimer->stop();
+        return;
+    }
     lineView->refresh();
-    startStopAction->setText(run.running() ? tr("Stop") : tr("Start"));
-    stepAction->setEnabled(!run.running());
-    runCountAction->setEnabled(!run.running());
+    startStopAction->setText(lab.running() ? tr("Stop") : tr("Start"));
+    stepAction->setEnabled(!lab.running());
+    runCountAction->setEnabled(!lab.running());
     // During a run the numbers change faster than anyone reads them: a few
     // times a second is enough, and each new text is laid out and painted.
     // Stopped, they show the step at once.
-    if (!run.running() || !readoutClock.isValid() || readoutClock.elapsed() >= readoutMilliseconds) {
+    if (!lab.running() || !readoutClock.isValid() || readoutClock.elapsed() >= readoutMilliseconds) {
         readoutClock.start();
         showReadout(stepLabel, stepReadout());
         showReadout(clockLabel, clockReadout());
         showReadout(waveClockLabel, waveClockReadout());
         if (pointedCell >= 0) showReadout(pointerLabel, pointerReadout());
     }
-    if (!titleClock.isValid() || titleClock.elapsed() >= 500) {
-        titleClock.start();
-        showSetupName();
+    // The run's last frame is drawn; then nothing moves until the model
+    // tells of a change.
+    if (!lab.running()) frameTimer->stop();
+}
+
+bool WorkspaceWindow::awake() const { return frameTimer->isActive(); }
+
+void WorkspaceWindow::wake()
+{
+    if (isVisible() && !isMinimized() && !frameTimer->isActive()) frameTimer->start();
+}
+
+void WorkspaceWindow::labChanged(LabModel&, unsigned changes)
+{
+    if (changes & (identityChange | modifiedChange)) showSetupName();
+    if (changes & paceChange) showPace();
+    if (changes & probesChange) lineView->setProbes(lab.probes());
+    if (!isVisible() || isMinimized()) return;
+    // A run started: the timer draws it, frame by frame, until it stops.
+    if (changes & runChange) wake();
+    if (changes & (profileChange | runChange | fieldScaleChange | setupOpened | endsChange | waveChange))
+        lineView->refresh(true);
+    if (changes & (runChange | timeUnitChange | profileChange | setupOpened | waveChange)) {
+        readoutClock.invalidate();
+        refresh();
     }
-    // Stopped, nothing moves fast: a few looks a second, not one a frame.
-    const int interval = run.running() ? frameMilliseconds() : 100;
-    if (frameTimer->interval() != interval) frameTimer->setInterval(interval);
+}
+
+void WorkspaceWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    // Laid out at its own size by now: the docks' places fit it.
+    if (!savedState.isEmpty()) {
+        docksPlaced = restoreState(savedState);
+        savedState.clear();
+    }
+    showSetupName();
+    lineView->setProbes(lab.probes());
+    refresh();
+    if (lab.running()) wake();
+}
+
+void WorkspaceWindow::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange) return;
+    if (isMinimized()) {
+        frameTimer->stop();
+        return;
+    }
+    lineView->refresh(true);
+    refresh();
+    if (lab.running()) wake();
+}
+
+// Unsaved edits are asked about first; Cancel keeps the program going.
+void WorkspaceWindow::quit()
+{
+    if (!windows.setups().confirmEnd(this)) return;
+    saveSettings();
+    run.exitCommandClick();
 }
 
 void WorkspaceWindow::showSetupName()
 {
-    const Setup setup = form.setupActions()->currentSetup();
-    QString name = QString::fromStdString(setup.name);
-    if (name.isEmpty() && !form.setupActions()->currentFile().isEmpty())
-        name = QFileInfo(form.setupActions()->currentFile()).completeBaseName();
-    const QString title = titleFor(name);
+    const SetupIdentity& identity = lab.identity();
+    QString name = QString::fromStdString(identity.name);
+    if (name.isEmpty() && !identity.file.empty())
+        name = QFileInfo(QString::fromStdString(identity.file)).completeBaseName();
+    const QString title = titleFor(name, lab.modified());
     if (windowTitle() != title) setWindowTitle(title);
 }
 
 void WorkspaceWindow::startStop()
 {
-    if (run.running()) {
-        run.stopCommandClick();
+    if (lab.running()) {
+        lab.stop();
         return;
     }
     // A first Start opens the Wave Generator, which builds the source; the
@@ -590,7 +658,7 @@ void WorkspaceWindow::startStop()
         raise();
         activateWindow();
     });
-    run.startCommandClick();
+    lab.start();
 }
 
 void WorkspaceWindow::showPace()
@@ -605,7 +673,7 @@ void WorkspaceWindow::showPace()
 
 void WorkspaceWindow::paceChosen(int position)
 {
-    run.setPace(position == flatOutPosition ? 0 : InstrumentsForm::sliderPace(position));
+    lab.setPace(position == flatOutPosition ? 0 : InstrumentsForm::sliderPace(position));
     showPace();
 }
 
@@ -626,6 +694,9 @@ bool WorkspaceWindow::applyConstant()
     if (text != constantBox->text().toStdString()) constantBox->setText(QString::fromStdString(text));
     const int first = lineView->selectionFirst();
     const int last = lineView->selectionLast();
+    // The keys go back to the view whatever the box held: Space and "."
+    // run the line, they are typed into no box.
+    lineView->setFocus();
     if (last < first || !sim.line.grid.exists()) {
         statusBar()->showMessage(tr("Drag on the profile first to choose the cells"), 4000);
         return false;
@@ -636,14 +707,10 @@ bool WorkspaceWindow::applyConstant()
     MaterialDesignInputs inputs;
     inputs.inputDC = text;
     NullSurface noStrip;
-    // One step to undo, as an Accept of Materials Design is: what came
-    // before it is seen first, so the edit alone makes the step.
-    form.setupActions()->noteChanges();
     acceptAssignment(sim.line, chosen, inputs, noStrip);
-    form.setupActions()->noteChanges();
-    // The main window's strip shows the new profile at once, as after an
-    // Accept in Materials Design.
-    if (DrawingSurface* strip = form.materialsPlot()) paintMaterialsView(*strip, sim.line, sim.view, form.scrollValue());
+    // One step to undo, as an Accept of Materials Design is; told to every
+    // face, the main window's strip among them.
+    windows.setups().edited(SetupActions::Edit::profile);
     lineView->refresh(true);
     lineView->setFocus();
     return true;
@@ -651,7 +718,7 @@ bool WorkspaceWindow::applyConstant()
 
 void WorkspaceWindow::exportLine()
 {
-    exportFile(form.exportDialogs, this, QStringLiteral("Export line"), QStringLiteral("line.csv"),
+    exportFile(windows.exportDialogs(), this, QStringLiteral("Export line"), QStringLiteral("line.csv"),
                QStringLiteral("CSV files (*.csv);;All files (*)"),
                [this](const std::string& path) { return writeCurrentLine(path, sim); });
 }
@@ -659,8 +726,8 @@ void WorkspaceWindow::exportLine()
 void WorkspaceWindow::exportFrame()
 {
     // Taken before the dialog covers the view.
-    const QImage frame = stampedImage(lineView->grab().toImage(), currentFrameCaption(form));
-    exportFile(form.exportDialogs, this, QStringLiteral("Export frame"), QStringLiteral("frame.png"),
+    const QImage frame = stampedImage(lineView->grab().toImage(), windows.frameCaption());
+    exportFile(windows.exportDialogs(), this, QStringLiteral("Export frame"), QStringLiteral("frame.png"),
                QStringLiteral("PNG images (*.png);;All files (*)"),
                [&frame](const std::string& path) { return writePng(path, frame); });
 }
@@ -724,9 +791,14 @@ void WorkspaceWindow::resizeEvent(QResizeEvent* event)
 // main window does.
 void WorkspaceWindow::closeEvent(QCloseEvent* event)
 {
+    // Alone, its close ends the program: unsaved edits are asked about first.
+    if (!windows.mainWindowShown() && !windows.setups().confirmEnd(this)) {
+        event->ignore();
+        return;
+    }
     saveSettings();
     event->accept();
-    if (form.isVisible()) {
+    if (windows.mainWindowShown()) {
         setOpensAtStart(settings, false);
         atStartAction->setChecked(false);
         return;

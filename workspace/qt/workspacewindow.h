@@ -3,10 +3,13 @@
 #include <QElapsedTimer>
 #include <QMainWindow>
 #include <QString>
+#include <memory>
 #include <vector>
 
+#include "model/labmodel.h"
 #include "run/runloop.h"
 #include "run/simulation.h"
+#include "workspace/qt/labwindows.h"
 
 class LineViewWidget;
 class MainForm;
@@ -21,20 +24,27 @@ class QSlider;
 class QSpinBox;
 class QTimer;
 
-// The lab workspace: one resizable window over the same simulation and run
-// loop as the main window "Tamsevo", with the line scaled to the window, the
-// run's controls on a toolbar and in menus, a readout of the cell under the
+// The lab workspace: one resizable window over the same lab model as the
+// main window "Tamsevo", with the line scaled to the window, the run's
+// controls on a toolbar and in menus, a readout of the cell under the
 // pointer, and the other windows one menu away. Everything it does goes
-// through the main window's run loop and the core's own functions, so the
-// described windows show it and the other way round.
+// through the lab model, its run loop and the core's own functions, so the
+// described windows show it and the other way round; what it needs of the
+// other windows it asks of a LabWindows.
 //
-// It redraws at most once per display frame, from a timer that the run
-// loop's yields serve; the step itself is never touched.
-class WorkspaceWindow : public QMainWindow {
+// It is a view of the lab model: told of every change, it draws and sets its
+// readouts then. During a run it redraws at most once per display frame,
+// from a timer that the run loop's yields serve; stopped, or minimised, it
+// keeps no timer and sleeps until the model tells it of a change. The step
+// itself is never touched.
+class WorkspaceWindow : public QMainWindow, public LabObserver {
     Q_OBJECT
 public:
-    // settings keeps the window's geometry and whether it opens at start; a
-    // test passes its own.
+    // A view of model, whose run loop steps it, beside windows; settings
+    // keeps the window's geometry and whether it opens at start (a test
+    // passes its own).
+    WorkspaceWindow(LabModel& model, LabWindows& windows, QSettings& settings);
+    // Beside the main window form, over its lab model.
     WorkspaceWindow(MainForm& form, QSettings& settings);
     ~WorkspaceWindow() override;
 
@@ -46,15 +56,18 @@ public:
     static void setOpensAtStart(QSettings& settings, bool opens);
 
     LineViewWidget* view() const { return lineView; }
-    MainForm& mainForm() { return form; }
 
     // The readouts in the status bar.
     QString pointerReadout() const;
     QString stepReadout() const;
     QString clockReadout() const;
     QString waveClockReadout() const;
-    // The title for the setup shown.
-    static QString titleFor(const QString& setupName);
+    // The title for the setup shown; modified adds the mark of unsaved edits.
+    static QString titleFor(const QString& setupName, bool modified = false);
+
+    void labChanged(LabModel& model, unsigned changes) override;
+    // The frame timer runs: only while the run does and the window is seen.
+    bool awake() const;
 
     // Gives the cells dragged on the profile the constant in constantBox,
     // through Materials Design's limits and assignment; false when no cell
@@ -112,6 +125,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -133,8 +148,13 @@ private:
     void saveSettings();
     void fitScreen();
     void pointerMoved(int cell);
+    void quit();
+    // Starts the frame timer while the run goes on and the window is seen.
+    void wake();
 
-    MainForm& form;
+    std::unique_ptr<MainFormWindows> mainFormWindows; // when built beside a main window
+    LabWindows& windows;
+    LabModel& lab;
     RunLoop& run;
     Simulation& sim;
     QSettings& settings;
@@ -142,7 +162,7 @@ private:
     QTimer* frameTimer;
     QTimer* saveTimer;
     int pointedCell = -1;
-    QElapsedTimer titleClock;
     QElapsedTimer readoutClock; // since the status bar's readouts were last set during a run
     bool docksPlaced = false; // by the settings or at the first show
+    QByteArray savedState;    // the docks' places, put back at the first show
 };

@@ -36,6 +36,7 @@
 #include "lab/measurement.h"
 #include "lab/probes.h"
 #include "lab/qt/instrumentsform.h"
+#include "model/labmodel.h"
 #include "platform/qt/qtwindowsystem.h"
 #include "support/qt/labprogram.h"
 #include "support/qt/screenrun.h"
@@ -656,7 +657,8 @@ TEST_F(Instruments, PanelsDockInAnotherWindowAndComeBack)
     EXPECT_EQ(steps(), 1);
     ASSERT_TRUE(form.addProbe(40));
     EXPECT_TRUE(host.isAncestorOf(form.traces()[0].view));
-    loop().singleStep();
+    // A step of any face is told through the lab model.
+    program.form.model().singleStep();
     EXPECT_TRUE(QTest::qWaitFor([&] { return form.stepLabel->text() == "2"; }, 10000))
         << "no refresh while only docked panels show";
 
@@ -672,6 +674,8 @@ TEST_F(Instruments, PanelsDockInAnotherWindowAndComeBack)
     form.returnPanel(&host);
     EXPECT_EQ(returned.count(), 4) << "a panel at home, or a widget that is none, is left alone";
     form.show();
+    // A chart added to a shown layout is shown by a queued call.
+    QCoreApplication::processEvents();
     EXPECT_TRUE(form.stepCommand->isVisible());
     EXPECT_TRUE(form.traces()[0].view->isVisible());
 }

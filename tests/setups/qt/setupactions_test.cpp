@@ -336,8 +336,9 @@ TEST_F(SetupActionsTest, ADroppedSetupOpens)
 {
     ASSERT_TRUE(setups().saveSetup(path("plain.json")));
     acceptRange(100, 200, "8");
-    const std::string examples = SetupActions::examplesFolder().toStdString();
-    const QString file = QString::fromStdString(examples + "/03-fabry-perot.json");
+    // A copy: an example dropped opens read-only.
+    const QString file = path("fabry-perot.json");
+    ASSERT_TRUE(QFile::copy(SetupActions::examplesFolder() + "/03-fabry-perot.json", file));
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(file)});
     QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);

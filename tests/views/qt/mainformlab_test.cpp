@@ -80,7 +80,7 @@ TEST_F(MainFormLab, TheFieldViewsMenuHoldsTheLabAndTheOtherWindows)
               (QStringList{"Instruments...", "Probe here", "Single step", "Export line...", "Export frame...",
                            "Wave Generator", "Materials Design", "Problem parameters", "Open setup...",
                            "Save setup", "Save setup as...", "Recent setups", "Examples", "Undo", "Redo",
-                           "Reset"}));
+                           "Reset", "Name and description..."}));
     EXPECT_EQ(form().instrumentsAction->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_I));
     EXPECT_EQ(form().singleStepAction->shortcut(), QKeySequence(Qt::Key_Period));
     EXPECT_EQ(form().exportLineAction->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_E));

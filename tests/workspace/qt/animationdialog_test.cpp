@@ -1,5 +1,6 @@
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
@@ -136,6 +137,8 @@ TEST_F(AnimationExport, CancelStopsAndWritesNothing)
     EXPECT_TRUE(dialog->exportButton->isEnabled());
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_FALSE(QFile::exists(program.nextPath));
+    const QStringList left = QDir(folder.path()).entryList({QStringLiteral(".long.gif*")}, QDir::Files | QDir::Hidden);
+    EXPECT_TRUE(left.isEmpty()) << left.join(' ').toStdString() << ": the frames written so far are gone";
     // Idle, Cancel closes the dialog.
     dialog->cancelButton->click();
     EXPECT_FALSE(dialog->isVisible());

@@ -475,8 +475,9 @@ TEST_F(Workspace, FileAndEditHoldTheSetupsActions)
 // one that takes drops.
 TEST_F(Workspace, ASetupFileDroppedOnTheViewOpens)
 {
-    const QString file = SetupActions::examplesFolder() + "/03-fabry-perot.json";
-    ASSERT_TRUE(QFile::exists(file));
+    // A copy: an example dropped opens read-only.
+    const QString file = folder.filePath("fabry-perot.json");
+    ASSERT_TRUE(QFile::copy(SetupActions::examplesFolder() + "/03-fabry-perot.json", file));
     ASSERT_EQ(sim().line.grid.dielectricConstant()[1010], 1);
     QStringList shown;
     SetupDialogs& dialogs = form().setupActions()->dialogs;
@@ -511,7 +512,7 @@ TEST_F(Workspace, EveryActionHasATooltipAndTheMenusAreThere)
 {
     QStringList menus;
     for (QAction* action : workspace->menuBar()->actions()) menus << action->text().remove('&');
-    EXPECT_EQ(menus, (QStringList{"File", "Edit", "Run", "View", "Windows", "Help"}));
+    EXPECT_EQ(menus, (QStringList{"File", "Edit", "Setup", "Run", "View", "Windows", "Help"}));
     for (QAction* action : workspace->findChildren<QAction*>()) {
         if (action->isSeparator() || action->menu() || action->text().isEmpty()) continue;
         if (action->parent() != workspace.get()) continue;
