@@ -444,15 +444,18 @@ WriteResult finishReplacement(const Replacement& made, const std::string& path, 
         error = errno;
         written = false;
     }
-    // Closed first, as every step is checked; a clean-up that takes the
-    // unlocked temporary for a stale one in between fails the rename, and
-    // the old file stays.
+    // Closed first, as every step is checked, but its lock held through the
+    // rename by a second descriptor of the same open file: unlocked, another
+    // writer of the same output (a batch's tasks all write its list) would
+    // take it for a stale temporary and remove it before the rename.
+    const int lockKeeper = dup(made.descriptor);
     written = closeChecked(made.descriptor, written, error);
     if (written && std::rename(made.temporary.c_str(), path.c_str()) != 0) {
         error = errno;
         written = false;
     }
     if (!written) unlink(made.temporary.c_str());
+    if (lockKeeper >= 0) close(lockKeeper);
     releaseTemporary(made.claimed);
     if (!written) return failure(shown, error);
     return {};

@@ -22,6 +22,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "lab/csvwriter.h"
@@ -742,6 +743,31 @@ TEST_F(OutputFiles, StaleTemporariesBesideAnOutputGoWhenItIsWritten)
     EXPECT_EQ(names(), (std::set<std::string>{"out.csv", ".out.csv.tmpdeadbeef", ".out.csv.tmp0123abcz",
                                               ".out.csv.tmp0123abcd0", ".other.csv.tmp01234567"}));
     EXPECT_EQ(read(out), "new\n");
+}
+
+// Writers of one output at the same moment (a batch's tasks each write its
+// list) never take each other's temporary for a stale one: every write
+// lands, and the file is one writer's whole text.
+TEST_F(OutputFiles, WritersOfOneOutputAtOnceAllLand)
+{
+    const std::string out = path("batch.json");
+    constexpr int writers = 8, writes = 150;
+    std::vector<std::string> failures[writers];
+    std::vector<std::thread> threads;
+    for (int w = 0; w < writers; ++w)
+        threads.emplace_back([&, w] {
+            for (int n = 0; n < writes; ++n)
+                if (const WriteResult written = writeOutputFile(out, std::string(4096, 'a' + w) + "\n");
+                    !written.ok())
+                    failures[w].push_back(written.error);
+        });
+    for (std::thread& thread : threads) thread.join();
+    for (int w = 0; w < writers; ++w)
+        EXPECT_TRUE(failures[w].empty()) << failures[w].size() << " writes failed, first: " << failures[w][0];
+    const std::string text = read(out);
+    ASSERT_EQ(text.size(), 4097u);
+    EXPECT_EQ(text.find_first_not_of(text[0]), 4096u);
+    EXPECT_FALSE(temporaryLeft());
 }
 
 // The summary's own writes are checked: a full disk and a reader gone are

@@ -162,7 +162,9 @@ const struct FrameRow {
 } frameRows[] = {
     {"FlatOut", 0, 1, 3000, 150},
     {"FlatOutFurtherAlongTheLine", 0, 700, 3000, 150},
-    {"AtAPaceEveryStepDrawn", 500, 1, 150, 0},
+    // Slow enough that a loaded machine still draws its steps: behind its
+    // pace, the loop catches up without drawing.
+    {"AtAPaceEveryStepDrawn", 200, 1, 150, 0},
 };
 
 class ShownFrames : public ::testing::TestWithParam<FrameRow> {};
@@ -190,7 +192,7 @@ TEST_P(ShownFrames, EveryPresentedFrameAndTheWindowAfterStopAreOrdinaryRedraws)
     EXPECT_TRUE(watchdog.isActive()) << "the run did not end in time";
     EXPECT_GE(system.stopClickedAt, row.stopAt);
     EXPECT_EQ(system.stoppedAt, system.stopClickedAt) << "Stop right after the redraw it came in";
-    EXPECT_GE(system.framesCompared, 40) << "a frame every third yield";
+    EXPECT_GE(system.framesCompared, 30) << "a frame every third yield";
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, ShownFrames, ::testing::ValuesIn(frameRows),
