@@ -59,7 +59,8 @@ void checkSetup(const Setup& setup)
     FUZZ_CHECK(setup.gain > 0 && std::isnormal(setup.gain) && setup.gain <= 1e6f, setup.gain);
 }
 
-// Version 3's members: cells on the line, values the engine can take.
+// Version 3's members: cells on the line, values the engine can take, a lab
+// source a run can play.
 void checkLosses(const Setup& setup)
 {
     FUZZ_CHECK(setup.matchedLeft >= 0 && setup.matchedLeft <= 1000, setup.matchedLeft);
@@ -78,6 +79,9 @@ void checkLosses(const Setup& setup)
                        metal.plasmaFrequency << " " << metal.collisionRate);
         }
     }
+    // A lab source read is one a run can play.
+    FUZZ_CHECK(labSourceProblem(setup.labSource, 0.5f).empty(),
+               setup.labSource.frequency << " " << setup.labSource.periods);
 }
 
 void checkRefusal(const std::string& error)

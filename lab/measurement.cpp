@@ -17,6 +17,7 @@
 
 #include "engine/timestep.h"
 #include "lab/gridtheory.h"
+#include "lab/labspectrum.h"
 #include "platform/windowsystem.h"
 #include "run/initialize.h"
 #include "source/injection.h"
@@ -336,6 +337,7 @@ std::string lossProblem(const MeasurementSetup& setup, const std::vector<float>&
 // What makes a setup unusable, or empty when it can be run.
 std::string setupProblem(const MeasurementSetup& setup)
 {
+    if (!setup.sourceProblem.empty()) return setup.sourceProblem;
     const int cells = setup.cellCount;
     if (cells < 4 || cells > mostMeasuredCells)
         return "a line of " + std::to_string(cells) + " cells is not one the measurement can continue";
@@ -394,7 +396,10 @@ std::string setupProblem(const MeasurementSetup& setup)
     SourceTable table;
     table.sourceSamples = setup.sourceSamples;
     table.sampleCount = setup.sampleCount;
-    if (table.usableSamples() < 1) return "the setup holds no source table";
+    // What a fresh program has: its table is built at the first Start.
+    if (table.usableSamples() < 1)
+        return "no source to measure with yet: Start, Step or the Wave Generator builds its table, or choose a "
+               "tone burst";
     const bool silent =
         std::all_of(setup.sourceSamples.begin() + 1, setup.sourceSamples.begin() + 1 + table.usableSamples(),
                     [](double sample) { return sample == 0; });
@@ -975,6 +980,7 @@ MeasurementSetup measurementSetup(const Simulation& sim, int reflectProbe, int t
     }
     setup.sourceSamples = sim.source.sourceSamples;
     setup.sampleCount = sim.source.sampleCount;
+    measureWithLabSource(setup, sim.source.lab);
     setup.absorbLeft = sim.ends.absorbLeft;
     setup.absorbRight = sim.ends.absorbRight;
     setup.reflectProbe = reflectProbe;

@@ -54,13 +54,16 @@ struct MeasurementSetup {
     // Its ends' matched layers (0: the two-step end). A matched end's side
     // of the measured lines is not continued: its layer keeps the echo out.
     int matchedLeft = 0, matchedRight = 0;
+    // Why the interactive source cannot be measured with (a lab source that
+    // never ends), or empty; measurementProblem says it first.
+    std::string sourceProblem;
     // The reference on a thread of its own beside the structure's run; false
     // runs them one after the other, as where no thread can be had.
     bool runsSideBySide = true;
 };
 
 // The setup of the interactive simulation as it stands: its profile, its
-// source table and its ends. The runs always play the table once and inject
+// source table (or the tone burst played in its place) and its ends. The runs always play the table once and inject
 // it transparently, whatever the interactive source does: a spectrum needs
 // one pulse, and a reflection that passes back through the source cell.
 MeasurementSetup measurementSetup(const Simulation& sim, int reflectProbe, int transmitProbe,

@@ -12,6 +12,7 @@
 
 #include "lab/animation.h"
 #include "lab/csvwriter.h"
+#include "lab/energytext.h"
 #include "lab/measurement.h"
 #include "lab/probes.h"
 #include "lab/runnerline.h"
@@ -213,6 +214,7 @@ int run(const RunnerOptions& options, std::ostream& out, std::ostream& err, RunR
 
     out << "steps " << sim.run.stepCount << " on " << sim.line.cellCount << " cells\n";
     out << "energy " << csvNumber(lineEnergy(sim.line)) << '\n';
+    out << energySplitText(lineEnergySplit(sim.line, sim.source.sourceCell.z)) << '\n';
     for (int cell : cells) {
         const ConstCellRef c = sim.line.grid(0, 0, cell);
         out << "probe " << cell << ": ex " << csvNumber(c.ex) << " hy " << csvNumber(c.hy) << '\n';

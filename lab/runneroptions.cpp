@@ -140,6 +140,8 @@ private:
         }
         if (name == "--source") return sourcePlay(value(name));
         if (name == "--injection") return injection(value(name));
+        if (name == "--tone") return labSource(name, value(name), LabSourceKind::toneBurst);
+        if (name == "--sine") return labSource(name, value(name), LabSourceKind::sine);
         if (name == "--probe") return probe(value(name));
         if (name == "--reflect-probe") {
             options.reflectProbe = cell(name, value(name));
@@ -440,6 +442,26 @@ private:
             refuse("--injection", quoted(text) + " is not hard or transparent");
     }
 
+    // --tone F,N and --sine F: the last given wins, and off leaves the table.
+    // The line the runner steps has the program's Courant factor, 0.5.
+    void labSource(const std::string& option, const std::string& text, LabSourceKind kind)
+    {
+        if (text == "off") {
+            options.labSource = LabSource();
+            return;
+        }
+        const bool burst = kind == LabSourceKind::toneBurst;
+        const std::vector<std::string> parts = split(text, ',');
+        if (parts.size() != (burst ? 2u : 1u))
+            refuse(option, quoted(text) + (burst ? " is not F,N or off" : " is not F or off"));
+        LabSource source;
+        source.kind = kind;
+        source.frequency = Val(numberText(option, "F", parts[0]));
+        if (burst) source.periods = Val(numberText(option, "N", parts[1]));
+        if (const std::string problem = labSourceProblem(source, 0.5f); !problem.empty()) refuse(option, problem);
+        options.labSource = source;
+    }
+
     void probe(const std::string& text)
     {
         const int k = cell("--probe", text);
@@ -549,6 +571,14 @@ the other shapes unless --gauss off)
                           the sample replaces ex(1) (default), or is added to
                           it so that returning waves pass the source cell
 
+A lab source in the table's place, at F cycles a step, between 0 and the
+grid's cutoff asin(S) / pi = 0.166667 (its wavelength in vacuum is about
+1 / (2 F) cells); the last given wins, and off gives the table back
+  --tone F,N | off        a tone burst: a sine under a smooth envelope N
+                          periods long, played once
+  --sine F | off          a continuous sine, started smoothly over 4 periods;
+                          a spectrum cannot be measured with it
+
 Materials, applied in the order given
   --eps K0:K1:V           dielectric constant V (1 to 15) in cells K0 to K1
   --layers E,F,S,M,V      at most M layers of F + 1 cells of V, one every
@@ -657,7 +687,9 @@ band, the frequencies around the incident peak where incident is at least
 
 A short summary goes to standard output (standard error when an output goes
 there): the steps, the energy (the grid's conserved sum of eps ex^2 +
-hy(n+1/2) hy(n-1/2) over the line), each probe's ex and hy (hy at cell
+hy(n+1/2) hy(n-1/2) over the line) and the fractions of it left of, inside
+and right of the structure (from the first to the last cell whose eps is not
+the source cell's), each probe's ex and hy (hy at cell
 k + 1/2 and step n + 1/2), and the spectrum's band, accuracy, validity and
 warnings.
 Exit status: 0 done; 1 an output could not be written; 3 the spectrum was

@@ -84,6 +84,7 @@ struct RunnerOptions {
     int matchedRight = 0; // --matched-right N
     SourcePlay sourcePlay = SourcePlay::repeat;
     SourceInjection injection = SourceInjection::hard;
+    LabSource labSource; // --tone F,N or --sine F in the table's place; kind none: the table
     std::vector<int> probes; // --probe cells, in the order given, each once
     std::optional<int> reflectProbe;
     std::optional<int> transmitProbe; // right of the reflect probe when both are given

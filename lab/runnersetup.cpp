@@ -39,6 +39,7 @@ void putSetup(RunnerOptions& options, const Setup& setup)
     options.matchedRight = setup.matchedRight;
     options.sourcePlay = setup.play;
     options.injection = setup.injection;
+    options.labSource = setup.labSource;
     options.probes = setup.probes;
     options.reflectProbe = setup.spectrum.reflectProbe;
     options.transmitProbe = setup.spectrum.transmitProbe;
@@ -92,6 +93,7 @@ Setup setupOfOptions(const RunnerOptions& options)
     setup.matchedRight = options.matchedRight;
     setup.play = options.sourcePlay;
     setup.injection = options.injection;
+    setup.labSource = options.labSource;
     setup.probes = options.probes;
     setup.spectrum.reflectProbe = options.reflectProbe;
     setup.spectrum.transmitProbe = options.transmitProbe;

@@ -291,6 +291,33 @@ void bindSetup(py::module_& m)
         [](Setup& s, const std::string& v) { s = withMember(s, "", "injection", v); },
         "'hard': the sample replaces ex at the source cell; 'transparent': it is added, so that\n"
         "returning waves pass the source cell");
+    setup.def_property(
+        "lab_source",
+        [](const Setup& s) -> py::object {
+            if (s.labSource.kind == LabSourceKind::none) return py::none();
+            py::dict source;
+            const bool burst = s.labSource.kind == LabSourceKind::toneBurst;
+            source["kind"] = burst ? "toneBurst" : "sine";
+            source["frequency"] = s.labSource.frequency;
+            if (burst) source["periods"] = s.labSource.periods;
+            return std::move(source);
+        },
+        [](Setup& s, const py::object& v) {
+            // Through the reader, as the file's member, in the version that holds it.
+            nlohmann::ordered_json root = nlohmann::ordered_json::parse(setupText(s));
+            root["tamsevo-setup"] = setupFormatVersion;
+            root.erase("labSource");
+            if (!v.is_none())
+                root["labSource"] =
+                    nlohmann::json::parse(py::module_::import("json").attr("dumps")(v).cast<std::string>());
+            const SetupRead read = parseSetup(root.dump(), builtSetupName);
+            if (!read.ok()) throw SetupError(read.error);
+            s = read.setup;
+        },
+        "a source in the table's place, or None (the Wave Generator's table): {'kind':\n"
+        "'toneBurst', 'frequency': F, 'periods': N}, a sine of F cycles a step under a smooth\n"
+        "envelope N periods long, or {'kind': 'sine', 'frequency': F}, a continuous sine\n"
+        "started smoothly, as tamsevo-run's --tone F,N and --sine F");
     checkedProperty(
         setup, "pace", [](const Setup& s) { return s.pace; },
         [](Setup& s, const std::optional<double>& v) { s.pace = v; },

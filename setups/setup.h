@@ -15,8 +15,8 @@
 
 // The version this program writes, and the oldest it still reads: a version
 // 1 file differs only in what a runner made of spectrum.steps. Version 3
-// added the lossy cells and the matched ends; a setup that uses neither is
-// written as version 2, as it always was.
+// added the lossy cells, the matched ends and the lab source; a setup that
+// uses none of them is written as version 2, as it always was.
 constexpr int setupFormatVersion = 3;
 constexpr int plainSetupFormatVersion = 2;
 constexpr int oldestSetupFormatVersion = 1;
@@ -103,6 +103,7 @@ struct Setup {
     int matchedRight = 0;          // cells of the right end's matched layer, 0: the two-step end
     SourcePlay play = SourcePlay::repeat;
     SourceInjection injection = SourceInjection::hard;
+    LabSource labSource; // a tone burst or sine in the table's place; kind none: the table
     std::optional<double> pace; // steps a second, 0 flat out; unset: as it is
     std::vector<int> probes;
     SpectrumSettings spectrum;

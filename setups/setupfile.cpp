@@ -234,8 +234,8 @@ ProfileEntry profileEntry(const Json& value, const std::string& member)
     return range;
 }
 
-// Version 3's members, the lossy cells and the matched ends, each refused in
-// an older file, which cannot hold them.
+// Version 3's members (the lossy cells, the matched ends, the lab source),
+// each refused in an older file, which cannot hold them.
 void needsVersion3(const Json& version, const std::string& member)
 {
     if (version < 3) refuse(member, "is not a member of a version " + shown(version) + " setup file (it came with 3)");
@@ -286,13 +286,53 @@ int matchedCells(const Json& value, const std::string& member)
     return static_cast<int>(whole(value, member, 0, mostMatchedCells));
 }
 
+// {"kind": "toneBurst", "frequency": F, "periods": N} or {"kind": "sine",
+// "frequency": F}, checked at the program's Courant factor of 0.5.
+LabSource labSource(const Json& value, const std::string& member)
+{
+    LabSource source;
+    std::optional<double> periods;
+    bool hasKind = false, hasFrequency = false;
+    members(value, member,
+            Readers{{"kind",
+                     [&](const Json& v, const std::string& m) {
+                         const std::string kind = text(v, m, longestBoxText);
+                         if (kind == "toneBurst")
+                             source.kind = LabSourceKind::toneBurst;
+                         else if (kind == "sine")
+                             source.kind = LabSourceKind::sine;
+                         else
+                             refuse(m, "'" + printableText(kind) + "' is not toneBurst or sine");
+                         hasKind = true;
+                     }},
+                    {"frequency",
+                     [&](const Json& v, const std::string& m) {
+                         source.frequency = number(v, m);
+                         hasFrequency = true;
+                     }},
+                    {"periods", [&](const Json& v, const std::string& m) { periods = number(v, m); }}});
+    if (!hasKind || !hasFrequency || (source.kind == LabSourceKind::toneBurst) != periods.has_value())
+        refuse(member, "needs kind toneBurst, frequency and periods, or kind sine and frequency");
+    source.periods = periods.value_or(0);
+    if (const std::string problem = labSourceProblem(source, 0.5f); !problem.empty()) refuse(member, problem);
+    return source;
+}
+
 bool usesVersion3(const Setup& setup)
 {
-    return !setup.losses.empty() || setup.matchedLeft != 0 || setup.matchedRight != 0;
+    return !setup.losses.empty() || setup.matchedLeft != 0 || setup.matchedRight != 0 ||
+           setup.labSource.kind != LabSourceKind::none;
 }
 
 void writeVersion3(OrderedJson& root, const Setup& setup)
 {
+    if (setup.labSource.kind != LabSourceKind::none) {
+        OrderedJson& source = root["labSource"];
+        const bool burst = setup.labSource.kind == LabSourceKind::toneBurst;
+        source["kind"] = burst ? "toneBurst" : "sine";
+        source["frequency"] = setup.labSource.frequency;
+        if (burst) source["periods"] = setup.labSource.periods;
+    }
     if (setup.matchedLeft != 0) root["matchedLeft"] = setup.matchedLeft;
     if (setup.matchedRight != 0) root["matchedRight"] = setup.matchedRight;
     if (setup.losses.empty()) return;
@@ -390,6 +430,8 @@ Setup setupOf(const Json& root)
             {"matchedRight",
              [&](const Json& v, const std::string& m) { needsVersion3(version, m), setup.matchedRight = matchedCells(v, m); }},
             {"losses", [&](const Json& v, const std::string& m) { needsVersion3(version, m), setup.losses = lossEntries(v, m); }},
+            {"labSource",
+             [&](const Json& v, const std::string& m) { needsVersion3(version, m), setup.labSource = labSource(v, m); }},
             {"sourcePlay",
              [&](const Json& v, const std::string& m) {
                  const std::string s = text(v, m, longestBoxText);

@@ -168,6 +168,7 @@ std::string applySetup(Simulation& sim, const Setup& setup, std::size_t* cutEntr
     sim.ends.matchedRight = setup.matchedRight;
     sim.source.play = setup.play;
     sim.source.injection = setup.injection;
+    sim.source.lab = setup.labSource;
     readPulseSettings(sim.source, setup.wave);
     generateSourceWaveform(sim.source, setup.wave, nullptr);
     sim.view.fieldScale = setup.gain;

@@ -229,6 +229,7 @@ Setup SetupActions::currentSetup()
     setup.matchedRight = sim.ends.matchedRight;
     setup.play = sim.source.play;
     setup.injection = sim.source.injection;
+    setup.labSource = sim.source.lab;
     setup.pace = lab.pace();
     setup.probes = lab.probes();
     setup.spectrum = lab.spectrumSettings();
@@ -420,6 +421,7 @@ void SetupActions::restore(const State& state, unsigned changes)
     }
     sim.source.play = state.setup.play;
     sim.source.injection = state.setup.injection;
+    sim.source.lab = state.setup.labSource;
     sim.ends.matchedLeft = state.setup.matchedLeft;
     sim.ends.matchedRight = state.setup.matchedRight;
     sim.view.fieldScale = state.setup.gain;

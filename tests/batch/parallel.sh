@@ -20,9 +20,13 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 cd "$scratch" || exit 1
 # The examples, second copies of two under the same names, and a list that
-# lives in a folder of its own, so that its paths are its folder's.
+# lives in a folder of its own, so that its paths are its folder's. Each
+# measures its spectrum, so the examples of a continuous sine, which never
+# ends and has none, stay out.
 mkdir -p lists/sets lists/more
-cp "$examples"/*.json lists/sets/
+for example in "$examples"/*.json; do
+    grep -q '"kind": "sine"' "$example" || cp "$example" lists/sets/
+done
 cp "$examples"/03-fabry-perot.json "$examples"/05-bragg-mirror.json lists/more/
 { echo "# every example, then one again"; (cd lists && ls sets/*.json && ls more/*.json); } >lists/all.txt
 count=$(grep -vc '^#' lists/all.txt)

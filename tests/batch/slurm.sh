@@ -119,11 +119,13 @@ for _ in $(seq 100); do
 done
 [ -n "$idle" ] || skip "the node did not come up in Slurm (state '${state:-none}'): $(tail -1 "$scratch/log/slurmd" 2>/dev/null)"
 
-# The examples twice over: 16 setups, a second of each name.
+# The examples twice over, a second of each name; those of a continuous
+# sine, which has no spectrum, stay out.
 cd "$scratch/work" || exit 1
 mkdir sets again
-cp "$examples"/*.json sets/
-cp "$examples"/*.json again/
+for example in "$examples"/*.json; do
+    grep -q '"kind": "sine"' "$example" || { cp "$example" sets/ && cp "$example" again/; }
+done
 { ls sets/*.json; ls again/*.json; } >list.txt
 count=$(wc -l <list.txt)
 options=(--steps 3000 --line line.csv --spectrum spectrum.csv)

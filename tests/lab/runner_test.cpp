@@ -160,8 +160,9 @@ TEST(Runner, DefaultRunIsTheProgramsStartBitForBit)
 
     const ConstCellRef at300 = program.sim.line.grid(0, 0, 300);
     ASSERT_NE(at300.ex, 0) << "the pulse has reached the probe";
+    // On an empty line all the energy is left of the (missing) structure.
     EXPECT_EQ(runner.out, "steps 1000 on 3000 cells\nenergy " + csvNumber(lineEnergy(program.sim.line)) +
-                              "\nprobe 300: ex " + csvNumber(at300.ex) + " hy " + csvNumber(at300.hy) + "\n");
+                              "\nenergy left 1.000 inside 0.000 right 0.000\nprobe 300: ex " + csvNumber(at300.ex) + " hy " + csvNumber(at300.hy) + "\n");
 }
 
 TEST(Runner, MaterialsSourceAndEndsAreTheWindowsOwn)

@@ -58,6 +58,8 @@ offered=$(complete_line "-")
 expect "--sp" "--spectrum --spectrum-cap --spectrum-steps "
 expect "--spectrum-steps " "auto "
 expect "--absorb-" "--absorb-left --absorb-right "
+expect "--tone " "off "
+expect "--sine=" "off "
 
 # File names, in a folder of their own.
 scratch=$(mktemp -d)

@@ -89,7 +89,9 @@ protected:
     Spectrum spectrumOf(const std::string& example)
     {
         const std::string file = (folder / "spectrum.csv").string();
-        runOn(example, {"--spectrum", file});
+        // The structure over the whole band: the Wave Generator's broad pulse,
+        // not the lab source an example plays to be watched.
+        runOn(example, {"--tone", "off", "--spectrum", file});
         return Spectrum{readCsv(file)};
     }
     std::vector<double> traceOf(const std::string& example, int cell, std::vector<std::string> more)

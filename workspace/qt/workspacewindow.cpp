@@ -18,6 +18,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QSettings>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -275,6 +276,10 @@ void WorkspaceWindow::buildActions()
     }
     gainGroup->actions().front()->setChecked(true);
     connect(gainGroup, &QActionGroup::triggered, this, &WorkspaceWindow::chooseGain);
+    fullScreenAction = make("fullScreenAction", tr("Full screen"), tr("Fill the screen, for a projector; again to leave it"),
+                            QKeySequence(Qt::Key_F11));
+    fullScreenAction->setCheckable(true);
+    connect(fullScreenAction, &QAction::toggled, this, &WorkspaceWindow::setFullScreen);
     legendAction = make("legendAction", tr("Legend"), tr("Show what field each colour means"));
     legendAction->setCheckable(true);
     connect(legendAction, &QAction::toggled, this, [this](bool on) {
@@ -423,7 +428,7 @@ void WorkspaceWindow::buildMenus()
     QMenu* gainMenu = viewMenu->addMenu(tr("Colour gain"));
     gainMenu->setObjectName(QStringLiteral("gainMenu"));
     gainMenu->addActions(gainGroup->actions());
-    viewMenu->addActions({legendAction, axisAction});
+    viewMenu->addActions({legendAction, axisAction, fullScreenAction});
     viewMenu->addSeparator();
     viewMenu->addActions({zoomInAction, zoomOutAction, wholeLineAction, mainCellsAction});
     viewMenu->addSeparator();
@@ -636,10 +641,28 @@ void WorkspaceWindow::showEvent(QShowEvent* event)
     if (lab.running()) wake();
 }
 
+void WorkspaceWindow::setFullScreen(bool on)
+{
+    if (on == isFullScreen()) return;
+    if (on) {
+        maximisedBefore = isMaximized();
+        showFullScreen();
+    } else if (maximisedBefore) {
+        showMaximized();
+    } else {
+        showNormal();
+    }
+}
+
 void WorkspaceWindow::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
     if (event->type() != QEvent::WindowStateChange) return;
+    // The window manager may end full screen itself.
+    {
+        const QSignalBlocker quiet(fullScreenAction);
+        fullScreenAction->setChecked(isFullScreen());
+    }
     if (isMinimized()) {
         frameTimer->stop();
         return;

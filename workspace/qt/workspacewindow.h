@@ -102,6 +102,7 @@ public:
     QActionGroup* gainGroup;
     QAction* legendAction;
     QAction* axisAction;
+    QAction* fullScreenAction;
     QAction* zoomInAction;
     QAction* zoomOutAction;
     QAction* wholeLineAction;
@@ -139,6 +140,9 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    // F11 fills the screen for a projector; again, the window is given back
+    // as it was, maximised or not.
+    void setFullScreen(bool on);
     void showEvent(QShowEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -176,6 +180,7 @@ private:
     QTimer* saveTimer;
     int pointedCell = -1;
     QElapsedTimer readoutClock; // since the status bar's readouts were last set during a run
+    bool maximisedBefore = false; // the window's state before full screen
     bool docksPlaced = false; // by the settings or at the first show
     QByteArray savedState;    // the docks' places, put back at the first show
 };

@@ -384,8 +384,11 @@ namespace {
 TEST_F(SetupActionsTest, APaceLeftOutStaysAndAGivenOneIsTaken)
 {
     form().runLoop().setPace(250);
-    const std::string examples = SetupActions::examplesFolder().toStdString();
-    ASSERT_TRUE(setups().openSetup(QString::fromStdString(examples + "/01-empty-line.json")));
+    QFile unpaced(path("unpaced.json"));
+    ASSERT_TRUE(unpaced.open(QIODevice::WriteOnly));
+    unpaced.write(R"({"tamsevo-setup": 1})");
+    unpaced.close();
+    ASSERT_TRUE(setups().openSetup(path("unpaced.json")));
     EXPECT_EQ(form().runLoop().pace(), 250);
     QFile out(path("paced.json"));
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
