@@ -206,8 +206,8 @@ TEST(SpectrumMeasurement, AHalfSpaceReflectsWithThePhasePiAtItsFace)
 // t = 1 / (cos delta + j (n^2 + 1) / (2 n) sin delta) with delta = n d w / c
 // (c = S cells a step), so a group delay of (n^2 + 1) / (2 n) times the
 // single pass's d n / c: the multiple reflections inside hold the pulse
-// longer, by (1 + r^2) / (1 - r^2). Below 1e-4 cycles a step delta is below
-// 0.05 and the delay within 0.2 % of its limit.
+// longer, by (1 + r^2) / (1 - r^2). Below 1e-4 cycles a step delta stays
+// under five hundredths and the delay within 0.2 % of its limit.
 TEST(SpectrumMeasurement, ASlabDelaysAPulseByItsRoundTripsInTheLowFrequencyLimit)
 {
     for (const float eps : {2.25f, 4.0f}) {

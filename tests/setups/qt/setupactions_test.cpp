@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "lab/csvwriter.h"
@@ -26,6 +27,7 @@
 #include "setups/qt/setupactions.h"
 #include "setups/setupfile.h"
 #include "source/qt/wavegeneratorform.h"
+#include "support/linefiles.h"
 #include "support/qt/labprogram.h"
 #include "support/scriptedwindowsystem.h"
 #include "views/qt/mainform.h"
@@ -82,29 +84,11 @@ protected:
         }
         return values;
     }
-    std::string lineOfTheProgram() const
-    {
-        std::vector<double> ex, hy;
-        std::vector<float> eps;
-        for (int k = 0; k <= 3000; ++k) {
-            const GridCell cell = program.sim.line.grid(0, 0, k);
-            ex.push_back(cell.ex);
-            hy.push_back(cell.hy);
-            eps.push_back(cell.dielectricConstant);
-        }
-        return lineCsv(program.sim.run.stepCount, ex, hy, eps);
-    }
+    std::string lineOfTheProgram() const { return lineFileOf(program.sim); }
     // The runner's line file on these arguments.
     std::string lineOfTheRunner(std::vector<std::string> arguments)
     {
-        const std::string file = path("runner.csv").toStdString();
-        arguments.insert(arguments.end(), {"--line", file});
-        const RunnerParse parsed = parseRunnerOptions(arguments);
-        EXPECT_TRUE(parsed.ok()) << parsed.error;
-        std::ostringstream out, err;
-        EXPECT_EQ(runHeadless(parsed.options, out, err), 0) << err.str();
-        QFile in(QString::fromStdString(file));
-        return in.open(QIODevice::ReadOnly) ? in.readAll().toStdString() : std::string();
+        return runnerLineFile(std::move(arguments), path("runner.csv").toStdString());
     }
 
     // Materials Design's Accept as the user gives it: the range last dragged,

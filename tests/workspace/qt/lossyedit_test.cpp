@@ -13,6 +13,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "lab/csvwriter.h"
@@ -21,6 +22,7 @@
 #include "model/labmodel.h"
 #include "setups/qt/setupactions.h"
 #include "setups/setupfile.h"
+#include "support/linefiles.h"
 #include "support/qt/labprogram.h"
 #include "support/scriptedwindowsystem.h"
 #include "views/qt/mainform.h"
@@ -79,28 +81,10 @@ protected:
         workspace->conductivityBox->setText(G);
         return workspace->applyConductivity();
     }
-    std::string lineOfTheProgram() const
-    {
-        std::vector<double> ex, hy;
-        std::vector<float> eps;
-        for (int k = 0; k <= 3000; ++k) {
-            const GridCell cell = program.sim.line.grid(0, 0, k);
-            ex.push_back(cell.ex);
-            hy.push_back(cell.hy);
-            eps.push_back(cell.dielectricConstant);
-        }
-        return lineCsv(program.sim.run.stepCount, ex, hy, eps);
-    }
+    std::string lineOfTheProgram() const { return lineFileOf(program.sim); }
     std::string lineOfTheRunner(std::vector<std::string> arguments)
     {
-        const std::string file = folder.filePath("runner.csv").toStdString();
-        arguments.insert(arguments.end(), {"--line", file});
-        const RunnerParse parsed = parseRunnerOptions(arguments);
-        EXPECT_TRUE(parsed.ok()) << parsed.error;
-        std::ostringstream out, err;
-        EXPECT_EQ(runHeadless(parsed.options, out, err), 0) << err.str();
-        QFile in(QString::fromStdString(file));
-        return in.open(QIODevice::ReadOnly) ? in.readAll().toStdString() : std::string();
+        return runnerLineFile(std::move(arguments), folder.filePath("runner.csv").toStdString());
     }
     void steps(int n)
     {
