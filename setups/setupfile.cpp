@@ -302,7 +302,7 @@ LabSource labSource(const Json& value, const std::string& member)
                          else if (kind == "sine")
                              source.kind = LabSourceKind::sine;
                          else
-                             refuse(m, "'" + printableText(kind) + "' is not toneBurst or sine");
+                             refuse(m, "'" + printableExcerpt(kind) + "' is not toneBurst or sine");
                          hasKind = true;
                      }},
                     {"frequency",
@@ -587,9 +587,10 @@ std::string parseError(const Json::exception& error)
     if (from == std::string::npos) return why;
     const std::size_t start = from + lastRead.size();
     // The text read ends before what the parser expected, if it says, else
-    // at the message's last quote.
-    std::size_t to = why.find("'; expected", start);
-    if (to == std::string::npos) to = why.rfind('\'');
+    // at the message's last quote. The text read may itself hold "'; expected":
+    // the parser's own words are the last ones, and short.
+    std::size_t to = why.rfind("'; expected");
+    if (to == std::string::npos || to < start || why.size() - to > 80) to = why.rfind('\'');
     if (to != std::string::npos && to >= start)
         why.replace(start, to - start, printableExcerpt(std::string_view(why).substr(start, to - start)));
     return why;

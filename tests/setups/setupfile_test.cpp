@@ -100,6 +100,10 @@ const BadFile badFiles[] = {
     {"unknown member inside a long one", head + R"("spectrum": {")" + std::string(100000, 'k') + "\": 1}}", {"spectrum.kkkkkk", "(100000 bytes)"}},
     {"unended text of a megabyte", head + R"("name": ")" + std::string(1000000, 'n'), {"not JSON", "nnnnnn", "(1000001 bytes)"}},
     {"control character ending a long key", head + "\"" + std::string(1000, 'k') + "\x01\": 1}", {"not JSON", "kkkkkk", "... (", "bytes)'; expected string literal"}},
+    {"long unended text holding the parser's own words", head + R"("name": ")" + std::string(1000, 'n') + "'; expected '}'" + std::string(1000, 'm') + "\x01",
+     {"not JSON", "nnnnnn", "... (2024 bytes)'"}},
+    {"long lab source kind", R"({"tamsevo-setup": 3, "labSource": {"kind": ")" + std::string(1000, 'k') + "\"}}",
+     {"labSource.kind", "kkkkk", "(1000 bytes)", "not toneBurst or sine"}},
     {"long play mode", head + R"("sourcePlay": ")" + std::string(1000, 'p') + "\"}", {"sourcePlay", "ppppp", "(1000 bytes)", "repeat or once"}},
     {"member named twice", head + R"("name": "a", "name": "b"})", {"name", "given twice"}},
     {"member named twice deep in long names", head + R"("name": )" + [] {
