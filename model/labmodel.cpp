@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "model/pacescale.h"
 #include "run/runloop.h"
 
 namespace {
@@ -58,17 +59,22 @@ void LabModel::tell(unsigned changes)
 
 double LabModel::pace() const { return loop ? loop->pace() : paceWithoutLoop; }
 
-void LabModel::setPace(double stepsPerSecond)
+void LabModel::setPace(double stepsPerSecond) { changePace(stepsPerSecond, false); }
+
+void LabModel::changePace(double stepsPerSecond, bool firstRun)
 {
     const double before = pace();
+    const bool firstRunBefore = watchableFirstRun;
     if (loop)
         loop->setPace(stepsPerSecond);
     else
         paceWithoutLoop = stepsPerSecond > 0 ? std::clamp(stepsPerSecond, RunLoop::slowestPace, RunLoop::fastestPace)
                                              : 0;
     if (pace() > 0) pacedBefore = pace();
+    if (pace() == 0 && before > 0) flatOutWasChosen = true;
+    watchableFirstRun = firstRun;
     // The same pace again still restarts its count in the loop, but shows nothing new.
-    if (pace() != before) tell(paceChange);
+    if (pace() != before || watchableFirstRun != firstRunBefore) tell(paceChange);
 }
 
 bool LabModel::running() const { return loop && (starting || loop->running()); }
@@ -79,6 +85,7 @@ bool LabModel::running() const { return loop && (starting || loop->running()); }
 void LabModel::start()
 {
     if (!loop) return;
+    hasRun = true;
     starting = true;
     tell(runChange);
     starting = false;
@@ -92,9 +99,17 @@ void LabModel::stop()
     tell(runChange);
 }
 
+void LabModel::startWatchable()
+{
+    if (loop && !hasRun && !loop->running() && pace() == 0 && !flatOutWasChosen && sim.run.stepCount == 0)
+        changePace(normalPace.stepsPerSecond, true);
+    start();
+}
+
 void LabModel::singleStep()
 {
     if (!loop) return;
+    hasRun = true;
     loop->singleStep();
     tell(runChange);
 }
@@ -102,6 +117,7 @@ void LabModel::singleStep()
 void LabModel::runSteps(std::int32_t n)
 {
     if (!loop) return;
+    hasRun = true;
     // Only a count that will run is told as a start.
     starting = !loop->running() && n >= 1;
     tell(runChange);

@@ -92,6 +92,8 @@ public:
     // The last pace that was not flat out, 0 before any: what a run back
     // from flat out takes up again.
     double lastPace() const { return pacedBefore; }
+    // Flat out was chosen: the pace went from a number to flat out.
+    bool flatOutChosen() const { return flatOutWasChosen; }
     // The run commands, each told as a runChange; while running every redraw
     // of the loop tells nothing: a face that draws the run looks on its own.
     void start();
@@ -101,6 +103,15 @@ public:
     // Running, or being started by start or runSteps: the faces told of
     // the start show the run from its first step.
     bool running() const;
+    // The workspace's Start, by the rule of the watchable first run: while
+    // the pace is flat out without anybody having chosen it and the line has
+    // never run (no run, step or count since the program began, step count
+    // 0), the run goes at the normal pace, so a class sees the pulse leave the
+    // source instead of a line gone quiet in a third of a second. Otherwise
+    // it is start. The main window's Start is start: flat out as it always was.
+    void startWatchable();
+    // The pace is the one the watchable first run set, not changed since.
+    bool firstRunPaced() const { return watchableFirstRun; }
 
     // The probes and their traces, recorded after every step while any
     // probe exists; Instruments adds and removes them, then tells the cells.
@@ -148,12 +159,16 @@ public:
 
 private:
     void tell(unsigned changes);
+    void changePace(double stepsPerSecond, bool firstRun);
 
     Simulation& sim;
     RunLoop* loop = nullptr;
     std::vector<LabObserver*> observers;
     double paceWithoutLoop = 0;
     double pacedBefore = 0;
+    bool flatOutWasChosen = false;
+    bool watchableFirstRun = false;
+    bool hasRun = false; // started, stepped or counted since the program began
     bool starting = false;
     ProbeRecorder traces;
     std::vector<int> probeCells;

@@ -210,7 +210,13 @@ void SetupActions::labChanged(LabModel&, unsigned changes)
     }
     if (changes & probesChange) edited(Edit::probes);
     if (changes & sourceModesChange) edited(Edit::sourceModes);
-    if (changes & paceChange) edited(Edit::pace);
+    // The watchable first run's pace is the program's, no edit: nothing is
+    // asked of it at the end, and the next step starts from it.
+    if ((changes & paceChange) && lab.firstRunPaced()) {
+        if (seen) lastSeen.setup.pace = lab.pace();
+    } else if (changes & paceChange) {
+        edited(Edit::pace);
+    }
 }
 
 Setup SetupActions::currentSetup()

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The lab workspace on a 1024x768 screen, as a user would: `tamsevo --lab`
-# opens it alone and whole on the screen; Space starts the run and Space
-# stops it after a redraw; Ctrl+E exports the line through a dialog
+# opens it alone and whole on the screen; Space starts the run, at the
+# normal pace since it is the first run, and Space stops it; Ctrl+E exports the line through a dialog
 # captioned "Export line"; "." takes exactly one step; Ctrl+Q ends the
 # program with status 0. Next time, with nothing asked, the workspace opens
 # again, and --classic opens the main window instead.
@@ -50,7 +50,9 @@ screenshot stopped
 first=$(export_line first.csv)
 [ -n "$first" ] || fail "first.csv names no step"
 [ "$first" -gt 0 ] || fail "Space took no step"
-[ $((first % 10)) -eq 0 ] || fail "Space stopped the run at step $first, not at a redraw"
+# About two seconds at 200 steps a second; flat out it would be tens of
+# thousands.
+[ "$first" -le 2000 ] || fail "the first Space ran $first steps in about two seconds: not the normal pace"
 sleep 0.5
 again=$(export_line again.csv)
 [ "$again" -eq "$first" ] || fail "the run went on after Space stopped it: $first, then $again"
@@ -80,4 +82,4 @@ wait "$app_pid" 2>/dev/null || true
 app_pid=
 
 passed=true
-echo "PASS: tamsevo --lab fits 1024x768; Space ran to step $first and stopped; \".\" went to $second; Ctrl+E exported both; Ctrl+Q ended with 0"
+echo "PASS: tamsevo --lab fits 1024x768; Space ran at the normal pace to step $first and stopped; \".\" went to $second; Ctrl+E exported both; Ctrl+Q ended with 0"

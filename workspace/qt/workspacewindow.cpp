@@ -33,6 +33,7 @@
 #include "lab/qt/labfiles.h"
 #include "lab/runneroptions.h"
 #include "materials/strip.h"
+#include "model/pacescale.h"
 #include "platform/conversions.h"
 #include "platform/nullsurface.h"
 #include "platform/qt/plaintextbox.h"
@@ -50,10 +51,10 @@ const QString gainKey = QStringLiteral("workspace/gain");
 const QString legendKey = QStringLiteral("workspace/legend");
 const QString axisKey = QStringLiteral("workspace/axis");
 
-// The pace slider: a hundred positions a decade from 10 to 100,000 steps a
-// second, as in Instruments, and one more at the right end for flat out.
-constexpr int paceSteps = 400;
-constexpr int flatOutPosition = paceSteps + 1;
+// The pace slider: one position a round stop from 10 to 100,000 steps a
+// second, each at most half as fast again as the one before, and one more at
+// the right end for flat out.
+constexpr int flatOutPosition = paceStopCount;
 
 // A size that fits the smallest screen a class has, 1024 x 768, with room
 // for a panel or a task bar.
@@ -223,8 +224,29 @@ void WorkspaceWindow::buildActions()
         if (on)
             paceSlider->setValue(flatOutPosition);
         else if (lab.pace() == 0)
-            lab.setPace(lab.lastPace() > 0 ? lab.lastPace() : InstrumentsForm::sliderPace(paceSteps));
+            lab.setPace(lab.lastPace() > 0 ? lab.lastPace() : paceStops[paceStopCount - 1]);
     });
+    // The presets a class can watch, each one click; checked while the pace
+    // is theirs.
+    paceGroup = new QActionGroup(this);
+    paceGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    const struct {
+        const char* name;
+        const char* text;
+        PacePreset preset;
+    } presets[] = {{"slowPaceAction", "Slow", slowPace},
+                   {"normalPaceAction", "Normal", normalPace},
+                   {"fastPaceAction", "Fast", fastPace}};
+    for (const auto& p : presets) {
+        QAction* action = make(p.name, tr(p.text), tr("%1 steps a second").arg(p.preset.stepsPerSecond));
+        action->setCheckable(true);
+        action->setData(p.preset.stepsPerSecond);
+        paceGroup->addAction(action);
+        connect(action, &QAction::triggered, this, [this, action] {
+            lab.setPace(action->data().toDouble());
+            showPace();
+        });
+    }
 
     exportLineAction = make("exportLineAction", tr("Export line..."),
                             tr("Save ex, hy and the constant of every cell as CSV"), QKeySequence(Qt::CTRL | Qt::Key_E));
@@ -420,6 +442,9 @@ void WorkspaceWindow::buildMenus()
     QMenu* runMenu = menuBar()->addMenu(tr("&Run"));
     runMenu->setObjectName(QStringLiteral("runMenu"));
     runMenu->addActions({startStopAction, stepAction, runCountAction, flatOutAction});
+    QMenu* paceMenu = runMenu->addMenu(tr("Pace"));
+    paceMenu->setObjectName(QStringLiteral("paceMenu"));
+    paceMenu->addActions(paceGroup->actions());
     runMenu->addSeparator();
     runMenu->addAction(setups->resetAction);
 
@@ -472,12 +497,13 @@ void WorkspaceWindow::buildToolBar()
     paceSlider->setPageStep(1);
     paceSlider->setMinimumWidth(120);
     paceSlider->setFocusPolicy(Qt::NoFocus);
-    paceSlider->setToolTip(tr("Steps a second, 10 to 100,000; at the right end flat out"));
+    paceSlider->setToolTip(tr("Steps a second, 10 to 100,000 in round stops; at the right end flat out"));
     runBar->addWidget(paceSlider);
     paceLabel = new QLabel(runBar);
     paceLabel->setObjectName(QStringLiteral("paceLabel"));
     paceLabel->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("100000 steps/s ")));
     runBar->addWidget(paceLabel);
+    runBar->addActions(paceGroup->actions());
     runBar->addAction(flatOutAction);
     runBar->addSeparator();
     runBar->addAction(windows.setups().resetAction);
@@ -614,7 +640,14 @@ void WorkspaceWindow::wake()
 void WorkspaceWindow::labChanged(LabModel&, unsigned changes)
 {
     if (changes & (identityChange | modifiedChange)) showSetupName();
-    if (changes & paceChange) showPace();
+    if (changes & paceChange) {
+        showPace();
+        if (lab.firstRunPaced())
+            statusBar()->showMessage(tr("A first run goes at the normal pace, %1 steps a second, so that it can be "
+                                        "watched; Flat out or the slider chooses another")
+                                         .arg(normalPace.stepsPerSecond),
+                                     8000);
+    }
     if (changes & probesChange) lineView->setProbes(lab.probes());
     if (!isVisible() || isMinimized()) return;
     // A run started: the timer draws it, frame by frame, until it stops.
@@ -702,22 +735,36 @@ void WorkspaceWindow::startStop()
         raise();
         activateWindow();
     });
-    lab.start();
+    lab.startWatchable();
 }
 
 void WorkspaceWindow::showPace()
 {
     const QSignalBlocker quiet(paceSlider);
     const double pace = run.pace();
-    paceSlider->setValue(pace == 0 ? flatOutPosition : InstrumentsForm::sliderPosition(pace));
-    paceLabel->setText(pace == 0 ? tr("flat out") : tr("%1 steps/s").arg(std::lround(pace)));
+    paceSlider->setValue(pace == 0 ? flatOutPosition : paceStopIndex(pace));
+    QString text = pace == 0 ? tr("flat out") : tr("%1 steps/s").arg(std::lround(pace));
+    const QString preset = QString::fromStdString(pacePresetName(pace));
+    if (lab.firstRunPaced())
+        text += tr(", watchable first run");
+    else if (!preset.isEmpty())
+        text += QStringLiteral(" (%1)").arg(preset);
+    paceLabel->setText(text);
+    paceLabel->setToolTip(lab.firstRunPaced()
+                              ? tr("A first Start goes at the normal pace so that the run can be watched; "
+                                   "Flat out or the slider chooses another pace")
+                              : tr("The run's pace"));
     const QSignalBlocker quietToo(flatOutAction);
     flatOutAction->setChecked(pace == 0);
+    for (QAction* action : paceGroup->actions()) {
+        const QSignalBlocker quietPreset(action);
+        action->setChecked(action->data().toDouble() == pace);
+    }
 }
 
 void WorkspaceWindow::paceChosen(int position)
 {
-    lab.setPace(position == flatOutPosition ? 0 : InstrumentsForm::sliderPace(position));
+    lab.setPace(position == flatOutPosition ? 0 : paceAtStop(position));
     showPace();
 }
 
@@ -863,7 +910,9 @@ QString WorkspaceWindow::guideText()
               "the main window, x2, x5 and x10 saturate at a half, a fifth and a tenth of that, and "
               "Automatic follows the strongest field in view.</p>"
               "<p><b>Run</b>: Space starts and stops, \".\" takes one step, Run N takes the steps in the box, "
-              "the pace slider sets steps a second (right end: flat out). The wheel zooms about the pointer; "
+              "the pace slider sets steps a second in round stops (right end: flat out), and Slow, Normal and "
+              "Fast are 20, 200 and 2,000 steps a second. A first Start with the pace flat out goes at Normal, "
+              "so that the run can be watched; Flat out after it runs flat out. The wheel zooms about the pointer; "
               "Ctrl+0 shows the whole line.</p>"
               "<p>The status bar reads the cell under the pointer, the step count, the main window's time "
               "label and the Wave Generator's clock (steps times its time step).</p>");

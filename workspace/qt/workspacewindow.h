@@ -100,6 +100,7 @@ public:
     QAction* applyConductivityAction;
     QAction* matchedEndsAction;
     QActionGroup* gainGroup;
+    QActionGroup* paceGroup; // the presets slow, normal and fast
     QAction* legendAction;
     QAction* axisAction;
     QAction* fullScreenAction;

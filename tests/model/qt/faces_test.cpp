@@ -25,6 +25,7 @@
 #include "lab/qt/instrumentsform.h"
 #include "materials/qt/materialdesignform.h"
 #include "model/labmodel.h"
+#include "model/pacescale.h"
 #include "parameters/qt/paramform.h"
 #include "platform/qt/plaintextbox.h"
 #include "setups/qt/setupactions.h"
@@ -128,7 +129,7 @@ TEST_P(SharedSettings, AChangeInOneFaceShowsInTheOther)
 
 const FaceRow faceRows[] = {
     {"PaceFromTheWorkspaceInInstruments",
-     [](Faces& f) { f.workspace->paceSlider->setValue(InstrumentsForm::sliderPosition(50)); },
+     [](Faces& f) { f.workspace->paceSlider->setValue(paceStopIndex(50)); },
      [](Faces& f) {
          EXPECT_EQ(f.instruments().paceBox->value(), 50);
          EXPECT_FALSE(f.instruments().flatOutCheck->isChecked());

@@ -26,6 +26,7 @@
 
 #include "lab/csvwriter.h"
 #include "lab/qt/instrumentsform.h"
+#include "model/pacescale.h"
 #include "setups/qt/setupactions.h"
 #include "support/qt/labprogram.h"
 #include "support/scriptedwindowsystem.h"
@@ -187,6 +188,9 @@ TEST_F(Workspace, TheAutomaticGainBrightensAWeakFieldAfterItsHold)
 TEST_F(Workspace, SpaceStopsAndStartsTheRun)
 {
     activate();
+    // Flat out chosen: the first Start is no watchable first run.
+    workspace->paceSlider->setValue(0);
+    workspace->flatOutAction->trigger();
     std::vector<int> seen;
     std::vector<QString> captions;
     bool stopPressed = false;
@@ -235,8 +239,8 @@ TEST_F(Workspace, RunNTakesTheStepsInTheBox)
 
 TEST_F(Workspace, ThePaceSliderSetsTheRunsPace)
 {
-    workspace->paceSlider->setValue(200);
-    EXPECT_DOUBLE_EQ(form().runLoop().pace(), InstrumentsForm::sliderPace(200));
+    workspace->paceSlider->setValue(paceStopIndex(1000));
+    EXPECT_DOUBLE_EQ(form().runLoop().pace(), 1000);
     EXPECT_EQ(workspace->paceLabel->text(), "1000 steps/s");
     workspace->flatOutAction->trigger();
     EXPECT_EQ(form().runLoop().pace(), 0);
