@@ -32,6 +32,7 @@
 #include "lab/csvwriter.h"
 #include "lab/gridtheory.h"
 #include "lab/qt/checkedspinbox.h"
+#include "lab/qt/labchartview.h"
 
 namespace {
 
@@ -580,7 +581,7 @@ QWidget* InstrumentsForm::buildSpectrumBox()
     spectrumChart = new QChart;
     spectrumChart->setMargins(QMargins(4, 4, 4, 4));
     spectrumChart->legend()->setAlignment(Qt::AlignRight);
-    spectrumView = named(new QChartView(spectrumChart), "spectrumView");
+    spectrumView = named(new LabChartView(spectrumChart, QStringLiteral("f")), "spectrumView");
     spectrumView->setMinimumHeight(200);
     layout->addWidget(spectrumView, 1);
 
@@ -817,7 +818,7 @@ void InstrumentsForm::rebuildTraces()
         chart->addAxis(field, Qt::AlignLeft);
         series->attachAxis(steps);
         series->attachAxis(field);
-        auto* view = new QChartView(chart);
+        auto* view = new LabChartView(chart, QStringLiteral("step"));
         view->setObjectName(QStringLiteral("trace(%1)").arg(cell));
         view->setMinimumHeight(110);
         traceLayout->addWidget(view, 1);

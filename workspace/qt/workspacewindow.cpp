@@ -154,11 +154,12 @@ void WorkspaceWindow::open()
     setOpensAtStart(settings, true);
     atStartAction->setChecked(true);
     show();
-    // The view keeps most of the height until the user gives the panels
-    // more; a layout not yet shown would ignore the size.
+    // The view keeps over half the height, the panels the rest: enough for
+    // the spectrum's boxes and a chart that can be read under them. A layout
+    // not yet shown would ignore the size.
     if (!docksPlaced) {
         QCoreApplication::processEvents();
-        resizeDocks({docks.front()}, {std::max(height() / 5, 120)}, Qt::Vertical);
+        resizeDocks({docks.front()}, {std::max(height() * 45 / 100, 120)}, Qt::Vertical);
         docksPlaced = true;
     }
     raise();

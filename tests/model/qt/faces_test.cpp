@@ -538,7 +538,7 @@ TEST_F(Faces, TheViewKeepsItsHeightAfterARestart)
     workspace->resize(1000, 700);
     QCoreApplication::processEvents();
     const int height = workspace->view()->height();
-    ASSERT_GT(height, 300);
+    ASSERT_GT(height, 250);
     workspace->close();
     workspace.reset();
     WorkspaceWindow again(form(), settings);
