@@ -85,8 +85,7 @@ LineViewWidget::LineViewWidget(Simulation& sim, QWidget* parent) : QWidget(paren
     for (QWidget* box : {static_cast<QWidget*>(field), static_cast<QWidget*>(profile)}) box->setFocusProxy(this);
     field->setFocusPolicy(Qt::ClickFocus);
     profile->setFocusPolicy(Qt::ClickFocus);
-    axis->setFixedHeight(fontMetrics().height() + 6);
-    legend->setFixedHeight(2 * fontMetrics().height() + 4);
+    fitTextRows();
     field->setToolTip(tr("The field: each column's colour is the electric field ex (red positive, blue "
                          "negative, brighter with the gain), the yellow curve the magnetic field hy. "
                          "Wheel: zoom."));
@@ -260,6 +259,20 @@ void LineViewWidget::draw(bool everything)
 void LineViewWidget::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    dirty = true;
+}
+
+void LineViewWidget::fitTextRows()
+{
+    axis->setFixedHeight(fontMetrics().height() + 6);
+    legend->setFixedHeight(2 * fontMetrics().height() + 4);
+}
+
+void LineViewWidget::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::FontChange) return;
+    fitTextRows();
     dirty = true;
 }
 

@@ -88,8 +88,11 @@ signals:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // A larger type (a projector's) makes the axis and the legend taller.
+    void changeEvent(QEvent* event) override;
 
 private:
+    void fitTextRows();
     void draw(bool everything);
     void scrolled(int value);
     void showScrollBar();

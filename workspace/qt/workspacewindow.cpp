@@ -50,6 +50,18 @@ const QString stateKey = QStringLiteral("workspace/windowState");
 const QString gainKey = QStringLiteral("workspace/gain");
 const QString legendKey = QStringLiteral("workspace/legend");
 const QString axisKey = QStringLiteral("workspace/axis");
+const QString textSizeKey = QStringLiteral("workspace/textSize");
+
+// The text sizes, as multiples of the program's type: a projector's
+// audience at the back of a room reads the larger.
+const struct {
+    const char* name; // in the settings
+    const char* action;
+    const char* text;
+    double factor;
+} textSizes[] = {{"normal", "textNormalAction", "Normal", 1},
+                 {"large", "textLargeAction", "Large", 1.5},
+                 {"larger", "textLargerAction", "Larger", 2}};
 
 // The pace slider: one position a round stop from 10 to 100,000 steps a
 // second, each at most half as fast again as the one before, and one more at
@@ -127,6 +139,10 @@ WorkspaceWindow::WorkspaceWindow(LabModel& model, LabWindows& windows, QSettings
     savedState = settings.value(stateKey).toByteArray();
     docksPlaced = !savedState.isEmpty();
     showPace();
+    double chosenSize = 1;
+    for (const auto& size : textSizes)
+        if (settings.value(textSizeKey).toString() == QLatin1String(size.name)) chosenSize = size.factor;
+    setTextSize(chosenSize);
     lab.addObserver(this);
 }
 
@@ -302,6 +318,16 @@ void WorkspaceWindow::buildActions()
     fullScreenAction = make("fullScreenAction", tr("Full screen"), tr("Fill the screen, for a projector; again to leave it"),
                             QKeySequence(Qt::Key_F11));
     fullScreenAction->setCheckable(true);
+    textSizeGroup = new QActionGroup(this);
+    for (const auto& size : textSizes) {
+        QAction* action =
+            make(size.action, tr(size.text), tr("Text %1 times the program's, for a projector").arg(size.factor));
+        action->setCheckable(true);
+        action->setData(size.factor);
+        textSizeGroup->addAction(action);
+    }
+    connect(textSizeGroup, &QActionGroup::triggered, this,
+            [this](QAction* action) { setTextSize(action->data().toDouble()); });
     connect(fullScreenAction, &QAction::toggled, this, &WorkspaceWindow::setFullScreen);
     legendAction = make("legendAction", tr("Legend"), tr("Show what field each colour means"));
     legendAction->setCheckable(true);
@@ -455,6 +481,9 @@ void WorkspaceWindow::buildMenus()
     gainMenu->setObjectName(QStringLiteral("gainMenu"));
     gainMenu->addActions(gainGroup->actions());
     viewMenu->addActions({legendAction, axisAction, fullScreenAction});
+    QMenu* textSizeMenu = viewMenu->addMenu(tr("Text size"));
+    textSizeMenu->setObjectName(QStringLiteral("textSizeMenu"));
+    textSizeMenu->addActions(textSizeGroup->actions());
     viewMenu->addSeparator();
     viewMenu->addActions({zoomInAction, zoomOutAction, wholeLineAction, mainCellsAction});
     viewMenu->addSeparator();
@@ -502,7 +531,6 @@ void WorkspaceWindow::buildToolBar()
     runBar->addWidget(paceSlider);
     paceLabel = new QLabel(runBar);
     paceLabel->setObjectName(QStringLiteral("paceLabel"));
-    paceLabel->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("100000 steps/s ")));
     runBar->addWidget(paceLabel);
     runBar->addActions(paceGroup->actions());
     runBar->addAction(flatOutAction);
@@ -527,7 +555,6 @@ void WorkspaceWindow::buildToolBar()
     viewBar->addWidget(new QLabel(tr(" Constant "), viewBar));
     constantBox = new QLineEdit(QStringLiteral("12"), viewBar);
     constantBox->setObjectName(QStringLiteral("constantBox"));
-    constantBox->setMaximumWidth(fontMetrics().horizontalAdvance(QStringLiteral("00000000")));
     constantBox->setFocusPolicy(Qt::ClickFocus);
     constantBox->setToolTip(tr("A dielectric constant from 1 to 15 for the cells dragged on the profile"));
     viewBar->addWidget(constantBox);
@@ -541,7 +568,6 @@ void WorkspaceWindow::buildToolBar()
     viewBar->addWidget(new QLabel(tr(" Conductivity "), viewBar));
     conductivityBox = new QLineEdit(QStringLiteral("0.01"), viewBar);
     conductivityBox->setObjectName(QStringLiteral("conductivityBox"));
-    conductivityBox->setMaximumWidth(fontMetrics().horizontalAdvance(QStringLiteral("00000000")));
     conductivityBox->setFocusPolicy(Qt::ClickFocus);
     conductivityBox->setToolTip(
         tr("A conductivity G = sigma dt / eps0 from 0 (none) for the cells dragged on the profile"));
@@ -564,12 +590,58 @@ void WorkspaceWindow::buildStatusBar()
     waveClockLabel = new QLabel(this);
     waveClockLabel->setObjectName(QStringLiteral("waveClockLabel"));
     waveClockLabel->setToolTip(tr("The steps times the Wave Generator's time step"));
-    for (QLabel* label : {pointerLabel, stepLabel, clockLabel, waveClockLabel})
-        label->setFixedHeight(label->sizeHint().height());
     statusBar()->addWidget(pointerLabel, 1);
     statusBar()->addPermanentWidget(stepLabel);
     statusBar()->addPermanentWidget(clockLabel);
     statusBar()->addPermanentWidget(waveClockLabel);
+    fitToType();
+}
+
+void WorkspaceWindow::fitToType()
+{
+    paceLabel->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("100000 steps/s ")));
+    for (QLineEdit* box : {constantBox, conductivityBox})
+        box->setMaximumWidth(fontMetrics().horizontalAdvance(QStringLiteral("00000000")));
+    // The readouts are held at their size (see showReadout): at a new type
+    // they are measured afresh.
+    for (QLabel* label : {pointerLabel, stepLabel, clockLabel, waveClockLabel}) {
+        label->setMinimumSize(0, 0);
+        label->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        label->setFixedHeight(label->sizeHint().height());
+        if (!label->text().isEmpty()) {
+            const QString text = label->text();
+            label->clear();
+            showReadout(label, text);
+        }
+    }
+}
+
+double WorkspaceWindow::textSize() const { return typeFactor; }
+
+void WorkspaceWindow::setTextSize(double factor)
+{
+    const auto* chosen = std::find_if(std::begin(textSizes), std::end(textSizes),
+                                      [factor](const auto& size) { return size.factor == factor; });
+    if (chosen == std::end(textSizes)) chosen = std::begin(textSizes);
+    typeFactor = chosen->factor;
+    if (typeFactor == 1) {
+        // The program's own type, as if none had been chosen.
+        setFont(QFont());
+    } else {
+        QFont type = QApplication::font();
+        if (type.pointSizeF() > 0)
+            type.setPointSizeF(type.pointSizeF() * typeFactor);
+        else
+            type.setPixelSize(int(std::lround(type.pixelSize() * typeFactor)));
+        setFont(type);
+    }
+    for (QAction* action : textSizeGroup->actions()) action->setChecked(action->data().toDouble() == typeFactor);
+    if (settings.value(textSizeKey).toString() != QLatin1String(chosen->name)) {
+        // Not written until chosen: a settings file untouched by a user keeps no such key.
+        if (settings.contains(textSizeKey) || typeFactor != 1) settings.setValue(textSizeKey, QLatin1String(chosen->name));
+    }
+    fitToType();
+    if (isVisible()) lineView->refresh(true);
 }
 
 QString WorkspaceWindow::pointerReadout() const
@@ -915,6 +987,8 @@ QString WorkspaceWindow::guideText()
               "Fast are 20, 200 and 2,000 steps a second. A first Start with the pace flat out goes at Normal, "
               "so that the run can be watched; Flat out after it runs flat out. The wheel zooms about the pointer; "
               "Ctrl+0 shows the whole line.</p>"
+              "<p><b>For a projector</b>: View &gt; Text size makes every text of the workspace larger, "
+              "its charts' too; F11 fills the screen.</p>"
               "<p>The status bar reads the cell under the pointer, the step count, the main window's time "
               "label and the Wave Generator's clock (steps times its time step).</p>");
 }

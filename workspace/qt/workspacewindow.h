@@ -104,6 +104,7 @@ public:
     QAction* legendAction;
     QAction* axisAction;
     QAction* fullScreenAction;
+    QActionGroup* textSizeGroup; // normal, large and larger type, for a projector
     QAction* zoomInAction;
     QAction* zoomOutAction;
     QAction* wholeLineAction;
@@ -132,6 +133,12 @@ public:
     // The panel a dock holds now, or nullptr.
     static QWidget* panelIn(const QDockWidget* dock);
 
+    // The workspace's type as a multiple of the program's: 1 (normal), 1.5
+    // (large) or 2 (larger), for the fonts of its menus' bar, toolbars,
+    // view, panels, charts and readouts; kept in the settings.
+    double textSize() const;
+    void setTextSize(double factor);
+
     // The guide's text, shown by Help > Guide.
     static QString guideText();
 
@@ -155,6 +162,8 @@ private:
     void buildMenus();
     void buildToolBar();
     void buildStatusBar();
+    // The sizes that follow from the type: boxes' widths, the readouts' heights.
+    void fitToType();
     void startStop();
     void showPace();
     void paceChosen(int position);
@@ -182,6 +191,7 @@ private:
     int pointedCell = -1;
     QElapsedTimer readoutClock; // since the status bar's readouts were last set during a run
     bool maximisedBefore = false; // the window's state before full screen
+    double typeFactor = 1; // the text size chosen
     bool docksPlaced = false; // by the settings or at the first show
     QByteArray savedState;    // the docks' places, put back at the first show
 };
