@@ -38,8 +38,10 @@
 #include "platform/nullsurface.h"
 #include "platform/qt/plaintextbox.h"
 #include "setups/qt/setupactions.h"
+#include "source/timescale.h"
 #include "views/fieldviews.h"
 #include "views/qt/mainform.h"
+#include "views/readouts.h"
 #include "workspace/qt/lineviewwidget.h"
 
 namespace {
@@ -649,10 +651,13 @@ QString WorkspaceWindow::pointerReadout() const
     const int cell = pointedCell;
     if (cell < 0 || !sim.line.grid.exists() || cell > sim.line.grid.highestZ()) return tr("cell -");
     const ConstCellRef at = std::as_const(sim.line.grid)(0, 0, cell);
+    // A field below readoutZero (a subnormal among them) reads 0: no colour
+    // and no curve could show it.
+    const auto field = [](double value) { return QString::fromStdString(readoutNumber(value)); };
     return tr("cell %1   ex %2   hy %3   eps %4")
         .arg(cell)
-        .arg(number(at.ex))
-        .arg(number(at.hy))
+        .arg(field(at.ex))
+        .arg(field(at.hy))
         .arg(number(at.dielectricConstant));
 }
 
@@ -665,10 +670,22 @@ QString WorkspaceWindow::clockReadout() const
 
 QString WorkspaceWindow::waveClockReadout() const
 {
-    const QString unit = QString::fromStdString(lab.timeUnit());
-    const double perStep = sim.timeScale.timeStepInUnit;
-    if (unit.isEmpty() || !(perStep > 0)) return tr("Wave Generator clock: no time step yet");
-    return tr("Wave Generator clock: %1 %2").arg(double(sim.run.stepCount) * perStep, 0, 'g', 6).arg(unit);
+    QString unit = QString::fromStdString(lab.timeUnit());
+    double perStep = sim.timeScale.timeStepInUnit;
+    // A table built without the window (a setup's, a lab source's run) has
+    // the time step the Wave Generator would show: its boxes' time over the
+    // table's steps, in their unit.
+    if (unit.isEmpty() || !(perStep > 0)) {
+        TimeScale scale;
+        const TimeScaleCaptions captions = updateTimeScale(scale, sim.source.sampleCount, lab.wave());
+        unit = QString::fromStdString(captions.timeUnitLabel);
+        perStep = scale.timeStepInUnit;
+    }
+    if (perStep > 0)
+        return tr("Wave Generator clock: %1 %2").arg(double(sim.run.stepCount) * perStep, 0, 'g', 6).arg(unit);
+    // Steps without a table's time step: the line runs, the clock has no unit to count in.
+    if (sim.run.stepCount > 0 || lab.running()) return tr("Wave Generator clock: none, its time step is 0");
+    return tr("Wave Generator clock: no time step yet");
 }
 
 void WorkspaceWindow::pointerMoved(int cell)
