@@ -30,6 +30,7 @@
 
 #include "engine/boundaries.h"
 #include "lab/qt/instrumentsform.h"
+#include "lab/probes.h"
 #include "lab/qt/labfiles.h"
 #include "lab/runneroptions.h"
 #include "materials/strip.h"
@@ -42,6 +43,7 @@
 #include "views/fieldviews.h"
 #include "views/qt/mainform.h"
 #include "views/readouts.h"
+#include "workspace/qt/energymeter.h"
 #include "workspace/qt/lineviewwidget.h"
 
 namespace {
@@ -576,6 +578,14 @@ void WorkspaceWindow::buildToolBar()
     viewBar->addWidget(conductivityBox);
     viewBar->addAction(applyConductivityAction);
     connect(conductivityBox, &QLineEdit::returnPressed, this, &WorkspaceWindow::applyConductivity);
+
+    // Under the panels, where the eye goes from the view to the readouts.
+    QToolBar* energyBar = new QToolBar(tr("Energy"), this);
+    energyBar->setObjectName(QStringLiteral("energyToolBar"));
+    addToolBar(Qt::BottomToolBarArea, energyBar);
+    energyBar->addWidget(new QLabel(tr(" Energy: "), energyBar));
+    energyMeter = new EnergyMeter(energyBar);
+    energyBar->addWidget(energyMeter);
 }
 
 void WorkspaceWindow::buildStatusBar()
@@ -702,6 +712,8 @@ void WorkspaceWindow::refresh()
         return;
     }
     lineView->refresh();
+    // With the frame, never with the step: a sum over the line's cells.
+    energyMeter->setSplit(lineEnergySplit(sim.line, sim.source.sourceCell.z));
     startStopAction->setText(lab.running() ? tr("Stop") : tr("Start"));
     stepAction->setEnabled(!lab.running());
     runCountAction->setEnabled(!lab.running());
@@ -1004,6 +1016,9 @@ QString WorkspaceWindow::guideText()
               "Fast are 20, 200 and 2,000 steps a second. A first Start with the pace flat out goes at Normal, "
               "so that the run can be watched; Flat out after it runs flat out. The wheel zooms about the pointer; "
               "Ctrl+0 shows the whole line.</p>"
+              "<p><b>The energy meter</b> under the panels shows where the line's energy is: left of the "
+              "structure (the cells whose constant differs from the source cell's), inside it and right of "
+              "it, as fractions of the whole.</p>"
               "<p><b>For a projector</b>: View &gt; Text size makes every text of the workspace larger, "
               "its charts' too; F11 fills the screen.</p>"
               "<p>The status bar reads the cell under the pointer, the step count, the main window's time "

@@ -11,6 +11,7 @@
 #include "run/simulation.h"
 #include "workspace/qt/labwindows.h"
 
+class EnergyMeter;
 class LineViewWidget;
 class MainForm;
 class QAction;
@@ -126,6 +127,8 @@ public:
     QLabel* stepLabel;
     QLabel* clockLabel;
     QLabel* waveClockLabel;
+    // Where the line's energy is around its structure, set each frame.
+    EnergyMeter* energyMeter;
 
     // The docks holding the Instruments window's source modes, probes and
     // spectrum panels, in that order.
