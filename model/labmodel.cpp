@@ -77,7 +77,13 @@ void LabModel::changePace(double stepsPerSecond, bool firstRun)
     if (pace() != before || watchableFirstRun != firstRunBefore) tell(paceChange);
 }
 
-bool LabModel::running() const { return loop && (starting || loop->running()); }
+// Starting lasts until the loop runs: a first Start opens the Wave Generator
+// first, whose events reach the faces' frame timers, and a face that looked
+// then and saw no run would stop drawing the run about to begin.
+bool LabModel::running() const
+{
+    return loop && (starting || loop->running() || (awaitingLoop && !loop->runLoopActive()));
+}
 
 // Each command tells its change before it runs: Start and a counted run
 // return only when the loop ends, and the faces show the run from the
@@ -89,7 +95,9 @@ void LabModel::start()
     starting = true;
     tell(runChange);
     starting = false;
+    awaitingLoop = true;
     loop->startCommandClick();
+    awaitingLoop = false;
 }
 
 void LabModel::stop()
@@ -121,8 +129,10 @@ void LabModel::runSteps(std::int32_t n)
     // Only a count that will run is told as a start.
     starting = !loop->running() && n >= 1;
     tell(runChange);
+    awaitingLoop = starting;
     starting = false;
     loop->runSteps(n);
+    awaitingLoop = false;
 }
 
 void LabModel::setProbes(std::vector<int> cells)

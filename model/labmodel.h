@@ -169,7 +169,8 @@ private:
     bool flatOutWasChosen = false;
     bool watchableFirstRun = false;
     bool hasRun = false; // started, stepped or counted since the program began
-    bool starting = false;
+    bool starting = false;     // telling the faces of a start
+    bool awaitingLoop = false; // a start's source being built, before the loop runs
     ProbeRecorder traces;
     std::vector<int> probeCells;
     WaveSettings waveBoxes;

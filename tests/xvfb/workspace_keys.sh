@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The lab workspace on a 1024x768 screen, as a user would: `tamsevo --lab`
 # opens it alone and whole on the screen; Space starts the run, at the
-# normal pace since it is the first run, and Space stops it; Ctrl+E exports the line through a dialog
+# normal pace since it is the first run, drawn as it goes, and Space stops
+# it; Ctrl+E exports the line through a dialog
 # captioned "Export line"; "." takes exactly one step; Ctrl+Q ends the
 # program with status 0. Next time, with nothing asked, the workspace opens
 # again, and --classic opens the main window instead.
@@ -42,6 +43,10 @@ xdotool key space
 generator=$(window_named "Wave Generator") || fail "Space did not start the run"
 xdotool windowmove --sync "$generator" 0 700
 sleep 1.5
+# Drawn while it runs: the pulses leaving the source at the view's left end.
+screenshot running
+colours=$("$convert" "$work/running.png" -crop 200x120+0+90 +repage -format %k info:)
+[ "$colours" -gt 1 ] || fail "the workspace drew nothing of its first run while it ran"
 focus_workspace
 xdotool key space
 sleep 0.5

@@ -333,7 +333,7 @@ const EditRow editRows[] = {
      [](Faces& f) { return std::to_string(f.sim().ends.absorbRight); }},
     {"ThePaceDragged",
      [](Faces& f) {
-         for (int position : {100, 150, 200}) f.workspace->paceSlider->setValue(position);
+         for (int position : {7, 10, 14}) f.workspace->paceSlider->setValue(position);
      },
      [](Faces& f) { return std::to_string(f.model().pace()) + f.workspace->paceLabel->text().toStdString(); }},
     {"AProbeAdded", [](Faces& f) { f.instruments().addProbe(700); },

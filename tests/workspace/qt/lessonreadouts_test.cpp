@@ -1,10 +1,12 @@
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -125,3 +127,41 @@ INSTANTIATE_TEST_SUITE_P(Fields, LessonFieldReadouts,
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
+
+// The first Start opens the Wave Generator before the loop runs; a frame
+// drawn meanwhile (a window system serves the frame timer as the window
+// shows) sees a run about to begin, so the timer goes on and draws the run
+// from its first steps.
+TEST_F(LessonReadouts, AFrameDrawnWhileTheFirstStartOpensTheWaveGeneratorKeepsTheTimer)
+{
+    struct FrameAtShow : QObject {
+        std::function<void()> frame;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Show && watched->objectName() == "waveGeneratorForm" && frame) {
+                frame();
+                frame = nullptr;
+            }
+            return false;
+        }
+    } frameAtShow;
+    bool lookedBeforeTheLoop = false, awakeThen = false, awakeRunning = false;
+    frameAtShow.frame = [&] {
+        lookedBeforeTheLoop = !form.runLoop().runLoopActive();
+        workspace->refresh();
+        awakeThen = workspace->awake();
+    };
+    qApp->installEventFilter(&frameAtShow);
+    system.everyYield = [&](int) {
+        if (sim.run.stepCount < 20) return;
+        awakeRunning = workspace->awake();
+        form.runLoop().exitCommandClick();
+    };
+    workspace->startStopAction->trigger();
+    system.everyYield = nullptr;
+    qApp->removeEventFilter(&frameAtShow);
+    ASSERT_NE(form.waveGeneratorForm(), nullptr) << "the scenario: Start opened the Wave Generator";
+    ASSERT_TRUE(lookedBeforeTheLoop) << "the scenario: a frame before the loop ran";
+    EXPECT_TRUE(awakeThen);
+    EXPECT_TRUE(awakeRunning) << "the run went undrawn";
+}
