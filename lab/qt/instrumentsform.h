@@ -172,6 +172,7 @@ private:
     QWidget* buildSourceBox();
     QWidget* buildProbesBox();
     QWidget* buildSpectrumBox();
+    void nameForAssistiveTechnology();
 
     void flatOutCheckToggled(bool checked);
     void paceSliderChange(int position);

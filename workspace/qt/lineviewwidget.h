@@ -93,6 +93,7 @@ private:
     void draw(bool everything);
     void scrolled(int value);
     void showScrollBar();
+    void nameForAssistiveTechnology();
 
     Simulation& sim;
     LabelledBox* field;

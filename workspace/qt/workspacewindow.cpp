@@ -22,6 +22,7 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -35,6 +36,7 @@
 #include "materials/strip.h"
 #include "platform/conversions.h"
 #include "platform/nullsurface.h"
+#include "platform/qt/accessibility.h"
 #include "platform/qt/plaintextbox.h"
 #include "setups/qt/setupactions.h"
 #include "views/fieldviews.h"
@@ -126,6 +128,8 @@ WorkspaceWindow::WorkspaceWindow(LabModel& model, LabWindows& windows, QSettings
     savedState = settings.value(stateKey).toByteArray();
     docksPlaced = !savedState.isEmpty();
     showPace();
+    nameForAssistiveTechnology();
+    reachByKeyboard();
     lab.addObserver(this);
 }
 
@@ -138,6 +142,53 @@ WorkspaceWindow::~WorkspaceWindow()
         disconnect(instruments, nullptr, this, nullptr);
         for (QDockWidget* dock : docks)
             if (QWidget* panel = panelIn(dock)) instruments->returnPanel(panel);
+    }
+}
+
+// The names a screen reader speaks where a control's caption says too
+// little or it has none: the toolbar's boxes stand beside plain labels.
+void WorkspaceWindow::nameForAssistiveTechnology()
+{
+    runCountBox->setAccessibleName(QStringLiteral("Steps of Run N"));
+    paceSlider->setAccessibleName(QStringLiteral("Pace"));
+    constantBox->setAccessibleName(QStringLiteral("Dielectric constant"));
+    conductivityBox->setAccessibleName(QStringLiteral("Conductivity"));
+    lineView->setAccessibleName(QStringLiteral("Line view"));
+    lineView->setAccessibleDescription(
+        QStringLiteral("The field over the dielectric profile. Space starts and stops the run, the full stop "
+                       "takes one step; drag on the profile to choose cells."));
+    for (QDockWidget* dock : docks) dock->widget()->setAccessibleName(dock->windowTitle());
+    nameQtParts(this);
+}
+
+// Every control on the toolbars is a stop of Tab, in reading order: the run
+// bar, the view bar, the line, then the panel in front. A docked panel
+// behind another tab is hidden, so that Tab never stops on what is not seen
+// (a tabbed dock is only moved off the window, not hidden).
+void WorkspaceWindow::reachByKeyboard()
+{
+    for (QWidget* box : {static_cast<QWidget*>(runCountBox), static_cast<QWidget*>(paceSlider),
+                         static_cast<QWidget*>(constantBox), static_cast<QWidget*>(conductivityBox)})
+        box->setFocusPolicy(Qt::StrongFocus);
+    QWidget* gainButton = findChild<QToolButton*>(QStringLiteral("gainButton"));
+    QWidget* order[] = {runCountBox, paceSlider, gainButton, constantBox, conductivityBox, lineView};
+    for (std::size_t k = 1; k < std::size(order); ++k) setTabOrder(order[k - 1], order[k]);
+    for (QDockWidget* dock : docks) {
+        // The panel scrolls to the control that takes the focus; the area
+        // itself need not be a stop.
+        dock->widget()->setFocusPolicy(Qt::NoFocus);
+        connect(dock, &QDockWidget::visibilityChanged, dock->widget(), &QWidget::setVisible);
+        // The tabs that bring a panel to the front come after the panels,
+        // last before the toolbar again. The window makes them as it lays
+        // the docks out, so they are put there when a dock is shown.
+        connect(dock, &QDockWidget::visibilityChanged, this, [this] {
+            for (QTabBar* tabs : findChildren<QTabBar*>(QString(), Qt::FindDirectChildrenOnly)) {
+                // setTabOrder ignores a widget that takes no focus.
+                QWidget* last = runCountBox->previousInFocusChain();
+                while (last != runCountBox && last->focusPolicy() == Qt::NoFocus) last = last->previousInFocusChain();
+                if (last != tabs && last != runCountBox) setTabOrder(last, tabs);
+            }
+        });
     }
 }
 

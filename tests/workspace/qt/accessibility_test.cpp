@@ -1,0 +1,290 @@
+#include <QAccessible>
+#include <QApplication>
+#include <QDockWidget>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSettings>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QWidget>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "lab/qt/instrumentsform.h"
+#include "platform/qt/picturebox.h"
+#include "support/qt/labprogram.h"
+#include "support/scriptedwindowsystem.h"
+#include "views/qt/mainform.h"
+#include "workspace/qt/animationdialog.h"
+#include "workspace/qt/lineviewwidget.h"
+#include "workspace/qt/workspacewindow.h"
+
+// What a screen reader and a keyboard find in the workspace, Instruments,
+// the animation dialog and the main window: every control named, as Qt's
+// accessibility interfaces give it to AT-SPI; Tab stopping only on controls
+// that can be seen, in reading order, and reaching every control of the
+// workspace.
+namespace {
+
+// The roles of what a user acts on; anything that takes the focus counts too,
+// and so does a picture box, which answers the mouse.
+bool isControl(QAccessibleInterface* item)
+{
+    switch (item->role()) {
+    case QAccessible::PushButton:
+    case QAccessible::CheckBox:
+    case QAccessible::RadioButton:
+    case QAccessible::ComboBox:
+    case QAccessible::SpinBox:
+    case QAccessible::Slider:
+    case QAccessible::Dial:
+    case QAccessible::ScrollBar:
+    case QAccessible::EditableText:
+    case QAccessible::List:
+    case QAccessible::PageTab:
+    case QAccessible::PageTabList:
+    case QAccessible::ButtonMenu:
+    case QAccessible::ButtonDropDown:
+    case QAccessible::MenuItem:
+    case QAccessible::ProgressBar:
+    case QAccessible::Grip:
+        return true;
+    default:
+        return item->state().focusable || qobject_cast<PictureBox*>(item->object());
+    }
+}
+
+struct Control {
+    std::string objectName;
+    std::string className;
+    int role;
+    QString name;
+    bool focusable;
+    bool widget;
+};
+
+// The shown controls under item, as an assistive technology walks them:
+// through the accessibility interfaces, not the widgets.
+void collect(QAccessibleInterface* item, std::vector<Control>& found, int depth = 0)
+{
+    if (!item || depth > 40 || item->state().invisible) return;
+    if (isControl(item)) {
+        const QObject* object = item->object();
+        found.push_back({object ? object->objectName().toStdString() : std::string(),
+                         object ? object->metaObject()->className() : "(no object)", int(item->role()),
+                         item->text(QAccessible::Name), bool(item->state().focusable),
+                         object && object->isWidgetType()});
+    }
+    for (int k = 0; k < item->childCount(); ++k) collect(item->child(k), found, depth + 1);
+}
+
+std::vector<Control> shownControls(QWidget* window)
+{
+    std::vector<Control> found;
+    collect(QAccessible::queryAccessibleInterface(window), found);
+    return found;
+}
+
+std::string describe(const Control& c)
+{
+    return c.className + " '" + c.objectName + "' (role " + std::to_string(c.role) + ")";
+}
+
+class Accessibility : public ::testing::Test {
+protected:
+    Accessibility()
+        : settings(folder.filePath("settings.ini"), QSettings::IniFormat),
+          workspace(std::make_unique<WorkspaceWindow>(program.form, settings))
+    {
+        workspace->open();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(workspace.get()));
+    }
+    ~Accessibility() override { workspace.reset(); }
+
+    void front(QDockWidget* dock)
+    {
+        dock->show();
+        dock->raise();
+        QCoreApplication::processEvents();
+    }
+
+    // The windows to read, each as a user finds it: the workspace with each
+    // of its panels in front in turn.
+    struct Window {
+        std::string name;
+        std::function<QWidget*()> show;
+    };
+    std::vector<Window> windows()
+    {
+        std::vector<Window> all = {{"main window", [this] { return &program.form; }}};
+        for (QDockWidget* dock : workspace->docks)
+            all.push_back({"workspace with " + dock->objectName().toStdString() + " in front", [this, dock] {
+                               front(dock);
+                               return static_cast<QWidget*>(workspace.get());
+                           }});
+        all.push_back({"animation dialog", [this] {
+                           workspace->findChild<QAction*>("exportAnimationAction")->trigger();
+                           auto* dialog = workspace->findChild<AnimationDialog*>();
+                           EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
+                           return static_cast<QWidget*>(dialog);
+                       }});
+        all.push_back({"Instruments alone, with a probe", [this] {
+                           // Its panels back from the workspace's docks.
+                           workspace.reset();
+                           program.form.showInstruments();
+                           InstrumentsForm* instruments = program.form.instruments();
+                           instruments->addProbe(700);
+                           EXPECT_TRUE(QTest::qWaitForWindowExposed(instruments));
+                           return static_cast<QWidget*>(instruments);
+                       }});
+        return all;
+    }
+
+    // The widgets Tab stops on from first, once round.
+    static std::vector<QWidget*> tabStops(QWidget* first)
+    {
+        first->setFocus(Qt::TabFocusReason);
+        std::vector<QWidget*> stops;
+        for (int k = 0; k < 200; ++k) {
+            QWidget* at = QApplication::focusWidget();
+            if (!at || (k > 0 && at == first)) break;
+            stops.push_back(at);
+            QTest::keyClick(at, Qt::Key_Tab);
+        }
+        return stops;
+    }
+
+    QTemporaryDir folder;
+    LabProgram<ScriptedWindowSystem> program;
+    QSettings settings;
+    std::unique_ptr<WorkspaceWindow> workspace;
+};
+
+TEST_F(Accessibility, NoShownControlLacksAName)
+{
+    for (const Window& row : windows()) {
+        SCOPED_TRACE(row.name);
+        QWidget* window = row.show();
+        const std::vector<Control> controls = shownControls(window);
+        EXPECT_GE(controls.size(), 5u) << "the walk found the controls";
+        for (const Control& c : controls)
+            EXPECT_FALSE(c.name.trimmed().isEmpty()) << describe(c) << " has no accessible name";
+    }
+}
+
+// Three boxes in the group "Spectrum" were all called "Spectrum" by their
+// group's title: a reader could not tell them apart.
+TEST_F(Accessibility, NoTwoFocusableControlsOfAWindowShareAName)
+{
+    for (const Window& row : windows()) {
+        SCOPED_TRACE(row.name);
+        std::set<QString> names;
+        for (const Control& c : shownControls(row.show()))
+            // A tab shares its name with its tab bar, a readout is its text.
+            if (c.focusable && c.widget && c.role != QAccessible::StaticText) {
+                EXPECT_TRUE(names.insert(c.name).second) << describe(c) << " shares the name " << c.name.toStdString();
+            }
+    }
+}
+
+TEST_F(Accessibility, TheMainWindowsViewsAndScrollBarAreNamedAndItsCaptionsKept)
+{
+    MainForm& form = program.form;
+    struct Row {
+        QWidget* control;
+        const char* name;
+    } rows[] = {{form.startCommand, "Start"},     {form.stopCommand, "Stop"},
+                {form.waveCommand, "Wave Generator"}, {form.exitCommand, "EXIT"},
+                {form.parametersCmd, "Problem parameters"}, {form.propagationHScroll, "First cell shown"},
+                {form.fieldMap(), "Field view"},  {form.materialsPlot(), "Dielectric strip"}};
+    for (const Row& row : rows) {
+        QAccessibleInterface* item = QAccessible::queryAccessibleInterface(row.control);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->text(QAccessible::Name), row.name) << row.control->objectName().toStdString();
+    }
+    // The captions stay the described ones; only the scroll bar keeps the
+    // keys away, as it always did.
+    EXPECT_EQ(form.exitCommand->text(), "EXIT");
+    EXPECT_EQ(form.propagationHScroll->focusPolicy(), Qt::NoFocus);
+    EXPECT_FALSE(QAccessible::queryAccessibleInterface(form.exitCommand)->text(QAccessible::Description).isEmpty());
+}
+
+// Qt moves a tabbed dock behind another off the window instead of hiding
+// it: Tab went on stopping on its controls.
+TEST_F(Accessibility, TabStopsOnlyOnShownControlsOfTheWorkspaceInReadingOrder)
+{
+    QWidget* gain = workspace->findChild<QToolButton*>("gainButton");
+    const std::vector<QWidget*> toolbarThenView = {workspace->runCountBox, workspace->paceSlider, gain,
+                                                   workspace->constantBox, workspace->conductivityBox,
+                                                   workspace->view()};
+    for (QDockWidget* dock : workspace->docks) {
+        SCOPED_TRACE(dock->objectName().toStdString());
+        front(dock);
+        const std::vector<QWidget*> stops = tabStops(workspace->runCountBox);
+        ASSERT_GT(stops.size(), toolbarThenView.size());
+        for (std::size_t k = 0; k < toolbarThenView.size(); ++k)
+            EXPECT_EQ(stops[k], toolbarThenView[k]) << "stop " << k << ": " << stops[k]->objectName().toStdString();
+        const QRect window = workspace->rect();
+        for (QWidget* stop : stops) {
+            const QRect at(stop->mapTo(workspace.get(), QPoint(0, 0)), stop->size());
+            EXPECT_TRUE(stop->isVisible() && window.contains(at))
+                << stop->objectName().toStdString() << " at " << at.x() << "," << at.y() << " is not seen";
+            const bool inDocks = std::any_of(workspace->docks.begin(), workspace->docks.end(),
+                                             [stop](QDockWidget* d) { return d->isAncestorOf(stop); });
+            if (inDocks) {
+                EXPECT_TRUE(dock->isAncestorOf(stop)) << stop->objectName().toStdString() << " lies behind";
+            }
+        }
+        // After the panel, the tabs that bring another to the front.
+        EXPECT_NE(qobject_cast<QTabBar*>(stops.back()), nullptr) << stops.back()->objectName().toStdString();
+    }
+}
+
+TEST_F(Accessibility, TheWorkspacesBoxesAndSliderWorkFromTheKeyboard)
+{
+    workspace->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(workspace.get()));
+    std::vector<QWidget*> stops = tabStops(workspace->view());
+    ASSERT_EQ(stops[0], workspace->view());
+    ASSERT_EQ(std::find(stops.begin(), stops.end(), workspace->constantBox) - stops.begin(),
+              std::find(stops.begin(), stops.end(), workspace->paceSlider) - stops.begin() + 2);
+
+    // Tab from the view round to the slider: the arrow keys set the pace.
+    while (QApplication::focusWidget() != workspace->paceSlider) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_NE(QApplication::focusWidget(), workspace->view()) << "the slider was not reached";
+    }
+    workspace->paceSlider->setValue(100);
+    const double before = program.form.runLoop().pace();
+    QTest::keyClick(workspace->paceSlider, Qt::Key_Right);
+    EXPECT_GT(program.form.runLoop().pace(), before);
+
+    // On to the constant box: typed and applied with Return.
+    workspace->view()->setSelection(100, 120);
+    QTest::keyClick(workspace->paceSlider, Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), workspace->constantBox);
+    workspace->constantBox->selectAll();
+    QTest::keyClicks(workspace->constantBox, "4");
+    QTest::keyClick(workspace->constantBox, Qt::Key_Return);
+    EXPECT_EQ(program.sim.line.grid(0, 0, 110).dielectricConstant, 4.0f);
+    EXPECT_EQ(QApplication::focusWidget(), workspace->view()) << "the keys go back to the view";
+
+    // Shift+Tab from the view reaches the conductivity box, then the count.
+    QTest::keyClick(workspace->view(), Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), workspace->conductivityBox);
+    workspace->runCountBox->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(workspace->runCountBox, Qt::Key_Up);
+    EXPECT_EQ(workspace->runCountBox->value(), 101);
+}
+
+} // namespace
