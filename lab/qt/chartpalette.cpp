@@ -24,7 +24,14 @@ constexpr double overContrast = 2;
 
 class PaletteFollower : public QObject {
 public:
-    explicit PaletteFollower(QChartView* view) : QObject(view) { view->installEventFilter(this); }
+    // Found by its name: without a meta-object of its own, findChild would
+    // take any child for one.
+    static constexpr const char* name = "tamsevoPaletteFollower";
+    explicit PaletteFollower(QChartView* view) : QObject(view)
+    {
+        setObjectName(QString::fromLatin1(name));
+        view->installEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -84,7 +91,8 @@ void applyPalette(QChart* chart, const QPalette& palette)
 
 void followPalette(QChartView* view)
 {
-    if (!view->findChild<PaletteFollower*>(QString(), Qt::FindDirectChildrenOnly)) new PaletteFollower(view);
+    if (!view->findChild<QObject*>(QString::fromLatin1(PaletteFollower::name), Qt::FindDirectChildrenOnly))
+        new PaletteFollower(view);
     view->setBackgroundBrush(view->palette().color(QPalette::Base));
     applyPalette(view->chart(), view->palette());
 }

@@ -26,7 +26,14 @@ const char* noteProperty = "tamsevoNote";
 // does when the desktop switches to a dark theme.
 class NoteColourKeeper : public QObject {
 public:
-    explicit NoteColourKeeper(QLabel* label) : QObject(label) { label->installEventFilter(this); }
+    // Found by its name: without a meta-object of its own, findChild would
+    // take any child for one.
+    static constexpr const char* name = "tamsevoNoteColourKeeper";
+    explicit NoteColourKeeper(QLabel* label) : QObject(label)
+    {
+        setObjectName(QString::fromLatin1(name));
+        label->installEventFilter(this);
+    }
 
     static void apply(QLabel* label)
     {
@@ -89,7 +96,8 @@ QColor noteColour(const QPalette& palette) { return readableColour(designedNote,
 
 void showAsNote(QLabel* label, bool on)
 {
-    if (!label->findChild<NoteColourKeeper*>(QString(), Qt::FindDirectChildrenOnly)) new NoteColourKeeper(label);
+    if (!label->findChild<QObject*>(QString::fromLatin1(NoteColourKeeper::name), Qt::FindDirectChildrenOnly))
+        new NoteColourKeeper(label);
     label->setProperty(noteProperty, on);
     NoteColourKeeper::apply(label);
 }
