@@ -20,6 +20,9 @@
 #include <vector>
 
 #include "lab/qt/instrumentsform.h"
+#include "materials/qt/materialdesignform.h"
+#include "parameters/qt/paramform.h"
+#include "source/qt/wavegeneratorform.h"
 #include "platform/qt/picturebox.h"
 #include "support/qt/labprogram.h"
 #include "support/scriptedwindowsystem.h"
@@ -29,7 +32,8 @@
 #include "workspace/qt/workspacewindow.h"
 
 // What a screen reader and a keyboard find in the workspace, Instruments,
-// the animation dialog and the main window: every control named, as Qt's
+// the animation dialog, the main window and its three windows: every control
+// named, as Qt's
 // accessibility interfaces give it to AT-SPI; Tab stopping only on controls
 // that can be seen, in reading order, and reaching every control of the
 // workspace.
@@ -125,7 +129,20 @@ protected:
     };
     std::vector<Window> windows()
     {
-        std::vector<Window> all = {{"main window", [this] { return &program.form; }}};
+        std::vector<Window> all = {
+            {"main window", [this] { return &program.form; }},
+            {"Wave Generator", [this] {
+                 program.form.showWaveGeneratorForm();
+                 return static_cast<QWidget*>(program.form.waveGeneratorForm());
+             }},
+            {"Materials Design", [this] {
+                 program.form.showMaterialDesign();
+                 return static_cast<QWidget*>(program.form.materialDesign());
+             }},
+            {"Problem parameters", [this] {
+                 program.form.showParamForm();
+                 return static_cast<QWidget*>(program.form.paramForm());
+             }}};
         for (QDockWidget* dock : workspace->docks)
             all.push_back({"workspace with " + dock->objectName().toStdString() + " in front", [this, dock] {
                                front(dock);
