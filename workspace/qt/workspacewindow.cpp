@@ -138,6 +138,8 @@ WorkspaceWindow::WorkspaceWindow(LabModel& model, LabWindows& windows, QSettings
 WorkspaceWindow::~WorkspaceWindow()
 {
     lab.removeObserver(this);
+    // The docks hide as they go, after this window's own part is gone.
+    for (QDockWidget* dock : docks) disconnect(dock, nullptr, this, nullptr);
     if (InstrumentsForm* instruments = windows.builtInstruments()) {
         disconnect(instruments, nullptr, this, nullptr);
         for (QDockWidget* dock : docks)
