@@ -632,10 +632,15 @@ void InstrumentsForm::nameForAssistiveTechnology()
     name(paceBox, "Pace in steps a second");
     name(runCountBox, "Steps of Run N steps");
     name(probeCellBox, "Cell to probe", "Return or Add puts a probe there");
+    name(addProbeCommand, "Add probe", "Puts a probe at the cell in the box");
     name(probeList, "Probes");
+    name(removeProbeCommand, "Remove probe", "Removes the probe chosen in the list, with its trace");
+    name(repeatOption, "Repeat the table", "The source's table again and again: a train of pulses");
+    name(hardOption, "Hard source", "The source cell takes the table's value, reflecting what comes back");
+    name(cancelCommand, "Cancel the measurement", "Stops it at once; the last spectrum stays");
     name(traceArea, "Traces of ex");
-    name(reflectCellBox, "Reflection probe cell", "The probe left of the structure, between it and the source");
-    name(transmitCellBox, "Transmission probe cell", "The probe right of the structure");
+    name(reflectCellBox, "Reflect probe cell", "The probe left of the structure, between it and the source");
+    name(transmitCellBox, "Transmit probe cell", "The probe right of the structure");
     name(measureStepsBox, "Steps of each measured run");
     name(measureAutoCheck, "Automatic steps");
     name(measureProgress, "Measurement progress");

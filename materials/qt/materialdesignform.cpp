@@ -132,7 +132,7 @@ void MaterialDesignForm::nameForAssistiveTechnology()
     inputDC->setAccessibleDescription(QStringLiteral("1 to 15, for the cells chosen on the profile"));
     emptyText->setAccessibleName(QStringLiteral("Empty cells of a period"));
     filledText->setAccessibleName(QStringLiteral("Filled cells of a period"));
-    startText->setAccessibleName(QStringLiteral("First cell of the periods"));
+    startText->setAccessibleName(QStringLiteral("Start cell of the periods"));
     numberText->setAccessibleName(QStringLiteral("Number of periods"));
     nameQtParts(this);
 }

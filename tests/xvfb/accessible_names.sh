@@ -28,6 +28,6 @@ read_windows workspace.log "Tamsevo workspace - untitled" --lab
 grep -q "slider: 'Pace'" "$work/workspace.log" || fail "the workspace's pace slider was not read"
 grep -q "scroll bar: 'First cell shown'" "$work/classic.log" || fail "the main window's scroll bar was not read"
 
-grep -q "spin button: 'Reflection probe cell'" "$work/workspace.log" || fail "the spectrum panel was not read"
+grep -q "spin button: 'Reflect probe cell'" "$work/workspace.log" || fail "the spectrum panel was not read"
 grep -h "controls read" "$work/classic.log" "$work/workspace.log"
 passed=true

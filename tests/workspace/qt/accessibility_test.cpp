@@ -1,4 +1,5 @@
 #include <QAccessible>
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDockWidget>
 #include <QLineEdit>
@@ -74,6 +75,7 @@ struct Control {
     QString name;
     bool focusable;
     bool widget;
+    QString caption; // the text a button shows, without its mnemonic's mark
 };
 
 // The shown controls under item, as an assistive technology walks them:
@@ -86,7 +88,10 @@ void collect(QAccessibleInterface* item, std::vector<Control>& found, int depth 
         found.push_back({object ? object->objectName().toStdString() : std::string(),
                          object ? object->metaObject()->className() : "(no object)", int(item->role()),
                          item->text(QAccessible::Name), bool(item->state().focusable),
-                         object && object->isWidgetType()});
+                         object && object->isWidgetType(),
+                         qobject_cast<const QAbstractButton*>(object)
+                             ? qobject_cast<const QAbstractButton*>(object)->text().remove(QLatin1Char('&'))
+                             : QString()});
     }
     for (int k = 0; k < item->childCount(); ++k) collect(item->child(k), found, depth + 1);
 }
@@ -195,6 +200,18 @@ TEST_F(Accessibility, NoShownControlLacksAName)
         EXPECT_GE(controls.size(), 5u) << "the walk found the controls";
         for (const Control& c : controls)
             EXPECT_FALSE(c.name.trimmed().isEmpty()) << describe(c) << " has no accessible name";
+    }
+}
+
+// Who works the program by voice says what a button shows: its name holds
+// its caption.
+TEST_F(Accessibility, AButtonsNameHoldsItsCaption)
+{
+    for (const Window& row : windows()) {
+        SCOPED_TRACE(row.name);
+        for (const Control& c : shownControls(row.show()))
+            EXPECT_TRUE(c.name.contains(c.caption, Qt::CaseInsensitive))
+                << describe(c) << " is called " << c.name.toStdString() << " but shows " << c.caption.toStdString();
     }
 }
 
