@@ -2,6 +2,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDockWidget>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -280,6 +281,28 @@ TEST_F(Accessibility, TabStopsOnlyOnShownControlsOfTheWorkspaceInReadingOrder)
         }
         // After the panel, the tabs that bring another to the front.
         EXPECT_NE(qobject_cast<QTabBar*>(stops.back()), nullptr) << stops.back()->objectName().toStdString();
+    }
+}
+
+// The toolbar's boxes took the focus from a click only: out of reach of the
+// keyboard.
+TEST_F(Accessibility, WhatAClickFocusesTabReachesToo)
+{
+    for (const Window& row : windows()) {
+        SCOPED_TRACE(row.name);
+        QWidget* window = row.show();
+        int controls = 0;
+        for (QWidget* w : window->findChildren<QWidget*>()) {
+            // A label takes a click's focus to select its text; a box that
+            // passes its focus on is reached through the one it passes to.
+            if (!w->isVisible() || !w->isEnabled() || !(w->focusPolicy() & Qt::ClickFocus) ||
+                qobject_cast<QLabel*>(w) || w->focusProxy())
+                continue;
+            ++controls;
+            EXPECT_TRUE(w->focusPolicy() & Qt::TabFocus)
+                << w->metaObject()->className() << " '" << w->objectName().toStdString() << "' takes no Tab";
+        }
+        EXPECT_GE(controls, 3);
     }
 }
 
