@@ -20,7 +20,7 @@ Colour toColour(const QColor& colour) { return RGB(colour.red(), colour.green(),
 QColor toQColor(Colour colour) { return QColor(redOf(colour), greenOf(colour), blueOf(colour)); }
 
 // A thin line over a broad one: apart enough to be told from it.
-constexpr double overContrast = 2;
+constexpr double overContrast = 1.6;
 
 class PaletteFollower : public QObject {
 public:
