@@ -146,6 +146,19 @@ TEST_F(Palettes, TheTraceAndSpectrumChartsFollowADarkPalette)
         {
             SCOPED_TRACE("spectrum");
             expectReadable(form.spectrumView->chart(), base);
+            // The theory's dashes run along the measured line: told apart from it.
+            QColor pens[2][2];
+            for (QAbstractSeries* series : form.spectrumView->chart()->series()) {
+                const QColor pen = static_cast<QLineSeries*>(series)->pen().color();
+                const QString name = series->name();
+                for (int k = 0; k < 2; ++k)
+                    if (name.startsWith(QLatin1Char("RT"[k])) && !name.contains(QLatin1Char('+')))
+                        pens[k][name.endsWith(QLatin1String("theory"))] = pen;
+            }
+            for (int k = 0; k < 2; ++k) {
+                ASSERT_TRUE(pens[k][0].isValid() && pens[k][1].isValid());
+                EXPECT_GE(contrast(pens[k][0], pens[k][1]), 1.6) << "RT"[k] << " and its theory";
+            }
         }
     }
 }
