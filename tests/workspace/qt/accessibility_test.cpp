@@ -172,13 +172,14 @@ protected:
         return all;
     }
 
-    // The widgets Tab stops on from first, once round.
+    // The widgets Tab stops on from first, once round; its window need not
+    // be the active one.
     static std::vector<QWidget*> tabStops(QWidget* first)
     {
         first->setFocus(Qt::TabFocusReason);
         std::vector<QWidget*> stops;
         for (int k = 0; k < 200; ++k) {
-            QWidget* at = QApplication::focusWidget();
+            QWidget* at = first->window()->focusWidget();
             if (!at || (k > 0 && at == first)) break;
             stops.push_back(at);
             QTest::keyClick(at, Qt::Key_Tab);
@@ -281,6 +282,26 @@ TEST_F(Accessibility, TabStopsOnlyOnShownControlsOfTheWorkspaceInReadingOrder)
         }
         // After the panel, the tabs that bring another to the front.
         EXPECT_NE(qobject_cast<QTabBar*>(stops.back()), nullptr) << stops.back()->objectName().toStdString();
+    }
+}
+
+TEST_F(Accessibility, TabStopsOnlyOnShownControlsOfEveryWindow)
+{
+    for (const Window& row : windows()) {
+        SCOPED_TRACE(row.name);
+        QWidget* window = row.show();
+        QWidget* first = nullptr;
+        for (QWidget* w = window->nextInFocusChain(); w != window && !first; w = w->nextInFocusChain())
+            if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy()) first = w;
+        ASSERT_NE(first, nullptr);
+        const std::vector<QWidget*> stops = tabStops(first);
+        EXPECT_GE(stops.size(), 3u);
+        for (QWidget* stop : stops) {
+            ASSERT_EQ(stop->window(), window) << stop->objectName().toStdString() << " lies in another window";
+            const QRect at(stop->mapTo(window, QPoint(0, 0)), stop->size());
+            EXPECT_TRUE(stop->isVisible() && window->rect().intersects(at))
+                << stop->objectName().toStdString() << " at " << at.x() << "," << at.y() << " is not seen";
+        }
     }
 }
 
