@@ -1,5 +1,6 @@
 #include "workspace/qt/workspacewindow.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
@@ -9,6 +10,7 @@
 #include <QDockWidget>
 #include <QFormLayout>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -66,6 +68,24 @@ constexpr int preferredHeight = 700;
 constexpr qint64 readoutMilliseconds = 100;
 
 QString number(double value) { return QString::number(value, 'g', 5); }
+
+// Space starts and stops the run anywhere in the window, yet a button with
+// the focus is pressed with Space, as in every other window: the key is the
+// button's before it is the shortcut's.
+class SpaceForTheButton : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::ShortcutOverride) return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_Space || key->modifiers() != Qt::NoModifier) return false;
+        event->accept();
+        return true;
+    }
+};
 
 // A readout of the status bar that changes every frame. Held at a fixed
 // size, a new text asks the status bar for no new layout (which would paint
@@ -175,6 +195,10 @@ void WorkspaceWindow::reachByKeyboard()
     QWidget* gainButton = findChild<QToolButton*>(QStringLiteral("gainButton"));
     QWidget* order[] = {runCountBox, paceSlider, gainButton, constantBox, conductivityBox, lineView};
     for (std::size_t k = 1; k < std::size(order); ++k) setTabOrder(order[k - 1], order[k]);
+    auto* space = new SpaceForTheButton(this);
+    gainButton->installEventFilter(space);
+    for (QDockWidget* dock : docks)
+        for (QAbstractButton* button : dock->widget()->findChildren<QAbstractButton*>()) button->installEventFilter(space);
     for (QDockWidget* dock : docks) {
         // The panel scrolls to the control that takes the focus; the area
         // itself need not be a stop.

@@ -365,4 +365,26 @@ TEST_F(Accessibility, TheWorkspacesBoxesAndSliderWorkFromTheKeyboard)
     EXPECT_EQ(workspace->runCountBox->value(), 101);
 }
 
+// Space starts the run anywhere in the workspace, but a docked panel's
+// button with the focus is pressed by it: Return presses no button outside a
+// dialog, so Space is the only key that does.
+TEST_F(Accessibility, SpacePressesTheDockedButtonWithTheFocus)
+{
+    workspace->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(workspace.get()));
+    InstrumentsForm& instruments = *program.form.instruments();
+    front(workspace->docks[1]);
+    instruments.probeCellBox->setValue(800);
+    const std::vector<QWidget*> stops = tabStops(workspace->view());
+    ASSERT_NE(std::find(stops.begin(), stops.end(), instruments.addProbeCommand), stops.end());
+    instruments.addProbeCommand->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(instruments.addProbeCommand, Qt::Key_Space);
+    EXPECT_EQ(instruments.probes().cells(), std::vector<int>{800});
+    EXPECT_EQ(program.sim.run.stepCount, 0) << "the run did not start";
+    // Elsewhere Space is the run's still.
+    workspace->view()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(workspace->view(), Qt::Key_Space);
+    EXPECT_GT(program.sim.run.stepCount, 0);
+}
+
 } // namespace
