@@ -6,11 +6,13 @@
 #include <QChartView>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineSeries>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPen>
 #include <QProgressBar>
@@ -445,10 +447,102 @@ QWidget* InstrumentsForm::buildSourceBox()
     layout->addRow(QStringLiteral("Table:"), playRow);
     layout->addRow(QStringLiteral("Injection:"), injectionRow);
 
+    // The lab's own sources, in the table's place while one is chosen.
+    labSourceBox = named(new QComboBox, "labSourceBox");
+    labSourceBox->addItem(QStringLiteral("Wave Generator's table"), int(LabSourceKind::none));
+    labSourceBox->addItem(QStringLiteral("Tone burst"), int(LabSourceKind::toneBurst));
+    labSourceBox->addItem(QStringLiteral("Continuous sine"), int(LabSourceKind::sine));
+    labSourceBox->setToolTip(QStringLiteral("A wave at one frequency that can be watched: a sine under a smooth "
+                                            "envelope of some periods, or a sine that starts smoothly and goes on"));
+    labFrequencyBox = named(new QLineEdit(QStringLiteral("0.025")), "labFrequencyBox");
+    labFrequencyBox->setToolTip(QStringLiteral("Cycles a step, above 0 and below the grid's cutoff"));
+    labPeriodsBox = named(new QLineEdit(QStringLiteral("6")), "labPeriodsBox");
+    labPeriodsBox->setToolTip(QStringLiteral("The tone burst's length in periods of its frequency, 1 to 10000"));
+    labWavelengthLabel = named(new QLabel, "labWavelengthLabel");
+    labSourceNote = noteLabel("labSourceNote");
+    auto* frequencyRow = new QHBoxLayout;
+    frequencyRow->addWidget(labFrequencyBox, 1);
+    frequencyRow->addWidget(new QLabel(QStringLiteral("cycles a step")));
+    layout->addRow(QStringLiteral("Lab source:"), labSourceBox);
+    layout->addRow(QStringLiteral("Frequency:"), frequencyRow);
+    layout->addRow(QString(), labWavelengthLabel);
+    layout->addRow(QStringLiteral("Periods:"), labPeriodsBox);
+    layout->addRow(labSourceNote);
+
     // clicked, not toggled: showing the simulation's modes must not write them.
     for (QRadioButton* option : {repeatOption, onceOption, hardOption, transparentOption})
         connect(option, &QRadioButton::clicked, this, &InstrumentsForm::sourceModeClick);
+    // activated and editingFinished: what the user chose, never what is shown.
+    connect(labSourceBox, &QComboBox::activated, this, &InstrumentsForm::labSourceEdit);
+    for (QLineEdit* entry : {labFrequencyBox, labPeriodsBox})
+        connect(entry, &QLineEdit::editingFinished, this, &InstrumentsForm::labSourceEdit);
+    showLabSource();
     return box;
+}
+
+// The boxes' texts taken as a source; a kind with a text that is no number
+// is refused with the words of the runner's own check.
+LabSource InstrumentsForm::labSourceOfBoxes(QString& refusal) const
+{
+    LabSource source;
+    source.kind = static_cast<LabSourceKind>(labSourceBox->currentData().toInt());
+    if (source.kind == LabSourceKind::none) return source;
+    const auto read = [&refusal](const QLineEdit* box, const char* what) {
+        bool ok = false;
+        const double value = box->text().trimmed().toDouble(&ok);
+        if (!ok && refusal.isEmpty())
+            refusal = QStringLiteral("the %1 \u201c%2\u201d is not a number").arg(QLatin1String(what), box->text());
+        return ok ? value : 0.0;
+    };
+    source.frequency = read(labFrequencyBox, "frequency");
+    if (source.kind == LabSourceKind::toneBurst) source.periods = read(labPeriodsBox, "number of periods");
+    if (refusal.isEmpty())
+        refusal = QString::fromStdString(labSourceProblem(source, lab.labCourantFactor()));
+    return source;
+}
+
+// One step to undo for each change; a refused one leaves the boxes as they
+// were, and the note says why.
+void InstrumentsForm::labSourceEdit()
+{
+    QString refusal;
+    const LabSource source = labSourceOfBoxes(refusal);
+    if (!refusal.isEmpty()) {
+        showLabSource();
+        showNote(labSourceNote, QStringLiteral("Not taken: %1.").arg(refusal));
+        return;
+    }
+    showNote(labSourceNote, QString());
+    // Back to the table, the boxes keep what they held for the next kind.
+    lab.setLabSource(source);
+    showLabSource();
+}
+
+// The source as the model holds it; a box the source does not use keeps
+// its text and is greyed.
+void InstrumentsForm::showLabSource()
+{
+    const LabSource& source = lab.labSource();
+    labSourceBox->setCurrentIndex(labSourceBox->findData(int(source.kind)));
+    if (source.kind != LabSourceKind::none) {
+        labFrequencyBox->setText(QString::number(source.frequency, 'g', 10));
+        if (source.kind == LabSourceKind::toneBurst) labPeriodsBox->setText(QString::number(source.periods, 'g', 10));
+    }
+    if (source.kind == LabSourceKind::none) {
+        if (labFrequencyBox->text() != shownFrequency && !shownFrequency.isEmpty())
+            labFrequencyBox->setText(shownFrequency);
+        if (labPeriodsBox->text() != shownPeriods && !shownPeriods.isEmpty()) labPeriodsBox->setText(shownPeriods);
+    }
+    shownFrequency = labFrequencyBox->text();
+    shownPeriods = labPeriodsBox->text();
+    labFrequencyBox->setEnabled(source.kind != LabSourceKind::none);
+    labPeriodsBox->setEnabled(source.kind == LabSourceKind::toneBurst);
+    bool ok = false;
+    const double f = labFrequencyBox->text().toDouble(&ok);
+    const double wavelength = ok ? vacuumWavelength(f, lab.labCourantFactor()) : std::nan("");
+    setIfChanged(labWavelengthLabel, std::isfinite(wavelength) && wavelength > 0
+                                         ? QStringLiteral("a vacuum wavelength of %1 cells").arg(wavelength, 0, 'f', 1)
+                                         : QString());
 }
 
 // The probes and their traces, one panel: the controls on the left, the
@@ -691,6 +785,7 @@ void InstrumentsForm::labChanged(LabModel&, unsigned changes)
     if (changes & paceChange) showPace();
     if (changes & spectrumChange) showSpectrumAge();
     if (changes & (runChange | sourceModesChange | timeUnitChange)) refreshReadouts();
+    if (changes & (labSourceChange | setupOpened)) showLabSource();
     if (!panelSeen()) return;
     if (changes & (runChange | profileChange | endsChange | waveChange | setupOpened)) refresh();
     if ((changes & runChange) && lab.running() && !refreshTimer->isActive()) refreshTimer->start();
