@@ -1,5 +1,6 @@
 #include "workspace/qt/lineviewwidget.h"
 
+#include <QContextMenuEvent>
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -89,9 +90,9 @@ LineViewWidget::LineViewWidget(Simulation& sim, QWidget* parent) : QWidget(paren
     legend->setFixedHeight(2 * fontMetrics().height() + 4);
     field->setToolTip(tr("The field: each column's colour is the electric field ex (red positive, blue "
                          "negative, brighter with the gain), the yellow curve the magnetic field hy. "
-                         "Wheel: zoom."));
+                         "Wheel: zoom. Right button: Probe here, the chosen cells, the whole line."));
     profile->setToolTip(tr("The dielectric constant, 0 to 15. Drag to choose cells, then give them a "
-                           "constant from the box on the toolbar."));
+                           "constant from the box on the toolbar, or with the right button."));
     legend->setToolTip(tr("What field each colour means at the gain chosen."));
 
     auto* layout = new QVBoxLayout(this);
@@ -299,6 +300,11 @@ bool LineViewWidget::eventFilter(QObject* watched, QEvent* event)
         case QEvent::MouseButtonRelease:
             if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) selection.anchor = -1;
             break;
+        case QEvent::ContextMenu: {
+            const auto* request = static_cast<QContextMenuEvent*>(event);
+            emit menuRequested(cellAtPixel(span(), box->width(), request->pos().x()), request->globalPos());
+            return true;
+        }
         case QEvent::Leave:
             emit pointerCell(-1);
             break;

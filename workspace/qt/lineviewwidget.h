@@ -84,6 +84,9 @@ public:
 signals:
     // The pointer is over this cell of the line; -1 when it left the view.
     void pointerCell(int cell);
+    // The right button (or the menu key) on the field or the profile, over
+    // this cell (-1 for none), at this place on the screen.
+    void menuRequested(int cell, const QPoint& globalPosition);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

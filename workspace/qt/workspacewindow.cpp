@@ -39,6 +39,7 @@
 #include "setups/qt/setupactions.h"
 #include "views/fieldviews.h"
 #include "views/qt/mainform.h"
+#include "workspace/qt/lineviewmenu.h"
 #include "workspace/qt/lineviewwidget.h"
 
 namespace {
@@ -99,6 +100,8 @@ WorkspaceWindow::WorkspaceWindow(LabModel& model, LabWindows& windows, QSettings
     buildToolBar();
     buildStatusBar();
     connect(lineView, &LineViewWidget::pointerCell, this, &WorkspaceWindow::pointerMoved);
+    viewMenu = new LineViewMenu(*this, windows);
+    connect(lineView, &LineViewWidget::menuRequested, viewMenu, &LineViewMenu::popupAt);
 
     // The program may end from another window (EXIT, the main window's
     // close) with no word to this one: the place is kept as it changes.

@@ -11,6 +11,7 @@
 #include "run/simulation.h"
 #include "workspace/qt/labwindows.h"
 
+class LineViewMenu;
 class LineViewWidget;
 class MainForm;
 class QAction;
@@ -124,6 +125,7 @@ public:
     QLabel* stepLabel;
     QLabel* clockLabel;
     QLabel* waveClockLabel;
+    LineViewMenu* viewMenu; // the view's right-button menu
 
     // The docks holding the Instruments window's source modes, probes and
     // spectrum panels, in that order.
