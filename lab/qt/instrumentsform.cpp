@@ -857,7 +857,12 @@ void InstrumentsForm::clearTraces()
     refreshTraces();
 }
 
-void InstrumentsForm::addProbeCommandClick() { addProbe(probeCellBox->value()); }
+void InstrumentsForm::addProbeCommandClick()
+{
+    // The note says what was refused; the kept number was not what was typed.
+    if (probeCellBox->refusalStanding()) return;
+    addProbe(probeCellBox->value());
+}
 
 void InstrumentsForm::removeProbeCommandClick()
 {

@@ -29,6 +29,7 @@
 #include <cmath>
 
 #include "engine/boundaries.h"
+#include "lab/qt/checkedspinbox.h"
 #include "lab/qt/instrumentsform.h"
 #include "lab/qt/labfiles.h"
 #include "lab/runneroptions.h"
@@ -458,7 +459,10 @@ void WorkspaceWindow::buildToolBar()
     runBar->addAction(startStopAction);
     runBar->addAction(stepAction);
     runBar->addAction(runCountAction);
-    runCountBox = new QSpinBox(runBar);
+    // A count refused says why and leaves the box's number as it was.
+    auto* countBox = new CheckedSpinBox(tr("N"), runBar);
+    connect(countBox, &CheckedSpinBox::refused, this, [this](const QString& why) { statusBar()->showMessage(why, 6000); });
+    runCountBox = countBox;
     runCountBox->setObjectName(QStringLiteral("runCountBox"));
     runCountBox->setRange(1, 1000000);
     runCountBox->setValue(100);
@@ -502,20 +506,17 @@ void WorkspaceWindow::buildToolBar()
     viewBar->addSeparator();
     viewBar->addWidget(new QLabel(tr(" Constant "), viewBar));
     constantBox = new QLineEdit(QStringLiteral("12"), viewBar);
+    keptConstant = constantBox->text();
     constantBox->setObjectName(QStringLiteral("constantBox"));
     constantBox->setMaximumWidth(fontMetrics().horizontalAdvance(QStringLiteral("00000000")));
     constantBox->setFocusPolicy(Qt::ClickFocus);
     constantBox->setToolTip(tr("A dielectric constant from 1 to 15 for the cells dragged on the profile"));
     viewBar->addWidget(constantBox);
     viewBar->addAction(applyConstantAction);
-    // As in Materials Design: above 15 becomes 15 as it is typed.
-    connect(constantBox, &QLineEdit::textChanged, this, [this](const QString& text) {
-        const std::string limited = inputDCUpperLimit(text.toStdString());
-        if (limited != text.toStdString()) constantBox->setText(QString::fromStdString(limited));
-    });
     connect(constantBox, &QLineEdit::returnPressed, this, &WorkspaceWindow::applyConstant);
     viewBar->addWidget(new QLabel(tr(" Conductivity "), viewBar));
     conductivityBox = new QLineEdit(QStringLiteral("0.01"), viewBar);
+    keptConductivity = conductivityBox->text();
     conductivityBox->setObjectName(QStringLiteral("conductivityBox"));
     conductivityBox->setMaximumWidth(fontMetrics().horizontalAdvance(QStringLiteral("00000000")));
     conductivityBox->setFocusPolicy(Qt::ClickFocus);
@@ -734,16 +735,21 @@ void WorkspaceWindow::chooseGain(QAction* action)
 
 bool WorkspaceWindow::applyConstant()
 {
-    // Materials Design's limits as its box loses the focus: below 1 becomes
-    // 1, then above 15 becomes 15.
-    std::string text = inputDCLowerLimit(constantBox->text().toStdString());
-    text = inputDCUpperLimit(text);
-    if (text != constantBox->text().toStdString()) constantBox->setText(QString::fromStdString(text));
+    const std::string text = constantBox->text().toStdString();
     const int first = lineView->selectionFirst();
     const int last = lineView->selectionLast();
     // The keys go back to the view whatever the box held: Space and "."
     // run the line, they are typed into no box.
     lineView->setFocus();
+    // The runner's own check and words for --eps: a refused constant leaves
+    // the line as it was, and the box with the last constant it took, never
+    // a number nobody typed.
+    if (const std::string why = dielectricValueRefusal(text); !why.empty()) {
+        constantBox->setText(keptConstant);
+        statusBar()->showMessage(tr("Constant not applied: %1").arg(QString::fromStdString(why)), 6000);
+        return false;
+    }
+    keptConstant = constantBox->text();
     if (last < first || !sim.line.grid.exists()) {
         statusBar()->showMessage(tr("Drag on the profile first to choose the cells"), 4000);
         return false;
@@ -770,12 +776,15 @@ bool WorkspaceWindow::applyConductivity()
     const int last = lineView->selectionLast();
     lineView->setFocus();
     // The runner's own check and words: what it would refuse on its command
-    // line or in a setup is refused here, the box left as typed.
+    // line or in a setup is refused here, the box given back the last
+    // conductivity it took.
     const std::string why = lossValueRefusal("G", text);
     if (!why.empty()) {
+        conductivityBox->setText(keptConductivity);
         statusBar()->showMessage(tr("Conductivity not applied: %1").arg(QString::fromStdString(why)), 6000);
         return false;
     }
+    keptConductivity = conductivityBox->text();
     if (last < first || !sim.line.grid.exists()) {
         statusBar()->showMessage(tr("Drag on the profile first to choose the cells"), 4000);
         return false;

@@ -71,13 +71,16 @@ public:
     bool awake() const;
 
     // Gives the cells dragged on the profile the constant in constantBox,
-    // through Materials Design's limits and assignment; false when no cell
-    // is chosen.
+    // through Materials Design's assignment; a constant --eps would refuse
+    // (no number, not from 1 to 15) is refused with its words and the box
+    // given back the last constant taken. False when refused or no cell is
+    // chosen.
     bool applyConstant();
     // Gives the cells dragged on the profile the conductivity in
     // conductivityBox (G = sigma dt / eps0, the grid's units), refused with
-    // the runner's words when it is no number from 0 to its largest; false
-    // when refused or no cell is chosen.
+    // the runner's words when it is no number from 0 to its largest, the box
+    // given back the last conductivity taken; false when refused or no cell
+    // is chosen.
     bool applyConductivity();
     // The cells of the left and right ends' matched layers (0: the two-step
     // end), each one step to undo; false when either is out of range.
@@ -185,4 +188,5 @@ private:
     bool maximisedBefore = false; // the window's state before full screen
     bool docksPlaced = false; // by the settings or at the first show
     QByteArray savedState;    // the docks' places, put back at the first show
+    QString keptConstant, keptConductivity; // what the boxes last held that was taken
 };
