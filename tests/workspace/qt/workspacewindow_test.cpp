@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "lab/csvwriter.h"
+#include "files/csvwriter.h"
 #include "lab/qt/instrumentsform.h"
 #include "lab/runneroptions.h"
 #include "setups/qt/setupactions.h"
