@@ -26,7 +26,7 @@
 
 #include "files/csvwriter.h"
 #include "lab/qt/instrumentsform.h"
-#include "lab/runneroptions.h"
+#include "runner/runneroptions.h"
 #include "setups/qt/setupactions.h"
 #include "support/qt/labprogram.h"
 #include "support/scriptedwindowsystem.h"
