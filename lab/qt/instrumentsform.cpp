@@ -442,10 +442,13 @@ QWidget* InstrumentsForm::buildSourceBox()
         injection->addButton(option);
         injectionRow->addWidget(option);
     }
+    // Each pair of choices shares a row with the next, so that the panel
+    // stays three rows high in the workspace's dock.
+    playRow->addSpacing(12);
+    playRow->addWidget(new QLabel(QStringLiteral("Injection:")));
+    playRow->addLayout(injectionRow);
     playRow->addStretch(1);
-    injectionRow->addStretch(1);
     layout->addRow(QStringLiteral("Table:"), playRow);
-    layout->addRow(QStringLiteral("Injection:"), injectionRow);
 
     // The lab's own sources, in the table's place while one is chosen.
     labSourceBox = named(new QComboBox, "labSourceBox");
@@ -458,15 +461,23 @@ QWidget* InstrumentsForm::buildSourceBox()
     labFrequencyBox->setToolTip(QStringLiteral("Cycles a step, above 0 and below the grid's cutoff"));
     labPeriodsBox = named(new QLineEdit(QStringLiteral("6")), "labPeriodsBox");
     labPeriodsBox->setToolTip(QStringLiteral("The tone burst's length in periods of its frequency, 1 to 10000"));
+    for (QLineEdit* entry : {labFrequencyBox, labPeriodsBox})
+        entry->setMaximumWidth(entry->fontMetrics().horizontalAdvance(QStringLiteral("0.000000000")));
     labWavelengthLabel = named(new QLabel, "labWavelengthLabel");
     labSourceNote = noteLabel("labSourceNote");
+    auto* kindRow = new QHBoxLayout;
+    kindRow->addWidget(labSourceBox);
+    kindRow->addSpacing(12);
+    kindRow->addWidget(new QLabel(QStringLiteral("Periods:")));
+    kindRow->addWidget(labPeriodsBox);
+    kindRow->addStretch(1);
     auto* frequencyRow = new QHBoxLayout;
-    frequencyRow->addWidget(labFrequencyBox, 1);
-    frequencyRow->addWidget(new QLabel(QStringLiteral("cycles a step")));
-    layout->addRow(QStringLiteral("Lab source:"), labSourceBox);
+    frequencyRow->addWidget(labFrequencyBox);
+    frequencyRow->addWidget(new QLabel(QStringLiteral("cycles a step,")));
+    frequencyRow->addWidget(labWavelengthLabel);
+    frequencyRow->addStretch(1);
+    layout->addRow(QStringLiteral("Lab source:"), kindRow);
     layout->addRow(QStringLiteral("Frequency:"), frequencyRow);
-    layout->addRow(QString(), labWavelengthLabel);
-    layout->addRow(QStringLiteral("Periods:"), labPeriodsBox);
     layout->addRow(labSourceNote);
 
     // clicked, not toggled: showing the simulation's modes must not write them.
