@@ -23,10 +23,10 @@ public:
     // The message for a refused text: what was typed and the range.
     QString refusal(const QString& text) const;
 
-    // The last entry was refused and the box kept its value; no entry has
-    // been taken since. A command that takes the box's number (Add) does
-    // nothing then: the user meant another number.
-    bool refusalStanding() const { return lastEntryRefused && !inEntry; }
+    // The entry going on, or the last one, was refused, and the box keeps
+    // its value; no entry has been taken since. A command that takes the
+    // box's number (Add, Run N) does nothing then: the user meant another.
+    bool refusalStanding() const { return inEntry ? refusedInEntry : lastEntryRefused; }
 
 signals:
     void refused(const QString& message);

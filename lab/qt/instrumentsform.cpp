@@ -491,8 +491,8 @@ QWidget* InstrumentsForm::buildSourceBox()
     return box;
 }
 
-// The boxes' texts taken as a source; a kind with a text that is no number
-// is refused with the words of the runner's own check.
+// The boxes' texts taken as a source, and why it is refused: a text that is
+// no number, or what the runner's own check (labSourceProblem) says.
 LabSource InstrumentsForm::labSourceOfBoxes(QString& refusal) const
 {
     LabSource source;
@@ -524,7 +524,7 @@ void InstrumentsForm::labSourceEdit()
         return;
     }
     showNote(labSourceNote, QString());
-    // Back to the table, the boxes keep what they held for the next kind.
+    // Back to the table, the boxes keep their texts for the next kind.
     lab.setLabSource(source);
     showLabSource();
 }
@@ -769,6 +769,7 @@ void InstrumentsForm::stepCommandClick()
 // runs inside it, as Start's does.
 void InstrumentsForm::runCommandClick()
 {
+    if (runCountBox->refusalStanding()) return;
     // Greyed at once, not at the next refresh, for the run this click starts.
     stepCommand->setEnabled(false);
     runCommand->setEnabled(false);

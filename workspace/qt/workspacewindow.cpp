@@ -218,7 +218,11 @@ void WorkspaceWindow::buildActions()
     connect(stepAction, &QAction::triggered, this, [this] { lab.singleStep(); });
     runCountAction = make("runCountAction", tr("Run N"), tr("Run the number of steps in the box, then stop"),
                           QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R));
-    connect(runCountAction, &QAction::triggered, this, [this] { lab.runSteps(runCountBox->value()); });
+    connect(runCountAction, &QAction::triggered, this, [this] {
+        // A count refused is not run as the part of it the box could hold.
+        if (runCountBox->refusalStanding()) return;
+        lab.runSteps(runCountBox->value());
+    });
     flatOutAction = make("flatOutAction", tr("Flat out"), tr("Steps back to back, as fast as the machine goes"));
     flatOutAction->setCheckable(true);
     // Back from flat out, the run takes up the pace it had, as Instruments'
@@ -460,9 +464,9 @@ void WorkspaceWindow::buildToolBar()
     runBar->addAction(stepAction);
     runBar->addAction(runCountAction);
     // A count refused says why and leaves the box's number as it was.
-    auto* countBox = new CheckedSpinBox(tr("N"), runBar);
-    connect(countBox, &CheckedSpinBox::refused, this, [this](const QString& why) { statusBar()->showMessage(why, 6000); });
-    runCountBox = countBox;
+    runCountBox = new CheckedSpinBox(tr("N"), runBar);
+    connect(runCountBox, &CheckedSpinBox::refused, this,
+            [this](const QString& why) { statusBar()->showMessage(why, 6000); });
     runCountBox->setObjectName(QStringLiteral("runCountBox"));
     runCountBox->setRange(1, 1000000);
     runCountBox->setValue(100);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "lab/qt/checkedspinbox.h"
 #include "model/labmodel.h"
 #include "run/runloop.h"
 #include "run/simulation.h"
@@ -119,7 +120,7 @@ public:
     QAction* atStartAction;
     QAction* guideAction;
     QAction* aboutAction;
-    QSpinBox* runCountBox;
+    CheckedSpinBox* runCountBox;
     QSlider* paceSlider;
     QLabel* paceLabel;
     QLineEdit* constantBox;

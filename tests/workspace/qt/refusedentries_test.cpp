@@ -12,6 +12,7 @@
 #include "model/labmodel.h"
 #include "support/qt/labprogram.h"
 #include "support/scriptedwindowsystem.h"
+#include "run/simulation.h"
 #include "views/qt/mainform.h"
 #include "workspace/qt/workspacewindow.h"
 
@@ -76,11 +77,18 @@ TEST_F(RefusedEntries, ARefusedCountSaysWhyInTheStatusBarAndKeepsTheCount)
     typeOver(box, "25000000");
     EXPECT_TRUE(workspace->statusBar()->currentMessage().contains("25000000"))
         << workspace->statusBar()->currentMessage().toStdString();
+    // Run N takes no part of a refused count, during the entry or after.
+    workspace->runCountAction->trigger();
+    EXPECT_EQ(program.sim.run.stepCount, 0);
     QTest::keyClick(box, Qt::Key_Return);
     EXPECT_EQ(box->value(), 100) << "not 2500000, the part of it the box could hold";
+    workspace->runCountAction->trigger();
+    EXPECT_EQ(program.sim.run.stepCount, 0);
     typeOver(box, "40");
     QTest::keyClick(box, Qt::Key_Return);
     EXPECT_EQ(box->value(), 40);
+    workspace->runCountAction->trigger();
+    EXPECT_EQ(program.sim.run.stepCount, 40);
 }
 
 } // namespace
