@@ -195,6 +195,10 @@ InstrumentsForm::InstrumentsForm(LabModel& model, RunLoop& run, ExportDialogs& d
 
 InstrumentsForm::~InstrumentsForm()
 {
+    // A box that loses the focus as the widgets go (its entry finished)
+    // would call into a form half destroyed: the controls are heard no more.
+    for (QWidget* panel : panelWidgets)
+        for (QWidget* control : panel->findChildren<QWidget*>()) disconnect(control, nullptr, this, nullptr);
     // A panel away in another window still points into this one: it goes
     // with it, before the members it uses.
     for (int slot = 0; slot < slotCount; ++slot) {
