@@ -803,7 +803,7 @@ void InstrumentsForm::labChanged(LabModel&, unsigned changes)
     if (changes & (runChange | sourceModesChange | timeUnitChange)) refreshReadouts();
     if (changes & (labSourceChange | setupOpened)) showLabSource();
     if (!panelSeen()) return;
-    if (changes & (runChange | profileChange | endsChange | waveChange | setupOpened)) refresh();
+    if (changes & (runChange | profileChange | endsChange | waveChange | setupOpened | labSourceChange)) refresh();
     if ((changes & runChange) && lab.running() && !refreshTimer->isActive()) refreshTimer->start();
 }
 
@@ -965,6 +965,7 @@ std::string InstrumentsForm::checkMeasureSetup()
     MeasurementSetup setup = setupToMeasure();
     const bool same = setupChecked && setup.dielectricConstant == checkedSetup.dielectricConstant &&
                       setup.sourceSamples == checkedSetup.sourceSamples &&
+                      setup.sourceProblem == checkedSetup.sourceProblem &&
                       setup.sampleCount == checkedSetup.sampleCount && setup.cellCount == checkedSetup.cellCount &&
                       setup.absorbLeft == checkedSetup.absorbLeft && setup.absorbRight == checkedSetup.absorbRight &&
                       setup.reflectProbe == checkedSetup.reflectProbe &&

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "lab/gridtheory.h"
+#include "lab/qt/instrumentsform.h"
 #include "model/labmodel.h"
 #include "setups/qt/setupactions.h"
 #include "source/labsource.h"
@@ -176,6 +177,11 @@ TEST_F(LabSourcePanel, TheChoiceIsSavedAndOpenedWithTheSetup)
     choose(LabSourceKind::sine);
     type(frequency, "0.03");
     EXPECT_FALSE(periods->isEnabled()) << "a continuous sine has no periods";
+    // Measure says at once that a sine that never ends cannot be measured.
+    InstrumentsForm& instruments = *program.form.instruments();
+    EXPECT_FALSE(instruments.measureProblemLabel->isHidden());
+    EXPECT_TRUE(instruments.measureProblemLabel->text().contains("never ends"))
+        << instruments.measureProblemLabel->text().toStdString();
     ASSERT_TRUE(setups().saveSetup(path("sine.json")));
     const int n = 1200;
     steps(n);
