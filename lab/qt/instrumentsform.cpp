@@ -551,6 +551,7 @@ void InstrumentsForm::showLabSource()
     shownFrequency = labFrequencyBox->text();
     shownPeriods = labPeriodsBox->text();
     labFrequencyBox->setEnabled(source.kind != LabSourceKind::none);
+    labWavelengthLabel->setEnabled(source.kind != LabSourceKind::none);
     labPeriodsBox->setEnabled(source.kind == LabSourceKind::toneBurst);
     bool ok = false;
     const double f = labFrequencyBox->text().toDouble(&ok);

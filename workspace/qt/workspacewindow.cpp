@@ -4,6 +4,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDockWidget>
@@ -394,6 +395,11 @@ void WorkspaceWindow::buildDocks()
         docks.push_back(dock);
     }
     first->raise();
+    // A lab source chosen or entered gives the keys back to the view, as the
+    // constant box does: Space then runs the line with it.
+    connect(instruments->labSourceBox, &QComboBox::activated, this, [this] { lineView->setFocus(); });
+    for (QLineEdit* entry : {instruments->labFrequencyBox, instruments->labPeriodsBox})
+        connect(entry, &QLineEdit::returnPressed, this, [this] { lineView->setFocus(); });
     // A panel Instruments took back leaves its dock empty: the dock goes.
     connect(instruments, &InstrumentsForm::panelReturned, this, [this] {
         for (QDockWidget* dock : docks)
@@ -881,6 +887,10 @@ QString WorkspaceWindow::guideText()
               "<p><b>Run</b>: Space starts and stops, \".\" takes one step, Run N takes the steps in the box, "
               "the pace slider sets steps a second (right end: flat out). The wheel zooms about the pointer; "
               "Ctrl+0 shows the whole line.</p>"
+              "<p><b>The right button</b> on the view: Probe here (or remove the probe), the constant or "
+              "conductivity for the cells chosen, zoom to them, clear the choice, the whole line.</p>"
+              "<p><b>A lab source</b> (the panel \"Source modes\"): a tone burst or a continuous sine at a "
+              "frequency in cycles a step, in place of the Wave Generator's pulse.</p>"
               "<p>The status bar reads the cell under the pointer, the step count, the main window's time "
               "label and the Wave Generator's clock (steps times its time step).</p>");
 }

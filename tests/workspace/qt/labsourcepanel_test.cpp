@@ -19,6 +19,7 @@
 #include "support/qt/labprogram.h"
 #include "support/scriptedwindowsystem.h"
 #include "views/qt/mainform.h"
+#include "workspace/qt/lineviewwidget.h"
 #include "workspace/qt/workspacewindow.h"
 
 // The lab's own sources chosen in the workspace's source panel: each choice
@@ -95,9 +96,11 @@ TEST_F(LabSourcePanel, AToneBurstChosenInTheWorkspaceRunsAsTheRunnersTone)
     const int before = lab().history().count();
 
     choose(LabSourceKind::toneBurst);
+    EXPECT_EQ(workspace->focusWidget(), workspace->view()) << "the keys back with the view: Space runs";
     EXPECT_TRUE(frequency->isEnabled());
     EXPECT_TRUE(periods->isEnabled());
     type(frequency, "0.05");
+    EXPECT_EQ(workspace->focusWidget(), workspace->view());
     type(periods, "4");
     const LabSource chosen = lab().labSource();
     EXPECT_EQ(chosen.kind, LabSourceKind::toneBurst);
