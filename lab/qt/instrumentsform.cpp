@@ -747,6 +747,9 @@ void InstrumentsForm::nameForAssistiveTechnology()
     name(removeProbeCommand, "Remove probe", "Removes the probe chosen in the list, with its trace");
     name(repeatOption, "Repeat the table", "The source's table again and again: a train of pulses");
     name(hardOption, "Hard source", "The source cell takes the table's value, reflecting what comes back");
+    name(labSourceBox, "Lab source");
+    name(labFrequencyBox, "Frequency in cycles a step");
+    name(labPeriodsBox, "Periods of the tone burst");
     name(cancelCommand, "Cancel the measurement", "Stops it at once; the last spectrum stays");
     name(traceArea, "Traces of ex");
     name(reflectCellBox, "Reflect probe cell", "The probe left of the structure, between it and the source");
