@@ -6,11 +6,13 @@
 #include <QChartView>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineSeries>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPen>
 #include <QProgressBar>
@@ -29,10 +31,12 @@
 #include <cmath>
 #include <limits>
 
-#include "lab/csvwriter.h"
+#include "files/csvwriter.h"
 #include "lab/gridtheory.h"
+#include "lab/qt/chartpalette.h"
 #include "lab/qt/checkedspinbox.h"
 #include "lab/qt/labchartview.h"
+#include "platform/qt/accessibility.h"
 
 namespace {
 
@@ -66,6 +70,7 @@ QLineSeries* addSeries(QChart* chart, const QString& name, const QColor& colour,
     pen.setWidthF(width);
     pen.setStyle(style);
     series->setPen(pen);
+    designColour(series, colour);
     chart->addSeries(series);
     return series;
 }
@@ -189,11 +194,16 @@ InstrumentsForm::InstrumentsForm(LabModel& model, RunLoop& run, ExportDialogs& d
     showPace();
     refresh();
     tellSpectrumSettings();
+    nameForAssistiveTechnology();
     lab.addObserver(this);
 }
 
 InstrumentsForm::~InstrumentsForm()
 {
+    // A box that loses the focus as the widgets go (its entry finished)
+    // would call into a form half destroyed: the controls are heard no more.
+    for (QWidget* panel : panelWidgets)
+        for (QWidget* control : panel->findChildren<QWidget*>()) disconnect(control, nullptr, this, nullptr);
     // A panel away in another window still points into this one: it goes
     // with it, before the members it uses.
     for (int slot = 0; slot < slotCount; ++slot) {
@@ -318,11 +328,19 @@ void InstrumentsForm::showNote(QLabel* note, const QString& text)
 
 namespace {
 
+// A chart is read, not worked: neither it nor its viewport is a stop of
+// Tab. Its name and description are there for a screen reader.
+void noKeyboardStop(QChartView* view)
+{
+    view->setFocusPolicy(Qt::NoFocus);
+    view->viewport()->setFocusPolicy(Qt::NoFocus);
+}
+
 QLabel* noteLabel(const char* name)
 {
     auto* note = named(new QLabel, name);
     note->setWordWrap(true);
-    note->setStyleSheet(QStringLiteral("color: #a00000"));
+    showAsNote(note);
     // A long message wraps instead of widening its panel.
     note->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     note->hide();
@@ -441,15 +459,119 @@ QWidget* InstrumentsForm::buildSourceBox()
         injection->addButton(option);
         injectionRow->addWidget(option);
     }
+    // Each pair of choices shares a row with the next, so that the panel
+    // stays three rows high in the workspace's dock.
+    playRow->addSpacing(12);
+    playRow->addWidget(new QLabel(QStringLiteral("Injection:")));
+    playRow->addLayout(injectionRow);
     playRow->addStretch(1);
-    injectionRow->addStretch(1);
     layout->addRow(QStringLiteral("Table:"), playRow);
-    layout->addRow(QStringLiteral("Injection:"), injectionRow);
+
+    // The lab's own sources, in the table's place while one is chosen.
+    labSourceBox = named(new QComboBox, "labSourceBox");
+    labSourceBox->addItem(QStringLiteral("Wave Generator's table"), int(LabSourceKind::none));
+    labSourceBox->addItem(QStringLiteral("Tone burst"), int(LabSourceKind::toneBurst));
+    labSourceBox->addItem(QStringLiteral("Continuous sine"), int(LabSourceKind::sine));
+    labSourceBox->setToolTip(QStringLiteral("A wave at one frequency that can be watched: a sine under a smooth "
+                                            "envelope of some periods, or a sine that starts smoothly and goes on"));
+    labFrequencyBox = named(new QLineEdit(QStringLiteral("0.025")), "labFrequencyBox");
+    labFrequencyBox->setToolTip(QStringLiteral("Cycles a step, above 0 and below the grid's cutoff"));
+    labPeriodsBox = named(new QLineEdit(QStringLiteral("6")), "labPeriodsBox");
+    labPeriodsBox->setToolTip(QStringLiteral("The tone burst's length in periods of its frequency, 1 to 10000"));
+    for (QLineEdit* entry : {labFrequencyBox, labPeriodsBox})
+        entry->setMaximumWidth(entry->fontMetrics().horizontalAdvance(QStringLiteral("0.000000000")));
+    labWavelengthLabel = named(new QLabel, "labWavelengthLabel");
+    labSourceNote = noteLabel("labSourceNote");
+    auto* kindRow = new QHBoxLayout;
+    kindRow->addWidget(labSourceBox);
+    kindRow->addSpacing(12);
+    kindRow->addWidget(new QLabel(QStringLiteral("Periods:")));
+    kindRow->addWidget(labPeriodsBox);
+    kindRow->addStretch(1);
+    auto* frequencyRow = new QHBoxLayout;
+    frequencyRow->addWidget(labFrequencyBox);
+    frequencyRow->addWidget(new QLabel(QStringLiteral("cycles a step,")));
+    frequencyRow->addWidget(labWavelengthLabel);
+    frequencyRow->addStretch(1);
+    layout->addRow(QStringLiteral("Lab source:"), kindRow);
+    layout->addRow(QStringLiteral("Frequency:"), frequencyRow);
+    layout->addRow(labSourceNote);
 
     // clicked, not toggled: showing the simulation's modes must not write them.
     for (QRadioButton* option : {repeatOption, onceOption, hardOption, transparentOption})
         connect(option, &QRadioButton::clicked, this, &InstrumentsForm::sourceModeClick);
+    // activated and editingFinished: what the user chose, never what is shown.
+    connect(labSourceBox, &QComboBox::activated, this, &InstrumentsForm::labSourceEdit);
+    for (QLineEdit* entry : {labFrequencyBox, labPeriodsBox})
+        connect(entry, &QLineEdit::editingFinished, this, &InstrumentsForm::labSourceEdit);
+    showLabSource();
     return box;
+}
+
+// The boxes' texts taken as a source, and why it is refused: a text that is
+// no number, or what the runner's own check (labSourceProblem) says.
+LabSource InstrumentsForm::labSourceOfBoxes(QString& refusal) const
+{
+    LabSource source;
+    source.kind = static_cast<LabSourceKind>(labSourceBox->currentData().toInt());
+    if (source.kind == LabSourceKind::none) return source;
+    const auto read = [&refusal](const QLineEdit* box, const char* what) {
+        bool ok = false;
+        const double value = box->text().trimmed().toDouble(&ok);
+        if (!ok && refusal.isEmpty())
+            refusal = QStringLiteral("the %1 \u201c%2\u201d is not a number").arg(QLatin1String(what), box->text());
+        return ok ? value : 0.0;
+    };
+    source.frequency = read(labFrequencyBox, "frequency");
+    if (source.kind == LabSourceKind::toneBurst) source.periods = read(labPeriodsBox, "number of periods");
+    if (refusal.isEmpty())
+        refusal = QString::fromStdString(labSourceProblem(source, lab.labCourantFactor()));
+    return source;
+}
+
+// One step to undo for each change; a refused one leaves the boxes as they
+// were, and the note says why.
+void InstrumentsForm::labSourceEdit()
+{
+    QString refusal;
+    const LabSource source = labSourceOfBoxes(refusal);
+    if (!refusal.isEmpty()) {
+        showLabSource();
+        showNote(labSourceNote, QStringLiteral("Not taken: %1.").arg(refusal));
+        return;
+    }
+    showNote(labSourceNote, QString());
+    // Back to the table, the boxes keep their texts for the next kind.
+    lab.setLabSource(source);
+    showLabSource();
+}
+
+// The source as the model holds it; a box the source does not use keeps
+// its text and is greyed.
+void InstrumentsForm::showLabSource()
+{
+    const LabSource& source = lab.labSource();
+    labSourceBox->setCurrentIndex(labSourceBox->findData(int(source.kind)));
+    if (source.kind != LabSourceKind::none) {
+        labFrequencyBox->setText(QString::number(source.frequency, 'g', 10));
+        if (source.kind == LabSourceKind::toneBurst) labPeriodsBox->setText(QString::number(source.periods, 'g', 10));
+    }
+    if (source.kind == LabSourceKind::none) {
+        if (labFrequencyBox->text() != shownFrequency && !shownFrequency.isEmpty())
+            labFrequencyBox->setText(shownFrequency);
+        if (labPeriodsBox->text() != shownPeriods && !shownPeriods.isEmpty()) labPeriodsBox->setText(shownPeriods);
+    }
+    shownFrequency = labFrequencyBox->text();
+    shownPeriods = labPeriodsBox->text();
+    labFrequencyBox->setEnabled(source.kind != LabSourceKind::none);
+    labWavelengthLabel->setEnabled(source.kind != LabSourceKind::none);
+    labPeriodsBox->setEnabled(source.kind == LabSourceKind::toneBurst);
+    bool ok = false;
+    const double f = labFrequencyBox->text().toDouble(&ok);
+    const double wavelength = ok ? vacuumWavelength(f, lab.labCourantFactor()) : std::nan("");
+    setIfChanged(labWavelengthLabel, std::isfinite(wavelength) && wavelength > 0
+                                         ? QStringLiteral("a vacuum wavelength of %1 cells").arg(wavelength, 0, 'f', 1)
+                                         : QString());
 }
 
 // The probes and their traces, one panel: the controls on the left, the
@@ -583,6 +705,8 @@ QWidget* InstrumentsForm::buildSpectrumBox()
     spectrumChart->legend()->setAlignment(Qt::AlignRight);
     spectrumView = named(new LabChartView(spectrumChart, QStringLiteral("f")), "spectrumView");
     spectrumView->setMinimumHeight(200);
+    followPalette(spectrumView);
+    noKeyboardStop(spectrumView);
     layout->addWidget(spectrumView, 1);
 
     connect(measureCommand, &QPushButton::clicked, this, &InstrumentsForm::measureCommandClick);
@@ -605,6 +729,38 @@ QWidget* InstrumentsForm::buildSpectrumBox()
         connect(entry, &CheckedSpinBox::refusalOutdated, this, [this] { showNote(spectrumNote, QString()); });
     }
     return box;
+}
+
+// The names a screen reader speaks: the boxes' captions are their group's
+// title ("Spectrum" for three of them), so each is named for what it holds.
+void InstrumentsForm::nameForAssistiveTechnology()
+{
+    const auto name = [](QWidget* control, const char* text, const char* description = nullptr) {
+        control->setAccessibleName(QString::fromUtf8(text));
+        if (description) control->setAccessibleDescription(QString::fromUtf8(description));
+    };
+    name(paceSlider, "Pace", "Steps a second, from 10 to 100,000");
+    name(paceBox, "Pace in steps a second");
+    name(runCountBox, "Steps of Run N steps");
+    name(probeCellBox, "Cell to probe", "Return or Add puts a probe there");
+    name(addProbeCommand, "Add probe", "Puts a probe at the cell in the box");
+    name(probeList, "Probes");
+    name(removeProbeCommand, "Remove probe", "Removes the probe chosen in the list, with its trace");
+    name(repeatOption, "Repeat the table", "The source's table again and again: a train of pulses");
+    name(hardOption, "Hard source", "The source cell takes the table's value, reflecting what comes back");
+    name(labSourceBox, "Lab source");
+    name(labFrequencyBox, "Frequency in cycles a step");
+    name(labPeriodsBox, "Periods of the tone burst");
+    name(cancelCommand, "Cancel the measurement", "Stops it at once; the last spectrum stays");
+    name(traceArea, "Traces of ex");
+    name(reflectCellBox, "Reflect probe cell", "The probe left of the structure, between it and the source");
+    name(transmitCellBox, "Transmit probe cell", "The probe right of the structure");
+    name(measureStepsBox, "Steps of each measured run");
+    name(measureAutoCheck, "Automatic steps");
+    name(measureProgress, "Measurement progress");
+    name(spectrumView, "Spectrum chart",
+         "Reflected and transmitted power fractions against frequency, measured and by the grid's theory");
+    nameQtParts(this);
 }
 
 int InstrumentsForm::sliderPosition(double pace)
@@ -665,6 +821,7 @@ void InstrumentsForm::stepCommandClick()
 // runs inside it, as Start's does.
 void InstrumentsForm::runCommandClick()
 {
+    if (runCountBox->refusalStanding()) return;
     // Greyed at once, not at the next refresh, for the run this click starts.
     stepCommand->setEnabled(false);
     runCommand->setEnabled(false);
@@ -692,8 +849,9 @@ void InstrumentsForm::labChanged(LabModel&, unsigned changes)
     if (changes & paceChange) showPace();
     if (changes & spectrumChange) showSpectrumAge();
     if (changes & (runChange | sourceModesChange | timeUnitChange)) refreshReadouts();
+    if (changes & (labSourceChange | setupOpened)) showLabSource();
     if (!panelSeen()) return;
-    if (changes & (runChange | profileChange | endsChange | waveChange | setupOpened)) refresh();
+    if (changes & (runChange | profileChange | endsChange | waveChange | setupOpened | labSourceChange)) refresh();
     if ((changes & runChange) && lab.running() && !refreshTimer->isActive()) refreshTimer->start();
 }
 
@@ -707,11 +865,11 @@ void InstrumentsForm::showSpectrumAge()
         measureStatus->setText(QStringLiteral("Measured on an earlier setup: the profile, the ends or the "
                                               "source have changed since. Measure again for this one.\n") +
                                measuredText);
-        measureStatus->setStyleSheet(QStringLiteral("color: #a00000"));
+        showAsNote(measureStatus);
         if (spectrumChart) spectrumChart->setTitle(QStringLiteral("Measured on an earlier setup"));
     } else {
         measureStatus->setText(measuredText);
-        measureStatus->setStyleSheet(measured->valid() ? QString() : QStringLiteral("color: #a00000"));
+        showAsNote(measureStatus, !measured->valid());
     }
 }
 
@@ -763,7 +921,12 @@ void InstrumentsForm::clearTraces()
     refreshTraces();
 }
 
-void InstrumentsForm::addProbeCommandClick() { addProbe(probeCellBox->value()); }
+void InstrumentsForm::addProbeCommandClick()
+{
+    // The note says what was refused; the kept number was not what was typed.
+    if (probeCellBox->refusalStanding()) return;
+    addProbe(probeCellBox->value());
+}
 
 void InstrumentsForm::removeProbeCommandClick()
 {
@@ -821,6 +984,12 @@ void InstrumentsForm::rebuildTraces()
         auto* view = new LabChartView(chart, QStringLiteral("step"));
         view->setObjectName(QStringLiteral("trace(%1)").arg(cell));
         view->setMinimumHeight(110);
+        view->setAccessibleName(QStringLiteral("Trace of ex at cell %1").arg(cell));
+        view->setAccessibleDescription(QStringLiteral("Probe %1: the field ex over the last %2 steps")
+                                           .arg(p + 1)
+                                           .arg(traceWindow));
+        followPalette(view);
+        noKeyboardStop(view);
         traceLayout->addWidget(view, 1);
         traceCharts.push_back({view, series, steps, field});
     }
@@ -850,6 +1019,7 @@ std::string InstrumentsForm::checkMeasureSetup()
     MeasurementSetup setup = setupToMeasure();
     const bool same = setupChecked && setup.dielectricConstant == checkedSetup.dielectricConstant &&
                       setup.sourceSamples == checkedSetup.sourceSamples &&
+                      setup.sourceProblem == checkedSetup.sourceProblem &&
                       setup.sampleCount == checkedSetup.sampleCount && setup.cellCount == checkedSetup.cellCount &&
                       setup.absorbLeft == checkedSetup.absorbLeft && setup.absorbRight == checkedSetup.absorbRight &&
                       setup.reflectProbe == checkedSetup.reflectProbe &&
@@ -1054,7 +1224,7 @@ void InstrumentsForm::measureCommandClick()
                   .arg(plan.mostSteps)
             : QStringLiteral("Measuring: a reference run and a run with the structure, %1 steps each...")
                   .arg(setup.steps));
-    measureStatus->setStyleSheet(QString());
+    showAsNote(measureStatus, false);
     measureProgress->show();
     worker = std::thread([this, setup] {
         int shown = -1;
@@ -1111,7 +1281,7 @@ void InstrumentsForm::finishMeasurement(std::shared_ptr<Measurement> result)
                                                   : QStringLiteral("R or T beyond what the line allows"));
         for (const std::string& note : measurementNotes(*measured)) lines << QString::fromStdString(note);
         measureStatus->setText(lines.join(QLatin1Char('\n')));
-        measureStatus->setStyleSheet(measured->valid() ? QString() : QStringLiteral("color: #a00000"));
+        showAsNote(measureStatus, !measured->valid());
         measuredText = measureStatus->text();
         plotSpectrum();
         lab.setSpectrum(measured, measuringGeneration);
@@ -1168,6 +1338,9 @@ void InstrumentsForm::plotSpectrum()
     spectrumChart->addAxis(power, Qt::AlignLeft);
     spectrumChart->addAxis(wavelengthAxis(band, measuredCourantFactor), Qt::AlignTop);
     spectrumChart->setTitle(measured->valid() ? QString() : QStringLiteral("Not a valid spectrum: see the notes"));
+    // The dashes stay apart from the broad lines they run along.
+    designColour(theoryR, QColor(150, 0, 0), QColor(240, 140, 140));
+    designColour(theoryT, QColor(0, 30, 150), QColor(140, 170, 240));
     for (QLineSeries* series : {R, T, theoryR, theoryT, sum}) {
         series->attachAxis(frequency);
         series->attachAxis(power);
@@ -1183,4 +1356,5 @@ void InstrumentsForm::plotSpectrum()
         absorbed->attachAxis(frequency);
         absorbed->attachAxis(power);
     }
+    applyPalette(spectrumChart, spectrumView->palette());
 }

@@ -14,7 +14,7 @@
 #include <QVBoxLayout>
 #include <limits>
 
-#include "lab/animation.h"
+#include "files/animation.h"
 #include "lab/qt/labfiles.h"
 #include "setups/qt/setupactions.h"
 #include "views/qt/mainform.h"
@@ -81,6 +81,9 @@ AnimationDialog::AnimationDialog(MainForm& form, QWidget* parent) : QDialog(pare
     layout->addWidget(resultLabel);
     layout->addWidget(progressBar);
     layout->addWidget(buttons);
+
+    // Named for a screen reader: the bar has no caption of its own.
+    progressBar->setAccessibleName(QStringLiteral("Export progress"));
 
     worker = new QTimer(this);
     worker->setInterval(0);

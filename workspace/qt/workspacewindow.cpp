@@ -1,14 +1,17 @@
 #include "workspace/qt/workspacewindow.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDockWidget>
 #include <QFormLayout>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -22,6 +25,7 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -29,14 +33,16 @@
 #include <cmath>
 
 #include "engine/boundaries.h"
+#include "lab/qt/checkedspinbox.h"
 #include "lab/qt/instrumentsform.h"
 #include "lab/probes.h"
 #include "lab/qt/labfiles.h"
-#include "lab/runneroptions.h"
+#include "runner/runneroptions.h"
 #include "materials/strip.h"
 #include "model/pacescale.h"
 #include "platform/conversions.h"
 #include "platform/nullsurface.h"
+#include "platform/qt/accessibility.h"
 #include "platform/qt/plaintextbox.h"
 #include "setups/qt/setupactions.h"
 #include "source/timescale.h"
@@ -44,6 +50,7 @@
 #include "views/qt/mainform.h"
 #include "views/readouts.h"
 #include "workspace/qt/energymeter.h"
+#include "workspace/qt/lineviewmenu.h"
 #include "workspace/qt/lineviewwidget.h"
 
 namespace {
@@ -82,6 +89,24 @@ constexpr qint64 readoutMilliseconds = 100;
 
 QString number(double value) { return QString::number(value, 'g', 5); }
 
+// Space starts and stops the run anywhere in the window, yet a button with
+// the focus is pressed with Space, as in every other window: the key is the
+// button's before it is the shortcut's.
+class SpaceForTheButton : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::ShortcutOverride) return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_Space || key->modifiers() != Qt::NoModifier) return false;
+        event->accept();
+        return true;
+    }
+};
+
 // A readout of the status bar that changes every frame. Held at a fixed
 // size, a new text asks the status bar for no new layout (which would paint
 // the whole bar and the window behind it again each frame); it only grows,
@@ -116,6 +141,8 @@ WorkspaceWindow::WorkspaceWindow(LabModel& model, LabWindows& windows, QSettings
     buildToolBar();
     buildStatusBar();
     connect(lineView, &LineViewWidget::pointerCell, this, &WorkspaceWindow::pointerMoved);
+    viewMenu = new LineViewMenu(*this, windows);
+    connect(lineView, &LineViewWidget::menuRequested, viewMenu, &LineViewMenu::popupAt);
 
     // The program may end from another window (EXIT, the main window's
     // close) with no word to this one: the place is kept as it changes.
@@ -147,6 +174,8 @@ WorkspaceWindow::WorkspaceWindow(LabModel& model, LabWindows& windows, QSettings
     for (const auto& size : textSizes)
         if (settings.value(textSizeKey).toString() == QLatin1String(size.name)) chosenSize = size.factor;
     setTextSize(chosenSize);
+    nameForAssistiveTechnology();
+    reachByKeyboard();
     lab.addObserver(this);
 }
 
@@ -155,10 +184,68 @@ WorkspaceWindow::WorkspaceWindow(LabModel& model, LabWindows& windows, QSettings
 WorkspaceWindow::~WorkspaceWindow()
 {
     lab.removeObserver(this);
+    // The docks hide as they go, after this window's own part is gone.
+    for (QDockWidget* dock : docks) disconnect(dock, nullptr, this, nullptr);
     if (InstrumentsForm* instruments = windows.builtInstruments()) {
         disconnect(instruments, nullptr, this, nullptr);
         for (QDockWidget* dock : docks)
             if (QWidget* panel = panelIn(dock)) instruments->returnPanel(panel);
+    }
+}
+
+// The names a screen reader speaks where a control's caption says too
+// little or it has none: the toolbar's boxes stand beside plain labels.
+void WorkspaceWindow::nameForAssistiveTechnology()
+{
+    runCountBox->setAccessibleName(QStringLiteral("Steps of Run N"));
+    paceSlider->setAccessibleName(QStringLiteral("Pace"));
+    constantBox->setAccessibleName(QStringLiteral("Dielectric constant"));
+    conductivityBox->setAccessibleName(QStringLiteral("Conductivity"));
+    lineView->setAccessibleName(QStringLiteral("Line view"));
+    lineView->setAccessibleDescription(
+        QStringLiteral("The field over the dielectric profile. Space starts and stops the run, the full stop "
+                       "takes one step; drag on the profile to choose cells."));
+    for (QDockWidget* dock : docks) dock->widget()->setAccessibleName(dock->windowTitle());
+    nameQtParts(this);
+}
+
+// Every control on the toolbars is a stop of Tab, in reading order: the run
+// bar, the view bar, the line, then the panel in front. A docked panel
+// behind another tab is hidden, so that Tab never stops on what is not seen
+// (a tabbed dock is only moved off the window, not hidden).
+void WorkspaceWindow::reachByKeyboard()
+{
+    for (QWidget* box : {static_cast<QWidget*>(runCountBox), static_cast<QWidget*>(paceSlider),
+                         static_cast<QWidget*>(constantBox), static_cast<QWidget*>(conductivityBox)})
+        box->setFocusPolicy(Qt::StrongFocus);
+    QWidget* gainButton = findChild<QToolButton*>(QStringLiteral("gainButton"));
+    QWidget* order[] = {runCountBox, paceSlider, gainButton, constantBox, conductivityBox, lineView};
+    for (std::size_t k = 1; k < std::size(order); ++k) setTabOrder(order[k - 1], order[k]);
+    auto* space = new SpaceForTheButton(this);
+    gainButton->installEventFilter(space);
+    for (QDockWidget* dock : docks)
+        for (QAbstractButton* button : dock->widget()->findChildren<QAbstractButton*>()) button->installEventFilter(space);
+    for (QDockWidget* dock : docks) {
+        // The panel scrolls to the control that takes the focus; the area
+        // itself need not be a stop.
+        dock->widget()->setFocusPolicy(Qt::NoFocus);
+        // The panel inside, not its scroll area: a dock whose content is
+        // hidden shrinks to its title, and its tab group with it, each time
+        // another tab comes to the front.
+        connect(dock, &QDockWidget::visibilityChanged, dock, [dock](bool shown) {
+            if (QWidget* panel = panelIn(dock)) panel->setVisible(shown);
+        });
+        // The tabs that bring a panel to the front come after the panels,
+        // last before the toolbar again. The window makes them as it lays
+        // the docks out, so they are put there when a dock is shown.
+        connect(dock, &QDockWidget::visibilityChanged, this, [this] {
+            for (QTabBar* tabs : findChildren<QTabBar*>(QString(), Qt::FindDirectChildrenOnly)) {
+                // setTabOrder ignores a widget that takes no focus.
+                QWidget* last = runCountBox->previousInFocusChain();
+                while (last != runCountBox && last->focusPolicy() == Qt::NoFocus) last = last->previousInFocusChain();
+                if (last != tabs && last != runCountBox) setTabOrder(last, tabs);
+            }
+        });
     }
 }
 
@@ -236,7 +323,11 @@ void WorkspaceWindow::buildActions()
     connect(stepAction, &QAction::triggered, this, [this] { lab.singleStep(); });
     runCountAction = make("runCountAction", tr("Run N"), tr("Run the number of steps in the box, then stop"),
                           QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R));
-    connect(runCountAction, &QAction::triggered, this, [this] { lab.runSteps(runCountBox->value()); });
+    connect(runCountAction, &QAction::triggered, this, [this] {
+        // A count refused is not run as the part of it the box could hold.
+        if (runCountBox->refusalStanding()) return;
+        lab.runSteps(runCountBox->value());
+    });
     flatOutAction = make("flatOutAction", tr("Flat out"), tr("Steps back to back, as fast as the machine goes"));
     flatOutAction->setCheckable(true);
     // Back from flat out, the run takes up the pace it had, as Instruments'
@@ -439,6 +530,11 @@ void WorkspaceWindow::buildDocks()
         docks.push_back(dock);
     }
     first->raise();
+    // A lab source chosen or entered gives the keys back to the view, as the
+    // constant box does: Space then runs the line with it.
+    connect(instruments->labSourceBox, &QComboBox::activated, this, [this] { lineView->setFocus(); });
+    for (QLineEdit* entry : {instruments->labFrequencyBox, instruments->labPeriodsBox})
+        connect(entry, &QLineEdit::returnPressed, this, [this] { lineView->setFocus(); });
     // A panel Instruments took back leaves its dock empty: the dock goes.
     connect(instruments, &InstrumentsForm::panelReturned, this, [this] {
         for (QDockWidget* dock : docks)
@@ -514,7 +610,10 @@ void WorkspaceWindow::buildToolBar()
     runBar->addAction(startStopAction);
     runBar->addAction(stepAction);
     runBar->addAction(runCountAction);
-    runCountBox = new QSpinBox(runBar);
+    // A count refused says why and leaves the box's number as it was.
+    runCountBox = new CheckedSpinBox(tr("N"), runBar);
+    connect(runCountBox, &CheckedSpinBox::refused, this,
+            [this](const QString& why) { statusBar()->showMessage(why, 6000); });
     runCountBox->setObjectName(QStringLiteral("runCountBox"));
     runCountBox->setRange(1, 1000000);
     runCountBox->setValue(100);
@@ -558,19 +657,16 @@ void WorkspaceWindow::buildToolBar()
     viewBar->addSeparator();
     viewBar->addWidget(new QLabel(tr(" Constant "), viewBar));
     constantBox = new QLineEdit(QStringLiteral("12"), viewBar);
+    keptConstant = constantBox->text();
     constantBox->setObjectName(QStringLiteral("constantBox"));
     constantBox->setFocusPolicy(Qt::ClickFocus);
     constantBox->setToolTip(tr("A dielectric constant from 1 to 15 for the cells dragged on the profile"));
     viewBar->addWidget(constantBox);
     viewBar->addAction(applyConstantAction);
-    // As in Materials Design: above 15 becomes 15 as it is typed.
-    connect(constantBox, &QLineEdit::textChanged, this, [this](const QString& text) {
-        const std::string limited = inputDCUpperLimit(text.toStdString());
-        if (limited != text.toStdString()) constantBox->setText(QString::fromStdString(limited));
-    });
     connect(constantBox, &QLineEdit::returnPressed, this, &WorkspaceWindow::applyConstant);
     viewBar->addWidget(new QLabel(tr(" Conductivity "), viewBar));
     conductivityBox = new QLineEdit(QStringLiteral("0.01"), viewBar);
+    keptConductivity = conductivityBox->text();
     conductivityBox->setObjectName(QStringLiteral("conductivityBox"));
     conductivityBox->setFocusPolicy(Qt::ClickFocus);
     conductivityBox->setToolTip(
@@ -880,16 +976,21 @@ void WorkspaceWindow::chooseGain(QAction* action)
 
 bool WorkspaceWindow::applyConstant()
 {
-    // Materials Design's limits as its box loses the focus: below 1 becomes
-    // 1, then above 15 becomes 15.
-    std::string text = inputDCLowerLimit(constantBox->text().toStdString());
-    text = inputDCUpperLimit(text);
-    if (text != constantBox->text().toStdString()) constantBox->setText(QString::fromStdString(text));
+    const std::string text = constantBox->text().toStdString();
     const int first = lineView->selectionFirst();
     const int last = lineView->selectionLast();
     // The keys go back to the view whatever the box held: Space and "."
     // run the line, they are typed into no box.
     lineView->setFocus();
+    // The runner's own check and words for --eps: a refused constant leaves
+    // the line as it was, and the box with the last constant it took, never
+    // a number nobody typed.
+    if (const std::string why = dielectricValueRefusal(text); !why.empty()) {
+        constantBox->setText(keptConstant);
+        statusBar()->showMessage(tr("Constant not applied: %1").arg(QString::fromStdString(why)), 6000);
+        return false;
+    }
+    keptConstant = constantBox->text();
     if (last < first || !sim.line.grid.exists()) {
         statusBar()->showMessage(tr("Drag on the profile first to choose the cells"), 4000);
         return false;
@@ -916,12 +1017,15 @@ bool WorkspaceWindow::applyConductivity()
     const int last = lineView->selectionLast();
     lineView->setFocus();
     // The runner's own check and words: what it would refuse on its command
-    // line or in a setup is refused here, the box left as typed.
+    // line or in a setup is refused here, the box given back the last
+    // conductivity it took.
     const std::string why = lossValueRefusal("G", text);
     if (!why.empty()) {
+        conductivityBox->setText(keptConductivity);
         statusBar()->showMessage(tr("Conductivity not applied: %1").arg(QString::fromStdString(why)), 6000);
         return false;
     }
+    keptConductivity = conductivityBox->text();
     if (last < first || !sim.line.grid.exists()) {
         statusBar()->showMessage(tr("Drag on the profile first to choose the cells"), 4000);
         return false;
@@ -1021,6 +1125,10 @@ QString WorkspaceWindow::guideText()
               "it, as fractions of the whole.</p>"
               "<p><b>For a projector</b>: View &gt; Text size makes every text of the workspace larger, "
               "its charts' too; F11 fills the screen.</p>"
+              "<p><b>The right button</b> on the view: Probe here (or remove the probe), the constant or "
+              "conductivity for the cells chosen, zoom to them, clear the choice, the whole line.</p>"
+              "<p><b>A lab source</b> (the panel \"Source modes\"): a tone burst or a continuous sine at a "
+              "frequency in cycles a step, in place of the Wave Generator's pulse.</p>"
               "<p>The status bar reads the cell under the pointer, the step count, the main window's time "
               "label and the Wave Generator's clock (steps times its time step).</p>");
 }

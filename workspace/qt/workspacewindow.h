@@ -6,12 +6,14 @@
 #include <memory>
 #include <vector>
 
+#include "lab/qt/checkedspinbox.h"
 #include "model/labmodel.h"
 #include "run/runloop.h"
 #include "run/simulation.h"
 #include "workspace/qt/labwindows.h"
 
 class EnergyMeter;
+class LineViewMenu;
 class LineViewWidget;
 class MainForm;
 class QAction;
@@ -71,13 +73,16 @@ public:
     bool awake() const;
 
     // Gives the cells dragged on the profile the constant in constantBox,
-    // through Materials Design's limits and assignment; false when no cell
-    // is chosen.
+    // through Materials Design's assignment; a constant --eps would refuse
+    // (no number, not from 1 to 15) is refused with its words and the box
+    // given back the last constant taken. False when refused or no cell is
+    // chosen.
     bool applyConstant();
     // Gives the cells dragged on the profile the conductivity in
     // conductivityBox (G = sigma dt / eps0, the grid's units), refused with
-    // the runner's words when it is no number from 0 to its largest; false
-    // when refused or no cell is chosen.
+    // the runner's words when it is no number from 0 to its largest, the box
+    // given back the last conductivity taken; false when refused or no cell
+    // is chosen.
     bool applyConductivity();
     // The cells of the left and right ends' matched layers (0: the two-step
     // end), each one step to undo; false when either is out of range.
@@ -118,7 +123,7 @@ public:
     QAction* atStartAction;
     QAction* guideAction;
     QAction* aboutAction;
-    QSpinBox* runCountBox;
+    CheckedSpinBox* runCountBox;
     QSlider* paceSlider;
     QLabel* paceLabel;
     QLineEdit* constantBox;
@@ -129,6 +134,7 @@ public:
     QLabel* waveClockLabel;
     // Where the line's energy is around its structure, set each frame.
     EnergyMeter* energyMeter;
+    LineViewMenu* viewMenu; // the view's right-button menu
 
     // The docks holding the Instruments window's source modes, probes and
     // spectrum panels, in that order.
@@ -167,6 +173,8 @@ private:
     void buildStatusBar();
     // The sizes that follow from the type: boxes' widths, the readouts' heights.
     void fitToType();
+    void nameForAssistiveTechnology();
+    void reachByKeyboard();
     void startStop();
     void showPace();
     void paceChosen(int position);
@@ -197,4 +205,5 @@ private:
     double typeFactor = 1; // the text size chosen
     bool docksPlaced = false; // by the settings or at the first show
     QByteArray savedState;    // the docks' places, put back at the first show
+    QString keptConstant, keptConductivity; // what the boxes last held that was taken
 };
