@@ -67,13 +67,14 @@ whole_line stopped.csv
 step=$(step_of stopped.csv)
 [ "$step" -ge 1000 ] && [ "$step" -le 4000 ] || fail "two seconds ran $step steps, not about 2000 at the example's pace"
 
-# The burst is in the field view: its curve and colours light more than
-# twice the pixels that the still line's flat curve does.
+# The burst is in the field view: its curve and its colours, dim as they
+# are at gain 1, light more than twice the pixels that the still line's flat
+# curve does.
 read -r left top _ _ < <(xwininfo -id "$workspace" | awk '/Absolute upper-left X/ {x = $NF}
     /Absolute upper-left Y/ {y = $NF} END {print x, y}')
 # The field view alone, under the menus and the two toolbars.
 field="900x130+$((left + 50))+$((top + 85))"
-lit() { crop "$1" "$field" -colorspace gray -threshold 10% -format '%[fx:mean]' info:; }
+lit() { crop "$1" "$field" -colorspace gray -threshold 4% -format '%[fx:mean]' info:; }
 before=$(lit still)
 after=$(lit stopped)
 awk -v a="$after" -v b="$before" 'BEGIN { exit !(a > 2 * b + 0.002) }' ||
