@@ -4,6 +4,7 @@
 
 #include "model/pacescale.h"
 #include "run/runloop.h"
+#include "source/timescale.h"
 
 namespace {
 
@@ -175,6 +176,14 @@ void LabModel::setWave(const WaveSettings& settings)
     if (same) return;
     waveBoxes = settings;
     tell(waveChange);
+}
+
+LabModel::WaveClock LabModel::waveClock() const
+{
+    if (!unit.empty()) return {unit, sim.timeScale.timeStepInUnit};
+    TimeScale scale;
+    const TimeScaleCaptions captions = updateTimeScale(scale, sim.source.sampleCount, waveBoxes);
+    return {captions.timeUnitLabel, scale.timeStepInUnit};
 }
 
 void LabModel::setTimeUnit(const std::string& caption)

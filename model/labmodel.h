@@ -142,6 +142,16 @@ public:
     // empty until the window has shown one.
     const std::string& timeUnit() const { return unit; }
     void setTimeUnit(const std::string& caption);
+    // The Wave Generator's clock as every face reads it: its time step in
+    // its unit as the window showed them, or, for a table built without the
+    // window (a setup's, or one a lab source's run needed), as the window
+    // would show them from its boxes. perStep is 0 without a time step: no
+    // table yet, or a time of 0.
+    struct WaveClock {
+        std::string unit;
+        double perStep = 0;
+    };
+    WaveClock waveClock() const;
 
     const SetupIdentity& identity() const { return setupIdentity; }
     void setIdentity(const SetupIdentity& identity);

@@ -1073,12 +1073,17 @@ void InstrumentsForm::refreshReadouts()
     const std::int32_t step = sim.run.stepCount;
     setIfChanged(stepLabel, QString::number(step));
     setIfChanged(lineTimeLabel, QString::fromStdString(run.timeLabelText()));
-    const QString unit = QString::fromStdString(lab.timeUnit());
-    const double perStep = sim.timeScale.timeStepInUnit;
-    if (unit.isEmpty() || !(perStep > 0))
-        setIfChanged(timeLabel, QStringLiteral("no time step yet: open the Wave Generator"));
+    // The clock runs with the steps, whether or not the Wave Generator was
+    // ever opened: the model knows its time step either way.
+    const LabModel::WaveClock clock = lab.waveClock();
+    if (clock.perStep > 0)
+        setIfChanged(timeLabel, QStringLiteral("%1 %2")
+                                    .arg(double(step) * clock.perStep, 0, 'g', 6)
+                                    .arg(QString::fromStdString(clock.unit)));
+    else if (step > 0 || lab.running())
+        setIfChanged(timeLabel, QStringLiteral("none: the Wave Generator's time step is 0"));
     else
-        setIfChanged(timeLabel, QStringLiteral("%1 %2").arg(double(step) * perStep, 0, 'g', 6).arg(unit));
+        setIfChanged(timeLabel, QStringLiteral("no time step yet: open the Wave Generator"));
     setIfChanged(energyLabel, QString::number(lineEnergy(sim.line), 'g', 6));
 
     // While running they would do nothing: say so by their look.

@@ -45,7 +45,6 @@
 #include "platform/qt/accessibility.h"
 #include "platform/qt/plaintextbox.h"
 #include "setups/qt/setupactions.h"
-#include "source/timescale.h"
 #include "views/fieldviews.h"
 #include "views/qt/mainform.h"
 #include "views/readouts.h"
@@ -776,19 +775,11 @@ QString WorkspaceWindow::clockReadout() const
 
 QString WorkspaceWindow::waveClockReadout() const
 {
-    QString unit = QString::fromStdString(lab.timeUnit());
-    double perStep = sim.timeScale.timeStepInUnit;
-    // A table built without the window (a setup's, a lab source's run) has
-    // the time step the Wave Generator would show: its boxes' time over the
-    // table's steps, in their unit.
-    if (unit.isEmpty() || !(perStep > 0)) {
-        TimeScale scale;
-        const TimeScaleCaptions captions = updateTimeScale(scale, sim.source.sampleCount, lab.wave());
-        unit = QString::fromStdString(captions.timeUnitLabel);
-        perStep = scale.timeStepInUnit;
-    }
-    if (perStep > 0)
-        return tr("Wave Generator clock: %1 %2").arg(double(sim.run.stepCount) * perStep, 0, 'g', 6).arg(unit);
+    const LabModel::WaveClock clock = lab.waveClock();
+    if (clock.perStep > 0)
+        return tr("Wave Generator clock: %1 %2")
+            .arg(double(sim.run.stepCount) * clock.perStep, 0, 'g', 6)
+            .arg(QString::fromStdString(clock.unit));
     // Steps without a table's time step: the line runs, the clock has no unit to count in.
     if (sim.run.stepCount > 0 || lab.running()) return tr("Wave Generator clock: none, its time step is 0");
     return tr("Wave Generator clock: no time step yet");

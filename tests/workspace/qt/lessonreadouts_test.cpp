@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+#include "lab/qt/instrumentsform.h"
 #include "run/simulation.h"
 #include "setups/qt/setupactions.h"
 #include "source/qt/wavegeneratorform.h"
@@ -64,6 +65,8 @@ protected:
             if (yield != 20) return;
             workspace->refresh();
             seen = workspace->waveClockReadout();
+            form.instruments()->refresh();
+            instrumentsClock = form.instruments()->timeLabel->text();
             stepsSeen = sim.run.stepCount;
             form.runLoop().exitCommandClick();
         };
@@ -79,6 +82,7 @@ protected:
     QSettings settings;
     std::unique_ptr<WorkspaceWindow> workspace;
     int stepsSeen = 0;
+    QString instrumentsClock; // Instruments' clock at the same yield
 };
 
 // The Bragg mirror plays its tone burst: Start opens no Wave Generator, and
@@ -93,7 +97,9 @@ TEST_F(LessonReadouts, TheClockRunsWithTheStepsThoughTheWaveGeneratorNeverOpened
     // 1 fs over the table's 150 steps, the boxes' defaults, in fs.
     const WaveSettings& wave = form.model().wave();
     const double perStep = std::stod(wave.realTimeText) / sim.source.sampleCount;
-    EXPECT_EQ(clock, QString("Wave Generator clock: %1 fs").arg(stepsSeen * double(float(perStep)), 0, 'g', 6));
+    const QString time = QString("%1 fs").arg(stepsSeen * double(float(perStep)), 0, 'g', 6);
+    EXPECT_EQ(clock, "Wave Generator clock: " + time);
+    EXPECT_EQ(instrumentsClock, time) << "Instruments' clock, docked in the workspace";
 }
 
 struct FieldRow {
