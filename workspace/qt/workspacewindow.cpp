@@ -169,6 +169,10 @@ WorkspaceWindow::WorkspaceWindow(LabModel& model, LabWindows& windows, QSettings
     savedState = settings.value(stateKey).toByteArray();
     docksPlaced = !savedState.isEmpty();
     showPace();
+    // The menus and a panel floated off are windows of their own: they take
+    // the workspace's type as its children do.
+    for (QWidget* window : findChildren<QMenu*>()) window->setAttribute(Qt::WA_WindowPropagation);
+    for (QWidget* window : findChildren<QDockWidget*>()) window->setAttribute(Qt::WA_WindowPropagation);
     double chosenSize = 1;
     for (const auto& size : textSizes)
         if (settings.value(textSizeKey).toString() == QLatin1String(size.name)) chosenSize = size.factor;

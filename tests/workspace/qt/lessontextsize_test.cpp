@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QChart>
 #include <QChartView>
+#include <QDockWidget>
 #include <QLabel>
+#include <QMenu>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -89,6 +91,11 @@ TEST_P(LessonTextSizes, EverythingShownGrowsTogetherAndTheChoiceIsKept)
     EXPECT_GE(chosen.axisHeight, int(normal.axisHeight * (1 + (row.factor - 1) * 0.7)));
     EXPECT_GE(chosen.legendHeight, int(normal.legendHeight * (1 + (row.factor - 1) * 0.7)));
     EXPECT_EQ(settings.value("workspace/textSize").toString(), row.kept);
+    // The menus and a panel floated off, windows of their own, too.
+    EXPECT_DOUBLE_EQ(workspace->findChild<QMenu*>("viewMenu")->font().pointSizeF(), normal.window * row.factor);
+    workspace->docks[1]->setFloating(true);
+    QCoreApplication::processEvents();
+    EXPECT_DOUBLE_EQ(program.form.instruments()->probesPanel()->font().pointSizeF(), normal.window * row.factor);
 
     // The next start opens at the size chosen.
     workspace->close();
