@@ -718,13 +718,16 @@ void WorkspaceWindow::fitToType()
     for (QLabel* label : {pointerLabel, stepLabel, clockLabel, waveClockLabel}) {
         label->setMinimumSize(0, 0);
         label->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-        label->setFixedHeight(label->sizeHint().height());
+        // From the type itself: a label not yet shown keeps the size it
+        // measured in the type before.
+        label->setFixedHeight(label->fontMetrics().height() + 2 * (label->margin() + label->frameWidth()));
         if (!label->text().isEmpty()) {
             const QString text = label->text();
             label->clear();
             showReadout(label, text);
         }
     }
+    fitReadouts();
 }
 
 double WorkspaceWindow::textSize() const { return typeFactor; }
@@ -816,6 +819,7 @@ void WorkspaceWindow::refresh()
         showReadout(stepLabel, stepReadout());
         showReadout(clockLabel, clockReadout());
         showReadout(waveClockLabel, waveClockReadout());
+        fitReadouts();
         if (pointedCell >= 0) showReadout(pointerLabel, pointerReadout());
     }
     // The run's last frame is drawn; then nothing moves until the model
@@ -856,6 +860,9 @@ void WorkspaceWindow::labChanged(LabModel&, unsigned changes)
 void WorkspaceWindow::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
+    // Before the first show the readouts measured their texts in the type
+    // they had; now they have the window's.
+    fitToType();
     // Laid out at its own size by now: the docks' places fit it.
     if (!savedState.isEmpty()) {
         docksPlaced = restoreState(savedState);
@@ -1157,7 +1164,20 @@ void WorkspaceWindow::moveEvent(QMoveEvent* event)
 void WorkspaceWindow::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
+    fitReadouts();
     if (isVisible()) saveTimer->start();
+}
+
+// The readouts keep their widths (see showReadout): in a bar too narrow for
+// all of them at a large type they would be drawn over each other. The main
+// window's time label, which that window shows too, gives way first.
+void WorkspaceWindow::fitReadouts()
+{
+    const int pointerRoom = statusBar()->fontMetrics().horizontalAdvance(QStringLiteral("cell 0000   ex 0.00000"));
+    const int needed =
+        pointerRoom + stepLabel->width() + clockLabel->width() + waveClockLabel->width() + 6 * statusBar()->fontMetrics().height();
+    const bool room = needed <= statusBar()->width();
+    if (clockLabel->isVisibleTo(statusBar()) != room) clockLabel->setVisible(room);
 }
 
 // With the main window on screen the workspace only goes, and the choice to

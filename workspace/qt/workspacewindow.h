@@ -173,6 +173,8 @@ private:
     void buildStatusBar();
     // The sizes that follow from the type: boxes' widths, the readouts' heights.
     void fitToType();
+    // Shows the time label's readout only where the status bar has room for it.
+    void fitReadouts();
     void nameForAssistiveTechnology();
     void reachByKeyboard();
     void startStop();

@@ -5,6 +5,7 @@
 #include <QChartView>
 #include <QDockWidget>
 #include <QLabel>
+#include <QStatusBar>
 #include <QMenu>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -12,6 +13,7 @@
 #include <QValueAxis>
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
 
 #include "lab/qt/instrumentsform.h"
 #include "support/qt/labprogram.h"
@@ -133,3 +135,36 @@ TEST_F(LessonTextSize, NormalGivesTheProgramsOwnTypeBack)
 TEST_F(LessonTextSize, UnchosenItIsNotWritten) { EXPECT_FALSE(settings.contains("workspace/textSize")); }
 
 } // namespace
+// Chosen before, the size holds from the first show: the readouts are as
+// tall as their type, each whole, none over another, in a window of the
+// default size; the main window's time label gives way where the bar is too
+// narrow for it.
+TEST(LessonTextSizeAtStart, TheReadoutsAreWholeAndApart)
+{
+    QTemporaryDir folder;
+    LabProgram<ScriptedWindowSystem> program;
+    QSettings settings(folder.filePath("settings.ini"), QSettings::IniFormat);
+    settings.setValue("workspace/textSize", "larger");
+    WorkspaceWindow workspace(program.form, settings);
+    workspace.open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&workspace));
+    for (int n = 0; n < 300; ++n) program.form.runLoop().timeStep();
+    workspace.refresh();
+    QCoreApplication::processEvents();
+    std::vector<QLabel*> shown;
+    for (QLabel* label : {workspace.stepLabel, workspace.clockLabel, workspace.waveClockLabel}) {
+        EXPECT_GE(label->height(), label->fontMetrics().height()) << label->objectName().toStdString();
+        if (!label->isVisible()) continue;
+        EXPECT_GE(label->width(), label->sizeHint().width()) << label->objectName().toStdString();
+        shown.push_back(label);
+    }
+    EXPECT_GE(shown.size(), 2u) << "the step and the Wave Generator's clock";
+    for (std::size_t a = 0; a < shown.size(); ++a)
+        for (std::size_t b = a + 1; b < shown.size(); ++b)
+            EXPECT_FALSE(shown[a]->geometry().intersects(shown[b]->geometry()))
+                << shown[a]->objectName().toStdString() << " over " << shown[b]->objectName().toStdString();
+    // Room again in a wider window: the time label comes back.
+    workspace.resize(1600, workspace.height());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(workspace.clockLabel->isVisible());
+}
