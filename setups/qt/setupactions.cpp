@@ -42,7 +42,6 @@
 #include "setups/setupline.h"
 #include "source/qt/wavegeneratorform.h"
 #include "views/fieldviews.h"
-#include "views/qt/mainform.h"
 
 namespace {
 
@@ -139,8 +138,8 @@ private:
     int kind; // the Edit that runs on, or -1
 };
 
-SetupActions::SetupActions(MainForm& form)
-    : QObject(&form), form(form), lab(form.model()), undo(&form.model().history())
+SetupActions::SetupActions(LabModel& model, SetupHost& host)
+    : QObject(host.actionWindow()), host(host), lab(model), undo(&model.history())
 {
     setObjectName(QStringLiteral("setupActions"));
     const auto action = [this](const char* name, const QString& caption, const QKeySequence& keys) {
@@ -148,7 +147,7 @@ SetupActions::SetupActions(MainForm& form)
         made->setObjectName(QString::fromLatin1(name));
         made->setShortcut(keys);
         // On the window as well, so its keys work without the menu.
-        this->form.addAction(made);
+        if (QWidget* window = this->host.actionWindow()) window->addAction(made);
         return made;
     };
     openAction = action("openAction", tr("Open setup..."), QKeySequence(Qt::CTRL | Qt::Key_O));
@@ -174,25 +173,32 @@ SetupActions::SetupActions(MainForm& form)
     redoAction->setObjectName(QStringLiteral("redoAction"));
     redoAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
     connect(redoAction, &QAction::triggered, this, [this] { undo->redo(); });
-    form.addAction(undoAction);
-    form.addAction(redoAction);
+    if (QWidget* window = host.actionWindow()) window->addActions({undoAction, redoAction});
 
-    recentMenu = new QMenu(tr("Recent setups"), &form);
+    recentMenu = new QMenu(tr("Recent setups"), host.actionWindow());
     recentMenu->setObjectName(QStringLiteral("recentMenu"));
     connect(recentMenu, &QMenu::aboutToShow, this, &SetupActions::rebuildRecentMenu);
-    examplesMenu = new QMenu(tr("Examples"), &form);
+    examplesMenu = new QMenu(tr("Examples"), host.actionWindow());
     examplesMenu->setObjectName(QStringLiteral("examplesMenu"));
     connect(examplesMenu, &QMenu::aboutToShow, this, &SetupActions::rebuildExamplesMenu);
     // Capped as it is read: the settings file is anyone's to edit.
     for (const QString& path : recentStore().value(recentKey).toStringList())
         if (recent.size() < mostRecent && path.size() <= PATH_MAX) recent << path;
 
-    form.setAcceptDrops(true);
-    form.installEventFilter(this);
+    if (QWidget* window = host.actionWindow()) {
+        window->setAcceptDrops(true);
+        window->installEventFilter(this);
+    }
     lab.addObserver(this);
 }
 
-SetupActions::~SetupActions() { lab.removeObserver(this); }
+// The menus go with the actions, also where no window holds them.
+SetupActions::~SetupActions()
+{
+    lab.removeObserver(this);
+    delete recentMenu;
+    delete examplesMenu;
+}
 
 QString SetupActions::currentFile() const { return QString::fromStdString(lab.identity().file); }
 
@@ -215,7 +221,7 @@ void SetupActions::labChanged(LabModel&, unsigned changes)
 
 Setup SetupActions::currentSetup()
 {
-    Simulation& sim = form.simulation();
+    Simulation& sim = lab.simulation();
     Setup setup;
     setup.name = lab.identity().name;
     setup.description = lab.identity().description;
@@ -233,7 +239,7 @@ Setup SetupActions::currentSetup()
     setup.pace = lab.pace();
     setup.probes = lab.probes();
     setup.spectrum = lab.spectrumSettings();
-    setup.scroll = form.scrollValue();
+    setup.scroll = host.scrollValue();
     setup.gain = sim.view.fieldScale;
     return setup;
 }
@@ -245,7 +251,7 @@ SetupActions::State SetupActions::capture(bool withFields)
     state.setup.profile.clear();
     // The view's place is no change to the setup.
     state.setup.scroll.reset();
-    const Simulation& sim = form.simulation();
+    const Simulation& sim = lab.simulation();
     const Grid& grid = sim.line.grid;
     const int last = grid.exists() ? grid.highestZ() : -1;
     for (int k = 0; k <= last; ++k) state.eps.push_back(grid(0, 0, k).dielectricConstant);
@@ -282,21 +288,21 @@ void SetupActions::tellFaces(unsigned changes)
         lab.announce(changes);
         telling = false;
     }
-    if (seen && form.simulation().line.hasCells()) lastSeen = capture(false);
+    if (seen && lab.simulation().line.hasCells()) lastSeen = capture(false);
 }
 
 // Only a line of cells holds a setup: a grid the layout left without them
 // (a shape of its own) has no profile to take.
 void SetupActions::takeBaseline()
 {
-    if (!form.simulation().line.hasCells()) return;
+    if (!lab.simulation().line.hasCells()) return;
     lastSeen = capture(false);
     seen = true;
 }
 
 void SetupActions::edited(Edit kind)
 {
-    if (restoring || telling || !seen || !form.simulation().line.hasCells()) return;
+    if (restoring || telling || !seen || !lab.simulation().line.hasCells()) return;
     struct Told {
         const char* text;
         unsigned changes;
@@ -327,8 +333,8 @@ void SetupActions::putOnWindows(const Setup& setup, bool wave, bool steps)
     const bool wantsInstruments =
         !setup.probes.empty() || setup.spectrum.reflectProbe || setup.spectrum.transmitProbe;
     // Set up hidden: the window shows when the user asks for it.
-    if (wantsInstruments) form.instrumentsCreated();
-    if (InstrumentsForm* instruments = form.instruments()) {
+    if (wantsInstruments) host.instrumentsCreated();
+    if (InstrumentsForm* instruments = host.builtInstruments()) {
         if (instruments->probes().cells() != setup.probes) {
             const std::vector<int> old = instruments->probes().cells();
             for (int cell : old) instruments->removeProbe(cell);
@@ -376,13 +382,13 @@ void SetupActions::putSpectrumSteps(InstrumentsForm& instruments, std::int32_t s
 
 void SetupActions::clearTraces()
 {
-    if (InstrumentsForm* instruments = form.instruments()) instruments->clearTraces();
+    if (InstrumentsForm* instruments = host.builtInstruments()) instruments->clearTraces();
 }
 
 void SetupActions::restore(const State& state, unsigned changes)
 {
     restoring = true;
-    Simulation& sim = form.simulation();
+    Simulation& sim = lab.simulation();
     Grid& grid = sim.line.grid;
     const int cells = grid.exists() ? grid.highestZ() + 1 : 0;
     if (static_cast<int>(state.eps.size()) == cells)
@@ -463,11 +469,11 @@ bool SetupActions::openFile(const QString& path, const std::string& local, bool 
     const Setup& setup = read.setup;
     // The steps after the profile: the most the box takes depends on it.
     putOnWindows(setup, true, false);
-    Simulation& sim = form.simulation();
+    Simulation& sim = lab.simulation();
     const std::string profileNote = applySetup(sim, setup);
-    if (setup.spectrum.steps && form.instruments()) putSpectrumSteps(*form.instruments(), *setup.spectrum.steps);
+    if (setup.spectrum.steps && host.builtInstruments()) putSpectrumSteps(*host.builtInstruments(), *setup.spectrum.steps);
     clearTraces();
-    if (setup.scroll) form.propagationHScroll->setValue(*setup.scroll);
+    if (setup.scroll) host.setScrollValue(*setup.scroll);
     // Drawn anew by every face when the step is told.
     // An example is never saved over: Save asks for a file of its own.
     SetupIdentity opened;
@@ -516,10 +522,11 @@ QWidget* SetupActions::dialogParent(QWidget* asked) const
 {
     if (asked) return asked;
     if (QWidget* active = QApplication::activeWindow()) return active;
-    if (form.isVisible()) return &form;
+    QWidget* hostWindow = host.actionWindow();
+    if (hostWindow && hostWindow->isVisible()) return hostWindow;
     for (const QPointer<QWidget>& window : dropTargets)
         if (window && window->isVisible()) return window;
-    return &form;
+    return hostWindow;
 }
 
 void SetupActions::showDescription(QWidget* parent)
@@ -547,7 +554,7 @@ bool SetupActions::editNameAndDescription(QWidget* parent)
 
 void SetupActions::instrumentsBuilt()
 {
-    InstrumentsForm* instruments = form.instruments();
+    InstrumentsForm* instruments = host.builtInstruments();
     // Typed or clicked by the user, that is; the program's own settings of
     // them are parts of the steps that make them.
     for (QSpinBox* box : {static_cast<QSpinBox*>(instruments->reflectCellBox),
@@ -557,7 +564,7 @@ void SetupActions::instrumentsBuilt()
             if (box->hasFocus()) edited(Edit::spectrum);
         });
     connect(instruments->measureAutoCheck, &QCheckBox::clicked, this, [this] { edited(Edit::spectrum); });
-    if (restoring || !seen || !form.simulation().line.hasCells()) return;
+    if (restoring || !seen || !lab.simulation().line.hasCells()) return;
     // What Instruments adds to the setup as its boxes start is no edit.
     lastSeen = capture(false);
 }
@@ -643,7 +650,7 @@ void SetupActions::reset()
 {
     const State before = capture(true);
     restoring = true;
-    resetKeepingSetup(form.simulation());
+    resetKeepingSetup(lab.simulation());
     clearTraces();
     restoring = false;
     pushStep(tr("reset"), before, capture(true), runChange | fieldsChange);
@@ -691,7 +698,7 @@ void SetupActions::acceptDropsOn(QWidget* window)
 
 bool SetupActions::eventFilter(QObject* watched, QEvent* event)
 {
-    const bool dropTarget = watched == &form || std::any_of(dropTargets.begin(), dropTargets.end(),
+    const bool dropTarget = watched == host.actionWindow() || std::any_of(dropTargets.begin(), dropTargets.end(),
                                                             [watched](const QPointer<QWidget>& w) { return w == watched; });
     if (!dropTarget) {
         // A window being destroyed is hidden once more from QWidget's own

@@ -11,10 +11,10 @@
 
 #include "engine/boundaries.h"
 #include "model/labmodel.h"
+#include "setups/qt/setuphost.h"
 #include "setups/setup.h"
 #include "source/sourcetable.h"
 
-class MainForm;
 class MaterialDesignForm;
 class InstrumentsForm;
 class ParamForm;
@@ -51,11 +51,12 @@ struct SetupDialogs {
 // keeps the setup. One object for the main window and any other window that
 // shows the same actions in its menus. All of it is opt-in: its keys and
 // menu entries are new, and until one is used nothing of the program
-// changes.
+// changes. It serves the lab model and asks the window it serves only what
+// SetupHost names: the workspace needs no main window.
 class SetupActions : public QObject, public LabObserver {
     Q_OBJECT
 public:
-    explicit SetupActions(MainForm& form);
+    SetupActions(LabModel& model, SetupHost& host);
     ~SetupActions() override;
 
     // Each action's objectName is its member's name.
@@ -188,7 +189,7 @@ private:
     void rebuildRecentMenu();
     void rebuildExamplesMenu();
 
-    MainForm& form;
+    SetupHost& host;
     LabModel& lab;
     CommandStack* undo;
     State lastSeen;    // the setup as the last step left it
@@ -196,7 +197,7 @@ private:
     bool telling = false; // the faces are being told of a step
     QStringList recent;
     QPointer<WaveGeneratorForm> waveForm;
-    std::vector<QPointer<QWidget>> dropTargets; // beside the main window
+    std::vector<QPointer<QWidget>> dropTargets; // beside the host's window
     bool restoring = false;
     std::vector<int> probesLeftOut; // of the setup being opened, beyond what Instruments holds
     QString stepsChanged;           // of the setup being opened: its spectrum's count, when the box cannot hold it
