@@ -14,7 +14,7 @@
 #include <system_error>
 #include <vector>
 
-#include "lab/optiontext.h"
+#include "files/optiontext.h"
 #include "platform/qt/plaintextbox.h"
 #include "model/labmodel.h"
 

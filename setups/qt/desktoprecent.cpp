@@ -8,7 +8,7 @@
 #include <QStandardPaths>
 #include <memory>
 
-#include "lab/outputfile.h"
+#include "files/outputfile.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <QVBoxLayout>
 #include <limits>
 
-#include "lab/animation.h"
+#include "files/animation.h"
 #include "lab/qt/labfiles.h"
 #include "model/labmodel.h"
 #include "run/runloop.h"
