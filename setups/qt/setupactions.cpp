@@ -138,6 +138,40 @@ private:
     int kind; // the Edit that runs on, or -1
 };
 
+namespace {
+
+// An edit kept as the one value it changed, before and after it: put back
+// by put, which touches nothing else. An edit of a kind that runs on (the
+// pace dragged) takes in the next of its kind.
+template <class Value> class ValueCommand : public Command {
+public:
+    ValueCommand(const QString& text, Value before, Value after, std::function<void(const Value&)> put,
+                 int kind = -1)
+        : Command(text.toStdString()), before(std::move(before)), after(std::move(after)), put(std::move(put)),
+          kind(kind)
+    {
+    }
+    void undo() override { put(before); }
+    void redo() override { put(after); }
+    bool mergeWith(const Command& other) override
+    {
+        const auto* next = dynamic_cast<const ValueCommand*>(&other);
+        if (!next || kind < 0 || next->kind != kind) return false;
+        after = next->after;
+        return true;
+    }
+
+private:
+    Value before, after;
+    std::function<void(const Value&)> put;
+    int kind;
+};
+
+using SourceModes = std::pair<SourcePlay, SourceInjection>;
+using NameAndDescription = std::pair<std::string, std::string>;
+
+} // namespace
+
 SetupActions::SetupActions(LabModel& model, SetupHost& host)
     : QObject(host.actionWindow()), host(host), lab(model), undo(&model.history())
 {
@@ -214,9 +248,80 @@ void SetupActions::labChanged(LabModel&, unsigned changes)
         undoAction->setText(undoText.isEmpty() ? tr("Undo") : tr("Undo %1").arg(undoText));
         redoAction->setText(redoText.isEmpty() ? tr("Redo") : tr("Redo %1").arg(redoText));
     }
-    if (changes & probesChange) edited(Edit::probes);
-    if (changes & sourceModesChange) edited(Edit::sourceModes);
-    if (changes & paceChange) edited(Edit::pace);
+    if (changes & probesChange) recordProbes();
+    if (changes & sourceModesChange) recordSourceModes();
+    if (changes & paceChange) recordPace();
+}
+
+// Not while a step is being made, undone or told: what the model announces
+// then is part of that step.
+bool SetupActions::recording() const
+{
+    return !restoring && !telling && seen && lab.simulation().line.hasCells();
+}
+
+void SetupActions::pushValueStep(std::unique_ptr<Command> command)
+{
+    undo->push(std::move(command));
+    stepLeft();
+}
+
+// The state a step left, with what the faces did as they were told of it:
+// what the next edit made in place by a window (an Accept, an end switched)
+// is an edit of.
+void SetupActions::stepLeft()
+{
+    if (seen && lab.simulation().line.hasCells()) lastSeen = capture(false);
+}
+
+void SetupActions::recordPace()
+{
+    if (!recording()) return;
+    const std::optional<double> before = lastSeen.setup.pace, after = lab.pace();
+    pushValueStep(std::make_unique<ValueCommand<std::optional<double>>>(
+        tr("pace"), before, after,
+        [this](const std::optional<double>& pace) {
+            restoring = true;
+            if (pace) lab.setPace(*pace);
+            restoring = false;
+            stepLeft();
+        },
+        static_cast<int>(Edit::pace)));
+}
+
+void SetupActions::recordSourceModes()
+{
+    if (!recording()) return;
+    const Simulation& sim = lab.simulation();
+    const SourceModes before{lastSeen.setup.play, lastSeen.setup.injection}, after{sim.source.play, sim.source.injection};
+    pushValueStep(std::make_unique<ValueCommand<SourceModes>>(tr("source modes"), before, after,
+                                                              [this](const SourceModes& modes) {
+                                                                  restoring = true;
+                                                                  lab.setSourceModes(modes.first, modes.second);
+                                                                  restoring = false;
+                                                                  stepLeft();
+                                                              }));
+}
+
+void SetupActions::recordProbes()
+{
+    if (!recording()) return;
+    pushValueStep(std::make_unique<ValueCommand<std::vector<int>>>(
+        tr("probes"), lastSeen.setup.probes, lab.probes(), [this](const std::vector<int>& cells) { putProbes(cells); }));
+}
+
+// Through Instruments, which holds the probes and their traces.
+void SetupActions::putProbes(const std::vector<int>& cells)
+{
+    restoring = true;
+    InstrumentsForm& instruments = host.instrumentsCreated();
+    if (instruments.probes().cells() != cells) {
+        const std::vector<int> old = instruments.probes().cells();
+        for (int cell : old) instruments.removeProbe(cell);
+        for (int cell : cells) instruments.addProbe(cell);
+    }
+    restoring = false;
+    stepLeft();
 }
 
 Setup SetupActions::currentSetup()
@@ -288,7 +393,7 @@ void SetupActions::tellFaces(unsigned changes)
         lab.announce(changes);
         telling = false;
     }
-    if (seen && lab.simulation().line.hasCells()) lastSeen = capture(false);
+    stepLeft();
 }
 
 // Only a line of cells holds a setup: a grid the layout left without them
@@ -302,6 +407,10 @@ void SetupActions::takeBaseline()
 
 void SetupActions::edited(Edit kind)
 {
+    // Told by the model with their values: no state to compare.
+    if (kind == Edit::probes) return recordProbes();
+    if (kind == Edit::sourceModes) return recordSourceModes();
+    if (kind == Edit::pace) return recordPace();
     if (restoring || telling || !seen || !lab.simulation().line.hasCells()) return;
     struct Told {
         const char* text;
@@ -543,12 +652,18 @@ bool SetupActions::editNameAndDescription(QWidget* parent)
     SetupIdentity edited = lab.identity();
     if (!dialogs.editNameAndDescription(dialogParent(parent), edited.name, edited.description)) return false;
     if (edited == lab.identity()) return false;
-    State before = lastSeen;
-    before.identity = lab.identity();
+    // Undone, the name and description go back; the file stays the one
+    // last saved to.
+    const NameAndDescription before{lab.identity().name, lab.identity().description},
+        after{edited.name, edited.description};
     lab.setIdentity(edited);
-    State after = capture(false);
-    after.identity = edited;
-    pushStep(tr("name and description"), before, after, identityChange);
+    pushValueStep(std::make_unique<ValueCommand<NameAndDescription>>(
+        tr("name and description"), before, after, [this](const NameAndDescription& text) {
+            SetupIdentity identity = lab.identity();
+            identity.name = text.first;
+            identity.description = text.second;
+            lab.setIdentity(identity);
+        }));
     return true;
 }
 

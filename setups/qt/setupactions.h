@@ -178,6 +178,16 @@ private:
     void clearTraces();
     void pushStep(const QString& text, const State& before, const State& after, unsigned changes,
                   int kind = -1);
+    // The edits the model announces, each one command that keeps only the
+    // value its edit changed: from what the last step left to what the
+    // model holds now. Undone, it puts that value back and nothing else.
+    bool recording() const;
+    void recordPace();
+    void recordProbes();
+    void recordSourceModes();
+    void pushValueStep(std::unique_ptr<Command> command);
+    void stepLeft();
+    void putProbes(const std::vector<int>& cells);
 
     bool openFile(const QString& path, bool example);
     bool openFile(const QString& path, const std::string& local, bool example);

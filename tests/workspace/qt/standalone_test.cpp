@@ -192,3 +192,59 @@ TEST_F(Standalone, RunsAndMeasuresASetup)
 }
 
 } // namespace
+
+namespace {
+
+// Each edit that the model announces is kept as the value it changed: its
+// Undo puts that value back and nothing else, not the state the stack held
+// when the edit was made.
+TEST_F(Standalone, UndoingANameKeepsTheFileLastSavedTo)
+{
+    ASSERT_TRUE(setups().openSetup(example("02-half-space.json")));
+    setups().dialogs.editNameAndDescription = [](QWidget*, std::string& name, std::string& description) {
+        name = "Mine";
+        description = "Watch the reflection.";
+        return true;
+    };
+    ASSERT_TRUE(setups().editNameAndDescription());
+    const QString saved = folder.filePath("mine.json");
+    ASSERT_TRUE(setups().saveSetup(saved));
+    setups().undoAction->trigger();
+    EXPECT_EQ(lab.identity().name, "A half-space: the -1/3 reflection");
+    EXPECT_NE(lab.identity().description.find("From cell 1500 on"), std::string::npos);
+    EXPECT_EQ(setups().currentFile().toStdString(), saved.toStdString()) << "the file saved to stays the setup's";
+    EXPECT_FALSE(setups().readOnly()) << "a copy of the example is the user's";
+    setups().redoAction->trigger();
+    EXPECT_EQ(lab.identity().name, "Mine");
+    EXPECT_FALSE(lab.modified()) << "back at the state saved";
+}
+
+TEST_F(Standalone, UndoingThePaceOrAProbeGivesBackOnlyThat)
+{
+    ASSERT_TRUE(setups().openSetup(example("02-half-space.json")));
+    InstrumentsForm& instruments = windows.instruments();
+    ASSERT_TRUE(instruments.addProbe(2500));
+    lab.setPace(250);
+    lab.setSourceModes(SourcePlay::once, SourceInjection::transparent);
+    const int steps = lab.history().count();
+    // What no step gives back: a constant set in place, as a script may
+    // set it.
+    sim.line.grid(0, 0, 2000).dielectricConstant = 7;
+
+    setups().undoAction->trigger();
+    EXPECT_EQ(sim.source.injection, SourceInjection::hard);
+    EXPECT_EQ(sim.source.play, SourcePlay::once);
+    setups().undoAction->trigger();
+    EXPECT_EQ(lab.pace(), 1000);
+    setups().undoAction->trigger();
+    EXPECT_EQ(lab.probes(), std::vector<int>{1200});
+    EXPECT_EQ(instruments.probes().cells(), std::vector<int>{1200});
+    EXPECT_EQ(eps(2000), 7) << "no undo gave back the whole line";
+    for (int n = 0; n < 3; ++n) setups().redoAction->trigger();
+    EXPECT_EQ(lab.probes(), (std::vector<int>{1200, 2500}));
+    EXPECT_EQ(lab.pace(), 250);
+    EXPECT_EQ(sim.source.injection, SourceInjection::transparent);
+    EXPECT_EQ(lab.history().count(), steps);
+}
+
+} // namespace
