@@ -170,6 +170,28 @@ private:
 using SourceModes = std::pair<SourcePlay, SourceInjection>;
 using NameAndDescription = std::pair<std::string, std::string>;
 
+// The dielectric constants cell by cell and the losses.
+struct ProfilePiece {
+    std::vector<float> eps;
+    std::vector<LossEntry> losses;
+};
+
+// The absorbing ends: two-step ends on or off, and the matched layers' cells.
+struct EndsPiece {
+    bool absorbLeft = true, absorbRight = true;
+    int matchedLeft = 0, matchedRight = 0;
+};
+
+ProfilePiece profileOf(const Simulation& sim)
+{
+    const Grid& grid = sim.line.grid;
+    const int last = grid.exists() ? grid.highestZ() : -1;
+    ProfilePiece piece;
+    for (int k = 0; k <= last; ++k) piece.eps.push_back(grid(0, 0, k).dielectricConstant);
+    piece.losses = lossesOf(sim.line.losses, last);
+    return piece;
+}
+
 } // namespace
 
 SetupActions::SetupActions(LabModel& model, SetupHost& host)
@@ -260,10 +282,91 @@ bool SetupActions::recording() const
     return !restoring && !telling && seen && lab.simulation().line.hasCells();
 }
 
-void SetupActions::pushValueStep(std::unique_ptr<Command> command)
+void SetupActions::pushValueStep(std::unique_ptr<Command> command, unsigned changes)
 {
     undo->push(std::move(command));
-    stepLeft();
+    if (changes)
+        tellFaces(changes);
+    else
+        stepLeft();
+}
+
+void SetupActions::recordProfile()
+{
+    ProfilePiece before{lastSeen.eps, lastSeen.setup.losses};
+    pushValueStep(std::make_unique<ValueCommand<ProfilePiece>>(
+                      tr("profile change"), std::move(before), profileOf(lab.simulation()),
+                      [this](const ProfilePiece& piece) {
+                          Simulation& sim = lab.simulation();
+                          Grid& grid = sim.line.grid;
+                          const int cells = grid.exists() ? grid.highestZ() + 1 : 0;
+                          if (static_cast<int>(piece.eps.size()) == cells)
+                              for (int k = 0; k < cells; ++k) grid(0, 0, k).dielectricConstant = piece.eps[k];
+                          // Given back whole only when they differ: the same
+                          // ones keep their metal's currents.
+                          if (lossesOf(sim.line.losses, cells - 1) != piece.losses) {
+                              sim.line.losses.clear();
+                              applyLosses(sim.line.losses, piece.losses);
+                          }
+                          tellFaces(profileChange);
+                      }),
+                  profileChange);
+}
+
+void SetupActions::recordEnds()
+{
+    const Simulation& sim = lab.simulation();
+    const EndsPiece before{lastSeen.setup.absorbLeft, lastSeen.setup.absorbRight, lastSeen.setup.matchedLeft,
+                           lastSeen.setup.matchedRight};
+    const EndsPiece after{sim.ends.absorbLeft != flagFalse, sim.ends.absorbRight != flagFalse, sim.ends.matchedLeft,
+                          sim.ends.matchedRight};
+    pushValueStep(std::make_unique<ValueCommand<EndsPiece>>(tr("ends"), before, after,
+                                                            [this](const EndsPiece& ends) {
+                                                                Simulation& sim = lab.simulation();
+                                                                sim.ends.absorbLeft = ends.absorbLeft ? flagTrue : flagFalse;
+                                                                sim.ends.absorbRight = ends.absorbRight ? flagTrue : flagFalse;
+                                                                sim.ends.matchedLeft = ends.matchedLeft;
+                                                                sim.ends.matchedRight = ends.matchedRight;
+                                                                tellFaces(endsChange);
+                                                            }),
+                  endsChange);
+}
+
+// The boxes as the window holds them; the table is built from them again.
+void SetupActions::recordWave()
+{
+    if (waveForm) lab.setWave(waveForm->settings());
+    pushValueStep(std::make_unique<ValueCommand<WaveSettings>>(
+                      tr("source change"), lastSeen.setup.wave, lab.wave(),
+                      [this](const WaveSettings& wave) {
+                          restoring = true;
+                          lab.setWave(wave);
+                          if (waveForm) waveForm->putSettings(wave);
+                          Simulation& sim = lab.simulation();
+                          readPulseSettings(sim.source, wave);
+                          generateSourceWaveform(sim.source, wave, nullptr);
+                          restoring = false;
+                          tellFaces(waveChange);
+                      },
+                      static_cast<int>(Edit::wave)),
+                  waveChange);
+}
+
+// Put back through Instruments' boxes, whose values the model holds.
+void SetupActions::recordSpectrum()
+{
+    pushValueStep(std::make_unique<ValueCommand<SpectrumSettings>>(
+        tr("spectrum settings"), lastSeen.setup.spectrum, lab.spectrumSettings(),
+        [this](const SpectrumSettings& spectrum) {
+            restoring = true;
+            InstrumentsForm& instruments = host.instrumentsCreated();
+            if (spectrum.reflectProbe) instruments.reflectCellBox->setValue(*spectrum.reflectProbe);
+            if (spectrum.transmitProbe) instruments.transmitCellBox->setValue(*spectrum.transmitProbe);
+            if (spectrum.steps) putSpectrumSteps(instruments, *spectrum.steps);
+            restoring = false;
+            stepLeft();
+        },
+        static_cast<int>(Edit::spectrum)));
 }
 
 // The state a step left, with what the faces did as they were told of it:
@@ -407,28 +510,28 @@ void SetupActions::takeBaseline()
 
 void SetupActions::edited(Edit kind)
 {
-    // Told by the model with their values: no state to compare.
-    if (kind == Edit::probes) return recordProbes();
-    if (kind == Edit::sourceModes) return recordSourceModes();
-    if (kind == Edit::pace) return recordPace();
-    if (restoring || telling || !seen || !lab.simulation().line.hasCells()) return;
-    struct Told {
-        const char* text;
-        unsigned changes;
-        bool runsOn;
-    };
-    static constexpr Told told[] = {
-        {QT_TR_NOOP("profile change"), profileChange, false},
-        {QT_TR_NOOP("ends"), endsChange, false},
-        {QT_TR_NOOP("new line"), profileChange | endsChange | runChange, false},
-        {QT_TR_NOOP("probes"), 0, false},
-        {QT_TR_NOOP("source modes"), sourceModesChange, false},
-        {QT_TR_NOOP("source change"), waveChange, true},
-        {QT_TR_NOOP("spectrum settings"), 0, true},
-        {QT_TR_NOOP("pace"), 0, true},
-    };
-    const Told& what = told[static_cast<int>(kind)];
-    pushStep(tr(what.text), lastSeen, capture(false), what.changes, what.runsOn ? static_cast<int>(kind) : -1);
+    if (!recording()) return;
+    // Each kind is one command keeping the value it changed.
+    switch (kind) {
+    case Edit::profile:
+        return recordProfile();
+    case Edit::ends:
+        return recordEnds();
+    case Edit::probes:
+        return recordProbes();
+    case Edit::sourceModes:
+        return recordSourceModes();
+    case Edit::wave:
+        return recordWave();
+    case Edit::spectrum:
+        return recordSpectrum();
+    case Edit::pace:
+        return recordPace();
+    case Edit::newLine:
+        break;
+    }
+    // A new line laid out by Problem parameters' OK replaces the line whole.
+    pushStep(tr("new line"), lastSeen, capture(false), profileChange | endsChange | runChange);
 }
 
 void SetupActions::putOnWindows(const Setup& setup, bool wave, bool steps)

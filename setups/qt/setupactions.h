@@ -112,8 +112,10 @@ public:
 
     // The kinds of edit, each one command on the undo stack.
     enum class Edit { profile, ends, newLine, probes, sourceModes, wave, spectrum, pace };
-    // An edit a window has just made: one step to undo, from the state the
-    // last step left to the state now. Edits of the source's boxes, the
+    // An edit a window has just made: one step to undo, which keeps only
+    // what an edit of its kind changes (the profile, the ends, the boxes),
+    // from its value as the last step left it to its value now; a new line
+    // is the line whole. Edits of the source's boxes, the
     // spectrum's boxes or the pace made one after the other are one step, as
     // typing a number is. What a face does as it is told of a step (a box
     // that follows the profile) is no step of its own.
@@ -159,13 +161,16 @@ private:
         double elapsedSeconds = 0;
         SourceTable source;
     };
+    // The whole state, kept by the steps that replace it whole (an open, a
+    // Reset, a new line) and as the last step left it: a window edits the
+    // line or its boxes in place before it tells, so the value before an
+    // edit is read from here.
     struct State {
         Setup setup; // without its profile, which eps holds cell by cell
         std::vector<float> eps;
         std::optional<RunFields> fields;
-        // The setup's file and name, given back by the steps that change
-        // them (an open, a name's edit), so that Save writes the file the
-        // title names.
+        // The setup's file and name, given back by an open and its undo, so
+        // that Save writes the file the title names.
         std::optional<SetupIdentity> identity;
     };
     QWidget* dialogParent(QWidget* asked) const;
@@ -185,7 +190,14 @@ private:
     void recordPace();
     void recordProbes();
     void recordSourceModes();
-    void pushValueStep(std::unique_ptr<Command> command);
+    // The edits a window makes in place before it tells (an Accept, an end
+    // switched, a box typed into): the value before is the one the last
+    // step left.
+    void recordProfile();
+    void recordEnds();
+    void recordWave();
+    void recordSpectrum();
+    void pushValueStep(std::unique_ptr<Command> command, unsigned changes = 0);
     void stepLeft();
     void putProbes(const std::vector<int>& cells);
 

@@ -9,7 +9,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <variant>
 #include <vector>
@@ -30,7 +32,7 @@
 namespace {
 
 class Standalone : public ::testing::Test {
-protected:
+public:
     Standalone() : windows(lab, system), settings(folder.filePath("settings.ini"), QSettings::IniFormat)
     {
         windows.setups().dialogs.showDescription = [this](QWidget*, const QString& name, const QString&) {
@@ -219,32 +221,90 @@ TEST_F(Standalone, UndoingANameKeepsTheFileLastSavedTo)
     EXPECT_FALSE(lab.modified()) << "back at the state saved";
 }
 
-TEST_F(Standalone, UndoingThePaceOrAProbeGivesBackOnlyThat)
+// An edit, what it changes as text, and whether it is an edit of the
+// profile.
+struct PieceRow {
+    const char* name;
+    std::function<void(Standalone&)> edit;
+    std::function<std::string(Standalone&)> piece;
+};
+
+void PrintTo(const PieceRow& row, std::ostream* out) { *out << row.name; }
+
+class OnlyItsPiece : public Standalone, public ::testing::WithParamInterface<PieceRow> {};
+
+TEST_P(OnlyItsPiece, UndoAndRedoPutBackTheEditedValueAndNothingElse)
 {
     ASSERT_TRUE(setups().openSetup(example("02-half-space.json")));
-    InstrumentsForm& instruments = windows.instruments();
-    ASSERT_TRUE(instruments.addProbe(2500));
-    lab.setPace(250);
-    lab.setSourceModes(SourcePlay::once, SourceInjection::transparent);
+    windows.instruments();
     const int steps = lab.history().count();
-    // What no step gives back: a constant set in place, as a script may
-    // set it.
-    sim.line.grid(0, 0, 2000).dielectricConstant = 7;
+    const std::string before = GetParam().piece(*this);
+    GetParam().edit(*this);
+    const std::string after = GetParam().piece(*this);
+    ASSERT_NE(after, before) << "the edit changed nothing";
+    ASSERT_EQ(lab.history().count(), steps + 1);
+    // What no step changes, as a script may change it: the view's gain.
+    sim.view.fieldScale = 3;
 
     setups().undoAction->trigger();
-    EXPECT_EQ(sim.source.injection, SourceInjection::hard);
-    EXPECT_EQ(sim.source.play, SourcePlay::once);
-    setups().undoAction->trigger();
-    EXPECT_EQ(lab.pace(), 1000);
-    setups().undoAction->trigger();
-    EXPECT_EQ(lab.probes(), std::vector<int>{1200});
-    EXPECT_EQ(instruments.probes().cells(), std::vector<int>{1200});
-    EXPECT_EQ(eps(2000), 7) << "no undo gave back the whole line";
-    for (int n = 0; n < 3; ++n) setups().redoAction->trigger();
-    EXPECT_EQ(lab.probes(), (std::vector<int>{1200, 2500}));
-    EXPECT_EQ(lab.pace(), 250);
-    EXPECT_EQ(sim.source.injection, SourceInjection::transparent);
-    EXPECT_EQ(lab.history().count(), steps);
+    EXPECT_EQ(GetParam().piece(*this), before);
+    EXPECT_EQ(sim.view.fieldScale, 3) << "no undo gives back the whole state";
+    setups().redoAction->trigger();
+    EXPECT_EQ(GetParam().piece(*this), after);
+    EXPECT_EQ(sim.view.fieldScale, 3);
 }
+
+const PieceRow pieceRows[] = {
+    {"AConstantApplied",
+     [](Standalone& f) {
+         f.workspace->view()->setSelection(300, 349);
+         f.workspace->constantBox->setText("9");
+         ASSERT_TRUE(f.workspace->applyConstant());
+     },
+     [](Standalone& f) { return std::to_string(f.eps(300)) + ' ' + std::to_string(f.eps(1500)); }},
+    {"AConductivityApplied",
+     [](Standalone& f) {
+         f.workspace->view()->setSelection(2200, 2300);
+         f.workspace->conductivityBox->setText("0.25");
+         ASSERT_TRUE(f.workspace->applyConductivity());
+     },
+     [](Standalone& f) { return std::to_string(f.sim.line.losses.conductance(2250)); }},
+    {"MatchedEnds", [](Standalone& f) { ASSERT_TRUE(f.workspace->setMatchedEnds(12, 30)); },
+     [](Standalone& f) { return std::to_string(f.sim.ends.matchedLeft) + ' ' + std::to_string(f.sim.ends.matchedRight); }},
+    {"APace", [](Standalone& f) { f.lab.setPace(250); }, [](Standalone& f) { return std::to_string(f.lab.pace()); }},
+    {"AProbe", [](Standalone& f) { ASSERT_TRUE(f.windows.instruments().addProbe(2500)); },
+     [](Standalone& f) {
+         std::string text;
+         for (int cell : f.windows.instruments().probes().cells()) text += std::to_string(cell) + ' ';
+         return text;
+     }},
+    {"ASourceMode", [](Standalone& f) { f.lab.setSourceModes(SourcePlay::once, SourceInjection::transparent); },
+     [](Standalone& f) { return std::to_string(int(f.sim.source.injection)); }},
+    {"ASpectrumProbeTyped",
+     [](Standalone& f) {
+         f.windows.showInstruments();
+         InstrumentsForm& instruments = f.windows.instruments();
+         ASSERT_TRUE(QTest::qWaitForWindowActive(&instruments));
+         instruments.reflectCellBox->setFocus();
+         ASSERT_TRUE(instruments.reflectCellBox->hasFocus());
+         instruments.reflectCellBox->setValue(900);
+     },
+     [](Standalone& f) {
+         return std::to_string(f.lab.spectrumSettings().reflectProbe.value_or(-1)) + ' ' +
+                std::to_string(f.windows.instruments().reflectCellBox->value());
+     }},
+    {"NameAndDescription",
+     [](Standalone& f) {
+         f.setups().dialogs.editNameAndDescription = [](QWidget*, std::string& name, std::string&) {
+             name = "Mine";
+             return true;
+         };
+         ASSERT_TRUE(f.setups().editNameAndDescription());
+     },
+     [](Standalone& f) { return f.lab.identity().name; }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Edits, OnlyItsPiece, ::testing::ValuesIn(pieceRows),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
