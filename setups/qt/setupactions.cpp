@@ -109,9 +109,8 @@ SetupDialogs::SetupDialogs()
 {
 }
 
-// One step of the stack: the state before it and after it, and what it
-// changes for the faces. A step of a kind that runs on (a box typed into,
-// the pace) takes in the next of its kind.
+// A step that replaces the state whole (an open, a Reset, a new line): the
+// state before it and after it, and what it changes for the faces.
 class SetupCommand : public Command {
 public:
     SetupCommand(SetupActions& owner, const QString& text, SetupActions::State before, SetupActions::State after,
