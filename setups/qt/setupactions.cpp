@@ -272,6 +272,7 @@ void SetupActions::labChanged(LabModel&, unsigned changes)
     if (changes & probesChange) recordProbes();
     if (changes & sourceModesChange) recordSourceModes();
     if (changes & paceChange) recordPace();
+    if (changes & labSourceChange) recordLabSource();
 }
 
 // Not while a step is being made, undone or told: what the model announces
@@ -405,6 +406,21 @@ void SetupActions::recordSourceModes()
                                                               }));
 }
 
+// Set again through the model, which starts its count afresh.
+void SetupActions::recordLabSource()
+{
+    if (!recording()) return;
+    pushValueStep(std::make_unique<ValueCommand<LabSource>>(tr("lab source"), lastSeen.setup.labSource,
+                                                            lab.labSource(),
+                                                            [this](const LabSource& source) {
+                                                                restoring = true;
+                                                                lab.setLabSource(source);
+                                                                restoring = false;
+                                                                stepLeft();
+                                                            }),
+                  labSourceChange);
+}
+
 void SetupActions::recordProbes()
 {
     if (!recording()) return;
@@ -526,6 +542,8 @@ void SetupActions::edited(Edit kind)
         return recordSpectrum();
     case Edit::pace:
         return recordPace();
+    case Edit::labSource:
+        return recordLabSource();
     case Edit::newLine:
         break;
     }
@@ -638,6 +656,8 @@ void SetupActions::restore(const State& state, unsigned changes)
     }
     sim.source.play = state.setup.play;
     sim.source.injection = state.setup.injection;
+    // A lab source given back starts its count afresh, as one chosen does.
+    if (!state.fields && sim.source.lab != state.setup.labSource) sim.source.labStep = 0;
     sim.source.lab = state.setup.labSource;
     sim.ends.matchedLeft = state.setup.matchedLeft;
     sim.ends.matchedRight = state.setup.matchedRight;

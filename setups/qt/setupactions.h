@@ -111,7 +111,7 @@ public:
     void labChanged(LabModel& model, unsigned changes) override;
 
     // The kinds of edit, each one command on the undo stack.
-    enum class Edit { profile, ends, newLine, probes, sourceModes, wave, spectrum, pace };
+    enum class Edit { profile, ends, newLine, probes, sourceModes, wave, spectrum, pace, labSource };
     // An edit a window has just made: one step to undo, which keeps only
     // what an edit of its kind changes (the profile, the ends, the boxes),
     // from its value as the last step left it to its value now; a new line
@@ -190,6 +190,7 @@ private:
     void recordPace();
     void recordProbes();
     void recordSourceModes();
+    void recordLabSource();
     // The edits a window makes in place before it tells (an Accept, an end
     // switched, a box typed into): the value before is the one the last
     // step left.

@@ -293,6 +293,8 @@ const PieceRow pieceRows[] = {
          return std::to_string(f.lab.spectrumSettings().reflectProbe.value_or(-1)) + ' ' +
                 std::to_string(f.windows.instruments().reflectCellBox->value());
      }},
+    {"ALabSource", [](Standalone& f) { ASSERT_TRUE(f.lab.setLabSource({LabSourceKind::toneBurst, 0.05, 3})); },
+     [](Standalone& f) { return std::to_string(int(f.lab.labSource().kind)) + ' ' + std::to_string(f.lab.labSource().frequency); }},
     {"NameAndDescription",
      [](Standalone& f) {
          f.setups().dialogs.editNameAndDescription = [](QWidget*, std::string& name, std::string&) {
