@@ -130,7 +130,8 @@ AnimationFrame runnerFrame(const Simulation& sim, const RunnerOptions& options)
 // What the runner does after each step of its run.
 class RunnerSteps : public StepObserver {
 public:
-    RunnerSteps(TraceStream* trace, LongRunNote& note, AnimationWriter* animation, const RunnerOptions& options)
+    RunnerSteps(TraceStream* trace, LongRunNote& note, AnimationWriter* animation,
+                const RunnerOptions& options)
         : trace(trace), note(note), animation(animation), options(options)
     {
     }

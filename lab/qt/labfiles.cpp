@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "files/optiontext.h"
-#include "platform/qt/plaintextbox.h"
 #include "model/labmodel.h"
+#include "platform/qt/plaintextbox.h"
 
 namespace {
 

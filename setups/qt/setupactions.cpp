@@ -146,8 +146,8 @@ template <class Value> class ValueCommand : public Command {
 public:
     ValueCommand(const QString& text, Value before, Value after, std::function<void(const Value&)> put,
                  int kind = -1)
-        : Command(text.toStdString()), before(std::move(before)), after(std::move(after)), put(std::move(put)),
-          kind(kind)
+        : Command(text.toStdString()), before(std::move(before)), after(std::move(after)),
+          put(std::move(put)), kind(kind)
     {
     }
     void undo() override { put(before); }
@@ -318,13 +318,15 @@ void SetupActions::recordEnds()
     const Simulation& sim = lab.simulation();
     const EndsPiece before{lastSeen.setup.absorbLeft, lastSeen.setup.absorbRight, lastSeen.setup.matchedLeft,
                            lastSeen.setup.matchedRight};
-    const EndsPiece after{sim.ends.absorbLeft != flagFalse, sim.ends.absorbRight != flagFalse, sim.ends.matchedLeft,
-                          sim.ends.matchedRight};
+    const EndsPiece after{sim.ends.absorbLeft != flagFalse, sim.ends.absorbRight != flagFalse,
+                          sim.ends.matchedLeft, sim.ends.matchedRight};
     pushValueStep(std::make_unique<ValueCommand<EndsPiece>>(tr("ends"), before, after,
                                                             [this](const EndsPiece& ends) {
                                                                 Simulation& sim = lab.simulation();
-                                                                sim.ends.absorbLeft = ends.absorbLeft ? flagTrue : flagFalse;
-                                                                sim.ends.absorbRight = ends.absorbRight ? flagTrue : flagFalse;
+                                                                sim.ends.absorbLeft =
+                                                                    ends.absorbLeft ? flagTrue : flagFalse;
+                                                                sim.ends.absorbRight =
+                                                                    ends.absorbRight ? flagTrue : flagFalse;
                                                                 sim.ends.matchedLeft = ends.matchedLeft;
                                                                 sim.ends.matchedRight = ends.matchedRight;
                                                                 tellFaces(endsChange);
@@ -396,14 +398,15 @@ void SetupActions::recordSourceModes()
 {
     if (!recording()) return;
     const Simulation& sim = lab.simulation();
-    const SourceModes before{lastSeen.setup.play, lastSeen.setup.injection}, after{sim.source.play, sim.source.injection};
-    pushValueStep(std::make_unique<ValueCommand<SourceModes>>(tr("source modes"), before, after,
-                                                              [this](const SourceModes& modes) {
-                                                                  restoring = true;
-                                                                  lab.setSourceModes(modes.first, modes.second);
-                                                                  restoring = false;
-                                                                  stepLeft();
-                                                              }));
+    const SourceModes before{lastSeen.setup.play, lastSeen.setup.injection},
+        after{sim.source.play, sim.source.injection};
+    pushValueStep(std::make_unique<ValueCommand<SourceModes>>(
+        tr("source modes"), before, after, [this](const SourceModes& modes) {
+            restoring = true;
+            lab.setSourceModes(modes.first, modes.second);
+            restoring = false;
+            stepLeft();
+        }));
 }
 
 // Set again through the model, which starts its count afresh.
@@ -425,7 +428,8 @@ void SetupActions::recordProbes()
 {
     if (!recording()) return;
     pushValueStep(std::make_unique<ValueCommand<std::vector<int>>>(
-        tr("probes"), lastSeen.setup.probes, lab.probes(), [this](const std::vector<int>& cells) { putProbes(cells); }));
+        tr("probes"), lastSeen.setup.probes, lab.probes(),
+        [this](const std::vector<int>& cells) { putProbes(cells); }));
 }
 
 // Through Instruments, which holds the probes and their traces.
@@ -702,7 +706,8 @@ bool SetupActions::openFile(const QString& path, const std::string& local, bool 
     putOnWindows(setup, true, false);
     Simulation& sim = lab.simulation();
     const std::string profileNote = applySetup(sim, setup);
-    if (setup.spectrum.steps && host.builtInstruments()) putSpectrumSteps(*host.builtInstruments(), *setup.spectrum.steps);
+    if (setup.spectrum.steps && host.builtInstruments())
+        putSpectrumSteps(*host.builtInstruments(), *setup.spectrum.steps);
     clearTraces();
     if (setup.scroll) host.setScrollValue(*setup.scroll);
     // Drawn anew by every face when the step is told.
@@ -935,8 +940,9 @@ void SetupActions::acceptDropsOn(QWidget* window)
 
 bool SetupActions::eventFilter(QObject* watched, QEvent* event)
 {
-    const bool dropTarget = watched == host.actionWindow() || std::any_of(dropTargets.begin(), dropTargets.end(),
-                                                            [watched](const QPointer<QWidget>& w) { return w == watched; });
+    const bool dropTarget = watched == host.actionWindow() ||
+                            std::any_of(dropTargets.begin(), dropTargets.end(),
+                                        [watched](const QPointer<QWidget>& w) { return w == watched; });
     if (!dropTarget) {
         // A window being destroyed is hidden once more from QWidget's own
         // destructor, when it is no Wave Generator any longer: qobject_cast

@@ -68,7 +68,8 @@ FrameCaption StandaloneWindows::frameCaption() { return currentFrameCaption(lab)
 void StandaloneWindows::setScrollValue(int value)
 {
     const int last = std::max<int>(lab.simulation().line.cellCount, 1);
-    scroll = static_cast<std::int16_t>(std::clamp(value, 1, std::min(last, int(std::numeric_limits<std::int16_t>::max()))));
+    scroll = static_cast<std::int16_t>(
+        std::clamp(value, 1, std::min(last, int(std::numeric_limits<std::int16_t>::max()))));
 }
 
 InstrumentsForm& StandaloneWindows::instrumentsCreated()

@@ -8,8 +8,8 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
-#include <gtest/gtest.h>
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -38,7 +38,8 @@ public:
         windows.setups().dialogs.showDescription = [this](QWidget*, const QString& name, const QString&) {
             descriptions << name;
         };
-        windows.setups().dialogs.reportFailure = [this](QWidget*, const QString& caption, const QString& message) {
+        windows.setups().dialogs.reportFailure = [this](QWidget*, const QString& caption,
+                                                        const QString& message) {
             failures << caption + ": " + message;
         };
         windows.load();
@@ -149,7 +150,6 @@ TEST_F(Standalone, RunsAsTheRunnerDoes)
     ASSERT_EQ(sim.run.stepCount, 300);
     const std::string runner = folder.filePath("runner.csv").toStdString();
     EXPECT_EQ(lineFileOf(sim), runnerLineFile({"--steps", "300"}, runner));
-
 }
 
 TEST_F(Standalone, RunsAndMeasuresASetup)
@@ -158,8 +158,8 @@ TEST_F(Standalone, RunsAndMeasuresASetup)
     ASSERT_TRUE(setups().openSetup(path));
     runCount(700);
     ASSERT_EQ(sim.run.stepCount, 700);
-    EXPECT_EQ(lineFileOf(sim),
-              runnerLineFile({"--setup", path.toStdString(), "--steps", "700"}, folder.filePath("runner.csv").toStdString()));
+    EXPECT_EQ(lineFileOf(sim), runnerLineFile({"--setup", path.toStdString(), "--steps", "700"},
+                                              folder.filePath("runner.csv").toStdString()));
     // The probe recorded every step, the last as the line holds it.
     const Probes& probes = windows.builtInstruments()->probes();
     ASSERT_EQ(probes.size(), 700u);
@@ -214,7 +214,8 @@ TEST_F(Standalone, UndoingANameKeepsTheFileLastSavedTo)
     setups().undoAction->trigger();
     EXPECT_EQ(lab.identity().name, "A half-space: the -1/3 reflection");
     EXPECT_NE(lab.identity().description.find("From cell 1500 on"), std::string::npos);
-    EXPECT_EQ(setups().currentFile().toStdString(), saved.toStdString()) << "the file saved to stays the setup's";
+    EXPECT_EQ(setups().currentFile().toStdString(), saved.toStdString())
+        << "the file saved to stays the setup's";
     EXPECT_FALSE(setups().readOnly()) << "a copy of the example is the user's";
     setups().redoAction->trigger();
     EXPECT_EQ(lab.identity().name, "Mine");
@@ -270,15 +271,19 @@ const PieceRow pieceRows[] = {
      },
      [](Standalone& f) { return std::to_string(f.sim.line.losses.conductance(2250)); }},
     {"MatchedEnds", [](Standalone& f) { ASSERT_TRUE(f.workspace->setMatchedEnds(12, 30)); },
-     [](Standalone& f) { return std::to_string(f.sim.ends.matchedLeft) + ' ' + std::to_string(f.sim.ends.matchedRight); }},
-    {"APace", [](Standalone& f) { f.lab.setPace(250); }, [](Standalone& f) { return std::to_string(f.lab.pace()); }},
+     [](Standalone& f) {
+         return std::to_string(f.sim.ends.matchedLeft) + ' ' + std::to_string(f.sim.ends.matchedRight);
+     }},
+    {"APace", [](Standalone& f) { f.lab.setPace(250); },
+     [](Standalone& f) { return std::to_string(f.lab.pace()); }},
     {"AProbe", [](Standalone& f) { ASSERT_TRUE(f.windows.instruments().addProbe(2500)); },
      [](Standalone& f) {
          std::string text;
          for (int cell : f.windows.instruments().probes().cells()) text += std::to_string(cell) + ' ';
          return text;
      }},
-    {"ASourceMode", [](Standalone& f) { f.lab.setSourceModes(SourcePlay::once, SourceInjection::transparent); },
+    {"ASourceMode",
+     [](Standalone& f) { f.lab.setSourceModes(SourcePlay::once, SourceInjection::transparent); },
      [](Standalone& f) { return std::to_string(int(f.sim.source.injection)); }},
     {"ASpectrumProbeTyped",
      [](Standalone& f) {
@@ -293,8 +298,14 @@ const PieceRow pieceRows[] = {
          return std::to_string(f.lab.spectrumSettings().reflectProbe.value_or(-1)) + ' ' +
                 std::to_string(f.windows.instruments().reflectCellBox->value());
      }},
-    {"ALabSource", [](Standalone& f) { ASSERT_TRUE(f.lab.setLabSource({LabSourceKind::toneBurst, 0.05, 3})); },
-     [](Standalone& f) { return std::to_string(int(f.lab.labSource().kind)) + ' ' + std::to_string(f.lab.labSource().frequency); }},
+    {"ALabSource",
+     [](Standalone& f) {
+         ASSERT_TRUE(f.lab.setLabSource({LabSourceKind::toneBurst, 0.05, 3}));
+     },
+     [](Standalone& f) {
+         return std::to_string(int(f.lab.labSource().kind)) + ' ' +
+                std::to_string(f.lab.labSource().frequency);
+     }},
     {"NameAndDescription",
      [](Standalone& f) {
          f.setups().dialogs.editNameAndDescription = [](QWidget*, std::string& name, std::string&) {
