@@ -83,6 +83,9 @@ AnimationDialog::AnimationDialog(LabModel& lab, ExportDialogs& dialogs, QWidget*
     layout->addWidget(progressBar);
     layout->addWidget(buttons);
 
+    // Named for a screen reader: the bar has no caption of its own.
+    progressBar->setAccessibleName(QStringLiteral("Export progress"));
+
     worker = new QTimer(this);
     worker->setInterval(0);
     connect(worker, &QTimer::timeout, this, &AnimationDialog::work);
