@@ -6,6 +6,7 @@
 #include <QChartView>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -109,7 +110,7 @@ QCategoryAxis* InstrumentsForm::wavelengthAxis(const FrequencyBand& band, float 
 {
     auto* axis = new QCategoryAxis;
     axis->setObjectName(QStringLiteral("wavelengthAxis"));
-    axis->setTitleText(QStringLiteral("vacuum wavelength (cells per period)"));
+    axis->setTitleText(tr("vacuum wavelength (cells per period)"));
     axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     axis->setRange(band.low, band.high);
     const double longest = vacuumWavelength(band.low, courantFactor);
@@ -142,7 +143,7 @@ InstrumentsForm::InstrumentsForm(LabModel& model, RunLoop& run, ExportDialogs& d
     : lab(model), run(run), sim(run.simulation()), dialogs(dialogs)
 {
     setObjectName(QStringLiteral("instrumentsForm"));
-    setWindowTitle(QStringLiteral("Instruments"));
+    setWindowTitle(tr("Instruments"));
     setWindowFlag(Qt::Window);
 
     // A holder per panel keeps the panel's place in this window while the
@@ -330,7 +331,7 @@ QLabel* noteLabel(const char* name)
 
 CheckedSpinBox* checkedCellBox(const char* name, int value)
 {
-    auto* box = named(new CheckedSpinBox(QStringLiteral("a cell")), name);
+    auto* box = named(new CheckedSpinBox(QCoreApplication::translate("InstrumentsForm", "a cell")), name);
     box->setRange(0, lastCell);
     box->setValue(value);
     return box;
@@ -340,21 +341,21 @@ CheckedSpinBox* checkedCellBox(const char* name, int value)
 
 QWidget* InstrumentsForm::buildRunBox()
 {
-    auto* box = named(new QGroupBox(QStringLiteral("Run")), "runBox");
+    auto* box = named(new QGroupBox(tr("Run")), "runBox");
     auto* layout = new QVBoxLayout(box);
 
-    flatOutCheck = named(new QCheckBox(QStringLiteral("Flat out")), "flatOutCheck");
-    flatOutCheck->setToolTip(QStringLiteral("Steps back to back, as fast as the machine goes"));
+    flatOutCheck = named(new QCheckBox(tr("Flat out")), "flatOutCheck");
+    flatOutCheck->setToolTip(tr("Steps back to back, as fast as the machine goes"));
     layout->addWidget(flatOutCheck);
 
     auto* paceRow = new QHBoxLayout;
     paceSlider = named(new QSlider(Qt::Horizontal), "paceSlider");
     paceSlider->setRange(0, 4 * sliderSteps);
     paceSlider->setPageStep(sliderSteps / 4);
-    paceSlider->setToolTip(QStringLiteral("Steps a second, from 10 to 100,000"));
-    paceBox = named(new CheckedSpinBox(QStringLiteral("the pace")), "paceBox");
+    paceSlider->setToolTip(tr("Steps a second, from 10 to 100,000"));
+    paceBox = named(new CheckedSpinBox(tr("the pace")), "paceBox");
     paceBox->setRange(int(RunLoop::slowestPace), int(RunLoop::fastestPace));
-    paceBox->setSuffix(QStringLiteral(" steps/s"));
+    paceBox->setSuffix(tr(" steps/s"));
     paceBox->setValue(1000);
     // Wide enough for its largest number, so that "flat out" and the numbers
     // take the same room.
@@ -364,15 +365,15 @@ QWidget* InstrumentsForm::buildRunBox()
     layout->addLayout(paceRow);
 
     auto* stepRow = new QHBoxLayout;
-    stepCommand = named(new QPushButton(QStringLiteral("Step")), "stepCommand");
+    stepCommand = named(new QPushButton(tr("Step")), "stepCommand");
     stepCommand->setToolTip(
-        QStringLiteral("One time step, with the run stopped (the key . in the main window)"));
-    runCountBox = named(new CheckedSpinBox(QStringLiteral("N")), "runCountBox");
+        tr("One time step, with the run stopped (the key . in the main window)"));
+    runCountBox = named(new CheckedSpinBox(tr("N")), "runCountBox");
     runCountBox->setRange(1, std::numeric_limits<std::int32_t>::max());
     runCountBox->setValue(100);
-    runCountBox->setPrefix(QStringLiteral("N = "));
-    runCommand = named(new QPushButton(QStringLiteral("Run N steps")), "runCommand");
-    runCommand->setToolTip(QStringLiteral("N steps at the pace, then stop"));
+    runCountBox->setPrefix(tr("N = "));
+    runCommand = named(new QPushButton(tr("Run N steps")), "runCommand");
+    runCommand->setToolTip(tr("N steps at the pace, then stop"));
     stepRow->addWidget(stepCommand);
     stepRow->addWidget(runCountBox, 1);
     stepRow->addWidget(runCommand);
@@ -384,23 +385,23 @@ QWidget* InstrumentsForm::buildRunBox()
     auto* readouts = new QFormLayout;
     stepLabel = named(new QLabel, "stepLabel");
     lineTimeLabel = named(new QLabel, "lineTimeLabel");
-    lineTimeLabel->setToolTip(QStringLiteral("The main window's time label: the distance light travels "
+    lineTimeLabel->setToolTip(tr("The main window's time label: the distance light travels "
                                              "in the steps, and that time"));
     timeLabel = named(new QLabel, "timeLabel");
-    timeLabel->setToolTip(QStringLiteral("Steps times the Wave Generator's time step, in its unit: the "
+    timeLabel->setToolTip(tr("Steps times the Wave Generator's time step, in its unit: the "
                                          "clock of the source's table"));
     energyLabel = named(new QLabel, "energyLabel");
-    energyLabel->setToolTip(QStringLiteral("The grid's conserved energy, the sum over the cells of "
+    energyLabel->setToolTip(tr("The grid's conserved energy, the sum over the cells of "
                                            "eps ex\u00b2 + hy(n+\u00bd) hy(n\u2212\u00bd), in its units"));
     for (QLabel* label : {stepLabel, lineTimeLabel, timeLabel, energyLabel}) {
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
         label->setWordWrap(true);
         label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     }
-    readouts->addRow(QStringLiteral("Step:"), stepLabel);
-    readouts->addRow(QStringLiteral("Main window:"), lineTimeLabel);
-    readouts->addRow(QStringLiteral("Wave Generator:"), timeLabel);
-    readouts->addRow(QStringLiteral("Energy (conserved):"), energyLabel);
+    readouts->addRow(tr("Step:"), stepLabel);
+    readouts->addRow(tr("Main window:"), lineTimeLabel);
+    readouts->addRow(tr("Wave Generator:"), timeLabel);
+    readouts->addRow(tr("Energy (conserved):"), energyLabel);
     layout->addLayout(readouts);
 
     connect(flatOutCheck, &QCheckBox::toggled, this, &InstrumentsForm::flatOutCheckToggled);
@@ -417,16 +418,16 @@ QWidget* InstrumentsForm::buildRunBox()
 
 QWidget* InstrumentsForm::buildSourceBox()
 {
-    auto* box = named(new QGroupBox(QStringLiteral("Source")), "sourceBox");
+    auto* box = named(new QGroupBox(tr("Source")), "sourceBox");
     auto* layout = new QFormLayout(box);
 
-    repeatOption = named(new QRadioButton(QStringLiteral("Repeat")), "repeatOption");
-    onceOption = named(new QRadioButton(QStringLiteral("Once")), "onceOption");
-    onceOption->setToolTip(QStringLiteral("The table once, then zeros: a single pulse"));
-    hardOption = named(new QRadioButton(QStringLiteral("Hard")), "hardOption");
-    transparentOption = named(new QRadioButton(QStringLiteral("Transparent")), "transparentOption");
+    repeatOption = named(new QRadioButton(tr("Repeat")), "repeatOption");
+    onceOption = named(new QRadioButton(tr("Once")), "onceOption");
+    onceOption->setToolTip(tr("The table once, then zeros: a single pulse"));
+    hardOption = named(new QRadioButton(tr("Hard")), "hardOption");
+    transparentOption = named(new QRadioButton(tr("Transparent")), "transparentOption");
     transparentOption->setToolTip(
-        QStringLiteral("Added to the field, so waves coming back pass the source cell"));
+        tr("Added to the field, so waves coming back pass the source cell"));
 
     auto* play = new QButtonGroup(box);
     auto* injection = new QButtonGroup(box);
@@ -442,8 +443,8 @@ QWidget* InstrumentsForm::buildSourceBox()
     }
     playRow->addStretch(1);
     injectionRow->addStretch(1);
-    layout->addRow(QStringLiteral("Table:"), playRow);
-    layout->addRow(QStringLiteral("Injection:"), injectionRow);
+    layout->addRow(tr("Table:"), playRow);
+    layout->addRow(tr("Injection:"), injectionRow);
 
     // clicked, not toggled: showing the simulation's modes must not write them.
     for (QRadioButton* option : {repeatOption, onceOption, hardOption, transparentOption})
@@ -460,13 +461,13 @@ QWidget* InstrumentsForm::buildProbesBox()
     auto* sides = new QHBoxLayout(panel);
     sides->setContentsMargins(0, 0, 0, 0);
 
-    auto* box = named(new QGroupBox(QStringLiteral("Probes")), "probesBox");
+    auto* box = named(new QGroupBox(tr("Probes")), "probesBox");
     auto* layout = new QVBoxLayout(box);
 
     auto* addRow = new QHBoxLayout;
     probeCellBox = checkedCellBox("probeCellBox", 500);
-    probeCellBox->setPrefix(QStringLiteral("cell "));
-    addProbeCommand = named(new QPushButton(QStringLiteral("Add")), "addProbeCommand");
+    probeCellBox->setPrefix(tr("cell "));
+    addProbeCommand = named(new QPushButton(tr("Add")), "addProbeCommand");
     addRow->addWidget(probeCellBox, 1);
     addRow->addWidget(addProbeCommand);
     layout->addLayout(addRow);
@@ -476,8 +477,8 @@ QWidget* InstrumentsForm::buildProbesBox()
     layout->addWidget(probeList, 1);
 
     auto* buttons = new QHBoxLayout;
-    removeProbeCommand = named(new QPushButton(QStringLiteral("Remove")), "removeProbeCommand");
-    exportTracesCommand = named(new QPushButton(QStringLiteral("Export traces...")), "exportTracesCommand");
+    removeProbeCommand = named(new QPushButton(tr("Remove")), "removeProbeCommand");
+    exportTracesCommand = named(new QPushButton(tr("Export traces...")), "exportTracesCommand");
     buttons->addWidget(removeProbeCommand);
     buttons->addWidget(exportTracesCommand);
     layout->addLayout(buttons);
@@ -486,7 +487,7 @@ QWidget* InstrumentsForm::buildProbesBox()
     layout->addWidget(probesNote);
     box->setMaximumWidth(box->sizeHint().width() + 40);
 
-    auto* tracesBox = named(new QGroupBox(QStringLiteral("Traces of ex")), "tracesBox");
+    auto* tracesBox = named(new QGroupBox(tr("Traces of ex")), "tracesBox");
     auto* tracesLayout = new QVBoxLayout(tracesBox);
     traceArea = named(new QScrollArea, "traceArea");
     traceArea->setWidgetResizable(true);
@@ -495,7 +496,7 @@ QWidget* InstrumentsForm::buildProbesBox()
     auto* charts = new QWidget;
     traceLayout = new QVBoxLayout(charts);
     traceLayout->setContentsMargins(0, 0, 0, 0);
-    noProbesLabel = named(new QLabel(QStringLiteral("No probe yet: add one by its cell, or with Probe here "
+    noProbesLabel = named(new QLabel(tr("No probe yet: add one by its cell, or with Probe here "
                                                     "in the field view's right-button menu.")),
                           "noProbesLabel");
     noProbesLabel->setWordWrap(true);
@@ -519,30 +520,30 @@ QWidget* InstrumentsForm::buildProbesBox()
 
 QWidget* InstrumentsForm::buildSpectrumBox()
 {
-    auto* box = named(new QGroupBox(QStringLiteral("Spectrum")), "spectrumBox");
+    auto* box = named(new QGroupBox(tr("Spectrum")), "spectrumBox");
     auto* layout = new QVBoxLayout(box);
 
     auto* settings = new QHBoxLayout;
     reflectCellBox = checkedCellBox("reflectCellBox", 500);
-    reflectCellBox->setPrefix(QStringLiteral("reflect at "));
-    reflectCellBox->setToolTip(QStringLiteral("The probe left of the structure, between it and the source"));
+    reflectCellBox->setPrefix(tr("reflect at "));
+    reflectCellBox->setToolTip(tr("The probe left of the structure, between it and the source"));
     transmitCellBox = checkedCellBox("transmitCellBox", 1500);
-    transmitCellBox->setPrefix(QStringLiteral("transmit at "));
-    transmitCellBox->setToolTip(QStringLiteral("The probe right of the structure"));
+    transmitCellBox->setPrefix(tr("transmit at "));
+    transmitCellBox->setToolTip(tr("The probe right of the structure"));
     measureStepsBox =
-        named(new CheckedSpinBox(QStringLiteral("the number of steps this setup's lines hold")), "measureStepsBox");
+        named(new CheckedSpinBox(tr("the number of steps this setup's lines hold")), "measureStepsBox");
     // The top follows the setup, as mostMeasuredSteps gives it, from the first check on.
     measureStepsBox->setRange(100, 1000000);
     measureStepsBox->setSingleStep(1000);
     measureStepsBox->setValue(20000);
-    measureStepsBox->setSuffix(QStringLiteral(" steps"));
+    measureStepsBox->setSuffix(tr(" steps"));
 
-    measureAutoCheck = named(new QCheckBox(QStringLiteral("Auto")), "measureAutoCheck");
-    measureAutoCheck->setToolTip(QStringLiteral("Record until R and T in the band have settled, at most "
+    measureAutoCheck = named(new QCheckBox(tr("Auto")), "measureAutoCheck");
+    measureAutoCheck->setToolTip(tr("Record until R and T in the band have settled, at most "
                                                 "%1 steps; a spectrum still ringing then is marked truncated")
                                      .arg(defaultStepCap));
     measureAutoCheck->setChecked(true);
-    measureStepsBox->setStandIn(QStringLiteral("automatic"));
+    measureStepsBox->setStandIn(tr("automatic"));
     settings->addWidget(reflectCellBox);
     settings->addWidget(transmitCellBox);
     settings->addWidget(measureStepsBox);
@@ -550,17 +551,17 @@ QWidget* InstrumentsForm::buildSpectrumBox()
     layout->addLayout(settings);
 
     auto* controls = new QHBoxLayout;
-    measureCommand = named(new QPushButton(QStringLiteral("Measure")), "measureCommand");
-    measureCommand->setToolTip(QStringLiteral("A reference run on an empty line and a run with the current "
+    measureCommand = named(new QPushButton(tr("Measure")), "measureCommand");
+    measureCommand->setToolTip(tr("A reference run on an empty line and a run with the current "
                                               "profile, on copies, while this program goes on"));
-    cancelCommand = named(new QPushButton(QStringLiteral("Cancel")), "cancelCommand");
+    cancelCommand = named(new QPushButton(tr("Cancel")), "cancelCommand");
     cancelCommand->setEnabled(false);
     measureProgress = named(new QProgressBar, "measureProgress");
     measureProgress->setRange(0, 1000);
     measureProgress->setValue(0);
     measureProgress->setTextVisible(false);
     exportSpectrumCommand =
-        named(new QPushButton(QStringLiteral("Export spectrum...")), "exportSpectrumCommand");
+        named(new QPushButton(tr("Export spectrum...")), "exportSpectrumCommand");
     exportSpectrumCommand->setEnabled(false);
     measureProblemLabel = noteLabel("measureProblemLabel");
     controls->addWidget(measureCommand);
@@ -573,7 +574,7 @@ QWidget* InstrumentsForm::buildSpectrumBox()
     spectrumNote = noteLabel("spectrumNote");
     layout->addWidget(spectrumNote);
 
-    measureStatus = named(new QLabel(QStringLiteral("No spectrum measured yet.")), "measureStatus");
+    measureStatus = named(new QLabel(tr("No spectrum measured yet.")), "measureStatus");
     measureStatus->setWordWrap(true);
     layout->addWidget(measureStatus);
 
@@ -590,7 +591,7 @@ QWidget* InstrumentsForm::buildSpectrumBox()
     // Typing a count chooses it, as typing a pace leaves flat out.
     connect(measureStepsBox, &QSpinBox::valueChanged, this, [this] { measureAutoCheck->setChecked(false); });
     connect(measureAutoCheck, &QCheckBox::toggled, this, [this](bool automatic) {
-        measureStepsBox->setStandIn(automatic ? QStringLiteral("automatic") : QString());
+        measureStepsBox->setStandIn(automatic ? tr("automatic") : QString());
         checkMeasureSetup();
     });
     for (CheckedSpinBox* entry : {reflectCellBox, transmitCellBox, measureStepsBox})
@@ -626,7 +627,7 @@ void InstrumentsForm::showPace()
     if (pace > 0) paceBox->setValue(int(std::lround(pace)));
     // Flat out, no pace applies: the box keeps its number for later, but does
     // not show it as the pace.
-    paceBox->setStandIn(pace <= 0 ? QStringLiteral("flat out") : QString());
+    paceBox->setStandIn(pace <= 0 ? tr("flat out") : QString());
     paceSlider->setValue(sliderPosition(paceBox->value()));
 }
 
@@ -703,11 +704,11 @@ void InstrumentsForm::showSpectrumAge()
 {
     if (!measured || measuredText.isEmpty()) return;
     if (lab.spectrumStale()) {
-        measureStatus->setText(QStringLiteral("Measured on an earlier setup: the profile, the ends or the "
+        measureStatus->setText(tr("Measured on an earlier setup: the profile, the ends or the "
                                               "source have changed since. Measure again for this one.\n") +
                                measuredText);
         measureStatus->setStyleSheet(QStringLiteral("color: #a00000"));
-        if (spectrumChart) spectrumChart->setTitle(QStringLiteral("Measured on an earlier setup"));
+        if (spectrumChart) spectrumChart->setTitle(tr("Measured on an earlier setup"));
     } else {
         measureStatus->setText(measuredText);
         measureStatus->setStyleSheet(measured->valid() ? QString() : QStringLiteral("color: #a00000"));
@@ -721,14 +722,14 @@ QString InstrumentsForm::probeRefusal(int cell) const
     const auto& cells = probes().cells();
     QString refusal;
     if (int(cells.size()) >= maxProbes)
-        refusal = QStringLiteral("Cell %1 not probed: there are %2 probes already, the most there can be; "
+        refusal = tr("Cell %1 not probed: there are %2 probes already, the most there can be; "
                                  "remove one first.")
                       .arg(cell)
                       .arg(maxProbes);
     else if (std::find(cells.begin(), cells.end(), cell) != cells.end())
-        refusal = QStringLiteral("Cell %1 is probed already.").arg(cell);
+        refusal = tr("Cell %1 is probed already.").arg(cell);
     else if (cell < 0 || cell > lastCell)
-        refusal = QStringLiteral("Cell %1 not probed: the line's cells run from 0 to %2.").arg(cell).arg(lastCell);
+        refusal = tr("Cell %1 not probed: the line's cells run from 0 to %2.").arg(cell).arg(lastCell);
     return refusal;
 }
 
@@ -736,13 +737,14 @@ bool InstrumentsForm::addProbe(int cell)
 {
     QString refusal = probeRefusal(cell);
     if (refusal.isEmpty() && !lab.recorder().probes.add(cell))
-        refusal = QStringLiteral("Cell %1 not probed: the line's cells run from 0 to %2.").arg(cell).arg(lastCell);
+        refusal = tr("Cell %1 not probed: the line's cells run from 0 to %2.").arg(cell).arg(lastCell);
     if (!refusal.isEmpty()) {
         showNote(probesNote, refusal);
         return false;
     }
     // What the box refused stays: it explains the cell that was probed.
-    if (probesNote->text().startsWith(QStringLiteral("Cell "))) showNote(probesNote, QString());
+    //: How each refusal of a probe above begins in its translation.
+    if (probesNote->text().startsWith(tr("Cell "))) showNote(probesNote, QString());
     probesEdited();
     return true;
 }
@@ -780,7 +782,7 @@ void InstrumentsForm::probesEdited()
     lab.setProbes(cells);
     probeList->clear();
     for (std::size_t p = 0; p < cells.size(); ++p)
-        probeList->addItem(QStringLiteral("%1: ex and hy at cell %2").arg(p + 1).arg(cells[p]));
+        probeList->addItem(tr("%1: ex and hy at cell %2").arg(p + 1).arg(cells[p]));
     if (!cells.empty()) probeList->setCurrentRow(int(cells.size()) - 1);
     removeProbeCommand->setEnabled(!cells.empty());
     exportTracesCommand->setEnabled(!cells.empty());
@@ -803,7 +805,7 @@ void InstrumentsForm::rebuildTraces()
         const int cell = cells[p];
         auto* chart = new QChart;
         // Numbered as the markers over the field view are.
-        chart->setTitle(QStringLiteral("Probe %1: ex at cell %2").arg(p + 1).arg(cell));
+        chart->setTitle(tr("Probe %1: ex at cell %2").arg(p + 1).arg(cell));
         chart->legend()->hide();
         chart->setMargins(QMargins(2, 2, 2, 2));
         auto* series = addSeries(chart, QStringLiteral("ex"), QColor(200, 30, 30), Qt::SolidLine);
@@ -860,7 +862,7 @@ std::string InstrumentsForm::checkMeasureSetup()
     checkedSetup = std::move(setup);
     setupChecked = true;
     const QString problem = QString::fromStdString(setupProblem);
-    showNote(measureProblemLabel, problem.isEmpty() ? QString() : QStringLiteral("Cannot measure: %1").arg(problem));
+    showNote(measureProblemLabel, problem.isEmpty() ? QString() : tr("Cannot measure: %1").arg(problem));
     measureProblemLabel->setToolTip(problem);
     measureProgress->setVisible(problem.isEmpty() || measuring());
     if (measuring()) measureProblemLabel->hide();
@@ -875,7 +877,7 @@ bool InstrumentsForm::fitStepsBox(const MeasurementSetup& setup)
     const std::int32_t most = mostMeasuredSteps(setup);
     // A setup that cannot be laid out keeps the last bound: its problem is shown.
     if (most < measureStepsBox->minimum()) return false;
-    measureStepsBox->setToolTip(QStringLiteral("Steps of each of the two runs, when not automatic: at most %1 "
+    measureStepsBox->setToolTip(tr("Steps of each of the two runs, when not automatic: at most %1 "
                                                "with this setup, the most its measured lines of %2 cells hold "
                                                "with the ends' echoes kept out")
                                     .arg(most)
@@ -889,7 +891,7 @@ bool InstrumentsForm::fitStepsBox(const MeasurementSetup& setup)
     }
     if (measureStepsBox->value() == before) return false;
     if (!measureAutoCheck->isChecked())
-        showNote(spectrumNote, QStringLiteral("Steps lowered from %1 to %2: the most this setup's measured lines "
+        showNote(spectrumNote, tr("Steps lowered from %1 to %2: the most this setup's measured lines "
                                               "of %3 cells hold with the ends' echoes kept out.")
                                    .arg(before)
                                    .arg(measureStepsBox->value())
@@ -905,7 +907,7 @@ void InstrumentsForm::refreshReadouts()
     const QString unit = QString::fromStdString(lab.timeUnit());
     const double perStep = sim.timeScale.timeStepInUnit;
     if (unit.isEmpty() || !(perStep > 0))
-        setIfChanged(timeLabel, QStringLiteral("no time step yet: open the Wave Generator"));
+        setIfChanged(timeLabel, tr("no time step yet: open the Wave Generator"));
     else
         setIfChanged(timeLabel, QStringLiteral("%1 %2").arg(double(step) * perStep, 0, 'g', 6).arg(unit));
     setIfChanged(energyLabel, QString::number(lineEnergy(sim.line), 'g', 6));
@@ -1004,8 +1006,8 @@ void InstrumentsForm::exportTraces()
     for (std::size_t p = 0; p < recorded.cells().size(); ++p)
         traces.push_back({recorded.cells()[p], recorded.ex(p), recorded.hy(p)});
     const std::vector<std::int32_t> steps = recorded.steps();
-    exportFile(dialogs, this, QStringLiteral("Export traces"), QStringLiteral("traces.csv"),
-               QStringLiteral("CSV files (*.csv);;All files (*)"),
+    exportFile(dialogs, this, tr("Export traces"), QStringLiteral("traces.csv"),
+               tr("CSV files (*.csv);;All files (*)"),
                [&](const std::string& path) { return writeTracesCsv(path, steps, traces); });
 }
 
@@ -1019,8 +1021,8 @@ void InstrumentsForm::exportSpectrum()
         notes.insert(notes.begin(), "measured on an earlier setup: the profile, the ends or the source have "
                                     "changed since");
     const bool absorption = measured->lossy;
-    exportFile(dialogs, this, QStringLiteral("Export spectrum"), QStringLiteral("spectrum.csv"),
-               QStringLiteral("CSV files (*.csv);;All files (*)"),
+    exportFile(dialogs, this, tr("Export spectrum"), QStringLiteral("spectrum.csv"),
+               tr("CSV files (*.csv);;All files (*)"),
                [&](const std::string& path) { return writeSpectrumCsv(path, rows, notes, absorption); });
 }
 
@@ -1033,7 +1035,7 @@ void InstrumentsForm::measureCommandClick()
     const std::string problem = checkMeasureSetup();
     if (!problem.empty()) {
         // Refused before any step, and told as a measurement that ended.
-        measureStatus->setText(QStringLiteral("Not measured: %1").arg(QString::fromStdString(problem)));
+        measureStatus->setText(tr("Not measured: %1").arg(QString::fromStdString(problem)));
         QMetaObject::invokeMethod(this, [this] { emit measurementEnded(); }, Qt::QueuedConnection);
         return;
     }
@@ -1047,11 +1049,11 @@ void InstrumentsForm::measureCommandClick()
     const MeasurementPlan plan = planMeasurement(setup);
     measureStatus->setText(
         setup.steps == automaticSteps
-            ? QStringLiteral("Measuring: a reference run and a run with the structure, side by side, until R "
+            ? tr("Measuring: a reference run and a run with the structure, side by side, until R "
                              "and T have settled, %1 to %2 steps...")
                   .arg(plan.leastSteps)
                   .arg(plan.mostSteps)
-            : QStringLiteral("Measuring: a reference run and a run with the structure, %1 steps each...")
+            : tr("Measuring: a reference run and a run with the structure, %1 steps each...")
                   .arg(setup.steps));
     measureStatus->setStyleSheet(QString());
     measureProgress->show();
@@ -1076,7 +1078,7 @@ void InstrumentsForm::cancelCommandClick()
     if (!measuring()) return;
     cancelRequested = true;
     cancelCommand->setEnabled(false);
-    measureStatus->setText(QStringLiteral("Cancelling..."));
+    measureStatus->setText(tr("Cancelling..."));
 }
 
 void InstrumentsForm::finishMeasurement(std::shared_ptr<Measurement> result)
@@ -1085,10 +1087,10 @@ void InstrumentsForm::finishMeasurement(std::shared_ptr<Measurement> result)
     measureCommand->setEnabled(true);
     cancelCommand->setEnabled(false);
     if (!result->error.empty()) {
-        measureStatus->setText(QStringLiteral("Not measured: %1").arg(QString::fromStdString(result->error)));
+        measureStatus->setText(tr("Not measured: %1").arg(QString::fromStdString(result->error)));
         measureProgress->setValue(0);
     } else if (result->cancelled) {
-        measureStatus->setText(QStringLiteral("Cancelled; the last spectrum stays."));
+        measureStatus->setText(tr("Cancelled; the last spectrum stays."));
         measureProgress->setValue(0);
     } else {
         measured = std::move(result);
@@ -1096,18 +1098,18 @@ void InstrumentsForm::finishMeasurement(std::shared_ptr<Measurement> result)
         measureProgress->setValue(1000);
         QStringList lines;
         if (measured->band.empty())
-            lines << QStringLiteral("Measured, but the pulse carries no power to compare with.");
+            lines << tr("Measured, but the pulse carries no power to compare with.");
         else if (measured->valid())
-            lines << QStringLiteral("R and T from %1 to %2 cycles a step, the band the pulse carries; "
+            lines << tr("R and T from %1 to %2 cycles a step, the band the pulse carries; "
                                     "dashed: the grid's theory.")
                          .arg(measured->band.low, 0, 'g', 3)
                          .arg(measured->band.high, 0, 'g', 3);
         else
             // Shown, since it may still teach something, but never as if it
             // held: what is wrong comes first, in red.
-            lines << QStringLiteral("Not a valid spectrum: %1.")
-                         .arg(measured->truncated ? QStringLiteral("truncated, R and T had not settled")
-                                                  : QStringLiteral("R or T beyond what the line allows"));
+            lines << tr("Not a valid spectrum: %1.")
+                         .arg(measured->truncated ? tr("truncated, R and T had not settled")
+                                                  : tr("R or T beyond what the line allows"));
         for (const std::string& note : measurementNotes(*measured)) lines << QString::fromStdString(note);
         measureStatus->setText(lines.join(QLatin1Char('\n')));
         measureStatus->setStyleSheet(measured->valid() ? QString() : QStringLiteral("color: #a00000"));
@@ -1132,13 +1134,13 @@ void InstrumentsForm::plotSpectrum()
     const FrequencyBand band = measured->band;
     // The measurement broad and light, the theory thin and dark over it: where
     // they agree the dashes run along the middle of the broad line.
-    QLineSeries* R = addSeries(spectrumChart, QStringLiteral("R"), QColor(240, 140, 140), Qt::SolidLine, 4);
-    QLineSeries* T = addSeries(spectrumChart, QStringLiteral("T"), QColor(140, 170, 240), Qt::SolidLine, 4);
+    QLineSeries* R = addSeries(spectrumChart, tr("R"), QColor(240, 140, 140), Qt::SolidLine, 4);
+    QLineSeries* T = addSeries(spectrumChart, tr("T"), QColor(140, 170, 240), Qt::SolidLine, 4);
     QLineSeries* theoryR =
-        addSeries(spectrumChart, QStringLiteral("R theory"), QColor(150, 0, 0), Qt::DashLine, 1.2);
+        addSeries(spectrumChart, tr("R theory"), QColor(150, 0, 0), Qt::DashLine, 1.2);
     QLineSeries* theoryT =
-        addSeries(spectrumChart, QStringLiteral("T theory"), QColor(0, 30, 150), Qt::DashLine, 1.2);
-    QLineSeries* sum = addSeries(spectrumChart, QStringLiteral("R + T"), QColor(40, 40, 40), Qt::DotLine);
+        addSeries(spectrumChart, tr("T theory"), QColor(0, 30, 150), Qt::DashLine, 1.2);
+    QLineSeries* sum = addSeries(spectrumChart, tr("R + T"), QColor(40, 40, 40), Qt::DotLine);
     QList<QPointF> r, t, rTheory, tTheory, total;
     for (const SpectrumRow& row : measured->rows) {
         if (!band.contains(row.frequency)) continue;
@@ -1155,18 +1157,18 @@ void InstrumentsForm::plotSpectrum()
     sum->replace(total);
 
     auto* frequency = new QValueAxis;
-    frequency->setTitleText(QStringLiteral("frequency (cycles a time step)"));
+    frequency->setTitleText(tr("frequency (cycles a time step)"));
     frequency->setLabelFormat(QStringLiteral("%.3g"));
     frequency->setRange(band.low, band.high);
     auto* power = new QValueAxis;
-    power->setTitleText(QStringLiteral("power fraction"));
+    power->setTitleText(tr("power fraction"));
     power->setRange(0, 1.2);
     power->setTickCount(7);
     power->setLabelFormat(QStringLiteral("%.1f"));
     spectrumChart->addAxis(frequency, Qt::AlignBottom);
     spectrumChart->addAxis(power, Qt::AlignLeft);
     spectrumChart->addAxis(wavelengthAxis(band, measuredCourantFactor), Qt::AlignTop);
-    spectrumChart->setTitle(measured->valid() ? QString() : QStringLiteral("Not a valid spectrum: see the notes"));
+    spectrumChart->setTitle(measured->valid() ? QString() : tr("Not a valid spectrum: see the notes"));
     for (QLineSeries* series : {R, T, theoryR, theoryT, sum}) {
         series->attachAxis(frequency);
         series->attachAxis(power);
@@ -1174,7 +1176,7 @@ void InstrumentsForm::plotSpectrum()
     // A lossy structure's absorption beside them, the power the R + T line
     // falls short of 1 by.
     if (measured->lossy) {
-        QLineSeries* absorbed = addSeries(spectrumChart, QStringLiteral("A"), QColor(30, 140, 60), Qt::SolidLine, 2);
+        QLineSeries* absorbed = addSeries(spectrumChart, tr("A"), QColor(30, 140, 60), Qt::SolidLine, 2);
         QList<QPointF> a;
         for (const SpectrumRow& row : measured->rows)
             if (band.contains(row.frequency) && std::isfinite(row.A)) a.append({row.frequency, row.A});

@@ -21,7 +21,7 @@
 
 namespace {
 
-const QString caption = QStringLiteral("Export animation");
+QString caption() { return AnimationDialog::tr("Export animation"); }
 
 // The time one piece of the work may take between two looks at the events:
 // short enough that Cancel and the other windows answer at once.
@@ -107,8 +107,8 @@ void AnimationDialog::exportClicked()
 {
     if (job) return;
     const QString chosen = form.exportDialogs.chooseFile(
-        this, caption, QDir(form.exportDialogs.folder).filePath(QStringLiteral("animation.gif")),
-        QStringLiteral("GIF animations (*.gif);;MP4 videos (*.mp4);;WebP animations (*.webp)"));
+        this, caption(), QDir(form.exportDialogs.folder).filePath(QStringLiteral("animation.gif")),
+        tr("GIF animations (*.gif);;MP4 videos (*.mp4);;WebP animations (*.webp)"));
     if (chosen.isEmpty()) return;
     form.exportDialogs.folder = QFileInfo(chosen).absolutePath();
     startExport(chosen);
@@ -121,7 +121,7 @@ bool AnimationDialog::startExport(const QString& chosen)
     const std::string problem =
         format ? animationProblem(*format) : "the name ends in none of .gif, .mp4 and .webp";
     if (!problem.empty()) {
-        form.exportDialogs.reportFailure(this, caption, tr("Cannot write %1: %2").arg(chosen, QString::fromStdString(problem)));
+        form.exportDialogs.reportFailure(this, caption(), tr("Cannot write %1: %2").arg(chosen, QString::fromStdString(problem)));
         return false;
     }
     if (lastStepBox->value() < firstStepBox->value()) lastStepBox->setValue(firstStepBox->value());
@@ -155,7 +155,7 @@ void AnimationDialog::work()
     stop();
     if (!written.ok()) {
         resultLabel->setText(tr("Nothing written."));
-        form.exportDialogs.reportFailure(this, caption, QString::fromStdString(written.error));
+        form.exportDialogs.reportFailure(this, caption(), QString::fromStdString(written.error));
         return;
     }
     progressBar->setValue(progressBar->maximum());

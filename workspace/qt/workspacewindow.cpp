@@ -143,8 +143,8 @@ WorkspaceWindow::~WorkspaceWindow()
 
 QString WorkspaceWindow::titleFor(const QString& setupName, bool modified)
 {
-    return QStringLiteral("Tamsevo workspace - %1%2")
-        .arg(setupName.isEmpty() ? QStringLiteral("untitled") : printableTitle(setupName))
+    return tr("Tamsevo workspace - %1%2")
+        .arg(setupName.isEmpty() ? tr("untitled") : printableTitle(setupName))
         .arg(modified ? QStringLiteral("*") : QString());
 }
 
@@ -260,11 +260,11 @@ void WorkspaceWindow::buildActions()
         const char* text;
         double gain;
         Qt::Key key;
-    } gains[] = {{"gain1Action", "x1", 1, Qt::Key_1},
-                 {"gain2Action", "x2", 2, Qt::Key_2},
-                 {"gain5Action", "x5", 5, Qt::Key_5},
-                 {"gain10Action", "x10", 10, Qt::Key_0},
-                 {"gainAutoAction", "Automatic", 0, Qt::Key_A}};
+    } gains[] = {{"gain1Action", QT_TR_NOOP("x1"), 1, Qt::Key_1},
+                 {"gain2Action", QT_TR_NOOP("x2"), 2, Qt::Key_2},
+                 {"gain5Action", QT_TR_NOOP("x5"), 5, Qt::Key_5},
+                 {"gain10Action", QT_TR_NOOP("x10"), 10, Qt::Key_0},
+                 {"gainAutoAction", QT_TR_NOOP("Automatic"), 0, Qt::Key_A}};
     for (const auto& g : gains) {
         QAction* action = make(g.name, tr(g.text),
                                g.gain > 0 ? tr("Colours %1 as bright: x1 is the main window's").arg(g.text)
@@ -357,9 +357,9 @@ void WorkspaceWindow::buildDocks()
         const char* name;
         const char* title;
         QWidget* panel;
-    } panels[] = {{"sourceModesDock", "Source modes", instruments->sourceModesPanel()},
-                  {"probesDock", "Probes and traces", instruments->probesPanel()},
-                  {"spectrumDock", "Spectrum", instruments->spectrumPanel()}};
+    } panels[] = {{"sourceModesDock", QT_TR_NOOP("Source modes"), instruments->sourceModesPanel()},
+                  {"probesDock", QT_TR_NOOP("Probes and traces"), instruments->probesPanel()},
+                  {"spectrumDock", QT_TR_NOOP("Spectrum"), instruments->spectrumPanel()}};
     QDockWidget* first = nullptr;
     for (const auto& p : panels) {
         auto* dock = new QDockWidget(tr(p.title), this);
@@ -831,8 +831,8 @@ void WorkspaceWindow::chooseMatchedEnds()
 
 void WorkspaceWindow::exportLine()
 {
-    exportFile(windows.exportDialogs(), this, QStringLiteral("Export line"), QStringLiteral("line.csv"),
-               QStringLiteral("CSV files (*.csv);;All files (*)"),
+    exportFile(windows.exportDialogs(), this, tr("Export line"), QStringLiteral("line.csv"),
+               tr("CSV files (*.csv);;All files (*)"),
                [this](const std::string& path) { return writeCurrentLine(path, sim); });
 }
 
@@ -840,8 +840,8 @@ void WorkspaceWindow::exportFrame()
 {
     // Taken before the dialog covers the view.
     const QImage frame = stampedImage(lineView->grab().toImage(), windows.frameCaption());
-    exportFile(windows.exportDialogs(), this, QStringLiteral("Export frame"), QStringLiteral("frame.png"),
-               QStringLiteral("PNG images (*.png);;All files (*)"),
+    exportFile(windows.exportDialogs(), this, tr("Export frame"), QStringLiteral("frame.png"),
+               tr("PNG images (*.png);;All files (*)"),
                [&frame](const std::string& path) { return writePng(path, frame); });
 }
 
