@@ -16,7 +16,8 @@ public:
     bool install(const QLocale& locale, const QStringList& folders = programFolders());
 
     // Where the program's translations lie, as the examples do: under the
-    // program's prefix when installed, beside the program in the build tree.
+    // program's prefix when installed; in the build tree beside the program
+    // or, for the test programs a folder down, beside their folder.
     static QStringList programFolders();
 
 private:
