@@ -7,6 +7,9 @@
 
 bool Translators::install(const QLocale& locale, const QStringList& folders)
 {
+    // As gettext does, the C locale means the program's own texts, whatever
+    // LANGUAGE lists (Qt would take its languages).
+    if (locale.language() == QLocale::C) return false;
     if (qt.load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
                 QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(&qt);

@@ -12,7 +12,8 @@ class Translators {
 public:
     // The program's tamsevo_<language>.qm from the first of folders that
     // holds one for the locale, Qt's qtbase_<language>.qm from Qt's own
-    // folder. Returns whether the program's translation was installed.
+    // folder; none under the C locale. Returns whether the program's
+    // translation was installed.
     bool install(const QLocale& locale, const QStringList& folders = programFolders());
 
     // Where the program's translations lie, as the examples do: under the

@@ -3,8 +3,8 @@
 # workspace's title and menus read German (Alt+D opens the menu "Datei",
 # whose first entry opens the dialog "Aufbau öffnen"; Alt+F the menu
 # "Fenster", whose first entry shows the main window), while the main
-# window keeps its own title "Tamsevo". Under LANG=C the same workspace is
-# English. The program finds its translation beside itself, as installed
+# window keeps its own title "Tamsevo". Under LANG=C (whatever LANGUAGE
+# says) and LANG=en_US.UTF-8 the same workspace is English. The program finds its translation beside itself, as installed
 # under its prefix.
 #
 # Usage: german_menus.sh path-to-tamsevo
@@ -44,10 +44,15 @@ focus "$workspace"
 xdotool key ctrl+q
 ends_with_status_0 "Ctrl+Q (Beenden)"
 
-# The choice of the workspace at start is kept; English without a translation.
-LANG=C start_program --lab
-window_named "Tamsevo workspace - untitled" >/dev/null || fail "under LANG=C the workspace is not titled in English"
-kill "$app_pid"
-wait "$app_pid" 2>/dev/null || true
-app_pid=
+# The choice of the workspace at start is kept. English under C, even with
+# German first in LANGUAGE (which the C locale ignores, as gettext's does),
+# and under English, which has no translation.
+for environment in "LANG=C LANGUAGE=de" "LANG=en_US.UTF-8"; do
+    env $environment "$program" --lab >"$work/program.log" 2>&1 &
+    app_pid=$!
+    window_named "Tamsevo workspace - untitled" >/dev/null || fail "under $environment the workspace is not titled in English"
+    kill "$app_pid"
+    wait "$app_pid" 2>/dev/null || true
+    app_pid=
+done
 passed=true
