@@ -66,6 +66,10 @@
         <source>Cancelled: nothing written.</source>
         <translation>Abgebrochen: nichts geschrieben.</translation>
     </message>
+    <message>
+        <source>the name ends in none of .gif, .mp4 and .webp</source>
+        <translation>der Name endet auf keines von .gif, .mp4 und .webp</translation>
+    </message>
 </context>
 <context>
     <name>CheckedSpinBox</name>

@@ -119,7 +119,7 @@ bool AnimationDialog::startExport(const QString& chosen)
     const std::string name = chosen.toStdString();
     const std::optional<AnimationFormat> format = animationFormatOf(name);
     const std::string problem =
-        format ? animationProblem(*format) : "the name ends in none of .gif, .mp4 and .webp";
+        format ? animationProblem(*format) : tr("the name ends in none of .gif, .mp4 and .webp").toStdString();
     if (!problem.empty()) {
         form.exportDialogs.reportFailure(this, caption(), tr("Cannot write %1: %2").arg(chosen, QString::fromStdString(problem)));
         return false;

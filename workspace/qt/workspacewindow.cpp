@@ -476,7 +476,7 @@ void WorkspaceWindow::buildToolBar()
     runBar->addWidget(paceSlider);
     paceLabel = new QLabel(runBar);
     paceLabel->setObjectName(QStringLiteral("paceLabel"));
-    paceLabel->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("100000 steps/s ")));
+    paceLabel->setMinimumWidth(fontMetrics().horizontalAdvance(tr("%1 steps/s").arg(100000) + QLatin1Char(' ')));
     runBar->addWidget(paceLabel);
     runBar->addAction(flatOutAction);
     runBar->addSeparator();
