@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "lab/outputfile.h"
+#include "files/outputfile.h"
 #include "lab/qt/commandline.h"
 #include "model/labmodel.h"
 #include "platform/qt/qtwindowsystem.h"

@@ -7,10 +7,10 @@
 #include <cstring>
 #include <iostream>
 
-#include "lab/batch.h"
-#include "lab/outputfile.h"
-#include "lab/runner.h"
-#include "lab/runneroptions.h"
+#include "runner/batch.h"
+#include "files/outputfile.h"
+#include "runner/runner.h"
+#include "runner/runneroptions.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "lab/batch.h"
+#include "runner/batch.h"
 #include "support/check.h"
 
 namespace {

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "lab/csvwriter.h"
+#include "files/csvwriter.h"
 #include "support/check.h"
 
 namespace {

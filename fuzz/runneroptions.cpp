@@ -17,7 +17,7 @@
 #include <variant>
 #include <vector>
 
-#include "lab/runneroptions.h"
+#include "runner/runneroptions.h"
 #include "platform/conversions.h"
 #include "support/check.h"
 

@@ -10,7 +10,7 @@
 #include <variant>
 #include <vector>
 
-#include "lab/csvwriter.h"
+#include "files/csvwriter.h"
 #include "python/bindings.h"
 #include "setups/setupfile.h"
 #include "setups/setupline.h"

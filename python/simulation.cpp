@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "lab/csvwriter.h"
+#include "files/csvwriter.h"
 #include "lab/measurement.h"
 #include "lab/probes.h"
-#include "lab/runnerline.h"
-#include "lab/runnersetup.h"
+#include "runner/runnerline.h"
+#include "runner/runnersetup.h"
 #include "python/bindings.h"
 #include "setups/setupline.h"
 

@@ -18,8 +18,8 @@
 
 #include "lab/measurement.h"
 #include "lab/probes.h"
-#include "lab/runner.h"
-#include "lab/runneroptions.h"
+#include "runner/runner.h"
+#include "runner/runneroptions.h"
 #include "platform/windowsystem.h"
 #include "run/runloop.h"
 #include "run/simulation.h"

@@ -12,7 +12,7 @@
 #include <chrono>
 #include <cstdio>
 
-#include "lab/csvwriter.h"
+#include "files/csvwriter.h"
 #include "model/labmodel.h"
 #include "platform/qt/qtwindowsystem.h"
 #include "run/simulation.h"

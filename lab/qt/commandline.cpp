@@ -1,6 +1,6 @@
 #include "lab/qt/commandline.h"
 
-#include "lab/optiontext.h"
+#include "files/optiontext.h"
 #include "run/runloop.h"
 
 namespace {

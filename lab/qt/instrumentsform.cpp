@@ -30,7 +30,7 @@
 #include <cmath>
 #include <limits>
 
-#include "lab/csvwriter.h"
+#include "files/csvwriter.h"
 #include "lab/gridtheory.h"
 #include "lab/qt/checkedspinbox.h"
 

@@ -15,7 +15,7 @@
 #include <system_error>
 #include <vector>
 
-#include "lab/optiontext.h"
+#include "files/optiontext.h"
 #include "platform/qt/plaintextbox.h"
 #include "setups/qt/setupactions.h"
 #include "views/qt/mainform.h"

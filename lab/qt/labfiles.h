@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "lab/csvwriter.h"
+#include "files/csvwriter.h"
 #include "run/simulation.h"
 #include "views/animationframe.h"
 

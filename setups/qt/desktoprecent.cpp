@@ -9,7 +9,7 @@
 #include <QStandardPaths>
 #include <memory>
 
-#include "lab/outputfile.h"
+#include "files/outputfile.h"
 
 namespace {
 

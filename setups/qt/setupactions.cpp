@@ -29,7 +29,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "lab/csvwriter.h"
+#include "files/csvwriter.h"
 #include "lab/qt/instrumentsform.h"
 #include "materials/qt/materialdesignform.h"
 #include "materials/strip.h"

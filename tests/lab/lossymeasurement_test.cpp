@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "lab/csvwriter.h"
+#include "files/csvwriter.h"
 #include "lab/measurement.h"
 #include "source/synthesis.h"
 

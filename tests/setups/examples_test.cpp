@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "lab/runner.h"
-#include "lab/runneroptions.h"
+#include "runner/runner.h"
+#include "runner/runneroptions.h"
 #include "setups/setupfile.h"
 
 // Each example's description makes a claim; the runner on the example file

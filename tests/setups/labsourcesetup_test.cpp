@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "lab/runneroptions.h"
-#include "lab/runnersetup.h"
+#include "runner/runneroptions.h"
+#include "runner/runnersetup.h"
 #include "run/runloop.h"
 #include "run/simulation.h"
 #include "setups/setupfile.h"

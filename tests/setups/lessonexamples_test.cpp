@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "lab/runner.h"
-#include "lab/runneroptions.h"
+#include "runner/runner.h"
+#include "runner/runneroptions.h"
 #include "setups/setupfile.h"
 
 // What each example says is there to watch, measured through the runner on

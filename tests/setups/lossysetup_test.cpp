@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "lab/runneroptions.h"
-#include "lab/runnersetup.h"
+#include "runner/runneroptions.h"
+#include "runner/runnersetup.h"
 #include "setups/setupfile.h"
 #include "setups/setupline.h"
 

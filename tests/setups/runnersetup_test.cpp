@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "lab/runner.h"
-#include "lab/runneroptions.h"
+#include "runner/runner.h"
+#include "runner/runneroptions.h"
 #include "setups/setupfile.h"
 #include "support/temporaryfolder.h"
 

@@ -14,8 +14,10 @@ declare -A below=(
     [setups]="engine platform source views materials run"
     [lab]="engine platform source views materials run setups"
     [model]="engine platform source views materials run setups lab"
-    [workspace]="engine platform source views materials parameters run setups lab model"
-    [python]="engine platform source views materials run setups lab"
+    [files]="engine platform source views materials run setups lab"
+    [runner]="engine platform source views materials run setups lab model files"
+    [workspace]="engine platform source views materials parameters run setups lab model files runner"
+    [python]="engine platform source views materials run setups lab model files runner"
 )
 status=0
 for unit in "${!below[@]}"; do

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "lab/csvwriter.h"
-#include "lab/runner.h"
-#include "lab/runneroptions.h"
+#include "files/csvwriter.h"
+#include "runner/runner.h"
+#include "runner/runneroptions.h"
 #include "run/simulation.h"
 
 // The line file a simulation's line gives, as the runner's --line writes it,

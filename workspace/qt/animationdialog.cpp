@@ -14,7 +14,7 @@
 #include <QVBoxLayout>
 #include <limits>
 
-#include "lab/animation.h"
+#include "files/animation.h"
 #include "lab/qt/labfiles.h"
 #include "setups/qt/setupactions.h"
 #include "views/qt/mainform.h"

@@ -31,7 +31,7 @@
 #include "engine/boundaries.h"
 #include "lab/qt/instrumentsform.h"
 #include "lab/qt/labfiles.h"
-#include "lab/runneroptions.h"
+#include "runner/runneroptions.h"
 #include "materials/strip.h"
 #include "platform/conversions.h"
 #include "platform/nullsurface.h"

@@ -31,7 +31,7 @@
 #include <string>
 #include <vector>
 
-#include "lab/csvwriter.h"
+#include "files/csvwriter.h"
 #include "lab/gridtheory.h"
 #include "lab/measurement.h"
 #include "lab/probes.h"

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "lab/csvwriter.h"
+#include "files/csvwriter.h"
 #include "lab/qt/instrumentsform.h"
 #include "materials/qt/materialdesignform.h"
 #include "model/labmodel.h"

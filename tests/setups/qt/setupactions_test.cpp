@@ -19,10 +19,10 @@
 #include <utility>
 #include <vector>
 
-#include "lab/csvwriter.h"
+#include "files/csvwriter.h"
 #include "lab/qt/instrumentsform.h"
-#include "lab/runner.h"
-#include "lab/runneroptions.h"
+#include "runner/runner.h"
+#include "runner/runneroptions.h"
 #include "materials/qt/materialdesignform.h"
 #include "setups/qt/setupactions.h"
 #include "setups/setupfile.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "lab/csvwriter.h"
+#include "files/csvwriter.h"
 #include "lab/qt/instrumentsform.h"
 #include "lab/qt/probemarkers.h"
 #include "materials/qt/materialdesignform.h"

@@ -16,7 +16,7 @@
 #include <memory>
 #include <vector>
 
-#include "lab/animation.h"
+#include "files/animation.h"
 #include "platform/qt/picturebox.h"
 #include "setups/qt/setupactions.h"
 #include "support/qt/labprogram.h"

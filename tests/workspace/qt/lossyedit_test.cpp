@@ -16,9 +16,9 @@
 #include <utility>
 #include <vector>
 
-#include "lab/csvwriter.h"
-#include "lab/runner.h"
-#include "lab/runneroptions.h"
+#include "files/csvwriter.h"
+#include "runner/runner.h"
+#include "runner/runneroptions.h"
 #include "model/labmodel.h"
 #include "setups/qt/setupactions.h"
 #include "setups/setupfile.h"

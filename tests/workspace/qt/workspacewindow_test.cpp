@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "lab/csvwriter.h"
+#include "files/csvwriter.h"
 #include "lab/qt/instrumentsform.h"
 #include "setups/qt/setupactions.h"
 #include "support/qt/labprogram.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/grid.h"
-#include "lab/outputfile.h"
+#include "files/outputfile.h"
 #include "run/runloop.h"
 #include "run/simulation.h"
 

@@ -1,4 +1,4 @@
-#include "lab/animation.h"
+#include "files/animation.h"
 
 #include <fcntl.h>
 #include <gif_lib.h>

@@ -1,4 +1,4 @@
-#include "lab/csvwriter.h"
+#include "files/csvwriter.h"
 
 #include <charconv>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "lab/optiontext.h"
+#include "files/optiontext.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "lab/outputfile.h"
+#include "files/outputfile.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -22,7 +22,7 @@
 #include <system_error>
 #include <vector>
 
-#include "lab/optiontext.h"
+#include "files/optiontext.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <limits>
 #include <string>
 
-#include "lab/optiontext.h"
+#include "files/optiontext.h"
 
 namespace {
 

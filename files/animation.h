@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "lab/outputfile.h"
+#include "files/outputfile.h"
 #include "run/simulation.h"
 #include "views/animationframe.h"
 

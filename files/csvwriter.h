@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "lab/outputfile.h"
+#include "files/outputfile.h"
 #include "lab/reflectance.h"
 
 // The lab's files, shared by the program and the headless runner, written by

@@ -5,7 +5,7 @@
 
 #include "lab/probes.h"
 #include "lab/reflectance.h"
-#include "lab/runneroptions.h"
+#include "runner/runneroptions.h"
 
 // What a run measured, for a caller that gathers runs (a batch): set when
 // the run took its steps.

@@ -1,8 +1,8 @@
-#include "lab/runnerline.h"
+#include "runner/runnerline.h"
 
 #include <algorithm>
 
-#include "lab/runnersetup.h"
+#include "runner/runnersetup.h"
 #include "setups/setupline.h"
 
 // The options become the setup they describe, which goes on the line by the

@@ -1,4 +1,4 @@
-#include "lab/optiontext.h"
+#include "files/optiontext.h"
 
 #include <charconv>
 #include <limits>

@@ -17,11 +17,11 @@
 #include <string>
 #include <vector>
 
-#include "lab/csvwriter.h"
+#include "files/csvwriter.h"
 #include "lab/measurement.h"
 #include "lab/probes.h"
-#include "lab/runner.h"
-#include "lab/runneroptions.h"
+#include "runner/runner.h"
+#include "runner/runneroptions.h"
 #include "materials/strip.h"
 #include "platform/recordingsurface.h"
 #include "run/runloop.h"

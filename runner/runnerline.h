@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "lab/runneroptions.h"
+#include "runner/runneroptions.h"
 #include "platform/windowsystem.h"
 #include "run/runloop.h"
 #include "run/simulation.h"

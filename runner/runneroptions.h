@@ -58,7 +58,7 @@ struct SpectrumSteps {
 };
 
 // A batch of setups (--batch LIST --out DIR), or the gathering of one run
-// as separate tasks (--gather DIR); see lab/batch.h. Its outputs are plain
+// as separate tasks (--gather DIR); see runner/batch.h. Its outputs are plain
 // names, made in each setup's folder under DIR; the checks that depend on
 // a setup (a spectrum's probes, a trace's) are made for each setup.
 struct RunnerBatch {

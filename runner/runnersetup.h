@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lab/runneroptions.h"
+#include "runner/runneroptions.h"
 #include "setups/setup.h"
 
 // A setup file and the runner's command line, both ways, so that a setup

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "lab/animation.h"
+#include "files/animation.h"
 #include "platform/rastersurface.h"
 #include "run/initialize.h"
 #include "run/simulation.h"

@@ -1,4 +1,4 @@
-#include "lab/runneroptions.h"
+#include "runner/runneroptions.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -6,10 +6,10 @@
 #include <limits>
 
 #include "engine/boundaries.h"
-#include "lab/animation.h"
-#include "lab/optiontext.h"
-#include "lab/outputfile.h"
-#include "lab/runnersetup.h"
+#include "files/animation.h"
+#include "files/optiontext.h"
+#include "files/outputfile.h"
+#include "runner/runnersetup.h"
 #include "platform/conversions.h"
 #include "setups/setupfile.h"
 #include "setups/setupline.h"

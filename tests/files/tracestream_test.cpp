@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "lab/csvwriter.h"
+#include "files/csvwriter.h"
 #include "lab/probes.h"
-#include "lab/tracestream.h"
+#include "files/tracestream.h"
 #include "platform/windowsystem.h"
 #include "run/runloop.h"
 #include "run/simulation.h"

@@ -1,4 +1,4 @@
-#include "lab/batch.h"
+#include "runner/batch.h"
 
 #include <fcntl.h>
 #include <sched.h>
@@ -22,9 +22,9 @@
 #include <system_error>
 #include <thread>
 
-#include "lab/csvwriter.h"
-#include "lab/optiontext.h"
-#include "lab/outputfile.h"
+#include "files/csvwriter.h"
+#include "files/optiontext.h"
+#include "files/outputfile.h"
 
 namespace {
 

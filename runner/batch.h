@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "lab/runner.h"
-#include "lab/runneroptions.h"
+#include "runner/runner.h"
+#include "runner/runneroptions.h"
 
 // tamsevo-run's batches: every setup file a LIST names, run as
 // "--setup FILE" followed by the command line's other options, on threads of

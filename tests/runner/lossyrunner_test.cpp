@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "lab/runner.h"
-#include "lab/runneroptions.h"
+#include "runner/runner.h"
+#include "runner/runneroptions.h"
 #include "support/temporaryfolder.h"
 
 // The runner with losses that are none: a conductivity of 0, a metal of no

@@ -6,7 +6,7 @@
 #include <variant>
 #include <vector>
 
-#include "lab/runneroptions.h"
+#include "runner/runneroptions.h"
 
 namespace {
 

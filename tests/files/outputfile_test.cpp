@@ -25,9 +25,9 @@
 #include <thread>
 #include <vector>
 
-#include "lab/csvwriter.h"
-#include "lab/outputfile.h"
-#include "lab/runneroptions.h"
+#include "files/csvwriter.h"
+#include "files/outputfile.h"
+#include "runner/runneroptions.h"
 #include "support/temporaryfolder.h"
 
 extern char** environ;

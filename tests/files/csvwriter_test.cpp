@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "lab/csvwriter.h"
+#include "files/csvwriter.h"
 #include "support/temporaryfolder.h"
 
 namespace {

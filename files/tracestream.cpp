@@ -1,10 +1,10 @@
-#include "lab/tracestream.h"
+#include "files/tracestream.h"
 
 #include <algorithm>
 #include <charconv>
 #include <utility>
 
-#include "lab/csvwriter.h"
+#include "files/csvwriter.h"
 
 namespace {
 // Enough that handing a block over costs nothing beside its rows.

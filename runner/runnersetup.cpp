@@ -1,4 +1,4 @@
-#include "lab/runnersetup.h"
+#include "runner/runnersetup.h"
 
 #include <type_traits>
 #include <variant>

@@ -1,4 +1,4 @@
-#include "lab/runner.h"
+#include "runner/runner.h"
 
 #include <algorithm>
 #include <chrono>
@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "lab/animation.h"
-#include "lab/csvwriter.h"
+#include "files/animation.h"
+#include "files/csvwriter.h"
 #include "lab/energytext.h"
 #include "lab/measurement.h"
 #include "lab/probes.h"
-#include "lab/runnerline.h"
-#include "lab/runnersetup.h"
-#include "lab/tracestream.h"
+#include "runner/runnerline.h"
+#include "runner/runnersetup.h"
+#include "files/tracestream.h"
 #include "run/runloop.h"
 #include "run/simulation.h"
 #include "setups/setupfile.h"

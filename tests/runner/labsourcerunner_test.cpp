@@ -9,9 +9,9 @@
 
 #include "lab/labspectrum.h"
 #include "lab/probes.h"
-#include "lab/runner.h"
-#include "lab/runnerline.h"
-#include "lab/runneroptions.h"
+#include "runner/runner.h"
+#include "runner/runnerline.h"
+#include "runner/runneroptions.h"
 #include "run/runloop.h"
 #include "support/temporaryfolder.h"
 #include "views/mainformport.h"

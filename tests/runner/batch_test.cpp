@@ -14,9 +14,9 @@
 #include <thread>
 #include <vector>
 
-#include "lab/batch.h"
-#include "lab/csvwriter.h"
-#include "lab/runneroptions.h"
+#include "runner/batch.h"
+#include "files/csvwriter.h"
+#include "runner/runneroptions.h"
 #include "setups/setupfile.h"
 #include "support/temporaryfolder.h"
 
