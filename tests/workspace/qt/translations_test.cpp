@@ -143,6 +143,18 @@ public:
         return texts;
     }
 
+    // The workspace's animation dialog and Qt's standard buttons, as the
+    // program's message boxes show them.
+    Texts dialogTexts()
+    {
+        AnimationDialog dialog(program.form, workspace.get());
+        Texts texts = textsOf(&dialog);
+        QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Save |
+                                 QDialogButtonBox::Discard | QDialogButtonBox::Yes | QDialogButtonBox::No);
+        for (const auto& [key, text] : textsOf(&buttons)) texts["buttons/" + key] = text;
+        return texts;
+    }
+
     Language language;
     QTemporaryDir folder;
     LabProgram<ScriptedWindowSystem> program;
@@ -243,10 +255,12 @@ TEST(Translations, UnderCAndEnglishEveryTextIsTheProgramsOwn)
 {
     Texts workspace;
     Texts described;
+    Texts dialogs;
     {
         Program untranslated(std::nullopt);
         workspace = textsOf(untranslated.workspace.get());
         described = untranslated.describedTexts();
+        dialogs = untranslated.dialogTexts();
     }
     ASSERT_EQ(workspace.at("title"), "Tamsevo workspace - untitled");
     const struct {
@@ -263,6 +277,7 @@ TEST(Translations, UnderCAndEnglishEveryTextIsTheProgramsOwn)
         for (const auto& [key, text] : workspace)
             EXPECT_EQ(shown.count(key) ? shown.at(key) : "(none)", text) << row.name << ": " << key;
         EXPECT_EQ(program.describedTexts(), described) << row.name;
+        EXPECT_EQ(program.dialogTexts(), dialogs) << row.name;
     }
 }
 
