@@ -238,7 +238,7 @@
     </message>
     <message>
         <source>No probe yet: add one by its cell, or with Probe here in the field view&apos;s right-button menu.</source>
-        <translation>Noch keine Sonde: Fügen Sie eine über ihre Zelle hinzu, oder mit „Hier messen“ im Menü der rechten Maustaste der Feldansicht.</translation>
+        <translation>Noch keine Sonde: Fügen Sie eine über ihre Zelle hinzu, oder mit „Sonde hier“ im Menü der rechten Maustaste der Feldansicht.</translation>
     </message>
     <message>
         <source>Spectrum</source>
@@ -468,7 +468,7 @@
     </message>
     <message>
         <source>The dielectric constant, 0 to 15. Drag to choose cells, then give them a constant from the box on the toolbar.</source>
-        <translation>Die Dielektrizitätskonstante, 0 bis 15. Ziehen Sie, um Zellen zu wählen, und geben Sie ihnen dann eine Konstante aus dem Feld der Werkzeugleiste.</translation>
+        <translation>Die Dielektrizitätskonstante, 0 bis 15. Ziehen Sie, um Zellen zu wählen, und geben Sie ihnen dann eine Konstante aus dem Eingabefeld der Werkzeugleiste.</translation>
     </message>
     <message>
         <source>What field each colour means at the gain chosen.</source>
@@ -483,7 +483,7 @@
     </message>
     <message>
         <source>Probe here</source>
-        <translation>Hier messen</translation>
+        <translation>Sonde hier</translation>
     </message>
     <message>
         <source>Single step</source>
@@ -511,11 +511,11 @@
     </message>
     <message>
         <source>Right button: Instruments, Probe here, Single step, Export...</source>
-        <translation>Rechte Maustaste: Instrumente, Hier messen, Einzelschritt, Exportieren...</translation>
+        <translation>Rechte Maustaste: Instrumente, Sonde hier, Einzelschritt, Exportieren...</translation>
     </message>
     <message>
         <source>Probe here (cell %1)</source>
-        <translation>Hier messen (Zelle %1)</translation>
+        <translation>Sonde hier (Zelle %1)</translation>
     </message>
     <message>
         <source>: %1 probes already</source>
@@ -677,7 +677,7 @@
     </message>
     <message>
         <source>The setup&apos;s spectrum asks for %1 steps; Instruments&apos; steps box takes %2 to %3 (the most that the measured lines of this setup hold), so it holds %4.</source>
-        <translation>Das Spektrum des Aufbaus verlangt %1 Schritte; das Schrittfeld der Instrumente nimmt %2 bis %3 (das Meiste, was die gemessenen Leitungen dieses Aufbaus fassen), also hält es %4.</translation>
+        <translation>Das Spektrum des Aufbaus verlangt %1 Schritte; das Eingabefeld der Schritte in den Instrumenten nimmt %2 bis %3 (das Meiste, was die gemessenen Leitungen dieses Aufbaus fassen), also hält es %4.</translation>
     </message>
     <message>
         <source>Open setup</source>
@@ -780,7 +780,7 @@
     </message>
     <message>
         <source>Run the number of steps in the box, then stop</source>
-        <translation>Die Zahl der Schritte im Feld laufen, dann anhalten</translation>
+        <translation>Die Zahl der Schritte im Eingabefeld laufen, dann anhalten</translation>
     </message>
     <message>
         <source>Flat out</source>
@@ -836,7 +836,7 @@
     </message>
     <message>
         <source>Give the cells dragged on the profile the constant in the box</source>
-        <translation>Den auf dem Profil gezogenen Zellen die Konstante im Feld geben</translation>
+        <translation>Den auf dem Profil gezogenen Zellen die Konstante im Eingabefeld geben</translation>
     </message>
     <message>
         <source>Apply conductivity</source>
@@ -844,7 +844,7 @@
     </message>
     <message>
         <source>Give the cells dragged on the profile the conductivity in the box</source>
-        <translation>Den auf dem Profil gezogenen Zellen die Leitfähigkeit im Feld geben</translation>
+        <translation>Den auf dem Profil gezogenen Zellen die Leitfähigkeit im Eingabefeld geben</translation>
     </message>
     <message>
         <source>Matched ends...</source>
@@ -1016,7 +1016,7 @@
     </message>
     <message>
         <source>Show or hide the panel &quot;%1&quot;</source>
-        <translation>Das Feld „%1“ zeigen oder verbergen</translation>
+        <translation>Den Bereich „%1“ zeigen oder verbergen</translation>
     </message>
     <message>
         <source>&amp;File</source>
@@ -1044,7 +1044,7 @@
     </message>
     <message>
         <source>Panels</source>
-        <translation>Felder</translation>
+        <translation>Bereiche</translation>
     </message>
     <message>
         <source>&amp;Windows</source>
@@ -1200,7 +1200,7 @@
     </message>
     <message>
         <source>&lt;h3&gt;The workspace&lt;/h3&gt;&lt;p&gt;&lt;b&gt;The field view&lt;/b&gt; shows the line of cells from left to right. Each column&apos;s colour is the electric field ex there: black is no field, red a positive field, blue a negative one, brighter as it grows, turning to yellow or cyan beyond the level. The legend under the view shows which field each colour means. Where several cells share a column, the strongest of them gives the colour, so no pulse is lost.&lt;/p&gt;&lt;p&gt;&lt;b&gt;The yellow curve&lt;/b&gt; over the colours is the magnetic field hy, on -2 to 2.&lt;/p&gt;&lt;p&gt;&lt;b&gt;The profile&lt;/b&gt; under it is the dielectric constant of each cell, 0 at the bottom to 15 at the top. Drag on it to choose cells, type a constant from 1 to 15 in the box on the toolbar and press Apply (or Return). The conductivity box beside it gives them a loss, G = sigma dt / eps0 from 0 (none), with Apply conductivity; Setup &gt; Matched ends... sets the cells of each absorbing end&apos;s matched layer.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Gain&lt;/b&gt; (View menu, Alt+1, 2, 5, 0, A) makes weak fields visible: x1 shows the colours of the main window, x2, x5 and x10 saturate at a half, a fifth and a tenth of that, and Automatic follows the strongest field in view.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Run&lt;/b&gt;: Space starts and stops, &quot;.&quot; takes one step, Run N takes the steps in the box, the pace slider sets steps a second (right end: flat out). The wheel zooms about the pointer; Ctrl+0 shows the whole line.&lt;/p&gt;&lt;p&gt;The status bar reads the cell under the pointer, the step count, the main window&apos;s time label and the Wave Generator&apos;s clock (steps times its time step).&lt;/p&gt;</source>
-        <translation>&lt;h3&gt;Der Arbeitsbereich&lt;/h3&gt;&lt;p&gt;&lt;b&gt;Die Feldansicht&lt;/b&gt; zeigt die Leitung der Zellen von links nach rechts. Die Farbe jeder Spalte ist das elektrische Feld ex dort: Schwarz ist kein Feld, Rot ein positives Feld, Blau ein negatives, heller, je stärker es wird, jenseits der Stufe in Gelb oder Cyan übergehend. Die Legende unter der Ansicht zeigt, welches Feld jede Farbe bedeutet. Wo sich mehrere Zellen eine Spalte teilen, gibt die stärkste von ihnen die Farbe, sodass kein Puls verloren geht.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Die gelbe Kurve&lt;/b&gt; über den Farben ist das magnetische Feld hy, auf -2 bis 2.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Das Profil&lt;/b&gt; darunter ist die Dielektrizitätskonstante jeder Zelle, 0 unten bis 15 oben. Ziehen Sie darauf, um Zellen zu wählen, geben Sie eine Konstante von 1 bis 15 in das Feld der Werkzeugleiste ein und drücken Sie Anwenden (oder die Eingabetaste). Das Leitfähigkeitsfeld daneben gibt ihnen einen Verlust, G = sigma dt / eps0 ab 0 (keiner), mit Leitfähigkeit anwenden; Aufbau &gt; Angepasste Enden... legt die Zellen der angepassten Schicht jedes absorbierenden Endes fest.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Verstärkung&lt;/b&gt; (Menü Ansicht, Alt+1, 2, 5, 0, A) macht schwache Felder sichtbar: x1 zeigt die Farben des Hauptfensters, x2, x5 und x10 sättigen bei einer Hälfte, einem Fünftel und einem Zehntel davon, und Automatisch folgt dem stärksten Feld in der Ansicht.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Lauf&lt;/b&gt;: Leertaste startet und hält an, „.“ macht einen Schritt, N laufen macht die Schritte im Feld, der Tempo-Regler stellt die Schritte je Sekunde ein (rechtes Ende: Vollgas). Das Mausrad zoomt um den Zeiger; Strg+0 zeigt die ganze Leitung.&lt;/p&gt;&lt;p&gt;Die Statusleiste zeigt die Zelle unter dem Zeiger, die Schrittzahl, die Zeitanzeige des Hauptfensters und die Uhr des Wave Generator (Schritte mal sein Zeitschritt).&lt;/p&gt;</translation>
+        <translation>&lt;h3&gt;Der Arbeitsbereich&lt;/h3&gt;&lt;p&gt;&lt;b&gt;Die Feldansicht&lt;/b&gt; zeigt die Leitung der Zellen von links nach rechts. Die Farbe jeder Spalte ist das elektrische Feld ex dort: Schwarz ist kein Feld, Rot ein positives Feld, Blau ein negatives, heller, je stärker es wird, jenseits der Stufe in Gelb oder Cyan übergehend. Die Legende unter der Ansicht zeigt, welches Feld jede Farbe bedeutet. Wo sich mehrere Zellen eine Spalte teilen, gibt die stärkste von ihnen die Farbe, sodass kein Puls verloren geht.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Die gelbe Kurve&lt;/b&gt; über den Farben ist das magnetische Feld hy, auf -2 bis 2.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Das Profil&lt;/b&gt; darunter ist die Dielektrizitätskonstante jeder Zelle, 0 unten bis 15 oben. Ziehen Sie darauf, um Zellen zu wählen, geben Sie eine Konstante von 1 bis 15 in das Eingabefeld der Werkzeugleiste ein und drücken Sie Anwenden (oder die Eingabetaste). Das Eingabefeld der Leitfähigkeit daneben gibt ihnen einen Verlust, G = sigma dt / eps0 ab 0 (keiner), mit Leitfähigkeit anwenden; Aufbau &gt; Angepasste Enden... legt die Zellen der angepassten Schicht jedes absorbierenden Endes fest.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Verstärkung&lt;/b&gt; (Menü Ansicht, Alt+1, 2, 5, 0, A) macht schwache Felder sichtbar: x1 zeigt die Farben des Hauptfensters, x2, x5 und x10 sättigen bei einer Hälfte, einem Fünftel und einem Zehntel davon, und Automatisch folgt dem stärksten Feld in der Ansicht.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Lauf&lt;/b&gt;: Leertaste startet und hält an, „.“ macht einen Schritt, „N laufen“ macht die Schritte im Eingabefeld, der Tempo-Regler stellt die Schritte je Sekunde ein (rechtes Ende: Vollgas). Das Mausrad zoomt um den Zeiger; Strg+0 zeigt die ganze Leitung.&lt;/p&gt;&lt;p&gt;Die Statusleiste zeigt die Zelle unter dem Zeiger, die Schrittzahl, die Zeitanzeige des Hauptfensters und die Uhr des Wave Generator (Schritte mal sein Zeitschritt).&lt;/p&gt;</translation>
     </message>
     <message>
         <source>Tamsevo workspace guide</source>
