@@ -908,7 +908,7 @@
     </message>
     <message>
         <source>Zoom in</source>
-        <translation>Vergrößern</translation>
+        <translation>Größer</translation>
     </message>
     <message>
         <source>Show half as many cells</source>
@@ -916,7 +916,7 @@
     </message>
     <message>
         <source>Zoom out</source>
-        <translation>Verkleinern</translation>
+        <translation>Kleiner</translation>
     </message>
     <message>
         <source>Show twice as many cells</source>
@@ -924,7 +924,7 @@
     </message>
     <message>
         <source>Whole line</source>
-        <translation>Ganze Leitung</translation>
+        <translation>Alle Zellen</translation>
     </message>
     <message>
         <source>Show every cell of the line</source>
@@ -932,7 +932,7 @@
     </message>
     <message>
         <source>Main window&apos;s cells</source>
-        <translation>Zellen des Hauptfensters</translation>
+        <translation>Wie Hauptfenster</translation>
     </message>
     <message>
         <source>Show the 901 cells the main window&apos;s field view shows</source>

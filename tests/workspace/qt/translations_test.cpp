@@ -190,7 +190,7 @@ TEST(Translations, UnderGermanTheWorkspacesMenusAndActionsAreGerman)
     } rows[] = {
         {"step", workspace.stepAction, "Schritt"},
         {"quit", workspace.quitAction, "Beenden"},
-        {"zoom in", workspace.zoomInAction, "Vergrößern"},
+        {"zoom in", workspace.zoomInAction, "Größer"},
         {"matched ends", workspace.matchedEndsAction, "Angepasste Enden..."},
         {"open setup", program.form().setupActions()->openAction, "Aufbau öffnen..."},
         {"undo", program.form().setupActions()->undoAction, "Rückgängig"},
