@@ -7,7 +7,7 @@
 namespace {
 
 // The changes after which a spectrum no longer describes the line.
-constexpr unsigned measuredChanges = profileChange | endsChange | waveChange | setupOpened;
+constexpr unsigned measuredChanges = profileChange | endsChange | waveChange | setupOpened | labSourceChange;
 
 } // namespace
 
@@ -122,6 +122,20 @@ void LabModel::setSourceModes(SourcePlay play, SourceInjection injection)
     sim.source.play = play;
     sim.source.injection = injection;
     tell(sourceModesChange);
+}
+
+// A line not yet set up has no factor of its own: it will get the
+// program's, as the runner's line has.
+float LabModel::labCourantFactor() const { return sim.line.courantFactor > 0 ? sim.line.courantFactor : 0.5f; }
+
+bool LabModel::setLabSource(const LabSource& source)
+{
+    if (!labSourceProblem(source, labCourantFactor()).empty()) return false;
+    if (source == sim.source.lab) return true;
+    sim.source.lab = source;
+    sim.source.labStep = 0;
+    tell(labSourceChange);
+    return true;
 }
 
 void LabModel::setWave(const WaveSettings& settings)

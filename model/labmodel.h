@@ -33,6 +33,7 @@ enum LabChange : unsigned {
     fieldsChange = 1u << 13,     // the fields and the step count cleared or given back (Reset, Undo)
     historyChange = 1u << 14,    // what Undo and Redo would do
     spectrumSettingsChange = 1u << 15, // the spectrum's probes or steps
+    labSourceChange = 1u << 16,  // the lab's own source (tone burst, sine) chosen, changed or dropped
 };
 
 // Told of every change to the lab model, with what it touched.
@@ -112,6 +113,15 @@ public:
 
     // The source's modes, as Instruments sets them.
     void setSourceModes(SourcePlay play, SourceInjection injection);
+
+    // The lab's own source in the table's place, kind none for the table.
+    // A source set starts its own count from 0, so that a burst chosen
+    // mid-run plays from its start; one labSourceProblem refuses is not
+    // set, and false says so.
+    const LabSource& labSource() const { return sim.source.lab; }
+    bool setLabSource(const LabSource& source);
+    // The Courant factor a lab source is checked against.
+    float labCourantFactor() const;
 
     // The Wave Generator's boxes as they hold them now, or as a setup left
     // them while the window was closed.

@@ -62,9 +62,7 @@ int cell(const std::string& option, const std::string& text)
 // from 1 to 15.
 std::string dielectricText(const std::string& option, const std::string& text)
 {
-    numberText(option, "V", text);
-    const double v = Val(text);
-    if (v < 1 || v > 15) refuse(option, "V " + quoted(text) + " is not from 1 to 15");
+    if (const std::string why = dielectricValueRefusal(text); !why.empty()) refuse(option, why);
     return text;
 }
 
@@ -702,6 +700,14 @@ A batch's status is 0 when every setup's run gave 0; 1 when any setup could
 not be run or written (its row in summary.csv says which); otherwise 3 when a
 spectrum is not valid; 2 as above, for the batch's own command line and LIST.
 )";
+}
+
+std::string dielectricValueRefusal(const std::string& text)
+{
+    if (!isDecimalText(text)) return "V " + quoted(text) + " is not a number";
+    const double v = Val(text);
+    if (v < 1 || v > 15) return "V " + quoted(text) + " is not from 1 to 15";
+    return {};
 }
 
 std::string lossValueRefusal(const std::string& name, const std::string& text)

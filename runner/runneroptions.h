@@ -135,3 +135,6 @@ std::string runnerHelpText();
 // is refused, as the runner says it after the option's name; empty when it is
 // taken. The workspace's box refuses with the same words.
 std::string lossValueRefusal(const std::string& name, const std::string& text);
+// Why --eps would refuse V as a dielectric constant: no number, or not from
+// 1 to 15; empty when it takes it.
+std::string dielectricValueRefusal(const std::string& text);

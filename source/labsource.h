@@ -15,6 +15,11 @@ struct LabSource {
     LabSourceKind kind = LabSourceKind::none;
     double frequency = 0; // cycles a step
     double periods = 0;   // the tone burst's length in periods of the frequency
+    bool operator==(const LabSource& o) const
+    {
+        return kind == o.kind && frequency == o.frequency && periods == o.periods;
+    }
+    bool operator!=(const LabSource& o) const { return !(*this == o); }
 };
 
 // Steps over which the continuous sine's amplitude rises from 0, in periods:

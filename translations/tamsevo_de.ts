@@ -448,6 +448,66 @@
         <extracomment>How the note &quot;Steps lowered from %1 to %2: ...&quot; begins in its translation.</extracomment>
         <translation>Schrittzahl gesenkt</translation>
     </message>
+    <message>
+        <source>Wave Generator&apos;s table</source>
+        <translation>Tabelle des Wave Generator</translation>
+    </message>
+    <message>
+        <source>Tone burst</source>
+        <translation>Tonburst</translation>
+    </message>
+    <message>
+        <source>Continuous sine</source>
+        <translation>Dauersinus</translation>
+    </message>
+    <message>
+        <source>A wave at one frequency that can be watched: a sine under a smooth envelope of some periods, or a sine that starts smoothly and goes on</source>
+        <translation>Eine Welle einer Frequenz, der man zusehen kann: ein Sinus unter einer glatten Hüllkurve von einigen Perioden, oder ein Sinus, der sanft beginnt und weiterläuft</translation>
+    </message>
+    <message>
+        <source>Cycles a step, above 0 and below the grid&apos;s cutoff</source>
+        <translation>Perioden je Schritt, über 0 und unter der Grenzfrequenz des Gitters</translation>
+    </message>
+    <message>
+        <source>The tone burst&apos;s length in periods of its frequency, 1 to 10000</source>
+        <translation>Die Länge des Tonbursts in Perioden seiner Frequenz, 1 bis 10000</translation>
+    </message>
+    <message>
+        <source>Periods:</source>
+        <translation>Perioden:</translation>
+    </message>
+    <message>
+        <source>cycles a step,</source>
+        <translation>Perioden je Schritt,</translation>
+    </message>
+    <message>
+        <source>Lab source:</source>
+        <translation>Laborquelle:</translation>
+    </message>
+    <message>
+        <source>Frequency:</source>
+        <translation>Frequenz:</translation>
+    </message>
+    <message>
+        <source>the %1 “%2” is not a number</source>
+        <translation>%1 „%2“ ist keine Zahl</translation>
+    </message>
+    <message>
+        <source>frequency</source>
+        <translation>die Frequenz</translation>
+    </message>
+    <message>
+        <source>number of periods</source>
+        <translation>die Zahl der Perioden</translation>
+    </message>
+    <message>
+        <source>Not taken: %1.</source>
+        <translation>Nicht übernommen: %1.</translation>
+    </message>
+    <message>
+        <source>a vacuum wavelength of %1 cells</source>
+        <translation>eine Vakuumwellenlänge von %1 Zellen</translation>
+    </message>
 </context>
 <context>
     <name>LabFiles</name>
@@ -461,18 +521,101 @@
     </message>
 </context>
 <context>
+    <name>LineViewMenu</name>
+    <message>
+        <source>Zoom to the chosen cells</source>
+        <translation>Auf die gewählten Zellen zoomen</translation>
+    </message>
+    <message>
+        <source>Clear the choice</source>
+        <translation>Die Auswahl aufheben</translation>
+    </message>
+    <message>
+        <source>Probe here</source>
+        <translation>Sonde hier</translation>
+    </message>
+    <message>
+        <source>No cell under the pointer</source>
+        <translation>Keine Zelle unter dem Zeiger</translation>
+    </message>
+    <message>
+        <source>Remove the probe at cell %1</source>
+        <translation>Die Sonde bei Zelle %1 entfernen</translation>
+    </message>
+    <message>
+        <source>Stop recording ex and hy at this cell</source>
+        <translation>ex und hy in dieser Zelle nicht mehr aufzeichnen</translation>
+    </message>
+    <message>
+        <source>Probe here (cell %1)</source>
+        <translation>Sonde hier (Zelle %1)</translation>
+    </message>
+    <message>
+        <source>: %1 probes already</source>
+        <translation>: schon %1 Sonden</translation>
+    </message>
+    <message>
+        <source>Record ex and hy at this cell every step</source>
+        <translation>ex und hy in dieser Zelle bei jedem Schritt aufzeichnen</translation>
+    </message>
+    <message>
+        <source>cell %1</source>
+        <translation>Zelle %1</translation>
+    </message>
+    <message>
+        <source>cells %1 to %2</source>
+        <translation>Zellen %1 bis %2</translation>
+    </message>
+    <message>
+        <source>Drag on the profile first to choose the cells</source>
+        <translation>Ziehen Sie zuerst auf dem Profil, um die Zellen zu wählen</translation>
+    </message>
+    <message>
+        <source>Give %1 the constant %2</source>
+        <translation>%1 die Konstante %2 geben</translation>
+    </message>
+    <message>
+        <source>Give the chosen cells the constant</source>
+        <translation>Den gewählten Zellen die Konstante geben</translation>
+    </message>
+    <message>
+        <source>Give %1 the conductivity %2</source>
+        <translation>%1 die Leitfähigkeit %2 geben</translation>
+    </message>
+    <message>
+        <source>Give the chosen cells the conductivity</source>
+        <translation>Den gewählten Zellen die Leitfähigkeit geben</translation>
+    </message>
+</context>
+<context>
     <name>LineViewWidget</name>
-    <message>
-        <source>The field: each column&apos;s colour is the electric field ex (red positive, blue negative, brighter with the gain), the yellow curve the magnetic field hy. Wheel: zoom.</source>
-        <translation>Das Feld: Die Farbe jeder Spalte ist das elektrische Feld ex (rot positiv, blau negativ, heller mit der Verstärkung), die gelbe Kurve das magnetische Feld hy. Mausrad: zoomen.</translation>
-    </message>
-    <message>
-        <source>The dielectric constant, 0 to 15. Drag to choose cells, then give them a constant from the box on the toolbar.</source>
-        <translation>Die Dielektrizitätskonstante, 0 bis 15. Ziehen Sie, um Zellen zu wählen, und geben Sie ihnen dann eine Konstante aus dem Eingabefeld der Werkzeugleiste.</translation>
-    </message>
     <message>
         <source>What field each colour means at the gain chosen.</source>
         <translation>Welches Feld jede Farbe bei der gewählten Verstärkung bedeutet.</translation>
+    </message>
+    <message>
+        <source>The field: each column&apos;s colour is the electric field ex (red positive, blue negative, brighter with the gain), the yellow curve the magnetic field hy. Wheel: zoom. Right button: Probe here, the chosen cells, the whole line.</source>
+        <translation>Das Feld: Die Farbe jeder Spalte ist das elektrische Feld ex (rot positiv, blau negativ, heller mit der Verstärkung), die gelbe Kurve das magnetische Feld hy. Mausrad: zoomen. Rechte Maustaste: Sonde hier, die gewählten Zellen, die ganze Leitung.</translation>
+    </message>
+    <message>
+        <source>The dielectric constant, 0 to 15. Drag to choose cells, then give them a constant from the box on the toolbar, or with the right button.</source>
+        <translation>Die Dielektrizitätskonstante, 0 bis 15. Ziehen Sie, um Zellen zu wählen, und geben Sie ihnen dann eine Konstante aus dem Eingabefeld der Werkzeugleiste oder mit der rechten Maustaste.</translation>
+    </message>
+    <message>
+        <source>cell %1</source>
+        <translation>Zelle %1</translation>
+    </message>
+    <message>
+        <source>cells %1 to %2 (%3 cells)</source>
+        <translation>Zellen %1 bis %2 (%3 Zellen)</translation>
+    </message>
+    <message>
+        <source>eps %1</source>
+        <translation>eps %1</translation>
+    </message>
+    <message>
+        <source>eps %1 to %2</source>
+        <translation>eps %1 bis %2</translation>
     </message>
 </context>
 <context>
@@ -746,6 +889,10 @@
     <message>
         <source>No examples found</source>
         <translation>Keine Beispiele gefunden</translation>
+    </message>
+    <message>
+        <source>lab source</source>
+        <translation>Laborquelle</translation>
     </message>
 </context>
 <context>
@@ -1199,16 +1346,24 @@
         <translation>PNG-Bilder (*.png);;Alle Dateien (*)</translation>
     </message>
     <message>
-        <source>&lt;h3&gt;The workspace&lt;/h3&gt;&lt;p&gt;&lt;b&gt;The field view&lt;/b&gt; shows the line of cells from left to right. Each column&apos;s colour is the electric field ex there: black is no field, red a positive field, blue a negative one, brighter as it grows, turning to yellow or cyan beyond the level. The legend under the view shows which field each colour means. Where several cells share a column, the strongest of them gives the colour, so no pulse is lost.&lt;/p&gt;&lt;p&gt;&lt;b&gt;The yellow curve&lt;/b&gt; over the colours is the magnetic field hy, on -2 to 2.&lt;/p&gt;&lt;p&gt;&lt;b&gt;The profile&lt;/b&gt; under it is the dielectric constant of each cell, 0 at the bottom to 15 at the top. Drag on it to choose cells, type a constant from 1 to 15 in the box on the toolbar and press Apply (or Return). The conductivity box beside it gives them a loss, G = sigma dt / eps0 from 0 (none), with Apply conductivity; Setup &gt; Matched ends... sets the cells of each absorbing end&apos;s matched layer.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Gain&lt;/b&gt; (View menu, Alt+1, 2, 5, 0, A) makes weak fields visible: x1 shows the colours of the main window, x2, x5 and x10 saturate at a half, a fifth and a tenth of that, and Automatic follows the strongest field in view.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Run&lt;/b&gt;: Space starts and stops, &quot;.&quot; takes one step, Run N takes the steps in the box, the pace slider sets steps a second (right end: flat out). The wheel zooms about the pointer; Ctrl+0 shows the whole line.&lt;/p&gt;&lt;p&gt;The status bar reads the cell under the pointer, the step count, the main window&apos;s time label and the Wave Generator&apos;s clock (steps times its time step).&lt;/p&gt;</source>
-        <translation>&lt;h3&gt;Der Arbeitsbereich&lt;/h3&gt;&lt;p&gt;&lt;b&gt;Die Feldansicht&lt;/b&gt; zeigt die Leitung der Zellen von links nach rechts. Die Farbe jeder Spalte ist das elektrische Feld ex dort: Schwarz ist kein Feld, Rot ein positives Feld, Blau ein negatives, heller, je stärker es wird, jenseits der Stufe in Gelb oder Cyan übergehend. Die Legende unter der Ansicht zeigt, welches Feld jede Farbe bedeutet. Wo sich mehrere Zellen eine Spalte teilen, gibt die stärkste von ihnen die Farbe, sodass kein Puls verloren geht.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Die gelbe Kurve&lt;/b&gt; über den Farben ist das magnetische Feld hy, auf -2 bis 2.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Das Profil&lt;/b&gt; darunter ist die Dielektrizitätskonstante jeder Zelle, 0 unten bis 15 oben. Ziehen Sie darauf, um Zellen zu wählen, geben Sie eine Konstante von 1 bis 15 in das Eingabefeld der Werkzeugleiste ein und drücken Sie Anwenden (oder die Eingabetaste). Das Eingabefeld der Leitfähigkeit daneben gibt ihnen einen Verlust, G = sigma dt / eps0 ab 0 (keiner), mit Leitfähigkeit anwenden; Aufbau &gt; Angepasste Enden... legt die Zellen der angepassten Schicht jedes absorbierenden Endes fest.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Verstärkung&lt;/b&gt; (Menü Ansicht, Alt+1, 2, 5, 0, A) macht schwache Felder sichtbar: x1 zeigt die Farben des Hauptfensters, x2, x5 und x10 sättigen bei einer Hälfte, einem Fünftel und einem Zehntel davon, und Automatisch folgt dem stärksten Feld in der Ansicht.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Lauf&lt;/b&gt;: Leertaste startet und hält an, „.“ macht einen Schritt, „N laufen“ macht die Schritte im Eingabefeld, der Tempo-Regler stellt die Schritte je Sekunde ein (rechtes Ende: Vollgas). Das Mausrad zoomt um den Zeiger; Strg+0 zeigt die ganze Leitung.&lt;/p&gt;&lt;p&gt;Die Statusleiste zeigt die Zelle unter dem Zeiger, die Schrittzahl, die Zeitanzeige des Hauptfensters und die Uhr des Wave Generator (Schritte mal sein Zeitschritt).&lt;/p&gt;</translation>
-    </message>
-    <message>
         <source>Tamsevo workspace guide</source>
         <translation>Anleitung zum Tamsevo-Arbeitsbereich</translation>
     </message>
     <message>
         <source>&lt;p&gt;&lt;b&gt;Tamsevo&lt;/b&gt; %1&lt;/p&gt;&lt;p&gt;A one-dimensional FDTD simulator of an electromagnetic pulse, with a lab for measuring what the line does.&lt;/p&gt;</source>
         <translation>&lt;p&gt;&lt;b&gt;Tamsevo&lt;/b&gt; %1&lt;/p&gt;&lt;p&gt;Ein eindimensionaler FDTD-Simulator eines elektromagnetischen Pulses, mit einem Labor, um zu messen, was die Leitung tut.&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>N</source>
+        <translation>N</translation>
+    </message>
+    <message>
+        <source>Constant not applied: %1</source>
+        <translation>Konstante nicht angewendet: %1</translation>
+    </message>
+    <message>
+        <source>&lt;h3&gt;The workspace&lt;/h3&gt;&lt;p&gt;&lt;b&gt;The field view&lt;/b&gt; shows the line of cells from left to right. Each column&apos;s colour is the electric field ex there: black is no field, red a positive field, blue a negative one, brighter as it grows, turning to yellow or cyan beyond the level. The legend under the view shows which field each colour means. Where several cells share a column, the strongest of them gives the colour, so no pulse is lost.&lt;/p&gt;&lt;p&gt;&lt;b&gt;The yellow curve&lt;/b&gt; over the colours is the magnetic field hy, on -2 to 2.&lt;/p&gt;&lt;p&gt;&lt;b&gt;The profile&lt;/b&gt; under it is the dielectric constant of each cell, 0 at the bottom to 15 at the top. Drag on it to choose cells, type a constant from 1 to 15 in the box on the toolbar and press Apply (or Return). The conductivity box beside it gives them a loss, G = sigma dt / eps0 from 0 (none), with Apply conductivity; Setup &gt; Matched ends... sets the cells of each absorbing end&apos;s matched layer.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Gain&lt;/b&gt; (View menu, Alt+1, 2, 5, 0, A) makes weak fields visible: x1 shows the colours of the main window, x2, x5 and x10 saturate at a half, a fifth and a tenth of that, and Automatic follows the strongest field in view.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Run&lt;/b&gt;: Space starts and stops, &quot;.&quot; takes one step, Run N takes the steps in the box, the pace slider sets steps a second (right end: flat out). The wheel zooms about the pointer; Ctrl+0 shows the whole line.&lt;/p&gt;&lt;p&gt;&lt;b&gt;The right button&lt;/b&gt; on the view: Probe here (or remove the probe), the constant or conductivity for the cells chosen, zoom to them, clear the choice, the whole line.&lt;/p&gt;&lt;p&gt;&lt;b&gt;A lab source&lt;/b&gt; (the panel &quot;Source modes&quot;): a tone burst or a continuous sine at a frequency in cycles a step, in place of the Wave Generator&apos;s pulse.&lt;/p&gt;&lt;p&gt;The status bar reads the cell under the pointer, the step count, the main window&apos;s time label and the Wave Generator&apos;s clock (steps times its time step).&lt;/p&gt;</source>
+        <translation>&lt;h3&gt;Der Arbeitsbereich&lt;/h3&gt;&lt;p&gt;&lt;b&gt;Die Feldansicht&lt;/b&gt; zeigt die Leitung der Zellen von links nach rechts. Die Farbe jeder Spalte ist das elektrische Feld ex dort: Schwarz ist kein Feld, Rot ein positives Feld, Blau ein negatives, heller, je stärker es wird, jenseits der Stufe in Gelb oder Cyan übergehend. Die Legende unter der Ansicht zeigt, welches Feld jede Farbe bedeutet. Wo sich mehrere Zellen eine Spalte teilen, gibt die stärkste von ihnen die Farbe, sodass kein Puls verloren geht.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Die gelbe Kurve&lt;/b&gt; über den Farben ist das magnetische Feld hy, auf -2 bis 2.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Das Profil&lt;/b&gt; darunter ist die Dielektrizitätskonstante jeder Zelle, 0 unten bis 15 oben. Ziehen Sie darauf, um Zellen zu wählen, geben Sie eine Konstante von 1 bis 15 in das Eingabefeld der Werkzeugleiste ein und drücken Sie Anwenden (oder die Eingabetaste). Das Eingabefeld der Leitfähigkeit daneben gibt ihnen einen Verlust, G = sigma dt / eps0 ab 0 (keiner), mit Leitfähigkeit anwenden; Aufbau &gt; Angepasste Enden... legt die Zellen der angepassten Schicht jedes absorbierenden Endes fest.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Verstärkung&lt;/b&gt; (Menü Ansicht, Alt+1, 2, 5, 0, A) macht schwache Felder sichtbar: x1 zeigt die Farben des Hauptfensters, x2, x5 und x10 sättigen bei einer Hälfte, einem Fünftel und einem Zehntel davon, und Automatisch folgt dem stärksten Feld in der Ansicht.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Lauf&lt;/b&gt;: Leertaste startet und hält an, „.“ macht einen Schritt, „N laufen“ macht die Schritte im Eingabefeld, der Tempo-Regler stellt die Schritte je Sekunde ein (rechtes Ende: Vollgas). Das Mausrad zoomt um den Zeiger; Strg+0 zeigt die ganze Leitung.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Die rechte Maustaste&lt;/b&gt; auf der Ansicht: Sonde hier (oder die Sonde entfernen), die Konstante oder Leitfähigkeit für die gewählten Zellen, auf sie zoomen, die Auswahl aufheben, die ganze Leitung.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Eine Laborquelle&lt;/b&gt; (der Bereich „Quellenmodi“): ein Tonburst oder ein Dauersinus bei einer Frequenz in Perioden je Schritt, anstelle des Pulses des Wave Generator.&lt;/p&gt;&lt;p&gt;Die Statusleiste zeigt die Zelle unter dem Zeiger, die Schrittzahl, die Zeitanzeige des Hauptfensters und die Uhr des Wave Generator (Schritte mal sein Zeitschritt).&lt;/p&gt;</translation>
     </message>
 </context>
 </TS>

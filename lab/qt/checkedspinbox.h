@@ -5,8 +5,10 @@
 
 // A spin box that says what it refuses. A plain QSpinBox drops a keystroke
 // that would leave its range or its number form without a word, so 99999 in
-// a box of cells becomes 999 and 1e3 becomes 13; this one still refuses the
-// keystroke, and tells why through refused(), for a note beside the box.
+// a box of cells becomes 999 and 1e3 becomes 13; this one shows what was
+// typed, tells why it is refused through refused(), for a note beside the
+// box, and at the entry's end gives back the value the box held before the
+// entry began, never a number nobody typed.
 class CheckedSpinBox : public QSpinBox {
     Q_OBJECT
 public:
@@ -21,6 +23,11 @@ public:
     // The message for a refused text: what was typed and the range.
     QString refusal(const QString& text) const;
 
+    // The entry going on, or the last one, was refused, and the box keeps
+    // its value; no entry has been taken since. A command that takes the
+    // box's number (Add, Run N) does nothing then: the user meant another.
+    bool refusalStanding() const { return inEntry ? refusedInEntry : lastEntryRefused; }
+
 signals:
     void refused(const QString& message);
     // A new entry was taken after the one that was refused had been
@@ -29,6 +36,8 @@ signals:
     void refusalOutdated();
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void stepBy(int steps) override;
     QValidator::State validate(QString& text, int& pos) const override;
     QString textFromValue(int value) const override;
     int valueFromText(const QString& text) const override;
@@ -37,6 +46,10 @@ private:
     QString what;
     bool refusalShown = false;
     bool entryFinished = false;
+    bool inEntry = false;        // typing since the last entry's end
+    bool refusedInEntry = false; // a keystroke of this entry was refused
+    int entryValue = 0;          // the value before the entry's first keystroke
+    bool lastEntryRefused = false;
     QString standInText;
     QString ownSuffix;
 };

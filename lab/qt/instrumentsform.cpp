@@ -6,12 +6,14 @@
 #include <QChartView>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineSeries>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPen>
 #include <QProgressBar>
@@ -194,6 +196,10 @@ InstrumentsForm::InstrumentsForm(LabModel& model, RunLoop& run, ExportDialogs& d
 
 InstrumentsForm::~InstrumentsForm()
 {
+    // A box that loses the focus as the widgets go (its entry finished)
+    // would call into a form half destroyed: the controls are heard no more.
+    for (QWidget* panel : panelWidgets)
+        for (QWidget* control : panel->findChildren<QWidget*>()) disconnect(control, nullptr, this, nullptr);
     // A panel away in another window still points into this one: it goes
     // with it, before the members it uses.
     for (int slot = 0; slot < slotCount; ++slot) {
@@ -441,15 +447,119 @@ QWidget* InstrumentsForm::buildSourceBox()
         injection->addButton(option);
         injectionRow->addWidget(option);
     }
+    // Each pair of choices shares a row with the next, so that the panel
+    // stays three rows high in the workspace's dock.
+    playRow->addSpacing(12);
+    playRow->addWidget(new QLabel(tr("Injection:")));
+    playRow->addLayout(injectionRow);
     playRow->addStretch(1);
-    injectionRow->addStretch(1);
     layout->addRow(tr("Table:"), playRow);
-    layout->addRow(tr("Injection:"), injectionRow);
+
+    // The lab's own sources, in the table's place while one is chosen.
+    labSourceBox = named(new QComboBox, "labSourceBox");
+    labSourceBox->addItem(tr("Wave Generator's table"), int(LabSourceKind::none));
+    labSourceBox->addItem(tr("Tone burst"), int(LabSourceKind::toneBurst));
+    labSourceBox->addItem(tr("Continuous sine"), int(LabSourceKind::sine));
+    labSourceBox->setToolTip(tr("A wave at one frequency that can be watched: a sine under a smooth "
+                                            "envelope of some periods, or a sine that starts smoothly and goes on"));
+    labFrequencyBox = named(new QLineEdit(QStringLiteral("0.025")), "labFrequencyBox");
+    labFrequencyBox->setToolTip(tr("Cycles a step, above 0 and below the grid's cutoff"));
+    labPeriodsBox = named(new QLineEdit(QStringLiteral("6")), "labPeriodsBox");
+    labPeriodsBox->setToolTip(tr("The tone burst's length in periods of its frequency, 1 to 10000"));
+    for (QLineEdit* entry : {labFrequencyBox, labPeriodsBox})
+        entry->setMaximumWidth(entry->fontMetrics().horizontalAdvance(QStringLiteral("0.000000000")));
+    labWavelengthLabel = named(new QLabel, "labWavelengthLabel");
+    labSourceNote = noteLabel("labSourceNote");
+    auto* kindRow = new QHBoxLayout;
+    kindRow->addWidget(labSourceBox);
+    kindRow->addSpacing(12);
+    kindRow->addWidget(new QLabel(tr("Periods:")));
+    kindRow->addWidget(labPeriodsBox);
+    kindRow->addStretch(1);
+    auto* frequencyRow = new QHBoxLayout;
+    frequencyRow->addWidget(labFrequencyBox);
+    frequencyRow->addWidget(new QLabel(tr("cycles a step,")));
+    frequencyRow->addWidget(labWavelengthLabel);
+    frequencyRow->addStretch(1);
+    layout->addRow(tr("Lab source:"), kindRow);
+    layout->addRow(tr("Frequency:"), frequencyRow);
+    layout->addRow(labSourceNote);
 
     // clicked, not toggled: showing the simulation's modes must not write them.
     for (QRadioButton* option : {repeatOption, onceOption, hardOption, transparentOption})
         connect(option, &QRadioButton::clicked, this, &InstrumentsForm::sourceModeClick);
+    // activated and editingFinished: what the user chose, never what is shown.
+    connect(labSourceBox, &QComboBox::activated, this, &InstrumentsForm::labSourceEdit);
+    for (QLineEdit* entry : {labFrequencyBox, labPeriodsBox})
+        connect(entry, &QLineEdit::editingFinished, this, &InstrumentsForm::labSourceEdit);
+    showLabSource();
     return box;
+}
+
+// The boxes' texts taken as a source, and why it is refused: a text that is
+// no number, or what the runner's own check (labSourceProblem) says.
+LabSource InstrumentsForm::labSourceOfBoxes(QString& refusal) const
+{
+    LabSource source;
+    source.kind = static_cast<LabSourceKind>(labSourceBox->currentData().toInt());
+    if (source.kind == LabSourceKind::none) return source;
+    const auto read = [&refusal](const QLineEdit* box, const char* what) {
+        bool ok = false;
+        const double value = box->text().trimmed().toDouble(&ok);
+        if (!ok && refusal.isEmpty())
+            refusal = tr("the %1 \u201c%2\u201d is not a number").arg(tr(what), box->text());
+        return ok ? value : 0.0;
+    };
+    source.frequency = read(labFrequencyBox, QT_TR_NOOP("frequency"));
+    if (source.kind == LabSourceKind::toneBurst) source.periods = read(labPeriodsBox, QT_TR_NOOP("number of periods"));
+    if (refusal.isEmpty())
+        refusal = QString::fromStdString(labSourceProblem(source, lab.labCourantFactor()));
+    return source;
+}
+
+// One step to undo for each change; a refused one leaves the boxes as they
+// were, and the note says why.
+void InstrumentsForm::labSourceEdit()
+{
+    QString refusal;
+    const LabSource source = labSourceOfBoxes(refusal);
+    if (!refusal.isEmpty()) {
+        showLabSource();
+        showNote(labSourceNote, tr("Not taken: %1.").arg(refusal));
+        return;
+    }
+    showNote(labSourceNote, QString());
+    // Back to the table, the boxes keep their texts for the next kind.
+    lab.setLabSource(source);
+    showLabSource();
+}
+
+// The source as the model holds it; a box the source does not use keeps
+// its text and is greyed.
+void InstrumentsForm::showLabSource()
+{
+    const LabSource& source = lab.labSource();
+    labSourceBox->setCurrentIndex(labSourceBox->findData(int(source.kind)));
+    if (source.kind != LabSourceKind::none) {
+        labFrequencyBox->setText(QString::number(source.frequency, 'g', 10));
+        if (source.kind == LabSourceKind::toneBurst) labPeriodsBox->setText(QString::number(source.periods, 'g', 10));
+    }
+    if (source.kind == LabSourceKind::none) {
+        if (labFrequencyBox->text() != shownFrequency && !shownFrequency.isEmpty())
+            labFrequencyBox->setText(shownFrequency);
+        if (labPeriodsBox->text() != shownPeriods && !shownPeriods.isEmpty()) labPeriodsBox->setText(shownPeriods);
+    }
+    shownFrequency = labFrequencyBox->text();
+    shownPeriods = labPeriodsBox->text();
+    labFrequencyBox->setEnabled(source.kind != LabSourceKind::none);
+    labWavelengthLabel->setEnabled(source.kind != LabSourceKind::none);
+    labPeriodsBox->setEnabled(source.kind == LabSourceKind::toneBurst);
+    bool ok = false;
+    const double f = labFrequencyBox->text().toDouble(&ok);
+    const double wavelength = ok ? vacuumWavelength(f, lab.labCourantFactor()) : std::nan("");
+    setIfChanged(labWavelengthLabel, std::isfinite(wavelength) && wavelength > 0
+                                         ? tr("a vacuum wavelength of %1 cells").arg(wavelength, 0, 'f', 1)
+                                         : QString());
 }
 
 // The probes and their traces, one panel: the controls on the left, the
@@ -665,6 +775,7 @@ void InstrumentsForm::stepCommandClick()
 // runs inside it, as Start's does.
 void InstrumentsForm::runCommandClick()
 {
+    if (runCountBox->refusalStanding()) return;
     // Greyed at once, not at the next refresh, for the run this click starts.
     stepCommand->setEnabled(false);
     runCommand->setEnabled(false);
@@ -692,8 +803,9 @@ void InstrumentsForm::labChanged(LabModel&, unsigned changes)
     if (changes & paceChange) showPace();
     if (changes & spectrumChange) showSpectrumAge();
     if (changes & (runChange | sourceModesChange | timeUnitChange)) refreshReadouts();
+    if (changes & (labSourceChange | setupOpened)) showLabSource();
     if (!panelSeen()) return;
-    if (changes & (runChange | profileChange | endsChange | waveChange | setupOpened)) refresh();
+    if (changes & (runChange | profileChange | endsChange | waveChange | setupOpened | labSourceChange)) refresh();
     if ((changes & runChange) && lab.running() && !refreshTimer->isActive()) refreshTimer->start();
 }
 
@@ -764,7 +876,12 @@ void InstrumentsForm::clearTraces()
     refreshTraces();
 }
 
-void InstrumentsForm::addProbeCommandClick() { addProbe(probeCellBox->value()); }
+void InstrumentsForm::addProbeCommandClick()
+{
+    // The note says what was refused; the kept number was not what was typed.
+    if (probeCellBox->refusalStanding()) return;
+    addProbe(probeCellBox->value());
+}
 
 void InstrumentsForm::removeProbeCommandClick()
 {
@@ -851,6 +968,7 @@ std::string InstrumentsForm::checkMeasureSetup()
     MeasurementSetup setup = setupToMeasure();
     const bool same = setupChecked && setup.dielectricConstant == checkedSetup.dielectricConstant &&
                       setup.sourceSamples == checkedSetup.sourceSamples &&
+                      setup.sourceProblem == checkedSetup.sourceProblem &&
                       setup.sampleCount == checkedSetup.sampleCount && setup.cellCount == checkedSetup.cellCount &&
                       setup.absorbLeft == checkedSetup.absorbLeft && setup.absorbRight == checkedSetup.absorbRight &&
                       setup.reflectProbe == checkedSetup.reflectProbe &&

@@ -17,6 +17,8 @@
 #include "run/runloop.h"
 
 class QCheckBox;
+class QComboBox;
+class QLineEdit;
 class QChart;
 class QChartView;
 class QLabel;
@@ -118,6 +120,11 @@ public:
     QRadioButton* onceOption;
     QRadioButton* hardOption;
     QRadioButton* transparentOption;
+    QComboBox* labSourceBox;       // the table, a tone burst or a continuous sine
+    QLineEdit* labFrequencyBox;    // the lab source's frequency, cycles a step
+    QLineEdit* labPeriodsBox;      // the tone burst's length in periods
+    QLabel* labWavelengthLabel;    // the frequency as a vacuum wavelength in cells
+    QLabel* labSourceNote;         // why a lab source was not taken
     QLabel* stepLabel;
     QLabel* lineTimeLabel; // the main window's clock
     QLabel* timeLabel;     // the Wave Generator's clock
@@ -179,6 +186,9 @@ private:
     void stepCommandClick();
     void runCommandClick();
     void sourceModeClick();
+    void labSourceEdit();
+    void showLabSource();
+    LabSource labSourceOfBoxes(QString& refusal) const;
     void addProbeCommandClick();
     void removeProbeCommandClick();
     void measureCommandClick();
@@ -235,4 +245,5 @@ private:
     float measuringCourantFactor = 0.5f, measuredCourantFactor = 0.5f;
     std::uint64_t measuringGeneration = 0; // of the setup the running measurement copied
     QString measuredText;                  // the status of the last spectrum, as it was measured
+    QString shownFrequency, shownPeriods;  // the lab source's boxes as last taken or shown
 };

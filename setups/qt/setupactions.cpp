@@ -214,6 +214,7 @@ void SetupActions::labChanged(LabModel&, unsigned changes)
     if (changes & probesChange) edited(Edit::probes);
     if (changes & sourceModesChange) edited(Edit::sourceModes);
     if (changes & paceChange) edited(Edit::pace);
+    if (changes & labSourceChange) edited(Edit::labSource);
 }
 
 Setup SetupActions::currentSetup()
@@ -314,6 +315,7 @@ void SetupActions::edited(Edit kind)
         {QT_TR_NOOP("source change"), waveChange, true},
         {QT_TR_NOOP("spectrum settings"), 0, true},
         {QT_TR_NOOP("pace"), 0, true},
+        {QT_TR_NOOP("lab source"), labSourceChange, false},
     };
     const Told& what = told[static_cast<int>(kind)];
     pushStep(tr(what.text), lastSeen, capture(false), what.changes, what.runsOn ? static_cast<int>(kind) : -1);
@@ -425,6 +427,8 @@ void SetupActions::restore(const State& state, unsigned changes)
     }
     sim.source.play = state.setup.play;
     sim.source.injection = state.setup.injection;
+    // A lab source given back starts its count afresh, as one chosen does.
+    if (!state.fields && sim.source.lab != state.setup.labSource) sim.source.labStep = 0;
     sim.source.lab = state.setup.labSource;
     sim.ends.matchedLeft = state.setup.matchedLeft;
     sim.ends.matchedRight = state.setup.matchedRight;

@@ -110,7 +110,7 @@ public:
     void labChanged(LabModel& model, unsigned changes) override;
 
     // The kinds of edit, each one command on the undo stack.
-    enum class Edit { profile, ends, newLine, probes, sourceModes, wave, spectrum, pace };
+    enum class Edit { profile, ends, newLine, probes, sourceModes, wave, spectrum, pace, labSource };
     // An edit a window has just made: one step to undo, from the state the
     // last step left to the state now. Edits of the source's boxes, the
     // spectrum's boxes or the pace made one after the other are one step, as

@@ -69,6 +69,40 @@ TEST_F(Model, AnObserverRemovedWhileOthersAreToldHearsNoMore)
     EXPECT_TRUE(second.told.empty());
 }
 
+// A lab source is set only as the runner would take it, told once, and
+// plays from its own start whenever it changes.
+TEST_F(Model, ALabSourceIsSetOnlyAsTheRunnerTakesItAndStartsItsCountAfresh)
+{
+    model.addObserver(&first);
+    LabSource burst{LabSourceKind::toneBurst, 0.05, 4};
+    EXPECT_TRUE(model.setLabSource(burst));
+    EXPECT_TRUE(model.setLabSource(burst));
+    EXPECT_EQ(first.told, std::vector<unsigned>{labSourceChange}) << "the same source again tells nothing";
+    EXPECT_TRUE(sim.source.lab == burst);
+
+    sim.source.labStep = 900;
+    const struct {
+        const char* name;
+        LabSource source;
+    } refused[] = {{"beyond the cutoff", {LabSourceKind::sine, 0.17, 0}},
+                   {"no frequency", {LabSourceKind::toneBurst, 0, 4}},
+                   {"under a period", {LabSourceKind::toneBurst, 0.05, 0.5}}};
+    for (const auto& row : refused) {
+        SCOPED_TRACE(row.name);
+        EXPECT_FALSE(model.setLabSource(row.source));
+        EXPECT_TRUE(sim.source.lab == burst);
+        EXPECT_EQ(sim.source.labStep, 900);
+    }
+    EXPECT_EQ(first.told.size(), 1u);
+
+    burst.periods = 5;
+    EXPECT_TRUE(model.setLabSource(burst));
+    EXPECT_EQ(sim.source.labStep, 0);
+    EXPECT_TRUE(model.setLabSource(LabSource()));
+    EXPECT_EQ(sim.source.lab.kind, LabSourceKind::none);
+    EXPECT_EQ(first.told.size(), 3u);
+}
+
 // The changes a spectrum measures make it stale; the others leave it be.
 struct StaleRow {
     const char* name;
@@ -97,6 +131,7 @@ INSTANTIATE_TEST_SUITE_P(Changes, SpectrumAge,
                                            StaleRow{"Ends", endsChange, true},
                                            StaleRow{"Wave", waveChange, true},
                                            StaleRow{"SetupOpened", setupOpened, true},
+                                           StaleRow{"LabSource", labSourceChange, true},
                                            StaleRow{"Run", runChange, false},
                                            StaleRow{"Probes", probesChange, false},
                                            StaleRow{"Pace", paceChange, false},

@@ -1,6 +1,8 @@
 #include "workspace/qt/lineviewwidget.h"
 
+#include <QContextMenuEvent>
 #include <QEvent>
+#include <QFrame>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -9,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/coordinatemap.h"
 #include "platform/qt/controls.h"
 
 namespace {
@@ -54,12 +57,66 @@ void LabelledBox::paintEvent(QPaintEvent* event)
     }
 }
 
+std::vector<ProfileBox::Tick> ProfileBox::epsTicks(int height, int textHeight)
+{
+    std::vector<Tick> ticks;
+    if (height < 2) return ticks;
+    CoordinateMap map;
+    map.setSize(1, height);
+    map.setScale(0, 15, 1, 0);
+    const auto rowOf = [&map, height](int eps) {
+        return std::clamp(int(std::floor(map.toPixelY(eps))), 0, height - 1);
+    };
+    std::vector<int> labelled;
+    for (int eps : {4, 1, 15, 8, 12}) {
+        const bool apart = std::all_of(labelled.begin(), labelled.end(), [&](int other) {
+            return std::abs(rowOf(other) - rowOf(eps)) >= textHeight;
+        });
+        if (apart) labelled.push_back(eps);
+    }
+    const bool everyOne = height >= 3 * 15;
+    for (int eps = 1; eps <= 15; ++eps) {
+        const bool named = std::find(labelled.begin(), labelled.end(), eps) != labelled.end();
+        if (named || everyOne) ticks.push_back({rowOf(eps), eps, named});
+    }
+    return ticks;
+}
+
+ProfileBox::ProfileBox(QWidget* parent) : PictureBox(parent) {}
+
+void ProfileBox::setReadout(const QString& text)
+{
+    if (text == readoutText) return;
+    readoutText = text;
+    update();
+}
+
+void ProfileBox::paintEvent(QPaintEvent* event)
+{
+    PictureBox::paintEvent(event);
+    QPainter painter(this);
+    const QFontMetrics metrics = painter.fontMetrics();
+    // Grey, so the yellow profile and the white choice stay the brightest.
+    painter.setPen(QColor(150, 150, 150));
+    for (const Tick& tick : epsTicks(height(), metrics.height())) {
+        painter.drawLine(0, tick.row, tick.labelled ? 5 : 3, tick.row);
+        if (!tick.labelled) continue;
+        const QString text = QString::number(tick.eps);
+        const int baseline = std::clamp(tick.row + metrics.ascent() / 2, metrics.ascent(), height() - metrics.descent());
+        painter.drawText(7, baseline, text);
+    }
+    if (readoutText.isEmpty()) return;
+    painter.setPen(Qt::white);
+    const int w = metrics.horizontalAdvance(readoutText);
+    painter.drawText(std::max(width() - w - 4, 0), metrics.ascent() + 1, readoutText);
+}
+
 LineViewWidget::LineViewWidget(Simulation& sim, QWidget* parent) : QWidget(parent), sim(sim)
 {
     setObjectName(QStringLiteral("lineView"));
     field = new LabelledBox(this);
     field->setObjectName(QStringLiteral("workspaceField"));
-    profile = new PictureBox(this);
+    profile = new ProfileBox(this);
     profile->setObjectName(QStringLiteral("workspaceProfile"));
     axis = new LabelledBox(this);
     axis->setObjectName(QStringLiteral("workspaceAxis"));
@@ -67,7 +124,7 @@ LineViewWidget::LineViewWidget(Simulation& sim, QWidget* parent) : QWidget(paren
     legend->setObjectName(QStringLiteral("workspaceLegend"));
     scroll = new QScrollBar(Qt::Horizontal, this);
     scroll->setObjectName(QStringLiteral("workspaceScroll"));
-    for (PictureBox* box : {static_cast<PictureBox*>(field), profile, static_cast<PictureBox*>(axis),
+    for (PictureBox* box : {static_cast<PictureBox*>(field), static_cast<PictureBox*>(profile), static_cast<PictureBox*>(axis),
                             static_cast<PictureBox*>(legend)}) {
         box->setBackColour(RGB(0, 0, 0));
         box->installEventFilter(this);
@@ -89,15 +146,21 @@ LineViewWidget::LineViewWidget(Simulation& sim, QWidget* parent) : QWidget(paren
     legend->setFixedHeight(2 * fontMetrics().height() + 4);
     field->setToolTip(tr("The field: each column's colour is the electric field ex (red positive, blue "
                          "negative, brighter with the gain), the yellow curve the magnetic field hy. "
-                         "Wheel: zoom."));
+                         "Wheel: zoom. Right button: Probe here, the chosen cells, the whole line."));
     profile->setToolTip(tr("The dielectric constant, 0 to 15. Drag to choose cells, then give them a "
-                           "constant from the box on the toolbar."));
+                           "constant from the box on the toolbar, or with the right button."));
     legend->setToolTip(tr("What field each colour means at the gain chosen."));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    // A border of the window's own grey: the field's black meets the
+    // profile's black no more.
+    border = new QFrame(this);
+    border->setObjectName(QStringLiteral("workspaceBorder"));
+    border->setFixedHeight(3);
     layout->addWidget(field, 3);
+    layout->addWidget(border);
     layout->addWidget(profile, 1);
     layout->addWidget(axis);
     layout->addWidget(scroll);
@@ -191,6 +254,21 @@ void LineViewWidget::setSelection(int first, int last)
     refresh(true);
 }
 
+QString LineViewWidget::selectionReadout() const
+{
+    const float* eps = sim.line.grid.dielectricConstant();
+    if (selection.last < selection.first || !eps || selection.first < 0 ||
+        selection.last > sim.line.grid.highestZ())
+        return QString();
+    const auto [lowest, highest] = std::minmax_element(eps + selection.first, eps + selection.last + 1);
+    const int count = selection.last - selection.first + 1;
+    const QString cells = count == 1 ? tr("cell %1").arg(selection.first)
+                                     : tr("cells %1 to %2 (%3 cells)").arg(selection.first).arg(selection.last).arg(count);
+    const QString constants = *lowest == *highest ? tr("eps %1").arg(double(*lowest), 0, 'g', 6)
+                                                  : tr("eps %1 to %2").arg(double(*lowest), 0, 'g', 6).arg(double(*highest), 0, 'g', 6);
+    return cells + QStringLiteral(", ") + constants;
+}
+
 void LineViewWidget::refresh(bool force)
 {
     const std::int32_t step = sim.run.stepCount;
@@ -234,6 +312,7 @@ void LineViewWidget::draw(bool everything)
         paintScaledProfile(*profile, sim.line, shown, profile->width(), selection.first, selection.last);
         profileDrawn = nowProfile;
         profileEps.assign(eps, eps + cells);
+        profile->setReadout(selectionReadout());
     }
 
     const DrawnProfile nowAxis{shown.first, shown.count, axis->width(), axis->height(), 0, 0};
@@ -299,6 +378,11 @@ bool LineViewWidget::eventFilter(QObject* watched, QEvent* event)
         case QEvent::MouseButtonRelease:
             if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) selection.anchor = -1;
             break;
+        case QEvent::ContextMenu: {
+            const auto* request = static_cast<QContextMenuEvent*>(event);
+            emit menuRequested(cellAtPixel(span(), box->width(), request->pos().x()), request->globalPos());
+            return true;
+        }
         case QEvent::Leave:
             emit pointerCell(-1);
             break;

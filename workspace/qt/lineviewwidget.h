@@ -11,6 +11,7 @@
 #include "run/simulation.h"
 #include "views/lineview.h"
 
+class QFrame;
 class QScrollBar;
 
 // A picture box with a few words painted over its image: the image stays
@@ -33,6 +34,34 @@ protected:
 
 private:
     std::vector<Label> shown;
+};
+
+// The profile's picture box: the eps scale at its left edge and the
+// readout of the cells chosen on it painted over its image, which stays
+// what the surface drew.
+class ProfileBox : public PictureBox {
+    Q_OBJECT
+public:
+    struct Tick {
+        int row;  // the pixel row of the profile's line at this eps
+        int eps;
+        bool labelled;
+        bool operator==(const Tick& o) const { return row == o.row && eps == o.eps && labelled == o.labelled; }
+    };
+    // The ticks of eps 1 to 15 on a box this many pixels high, on the
+    // profile's own scale (15 at the top, 0 at the bottom): a tick for each
+    // whole eps while they stand 3 pixels apart, else for the labelled ones;
+    // labelled as many as fit textHeight apart, 4 first, then 1, 15, 8, 12.
+    static std::vector<Tick> epsTicks(int height, int textHeight);
+    explicit ProfileBox(QWidget* parent = nullptr);
+    void setReadout(const QString& text);
+    const QString& readout() const { return readoutText; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString readoutText;
 };
 
 // The workspace's view of the line: the field over the dielectric profile,
@@ -77,13 +106,20 @@ public:
     long drawings() const { return drawCount; }
 
     LabelledBox* fieldBox() const { return field; }
-    PictureBox* profileBox() const { return profile; }
+    ProfileBox* profileBox() const { return profile; }
+    QFrame* borderLine() const { return border; }
+    // The cells chosen on the profile, their count and eps, as the profile
+    // reads them out; empty with none chosen.
+    QString selectionReadout() const;
     LabelledBox* axisBox() const { return axis; }
     LabelledBox* legendBox() const { return legend; }
 
 signals:
     // The pointer is over this cell of the line; -1 when it left the view.
     void pointerCell(int cell);
+    // The right button (or the menu key) on the field or the profile, over
+    // this cell (-1 for none), at this place on the screen.
+    void menuRequested(int cell, const QPoint& globalPosition);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -96,7 +132,8 @@ private:
 
     Simulation& sim;
     LabelledBox* field;
-    PictureBox* profile;
+    ProfileBox* profile;
+    QFrame* border; // between the field and the profile
     LabelledBox* axis;
     LabelledBox* legend;
     QScrollBar* scroll;

@@ -4,6 +4,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDockWidget>
@@ -29,6 +30,7 @@
 #include <cmath>
 
 #include "engine/boundaries.h"
+#include "lab/qt/checkedspinbox.h"
 #include "lab/qt/instrumentsform.h"
 #include "lab/qt/labfiles.h"
 #include "runner/runneroptions.h"
@@ -39,6 +41,7 @@
 #include "setups/qt/setupactions.h"
 #include "views/fieldviews.h"
 #include "views/qt/mainform.h"
+#include "workspace/qt/lineviewmenu.h"
 #include "workspace/qt/lineviewwidget.h"
 
 namespace {
@@ -99,6 +102,8 @@ WorkspaceWindow::WorkspaceWindow(LabModel& model, LabWindows& windows, QSettings
     buildToolBar();
     buildStatusBar();
     connect(lineView, &LineViewWidget::pointerCell, this, &WorkspaceWindow::pointerMoved);
+    viewMenu = new LineViewMenu(*this, windows);
+    connect(lineView, &LineViewWidget::menuRequested, viewMenu, &LineViewMenu::popupAt);
 
     // The program may end from another window (EXIT, the main window's
     // close) with no word to this one: the place is kept as it changes.
@@ -214,7 +219,11 @@ void WorkspaceWindow::buildActions()
     connect(stepAction, &QAction::triggered, this, [this] { lab.singleStep(); });
     runCountAction = make("runCountAction", tr("Run N"), tr("Run the number of steps in the box, then stop"),
                           QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R));
-    connect(runCountAction, &QAction::triggered, this, [this] { lab.runSteps(runCountBox->value()); });
+    connect(runCountAction, &QAction::triggered, this, [this] {
+        // A count refused is not run as the part of it the box could hold.
+        if (runCountBox->refusalStanding()) return;
+        lab.runSteps(runCountBox->value());
+    });
     flatOutAction = make("flatOutAction", tr("Flat out"), tr("Steps back to back, as fast as the machine goes"));
     flatOutAction->setCheckable(true);
     // Back from flat out, the run takes up the pace it had, as Instruments'
@@ -386,6 +395,11 @@ void WorkspaceWindow::buildDocks()
         docks.push_back(dock);
     }
     first->raise();
+    // A lab source chosen or entered gives the keys back to the view, as the
+    // constant box does: Space then runs the line with it.
+    connect(instruments->labSourceBox, &QComboBox::activated, this, [this] { lineView->setFocus(); });
+    for (QLineEdit* entry : {instruments->labFrequencyBox, instruments->labPeriodsBox})
+        connect(entry, &QLineEdit::returnPressed, this, [this] { lineView->setFocus(); });
     // A panel Instruments took back leaves its dock empty: the dock goes.
     connect(instruments, &InstrumentsForm::panelReturned, this, [this] {
         for (QDockWidget* dock : docks)
@@ -455,7 +469,10 @@ void WorkspaceWindow::buildToolBar()
     runBar->addAction(startStopAction);
     runBar->addAction(stepAction);
     runBar->addAction(runCountAction);
-    runCountBox = new QSpinBox(runBar);
+    // A count refused says why and leaves the box's number as it was.
+    runCountBox = new CheckedSpinBox(tr("N"), runBar);
+    connect(runCountBox, &CheckedSpinBox::refused, this,
+            [this](const QString& why) { statusBar()->showMessage(why, 6000); });
     runCountBox->setObjectName(QStringLiteral("runCountBox"));
     runCountBox->setRange(1, 1000000);
     runCountBox->setValue(100);
@@ -499,20 +516,17 @@ void WorkspaceWindow::buildToolBar()
     viewBar->addSeparator();
     viewBar->addWidget(new QLabel(tr(" Constant "), viewBar));
     constantBox = new QLineEdit(QStringLiteral("12"), viewBar);
+    keptConstant = constantBox->text();
     constantBox->setObjectName(QStringLiteral("constantBox"));
     constantBox->setMaximumWidth(fontMetrics().horizontalAdvance(QStringLiteral("00000000")));
     constantBox->setFocusPolicy(Qt::ClickFocus);
     constantBox->setToolTip(tr("A dielectric constant from 1 to 15 for the cells dragged on the profile"));
     viewBar->addWidget(constantBox);
     viewBar->addAction(applyConstantAction);
-    // As in Materials Design: above 15 becomes 15 as it is typed.
-    connect(constantBox, &QLineEdit::textChanged, this, [this](const QString& text) {
-        const std::string limited = inputDCUpperLimit(text.toStdString());
-        if (limited != text.toStdString()) constantBox->setText(QString::fromStdString(limited));
-    });
     connect(constantBox, &QLineEdit::returnPressed, this, &WorkspaceWindow::applyConstant);
     viewBar->addWidget(new QLabel(tr(" Conductivity "), viewBar));
     conductivityBox = new QLineEdit(QStringLiteral("0.01"), viewBar);
+    keptConductivity = conductivityBox->text();
     conductivityBox->setObjectName(QStringLiteral("conductivityBox"));
     conductivityBox->setMaximumWidth(fontMetrics().horizontalAdvance(QStringLiteral("00000000")));
     conductivityBox->setFocusPolicy(Qt::ClickFocus);
@@ -731,16 +745,21 @@ void WorkspaceWindow::chooseGain(QAction* action)
 
 bool WorkspaceWindow::applyConstant()
 {
-    // Materials Design's limits as its box loses the focus: below 1 becomes
-    // 1, then above 15 becomes 15.
-    std::string text = inputDCLowerLimit(constantBox->text().toStdString());
-    text = inputDCUpperLimit(text);
-    if (text != constantBox->text().toStdString()) constantBox->setText(QString::fromStdString(text));
+    const std::string text = constantBox->text().toStdString();
     const int first = lineView->selectionFirst();
     const int last = lineView->selectionLast();
     // The keys go back to the view whatever the box held: Space and "."
     // run the line, they are typed into no box.
     lineView->setFocus();
+    // The runner's own check and words for --eps: a refused constant leaves
+    // the line as it was, and the box with the last constant it took, never
+    // a number nobody typed.
+    if (const std::string why = dielectricValueRefusal(text); !why.empty()) {
+        constantBox->setText(keptConstant);
+        statusBar()->showMessage(tr("Constant not applied: %1").arg(QString::fromStdString(why)), 6000);
+        return false;
+    }
+    keptConstant = constantBox->text();
     if (last < first || !sim.line.grid.exists()) {
         statusBar()->showMessage(tr("Drag on the profile first to choose the cells"), 4000);
         return false;
@@ -767,12 +786,15 @@ bool WorkspaceWindow::applyConductivity()
     const int last = lineView->selectionLast();
     lineView->setFocus();
     // The runner's own check and words: what it would refuse on its command
-    // line or in a setup is refused here, the box left as typed.
+    // line or in a setup is refused here, the box given back the last
+    // conductivity it took.
     const std::string why = lossValueRefusal("G", text);
     if (!why.empty()) {
+        conductivityBox->setText(keptConductivity);
         statusBar()->showMessage(tr("Conductivity not applied: %1").arg(QString::fromStdString(why)), 6000);
         return false;
     }
+    keptConductivity = conductivityBox->text();
     if (last < first || !sim.line.grid.exists()) {
         statusBar()->showMessage(tr("Drag on the profile first to choose the cells"), 4000);
         return false;
@@ -865,6 +887,10 @@ QString WorkspaceWindow::guideText()
               "<p><b>Run</b>: Space starts and stops, \".\" takes one step, Run N takes the steps in the box, "
               "the pace slider sets steps a second (right end: flat out). The wheel zooms about the pointer; "
               "Ctrl+0 shows the whole line.</p>"
+              "<p><b>The right button</b> on the view: Probe here (or remove the probe), the constant or "
+              "conductivity for the cells chosen, zoom to them, clear the choice, the whole line.</p>"
+              "<p><b>A lab source</b> (the panel \"Source modes\"): a tone burst or a continuous sine at a "
+              "frequency in cycles a step, in place of the Wave Generator's pulse.</p>"
               "<p>The status bar reads the cell under the pointer, the step count, the main window's time "
               "label and the Wave Generator's clock (steps times its time step).</p>");
 }

@@ -6,11 +6,13 @@
 #include <memory>
 #include <vector>
 
+#include "lab/qt/checkedspinbox.h"
 #include "model/labmodel.h"
 #include "run/runloop.h"
 #include "run/simulation.h"
 #include "workspace/qt/labwindows.h"
 
+class LineViewMenu;
 class LineViewWidget;
 class MainForm;
 class QAction;
@@ -70,13 +72,16 @@ public:
     bool awake() const;
 
     // Gives the cells dragged on the profile the constant in constantBox,
-    // through Materials Design's limits and assignment; false when no cell
-    // is chosen.
+    // through Materials Design's assignment; a constant --eps would refuse
+    // (no number, not from 1 to 15) is refused with its words and the box
+    // given back the last constant taken. False when refused or no cell is
+    // chosen.
     bool applyConstant();
     // Gives the cells dragged on the profile the conductivity in
     // conductivityBox (G = sigma dt / eps0, the grid's units), refused with
-    // the runner's words when it is no number from 0 to its largest; false
-    // when refused or no cell is chosen.
+    // the runner's words when it is no number from 0 to its largest, the box
+    // given back the last conductivity taken; false when refused or no cell
+    // is chosen.
     bool applyConductivity();
     // The cells of the left and right ends' matched layers (0: the two-step
     // end), each one step to undo; false when either is out of range.
@@ -115,7 +120,7 @@ public:
     QAction* atStartAction;
     QAction* guideAction;
     QAction* aboutAction;
-    QSpinBox* runCountBox;
+    CheckedSpinBox* runCountBox;
     QSlider* paceSlider;
     QLabel* paceLabel;
     QLineEdit* constantBox;
@@ -124,6 +129,7 @@ public:
     QLabel* stepLabel;
     QLabel* clockLabel;
     QLabel* waveClockLabel;
+    LineViewMenu* viewMenu; // the view's right-button menu
 
     // The docks holding the Instruments window's source modes, probes and
     // spectrum panels, in that order.
@@ -183,4 +189,5 @@ private:
     bool maximisedBefore = false; // the window's state before full screen
     bool docksPlaced = false; // by the settings or at the first show
     QByteArray savedState;    // the docks' places, put back at the first show
+    QString keptConstant, keptConductivity; // what the boxes last held that was taken
 };

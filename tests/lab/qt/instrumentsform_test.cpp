@@ -747,53 +747,71 @@ struct RefusalRow {
     CheckedSpinBox* InstrumentsForm::*box;
     QLabel* InstrumentsForm::*note;
     const char* typed;
-    int value;       // what the box holds after the typing
     std::string why; // in the note
 };
 
-// A keystroke the box cannot take is still refused, but the note beside
-// the box says what was typed and what the box takes, while the entry
-// lasts and after; the next entry taken clears it.
-TEST_F(Instruments, SpinBoxesSayWhatTheyRefuseAndWhy)
+// A text the box cannot take stays on show while it is typed, the note
+// beside the box says what was typed and what the box takes, and the
+// entry's end gives back the value the box held before it, never another
+// number; the note stays to explain it, and the next entry taken clears it.
+TEST_F(Instruments, SpinBoxesSayWhatTheyRefuseAndWhyAndKeepTheirValue)
 {
     // The steps box holds what the measurement of its cells 500 and 1500 on this line takes.
     const std::string mostSteps = std::to_string(mostMeasuredSteps(measurementSetup(sim(), 500, 1500)));
     // clang-format off
     const RefusalRow rows[] = {
-        {"a cell past the line", &InstrumentsForm::probeCellBox, &InstrumentsForm::probesNote, "99999", 999,
-         "\u201c9999\u201d refused: a cell runs from 0 to 3000."},
-        {"an exponent", &InstrumentsForm::probeCellBox, &InstrumentsForm::probesNote, "1e3", 13,
-         "\u201c1e\u201d refused: a cell is a whole number from 0 to 3000."},
-        {"a pace past the fastest", &InstrumentsForm::paceBox, &InstrumentsForm::runNote, "150000", 15000,
+        {"a cell past the line", &InstrumentsForm::probeCellBox, &InstrumentsForm::probesNote, "99999",
+         "\u201c99999\u201d refused: a cell runs from 0 to 3000."},
+        {"an exponent", &InstrumentsForm::probeCellBox, &InstrumentsForm::probesNote, "1e3",
+         "\u201c1e3\u201d refused: a cell is a whole number from 0 to 3000."},
+        {"a pace past the fastest", &InstrumentsForm::paceBox, &InstrumentsForm::runNote, "150000",
          "\u201c150000\u201d refused: the pace runs from 10 to 100000 steps/s."},
         {"a reflect cell past the line", &InstrumentsForm::reflectCellBox, &InstrumentsForm::spectrumNote,
-         "4000", 400, "\u201c4000\u201d refused: a cell runs from 0 to 3000."},
+         "4000", "\u201c4000\u201d refused: a cell runs from 0 to 3000."},
         {"more steps than the measured lines hold", &InstrumentsForm::measureStepsBox, &InstrumentsForm::spectrumNote, "70000",
-         7000, "\u201c70000\u201d refused: the number of steps this setup's lines hold runs from 100 to " + mostSteps + " steps."},
-        {"a negative N", &InstrumentsForm::runCountBox, &InstrumentsForm::runNote, "-5", 5,
-         "\u201c-\u201d refused: N is a whole number from 1 to 2147483647."},
+         "\u201c70000\u201d refused: the number of steps this setup's lines hold runs from 100 to " + mostSteps + " steps."},
+        {"a negative N", &InstrumentsForm::runCountBox, &InstrumentsForm::runNote, "-5",
+         "\u201c-5\u201d refused: N runs from 1 to 2147483647."},
     };
     // clang-format on
     InstrumentsForm& form = open();
     form.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
     ASSERT_LT(std::stoi(mostSteps), 70000);
+    form.paceBox->setValue(250);
     for (const RefusalRow& row : rows) {
         SCOPED_TRACE(row.name);
         CheckedSpinBox* box = form.*row.box;
         QLabel* note = form.*row.note;
+        const int before = box->value();
+        const QString shownBefore = box->standIn().isEmpty() ? box->text() : QString();
         box->setFocus();
         box->selectAll();
         QTest::keyClicks(box, QString::fromUtf8(row.typed));
-        EXPECT_EQ(box->value(), row.value);
+        EXPECT_EQ(box->cleanText(), QString::fromUtf8(row.typed)) << "what was typed, as the note quotes it";
         EXPECT_TRUE(note->isVisible());
         EXPECT_TRUE(note->text().endsWith(QString::fromStdString(row.why))) << note->text().toStdString();
         QTest::keyClick(box, Qt::Key_Return);
-        EXPECT_TRUE(note->isVisible()) << "the refusal explains the value the box took";
+        EXPECT_EQ(box->value(), before) << "the value before the entry, not a part of what was typed";
+        // A stand-in ("automatic") goes with any typing: the number stays.
+        if (!shownBefore.isEmpty()) EXPECT_EQ(box->text(), shownBefore);
+        EXPECT_TRUE(note->isVisible()) << "the refusal explains the value the box kept";
         box->selectAll();
         QTest::keyClicks(box, "500");
         EXPECT_FALSE(note->isVisible()) << "the next entry taken clears the note";
+        EXPECT_EQ(box->value(), 500);
+        QTest::keyClick(box, Qt::Key_Return);
     }
+    // An arrow after a refusal steps from the value kept, and a refusal
+    // after the arrow gives back the stepped value.
+    CheckedSpinBox* box = form.probeCellBox;
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Up);
+    EXPECT_EQ(box->value(), 501);
+    box->selectAll();
+    QTest::keyClicks(box, "7x");
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(box->value(), 501);
 }
 
 TEST_F(Instruments, AProbeNotAddedSaysWhyWhereverItCameFrom)

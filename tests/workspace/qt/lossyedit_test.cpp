@@ -159,7 +159,7 @@ TEST_F(LossyEdit, ARefusedConductivityLeavesTheBoxAndTheLineAsTheyWere)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_FALSE(apply(100, 400, row.typed));
-        EXPECT_EQ(workspace->conductivityBox->text(), row.typed);
+        EXPECT_EQ(workspace->conductivityBox->text(), "0.5") << "the last conductivity taken, not what was typed";
         EXPECT_TRUE(sameBits(conductances(), before));
         EXPECT_EQ(lab().history().count(), stepsBefore);
         // The runner's words for the same number.

@@ -26,6 +26,7 @@
 
 #include "files/csvwriter.h"
 #include "lab/qt/instrumentsform.h"
+#include "runner/runneroptions.h"
 #include "setups/qt/setupactions.h"
 #include "support/qt/labprogram.h"
 #include "support/scriptedwindowsystem.h"
@@ -296,7 +297,7 @@ TEST_F(Workspace, TheReadoutsKeepTheirPlaceAsTheStepsGoBy)
     EXPECT_EQ(workspace->waveClockLabel->geometry(), clock);
 }
 
-TEST_F(Workspace, ADragOnTheProfileAndApplyWriteTheConstantAsMaterialsDesignDoes)
+TEST_F(Workspace, ADragOnTheProfileAndApplyWriteTheConstantAsTheRunnersEpsDoes)
 {
     fieldWidth(1000);
     QWidget* profile = view().profileBox();
@@ -309,20 +310,36 @@ TEST_F(Workspace, ADragOnTheProfileAndApplyWriteTheConstantAsMaterialsDesignDoes
     ASSERT_EQ(view().selectionFirst(), first);
     ASSERT_EQ(view().selectionLast(), last);
 
+    // A constant --eps refuses is refused with its words: the line keeps
+    // the constant before, the box the last constant it took.
     struct {
+        const char* name;
         const char* typed;
+        bool taken;
         const char* shown;
         float stored;
-    } rows[] = {{"4", "4", 4}, {"20", "15", 15}, {"0", "1", 1}, {"2.25", "2.25", 2.25f}};
+    } rows[] = {{"four", "4", true, "4", 4},
+                {"above 15", "20", false, "4", 4},
+                {"below 1", "0", false, "4", 4},
+                {"not a number", "4x", false, "4", 4},
+                {"empty", "", false, "4", 4},
+                {"a fraction", "2.25", true, "2.25", 2.25f}};
     for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
         workspace->constantBox->setText(row.typed);
-        ASSERT_TRUE(workspace->applyConstant()) << row.typed;
+        EXPECT_EQ(workspace->applyConstant(), row.taken);
         EXPECT_EQ(workspace->constantBox->text(), row.shown);
         const float* eps = sim().line.grid.dielectricConstant();
-        EXPECT_EQ(eps[first - 1], 1) << row.typed;
-        EXPECT_EQ(eps[first], row.stored) << row.typed;
-        EXPECT_EQ(eps[last], row.stored) << row.typed;
-        EXPECT_EQ(eps[last + 1], 1) << row.typed;
+        EXPECT_EQ(eps[first - 1], 1);
+        EXPECT_EQ(eps[first], row.stored);
+        EXPECT_EQ(eps[last], row.stored);
+        EXPECT_EQ(eps[last + 1], 1);
+        if (row.taken) continue;
+        const RunnerParse runner = parseRunnerOptions({"--eps", std::string("100:200:") + row.typed});
+        ASSERT_FALSE(runner.ok());
+        const std::string why = runner.error.substr(runner.error.find("--eps: ") + 7);
+        EXPECT_NE(workspace->statusBar()->currentMessage().toStdString().find(why), std::string::npos)
+            << workspace->statusBar()->currentMessage().toStdString() << " / " << why;
     }
     // The main window's strip shows the new profile: yellow at 2.25 of 15.
     const int stripRow = int(form().materialsPlot()->height() * (1 - 2.25 / 15));
