@@ -34,7 +34,9 @@
 
 #include "files/csvwriter.h"
 #include "lab/gridtheory.h"
+#include "lab/qt/chartpalette.h"
 #include "lab/qt/checkedspinbox.h"
+#include "platform/qt/accessibility.h"
 
 namespace {
 
@@ -68,6 +70,7 @@ QLineSeries* addSeries(QChart* chart, const QString& name, const QColor& colour,
     pen.setWidthF(width);
     pen.setStyle(style);
     series->setPen(pen);
+    designColour(series, colour);
     chart->addSeries(series);
     return series;
 }
@@ -191,6 +194,7 @@ InstrumentsForm::InstrumentsForm(LabModel& model, RunLoop& run, ExportDialogs& d
     showPace();
     refresh();
     tellSpectrumSettings();
+    nameForAssistiveTechnology();
     lab.addObserver(this);
 }
 
@@ -324,11 +328,19 @@ void InstrumentsForm::showNote(QLabel* note, const QString& text)
 
 namespace {
 
+// A chart is read, not worked: neither it nor its viewport is a stop of
+// Tab. Its name and description are there for a screen reader.
+void noKeyboardStop(QChartView* view)
+{
+    view->setFocusPolicy(Qt::NoFocus);
+    view->viewport()->setFocusPolicy(Qt::NoFocus);
+}
+
 QLabel* noteLabel(const char* name)
 {
     auto* note = named(new QLabel, name);
     note->setWordWrap(true);
-    note->setStyleSheet(QStringLiteral("color: #a00000"));
+    showAsNote(note);
     // A long message wraps instead of widening its panel.
     note->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     note->hide();
@@ -693,6 +705,8 @@ QWidget* InstrumentsForm::buildSpectrumBox()
     spectrumChart->legend()->setAlignment(Qt::AlignRight);
     spectrumView = named(new QChartView(spectrumChart), "spectrumView");
     spectrumView->setMinimumHeight(200);
+    followPalette(spectrumView);
+    noKeyboardStop(spectrumView);
     layout->addWidget(spectrumView, 1);
 
     connect(measureCommand, &QPushButton::clicked, this, &InstrumentsForm::measureCommandClick);
@@ -715,6 +729,38 @@ QWidget* InstrumentsForm::buildSpectrumBox()
         connect(entry, &CheckedSpinBox::refusalOutdated, this, [this] { showNote(spectrumNote, QString()); });
     }
     return box;
+}
+
+// The names a screen reader speaks: the boxes' captions are their group's
+// title ("Spectrum" for three of them), so each is named for what it holds.
+void InstrumentsForm::nameForAssistiveTechnology()
+{
+    const auto name = [](QWidget* control, const char* text, const char* description = nullptr) {
+        control->setAccessibleName(QString::fromUtf8(text));
+        if (description) control->setAccessibleDescription(QString::fromUtf8(description));
+    };
+    name(paceSlider, "Pace", "Steps a second, from 10 to 100,000");
+    name(paceBox, "Pace in steps a second");
+    name(runCountBox, "Steps of Run N steps");
+    name(probeCellBox, "Cell to probe", "Return or Add puts a probe there");
+    name(addProbeCommand, "Add probe", "Puts a probe at the cell in the box");
+    name(probeList, "Probes");
+    name(removeProbeCommand, "Remove probe", "Removes the probe chosen in the list, with its trace");
+    name(repeatOption, "Repeat the table", "The source's table again and again: a train of pulses");
+    name(hardOption, "Hard source", "The source cell takes the table's value, reflecting what comes back");
+    name(labSourceBox, "Lab source");
+    name(labFrequencyBox, "Frequency in cycles a step");
+    name(labPeriodsBox, "Periods of the tone burst");
+    name(cancelCommand, "Cancel the measurement", "Stops it at once; the last spectrum stays");
+    name(traceArea, "Traces of ex");
+    name(reflectCellBox, "Reflect probe cell", "The probe left of the structure, between it and the source");
+    name(transmitCellBox, "Transmit probe cell", "The probe right of the structure");
+    name(measureStepsBox, "Steps of each measured run");
+    name(measureAutoCheck, "Automatic steps");
+    name(measureProgress, "Measurement progress");
+    name(spectrumView, "Spectrum chart",
+         "Reflected and transmitted power fractions against frequency, measured and by the grid's theory");
+    nameQtParts(this);
 }
 
 int InstrumentsForm::sliderPosition(double pace)
@@ -819,11 +865,11 @@ void InstrumentsForm::showSpectrumAge()
         measureStatus->setText(tr("Measured on an earlier setup: the profile, the ends or the "
                                               "source have changed since. Measure again for this one.\n") +
                                measuredText);
-        measureStatus->setStyleSheet(QStringLiteral("color: #a00000"));
+        showAsNote(measureStatus);
         if (spectrumChart) spectrumChart->setTitle(tr("Measured on an earlier setup"));
     } else {
         measureStatus->setText(measuredText);
-        measureStatus->setStyleSheet(measured->valid() ? QString() : QStringLiteral("color: #a00000"));
+        showAsNote(measureStatus, !measured->valid());
     }
 }
 
@@ -939,6 +985,12 @@ void InstrumentsForm::rebuildTraces()
         auto* view = new QChartView(chart);
         view->setObjectName(QStringLiteral("trace(%1)").arg(cell));
         view->setMinimumHeight(110);
+        view->setAccessibleName(QStringLiteral("Trace of ex at cell %1").arg(cell));
+        view->setAccessibleDescription(QStringLiteral("Probe %1: the field ex over the last %2 steps")
+                                           .arg(p + 1)
+                                           .arg(traceWindow));
+        followPalette(view);
+        noKeyboardStop(view);
         traceLayout->addWidget(view, 1);
         traceCharts.push_back({view, series, steps, field});
     }
@@ -1173,7 +1225,7 @@ void InstrumentsForm::measureCommandClick()
                   .arg(plan.mostSteps)
             : tr("Measuring: a reference run and a run with the structure, %1 steps each...")
                   .arg(setup.steps));
-    measureStatus->setStyleSheet(QString());
+    showAsNote(measureStatus, false);
     measureProgress->show();
     worker = std::thread([this, setup] {
         int shown = -1;
@@ -1230,7 +1282,7 @@ void InstrumentsForm::finishMeasurement(std::shared_ptr<Measurement> result)
                                                   : tr("R or T beyond what the line allows"));
         for (const std::string& note : measurementNotes(*measured)) lines << QString::fromStdString(note);
         measureStatus->setText(lines.join(QLatin1Char('\n')));
-        measureStatus->setStyleSheet(measured->valid() ? QString() : QStringLiteral("color: #a00000"));
+        showAsNote(measureStatus, !measured->valid());
         measuredText = measureStatus->text();
         plotSpectrum();
         lab.setSpectrum(measured, measuringGeneration);
@@ -1287,6 +1339,9 @@ void InstrumentsForm::plotSpectrum()
     spectrumChart->addAxis(power, Qt::AlignLeft);
     spectrumChart->addAxis(wavelengthAxis(band, measuredCourantFactor), Qt::AlignTop);
     spectrumChart->setTitle(measured->valid() ? QString() : tr("Not a valid spectrum: see the notes"));
+    // The dashes stay apart from the broad lines they run along.
+    designColour(theoryR, QColor(150, 0, 0), QColor(240, 140, 140));
+    designColour(theoryT, QColor(0, 30, 150), QColor(140, 170, 240));
     for (QLineSeries* series : {R, T, theoryR, theoryT, sum}) {
         series->attachAxis(frequency);
         series->attachAxis(power);
@@ -1302,4 +1357,5 @@ void InstrumentsForm::plotSpectrum()
         absorbed->attachAxis(frequency);
         absorbed->attachAxis(power);
     }
+    applyPalette(spectrumChart, spectrumView->palette());
 }

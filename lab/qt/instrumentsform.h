@@ -179,6 +179,7 @@ private:
     QWidget* buildSourceBox();
     QWidget* buildProbesBox();
     QWidget* buildSpectrumBox();
+    void nameForAssistiveTechnology();
 
     void flatOutCheckToggled(bool checked);
     void paceSliderChange(int position);

@@ -15,6 +15,7 @@
 
 #include "materials/strip.h"
 #include "platform/qt/childwindow.h"
+#include "platform/qt/accessibility.h"
 #include "platform/qt/controls.h"
 #include "platform/qt/twips.h"
 
@@ -114,6 +115,26 @@ MaterialDesignForm::MaterialDesignForm(RunLoop& run) : run(run), sim(run.simulat
     // button's clicked, so Accept reads a limited value.
     inputDC->installEventFilter(this);
     connect(acceptCommand, &QPushButton::clicked, this, &MaterialDesignForm::acceptCommandClick);
+    nameForAssistiveTechnology();
+}
+
+// What a screen reader speaks: the strip has no caption, and the boxes'
+// captions are labels beside them, tied to them only by place. The captions
+// stay as they are.
+void MaterialDesignForm::nameForAssistiveTechnology()
+{
+    materialMapArea->setAccessibleName(QStringLiteral("Dielectric profile"));
+    materialMap->setAccessibleName(QStringLiteral("Dielectric profile"));
+    materialMap->setAccessibleDescription(
+        QStringLiteral("The dielectric constant of the line's cells; drag to choose the cells Accept gives the "
+                       "constant"));
+    inputDC->setAccessibleName(QStringLiteral("Dielectric constant"));
+    inputDC->setAccessibleDescription(QStringLiteral("1 to 15, for the cells chosen on the profile"));
+    emptyText->setAccessibleName(QStringLiteral("Empty cells of a period"));
+    filledText->setAccessibleName(QStringLiteral("Filled cells of a period"));
+    startText->setAccessibleName(QStringLiteral("Start cell of the periods"));
+    numberText->setAccessibleName(QStringLiteral("Number of periods"));
+    nameQtParts(this);
 }
 
 MaterialDesignForm::~MaterialDesignForm()

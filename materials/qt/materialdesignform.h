@@ -68,6 +68,7 @@ private:
     void followDrag(int button, int shift, float x, float y);
 
     void materialMapMouseDown(int button, int shift, float x, float y);
+    void nameForAssistiveTechnology();
     void materialMapMouseMove(int button, int shift, float x, float y);
     void materialMapMouseUp(int button, int shift, float x, float y);
     void inputDCChange();

@@ -170,6 +170,26 @@ WaveGeneratorForm::WaveGeneratorForm(Simulation& sim) : sim(sim)
     for (int k = 0; k < 3; ++k)
         connect(sourceOption[k], &QRadioButton::clicked, this, [this, k] { sourceOptionClick(k); });
     connect(wgPlot, &PictureBox::mouseMove, this, &WaveGeneratorForm::wgPlotMouseMove);
+    nameForAssistiveTechnology();
+}
+
+// What a screen reader speaks for the boxes: their captions are labels
+// beside them, tied to them only by place. The captions stay as they are.
+void WaveGeneratorForm::nameForAssistiveTechnology()
+{
+    wgPlot->setAccessibleName(QStringLiteral("Source waveform"));
+    wgPlot->setAccessibleDescription(QStringLiteral("The table of samples the run writes into cell 1, one a step"));
+    timeStepsText->setAccessibleName(QStringLiteral("Time steps"));
+    timeStepsText->setAccessibleDescription(QStringLiteral("The number of samples, 1 to 1000"));
+    realTimeText->setAccessibleName(QStringLiteral("Real time"));
+    timeSlider->setAccessibleName(QStringLiteral("Time unit"));
+    timeSlider->setAccessibleDescription(QStringLiteral("sec, ms, \u00B5s, ps, fs or as"));
+    for (int k = 0; k < 5; ++k)
+        magnText[k]->setAccessibleName(QStringLiteral("Magnitude of %1").arg(optionCheck[k]->text()));
+    sigmaText->setAccessibleName(QStringLiteral("Sigma"));
+    superposText->setAccessibleName(QStringLiteral("Superpositions"));
+    pulseRateText->setAccessibleName(QStringLiteral("Pulse rate"));
+    pulseNoText->setAccessibleName(QStringLiteral("Number of pulses"));
 }
 
 WaveGeneratorForm::~WaveGeneratorForm()

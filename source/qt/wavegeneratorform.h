@@ -81,6 +81,7 @@ private:
     void timeSliderChange();
     void sourceOptionClick(int index);
     void wgPlotMouseMove(int button, int shift, float x, float y);
+    void nameForAssistiveTechnology();
 
     void synthesise();
     void showTimeScale();

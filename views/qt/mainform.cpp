@@ -127,6 +127,33 @@ MainForm::MainForm(LabModel& model, WindowSystem& system)
     // to draw.
     connect(propagationHScroll, &QScrollBar::valueChanged, this, &MainForm::propagationHScrollChange);
     setUpLab();
+    nameForAssistiveTechnology();
+}
+
+// What a screen reader speaks: the two views and the scroll bar have no
+// caption, and a few captions say little of what their command does. The
+// captions themselves stay as they are.
+void MainForm::nameForAssistiveTechnology()
+{
+    fieldMapControl->setAccessibleName(QStringLiteral("Field view"));
+    fieldMapControl->setAccessibleDescription(
+        QStringLiteral("The electric field of the cells shown as bars, red positive and blue negative, with "
+                       "the magnetic field as a yellow curve. Right button: Instruments, Probe here, Single "
+                       "step, Export..."));
+    materialsPlotControl->setAccessibleName(QStringLiteral("Dielectric strip"));
+    materialsPlotControl->setAccessibleDescription(
+        QStringLiteral("The dielectric constant of the cells shown, 0 to 15. Double-click: Materials Design."));
+    propagationHScroll->setAccessibleName(QStringLiteral("First cell shown"));
+    propagationHScroll->setAccessibleDescription(
+        QStringLiteral("The first cell the field view and the dielectric strip show"));
+    timeLabel->setAccessibleDescription(QStringLiteral("The time since the problem was initialised"));
+    sizeLabel->setAccessibleDescription(QStringLiteral("The length of the line"));
+    startCommand->setAccessibleDescription(
+        QStringLiteral("Runs the simulation; without a source table it opens the Wave Generator first"));
+    stopCommand->setAccessibleDescription(QStringLiteral("Holds the run at its next redraw"));
+    waveCommand->setAccessibleDescription(QStringLiteral("Opens the Wave Generator, which builds the source"));
+    exitCommand->setAccessibleDescription(QStringLiteral("Ends the program"));
+    parametersCmd->setAccessibleDescription(QStringLiteral("Opens Problem parameters: the ends and a new line"));
 }
 
 // The child windows go first: they refer to this window's simulation.

@@ -166,6 +166,7 @@ private:
     // it: nothing before the first show or without a window manager.
     QSize frameExtra() const;
     void setUpLab();
+    void nameForAssistiveTechnology();
     void fieldMapContextMenu(const QPoint& position);
     std::optional<CoordinateMap> fieldViewMapping() const;
 

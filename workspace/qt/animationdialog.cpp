@@ -82,6 +82,9 @@ AnimationDialog::AnimationDialog(MainForm& form, QWidget* parent) : QDialog(pare
     layout->addWidget(progressBar);
     layout->addWidget(buttons);
 
+    // Named for a screen reader: the bar has no caption of its own.
+    progressBar->setAccessibleName(QStringLiteral("Export progress"));
+
     worker = new QTimer(this);
     worker->setInterval(0);
     connect(worker, &QTimer::timeout, this, &AnimationDialog::work);

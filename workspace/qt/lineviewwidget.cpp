@@ -137,11 +137,12 @@ LineViewWidget::LineViewWidget(Simulation& sim, QWidget* parent) : QWidget(paren
     // the rest, whatever their own wishes.
     field->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
     profile->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
-    // The keys (Space, ".") belong to the workspace, not to a box on its toolbar.
-    setFocusPolicy(Qt::StrongFocus);
+    // The keys (Space, ".") belong to the workspace, not to a box on its
+    // toolbar. Set last: a box's policy is passed on to its focus proxy.
     for (QWidget* box : {static_cast<QWidget*>(field), static_cast<QWidget*>(profile)}) box->setFocusProxy(this);
     field->setFocusPolicy(Qt::ClickFocus);
     profile->setFocusPolicy(Qt::ClickFocus);
+    setFocusPolicy(Qt::StrongFocus);
     axis->setFixedHeight(fontMetrics().height() + 6);
     legend->setFixedHeight(2 * fontMetrics().height() + 4);
     field->setToolTip(tr("The field: each column's colour is the electric field ex (red positive, blue "
@@ -168,7 +169,19 @@ LineViewWidget::LineViewWidget(Simulation& sim, QWidget* parent) : QWidget(paren
     layout->addWidget(legend);
     connect(scroll, &QScrollBar::valueChanged, this, &LineViewWidget::scrolled);
     scroll->hide();
+    nameForAssistiveTechnology();
     clock.start();
+}
+
+void LineViewWidget::nameForAssistiveTechnology()
+{
+    field->setAccessibleName(QStringLiteral("Field"));
+    profile->setAccessibleName(QStringLiteral("Dielectric profile"));
+    axis->setAccessibleName(QStringLiteral("Cell axis"));
+    axis->setAccessibleDescription(QStringLiteral("The cell numbers under the view"));
+    legend->setAccessibleName(QStringLiteral("Colour legend"));
+    scroll->setAccessibleName(QStringLiteral("Cells shown"));
+    scroll->setAccessibleDescription(QStringLiteral("The first cell of the zoomed part of the line"));
 }
 
 float LineViewWidget::level() const { return gainLevel(sim.view.fieldScale, shownGain()); }

@@ -129,6 +129,7 @@ private:
     void draw(bool everything);
     void scrolled(int value);
     void showScrollBar();
+    void nameForAssistiveTechnology();
 
     Simulation& sim;
     LabelledBox* field;

@@ -1,5 +1,6 @@
 #include "workspace/qt/workspacewindow.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
@@ -10,6 +11,7 @@
 #include <QDockWidget>
 #include <QFormLayout>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -23,6 +25,7 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -37,6 +40,7 @@
 #include "materials/strip.h"
 #include "platform/conversions.h"
 #include "platform/nullsurface.h"
+#include "platform/qt/accessibility.h"
 #include "platform/qt/plaintextbox.h"
 #include "setups/qt/setupactions.h"
 #include "views/fieldviews.h"
@@ -67,6 +71,24 @@ constexpr int preferredHeight = 700;
 constexpr qint64 readoutMilliseconds = 100;
 
 QString number(double value) { return QString::number(value, 'g', 5); }
+
+// Space starts and stops the run anywhere in the window, yet a button with
+// the focus is pressed with Space, as in every other window: the key is the
+// button's before it is the shortcut's.
+class SpaceForTheButton : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::ShortcutOverride) return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_Space || key->modifiers() != Qt::NoModifier) return false;
+        event->accept();
+        return true;
+    }
+};
 
 // A readout of the status bar that changes every frame. Held at a fixed
 // size, a new text asks the status bar for no new layout (which would paint
@@ -131,6 +153,8 @@ WorkspaceWindow::WorkspaceWindow(LabModel& model, LabWindows& windows, QSettings
     savedState = settings.value(stateKey).toByteArray();
     docksPlaced = !savedState.isEmpty();
     showPace();
+    nameForAssistiveTechnology();
+    reachByKeyboard();
     lab.addObserver(this);
 }
 
@@ -139,10 +163,63 @@ WorkspaceWindow::WorkspaceWindow(LabModel& model, LabWindows& windows, QSettings
 WorkspaceWindow::~WorkspaceWindow()
 {
     lab.removeObserver(this);
+    // The docks hide as they go, after this window's own part is gone.
+    for (QDockWidget* dock : docks) disconnect(dock, nullptr, this, nullptr);
     if (InstrumentsForm* instruments = windows.builtInstruments()) {
         disconnect(instruments, nullptr, this, nullptr);
         for (QDockWidget* dock : docks)
             if (QWidget* panel = panelIn(dock)) instruments->returnPanel(panel);
+    }
+}
+
+// The names a screen reader speaks where a control's caption says too
+// little or it has none: the toolbar's boxes stand beside plain labels.
+void WorkspaceWindow::nameForAssistiveTechnology()
+{
+    runCountBox->setAccessibleName(QStringLiteral("Steps of Run N"));
+    paceSlider->setAccessibleName(QStringLiteral("Pace"));
+    constantBox->setAccessibleName(QStringLiteral("Dielectric constant"));
+    conductivityBox->setAccessibleName(QStringLiteral("Conductivity"));
+    lineView->setAccessibleName(QStringLiteral("Line view"));
+    lineView->setAccessibleDescription(
+        QStringLiteral("The field over the dielectric profile. Space starts and stops the run, the full stop "
+                       "takes one step; drag on the profile to choose cells."));
+    for (QDockWidget* dock : docks) dock->widget()->setAccessibleName(dock->windowTitle());
+    nameQtParts(this);
+}
+
+// Every control on the toolbars is a stop of Tab, in reading order: the run
+// bar, the view bar, the line, then the panel in front. A docked panel
+// behind another tab is hidden, so that Tab never stops on what is not seen
+// (a tabbed dock is only moved off the window, not hidden).
+void WorkspaceWindow::reachByKeyboard()
+{
+    for (QWidget* box : {static_cast<QWidget*>(runCountBox), static_cast<QWidget*>(paceSlider),
+                         static_cast<QWidget*>(constantBox), static_cast<QWidget*>(conductivityBox)})
+        box->setFocusPolicy(Qt::StrongFocus);
+    QWidget* gainButton = findChild<QToolButton*>(QStringLiteral("gainButton"));
+    QWidget* order[] = {runCountBox, paceSlider, gainButton, constantBox, conductivityBox, lineView};
+    for (std::size_t k = 1; k < std::size(order); ++k) setTabOrder(order[k - 1], order[k]);
+    auto* space = new SpaceForTheButton(this);
+    gainButton->installEventFilter(space);
+    for (QDockWidget* dock : docks)
+        for (QAbstractButton* button : dock->widget()->findChildren<QAbstractButton*>()) button->installEventFilter(space);
+    for (QDockWidget* dock : docks) {
+        // The panel scrolls to the control that takes the focus; the area
+        // itself need not be a stop.
+        dock->widget()->setFocusPolicy(Qt::NoFocus);
+        connect(dock, &QDockWidget::visibilityChanged, dock->widget(), &QWidget::setVisible);
+        // The tabs that bring a panel to the front come after the panels,
+        // last before the toolbar again. The window makes them as it lays
+        // the docks out, so they are put there when a dock is shown.
+        connect(dock, &QDockWidget::visibilityChanged, this, [this] {
+            for (QTabBar* tabs : findChildren<QTabBar*>(QString(), Qt::FindDirectChildrenOnly)) {
+                // setTabOrder ignores a widget that takes no focus.
+                QWidget* last = runCountBox->previousInFocusChain();
+                while (last != runCountBox && last->focusPolicy() == Qt::NoFocus) last = last->previousInFocusChain();
+                if (last != tabs && last != runCountBox) setTabOrder(last, tabs);
+            }
+        });
     }
 }
 

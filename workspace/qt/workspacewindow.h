@@ -160,6 +160,8 @@ private:
     void buildMenus();
     void buildToolBar();
     void buildStatusBar();
+    void nameForAssistiveTechnology();
+    void reachByKeyboard();
     void startStop();
     void showPace();
     void paceChosen(int position);

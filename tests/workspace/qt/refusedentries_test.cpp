@@ -1,3 +1,4 @@
+#include <QDockWidget>
 #include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
@@ -55,6 +56,11 @@ TEST_F(RefusedEntries, ARefusedCellIsNeitherKeptInTheBoxNorProbed)
 {
     CheckedSpinBox* box = instruments().probeCellBox;
     ASSERT_EQ(box->window(), workspace.get()) << "the box as the workspace's dock shows it";
+    // Its panel in front, as a user sees it to type: a panel behind another
+    // tab is hidden.
+    workspace->docks[1]->raise();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(box->isVisible());
     ASSERT_EQ(box->value(), 500);
     typeOver(box, "4000");
     QTest::mouseClick(instruments().addProbeCommand, Qt::LeftButton);
