@@ -2,6 +2,29 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
 <context>
+    <name>Accessibility</name>
+    <message>
+        <source>Scroll %1 sideways</source>
+        <translation>%1 waagrecht rollen</translation>
+    </message>
+    <message>
+        <source>Scroll %1 up and down</source>
+        <translation>%1 senkrecht rollen</translation>
+    </message>
+    <message>
+        <source>More of the toolbar %1</source>
+        <translation>Mehr von der Werkzeugleiste %1</translation>
+    </message>
+    <message>
+        <source>More menus</source>
+        <translation>Weitere Menüs</translation>
+    </message>
+    <message>
+        <source>Resize the window</source>
+        <translation>Die Fenstergröße ändern</translation>
+    </message>
+</context>
+<context>
     <name>AnimationDialog</name>
     <message>
         <source>Export animation</source>
@@ -69,6 +92,10 @@
     <message>
         <source>the name ends in none of .gif, .mp4 and .webp</source>
         <translation>der Name endet auf keines von .gif, .mp4 und .webp</translation>
+    </message>
+    <message>
+        <source>Export progress</source>
+        <translation>Fortschritt des Exports</translation>
     </message>
 </context>
 <context>
@@ -508,6 +535,106 @@
         <source>a vacuum wavelength of %1 cells</source>
         <translation>eine Vakuumwellenlänge von %1 Zellen</translation>
     </message>
+    <message>
+        <source>Pace</source>
+        <translation>Tempo</translation>
+    </message>
+    <message>
+        <source>Pace in steps a second</source>
+        <translation>Tempo in Schritten je Sekunde</translation>
+    </message>
+    <message>
+        <source>Steps of Run N steps</source>
+        <translation>Schritte von „N Schritte laufen“</translation>
+    </message>
+    <message>
+        <source>Cell to probe</source>
+        <translation>Zelle für die Sonde</translation>
+    </message>
+    <message>
+        <source>Return or Add puts a probe there</source>
+        <translation>Die Eingabetaste oder Hinzufügen setzt dort eine Sonde</translation>
+    </message>
+    <message>
+        <source>Add probe</source>
+        <translation>Sonde hinzufügen</translation>
+    </message>
+    <message>
+        <source>Puts a probe at the cell in the box</source>
+        <translation>Setzt eine Sonde in die Zelle im Eingabefeld</translation>
+    </message>
+    <message>
+        <source>Remove probe</source>
+        <translation>Sonde entfernen</translation>
+    </message>
+    <message>
+        <source>Removes the probe chosen in the list, with its trace</source>
+        <translation>Entfernt die in der Liste gewählte Sonde mit ihrem Verlauf</translation>
+    </message>
+    <message>
+        <source>Repeat the table</source>
+        <translation>Die Tabelle wiederholen</translation>
+    </message>
+    <message>
+        <source>The source&apos;s table again and again: a train of pulses</source>
+        <translation>Die Tabelle der Quelle immer wieder: eine Folge von Pulsen</translation>
+    </message>
+    <message>
+        <source>Hard source</source>
+        <translation>Harte Quelle</translation>
+    </message>
+    <message>
+        <source>The source cell takes the table&apos;s value, reflecting what comes back</source>
+        <translation>Die Quellzelle nimmt den Wert der Tabelle an und reflektiert, was zurückkommt</translation>
+    </message>
+    <message>
+        <source>Lab source</source>
+        <translation>Laborquelle</translation>
+    </message>
+    <message>
+        <source>Frequency in cycles a step</source>
+        <translation>Frequenz in Perioden je Schritt</translation>
+    </message>
+    <message>
+        <source>Periods of the tone burst</source>
+        <translation>Perioden des Tonbursts</translation>
+    </message>
+    <message>
+        <source>Cancel the measurement</source>
+        <translation>Die Messung abbrechen</translation>
+    </message>
+    <message>
+        <source>Stops it at once; the last spectrum stays</source>
+        <translation>Hält sie sofort an; das letzte Spektrum bleibt</translation>
+    </message>
+    <message>
+        <source>Reflect probe cell</source>
+        <translation>Zelle der Reflexionssonde</translation>
+    </message>
+    <message>
+        <source>Transmit probe cell</source>
+        <translation>Zelle der Transmissionssonde</translation>
+    </message>
+    <message>
+        <source>Steps of each measured run</source>
+        <translation>Schritte jedes gemessenen Laufs</translation>
+    </message>
+    <message>
+        <source>Automatic steps</source>
+        <translation>Automatische Schrittzahl</translation>
+    </message>
+    <message>
+        <source>Measurement progress</source>
+        <translation>Fortschritt der Messung</translation>
+    </message>
+    <message>
+        <source>Trace of ex at cell %1</source>
+        <translation>Verlauf von ex bei Zelle %1</translation>
+    </message>
+    <message>
+        <source>Probe %1: the field ex over the last %2 steps</source>
+        <translation>Sonde %1: das Feld ex über die letzten %2 Schritte</translation>
+    </message>
 </context>
 <context>
     <name>LabFiles</name>
@@ -616,6 +743,34 @@
     <message>
         <source>eps %1 to %2</source>
         <translation>eps %1 bis %2</translation>
+    </message>
+    <message>
+        <source>Field</source>
+        <translation>Feld</translation>
+    </message>
+    <message>
+        <source>Dielectric profile</source>
+        <translation>Dielektrisches Profil</translation>
+    </message>
+    <message>
+        <source>Cell axis</source>
+        <translation>Zellenachse</translation>
+    </message>
+    <message>
+        <source>The cell numbers under the view</source>
+        <translation>Die Zellennummern unter der Ansicht</translation>
+    </message>
+    <message>
+        <source>Colour legend</source>
+        <translation>Farblegende</translation>
+    </message>
+    <message>
+        <source>Cells shown</source>
+        <translation>Gezeigte Zellen</translation>
+    </message>
+    <message>
+        <source>The first cell of the zoomed part of the line</source>
+        <translation>Die erste Zelle des gezoomten Teils der Leitung</translation>
     </message>
 </context>
 <context>
@@ -1364,6 +1519,30 @@
     <message>
         <source>&lt;h3&gt;The workspace&lt;/h3&gt;&lt;p&gt;&lt;b&gt;The field view&lt;/b&gt; shows the line of cells from left to right. Each column&apos;s colour is the electric field ex there: black is no field, red a positive field, blue a negative one, brighter as it grows, turning to yellow or cyan beyond the level. The legend under the view shows which field each colour means. Where several cells share a column, the strongest of them gives the colour, so no pulse is lost.&lt;/p&gt;&lt;p&gt;&lt;b&gt;The yellow curve&lt;/b&gt; over the colours is the magnetic field hy, on -2 to 2.&lt;/p&gt;&lt;p&gt;&lt;b&gt;The profile&lt;/b&gt; under it is the dielectric constant of each cell, 0 at the bottom to 15 at the top. Drag on it to choose cells, type a constant from 1 to 15 in the box on the toolbar and press Apply (or Return). The conductivity box beside it gives them a loss, G = sigma dt / eps0 from 0 (none), with Apply conductivity; Setup &gt; Matched ends... sets the cells of each absorbing end&apos;s matched layer.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Gain&lt;/b&gt; (View menu, Alt+1, 2, 5, 0, A) makes weak fields visible: x1 shows the colours of the main window, x2, x5 and x10 saturate at a half, a fifth and a tenth of that, and Automatic follows the strongest field in view.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Run&lt;/b&gt;: Space starts and stops, &quot;.&quot; takes one step, Run N takes the steps in the box, the pace slider sets steps a second (right end: flat out). The wheel zooms about the pointer; Ctrl+0 shows the whole line.&lt;/p&gt;&lt;p&gt;&lt;b&gt;The right button&lt;/b&gt; on the view: Probe here (or remove the probe), the constant or conductivity for the cells chosen, zoom to them, clear the choice, the whole line.&lt;/p&gt;&lt;p&gt;&lt;b&gt;A lab source&lt;/b&gt; (the panel &quot;Source modes&quot;): a tone burst or a continuous sine at a frequency in cycles a step, in place of the Wave Generator&apos;s pulse.&lt;/p&gt;&lt;p&gt;The status bar reads the cell under the pointer, the step count, the main window&apos;s time label and the Wave Generator&apos;s clock (steps times its time step).&lt;/p&gt;</source>
         <translation>&lt;h3&gt;Der Arbeitsbereich&lt;/h3&gt;&lt;p&gt;&lt;b&gt;Die Feldansicht&lt;/b&gt; zeigt die Leitung der Zellen von links nach rechts. Die Farbe jeder Spalte ist das elektrische Feld ex dort: Schwarz ist kein Feld, Rot ein positives Feld, Blau ein negatives, heller, je stärker es wird, jenseits der Stufe in Gelb oder Cyan übergehend. Die Legende unter der Ansicht zeigt, welches Feld jede Farbe bedeutet. Wo sich mehrere Zellen eine Spalte teilen, gibt die stärkste von ihnen die Farbe, sodass kein Puls verloren geht.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Die gelbe Kurve&lt;/b&gt; über den Farben ist das magnetische Feld hy, auf -2 bis 2.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Das Profil&lt;/b&gt; darunter ist die Dielektrizitätskonstante jeder Zelle, 0 unten bis 15 oben. Ziehen Sie darauf, um Zellen zu wählen, geben Sie eine Konstante von 1 bis 15 in das Eingabefeld der Werkzeugleiste ein und drücken Sie Anwenden (oder die Eingabetaste). Das Eingabefeld der Leitfähigkeit daneben gibt ihnen einen Verlust, G = sigma dt / eps0 ab 0 (keiner), mit Leitfähigkeit anwenden; Aufbau &gt; Angepasste Enden... legt die Zellen der angepassten Schicht jedes absorbierenden Endes fest.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Verstärkung&lt;/b&gt; (Menü Ansicht, Alt+1, 2, 5, 0, A) macht schwache Felder sichtbar: x1 zeigt die Farben des Hauptfensters, x2, x5 und x10 sättigen bei einer Hälfte, einem Fünftel und einem Zehntel davon, und Automatisch folgt dem stärksten Feld in der Ansicht.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Lauf&lt;/b&gt;: Leertaste startet und hält an, „.“ macht einen Schritt, „N laufen“ macht die Schritte im Eingabefeld, der Tempo-Regler stellt die Schritte je Sekunde ein (rechtes Ende: Vollgas). Das Mausrad zoomt um den Zeiger; Strg+0 zeigt die ganze Leitung.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Die rechte Maustaste&lt;/b&gt; auf der Ansicht: Sonde hier (oder die Sonde entfernen), die Konstante oder Leitfähigkeit für die gewählten Zellen, auf sie zoomen, die Auswahl aufheben, die ganze Leitung.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Eine Laborquelle&lt;/b&gt; (der Bereich „Quellenmodi“): ein Tonburst oder ein Dauersinus bei einer Frequenz in Perioden je Schritt, anstelle des Pulses des Wave Generator.&lt;/p&gt;&lt;p&gt;Die Statusleiste zeigt die Zelle unter dem Zeiger, die Schrittzahl, die Zeitanzeige des Hauptfensters und die Uhr des Wave Generator (Schritte mal sein Zeitschritt).&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>Steps of Run N</source>
+        <translation>Schritte von „N laufen“</translation>
+    </message>
+    <message>
+        <source>Pace</source>
+        <translation>Tempo</translation>
+    </message>
+    <message>
+        <source>Dielectric constant</source>
+        <translation>Dielektrizitätskonstante</translation>
+    </message>
+    <message>
+        <source>Conductivity</source>
+        <translation>Leitfähigkeit</translation>
+    </message>
+    <message>
+        <source>Line view</source>
+        <translation>Leitungsansicht</translation>
+    </message>
+    <message>
+        <source>The field over the dielectric profile. Space starts and stops the run, the full stop takes one step; drag on the profile to choose cells.</source>
+        <translation>Das Feld über dem dielektrischen Profil. Die Leertaste startet und hält den Lauf an, der Punkt macht einen Schritt; ziehen Sie auf dem Profil, um Zellen zu wählen.</translation>
     </message>
 </context>
 </TS>

@@ -736,28 +736,28 @@ QWidget* InstrumentsForm::buildSpectrumBox()
 void InstrumentsForm::nameForAssistiveTechnology()
 {
     const auto name = [](QWidget* control, const char* text, const char* description = nullptr) {
-        control->setAccessibleName(QString::fromUtf8(text));
-        if (description) control->setAccessibleDescription(QString::fromUtf8(description));
+        control->setAccessibleName(tr(text));
+        if (description) control->setAccessibleDescription(tr(description));
     };
-    name(paceSlider, "Pace", "Steps a second, from 10 to 100,000");
-    name(paceBox, "Pace in steps a second");
-    name(runCountBox, "Steps of Run N steps");
-    name(probeCellBox, "Cell to probe", "Return or Add puts a probe there");
-    name(addProbeCommand, "Add probe", "Puts a probe at the cell in the box");
-    name(probeList, "Probes");
-    name(removeProbeCommand, "Remove probe", "Removes the probe chosen in the list, with its trace");
-    name(repeatOption, "Repeat the table", "The source's table again and again: a train of pulses");
-    name(hardOption, "Hard source", "The source cell takes the table's value, reflecting what comes back");
-    name(labSourceBox, "Lab source");
-    name(labFrequencyBox, "Frequency in cycles a step");
-    name(labPeriodsBox, "Periods of the tone burst");
-    name(cancelCommand, "Cancel the measurement", "Stops it at once; the last spectrum stays");
-    name(traceArea, "Traces of ex");
-    name(reflectCellBox, "Reflect probe cell", "The probe left of the structure, between it and the source");
-    name(transmitCellBox, "Transmit probe cell", "The probe right of the structure");
-    name(measureStepsBox, "Steps of each measured run");
-    name(measureAutoCheck, "Automatic steps");
-    name(measureProgress, "Measurement progress");
+    name(paceSlider, QT_TR_NOOP("Pace"), QT_TR_NOOP("Steps a second, from 10 to 100,000"));
+    name(paceBox, QT_TR_NOOP("Pace in steps a second"));
+    name(runCountBox, QT_TR_NOOP("Steps of Run N steps"));
+    name(probeCellBox, QT_TR_NOOP("Cell to probe"), QT_TR_NOOP("Return or Add puts a probe there"));
+    name(addProbeCommand, QT_TR_NOOP("Add probe"), QT_TR_NOOP("Puts a probe at the cell in the box"));
+    name(probeList, QT_TR_NOOP("Probes"));
+    name(removeProbeCommand, QT_TR_NOOP("Remove probe"), QT_TR_NOOP("Removes the probe chosen in the list, with its trace"));
+    name(repeatOption, QT_TR_NOOP("Repeat the table"), QT_TR_NOOP("The source's table again and again: a train of pulses"));
+    name(hardOption, QT_TR_NOOP("Hard source"), QT_TR_NOOP("The source cell takes the table's value, reflecting what comes back"));
+    name(labSourceBox, QT_TR_NOOP("Lab source"));
+    name(labFrequencyBox, QT_TR_NOOP("Frequency in cycles a step"));
+    name(labPeriodsBox, QT_TR_NOOP("Periods of the tone burst"));
+    name(cancelCommand, QT_TR_NOOP("Cancel the measurement"), QT_TR_NOOP("Stops it at once; the last spectrum stays"));
+    name(traceArea, QT_TR_NOOP("Traces of ex"));
+    name(reflectCellBox, QT_TR_NOOP("Reflect probe cell"), QT_TR_NOOP("The probe left of the structure, between it and the source"));
+    name(transmitCellBox, QT_TR_NOOP("Transmit probe cell"), QT_TR_NOOP("The probe right of the structure"));
+    name(measureStepsBox, QT_TR_NOOP("Steps of each measured run"));
+    name(measureAutoCheck, QT_TR_NOOP("Automatic steps"));
+    name(measureProgress, QT_TR_NOOP("Measurement progress"));
     name(spectrumView, "Spectrum chart",
          "Reflected and transmitted power fractions against frequency, measured and by the grid's theory");
     nameQtParts(this);
@@ -985,8 +985,8 @@ void InstrumentsForm::rebuildTraces()
         auto* view = new QChartView(chart);
         view->setObjectName(QStringLiteral("trace(%1)").arg(cell));
         view->setMinimumHeight(110);
-        view->setAccessibleName(QStringLiteral("Trace of ex at cell %1").arg(cell));
-        view->setAccessibleDescription(QStringLiteral("Probe %1: the field ex over the last %2 steps")
+        view->setAccessibleName(tr("Trace of ex at cell %1").arg(cell));
+        view->setAccessibleDescription(tr("Probe %1: the field ex over the last %2 steps")
                                            .arg(p + 1)
                                            .arg(traceWindow));
         followPalette(view);

@@ -83,7 +83,7 @@ AnimationDialog::AnimationDialog(MainForm& form, QWidget* parent) : QDialog(pare
     layout->addWidget(buttons);
 
     // Named for a screen reader: the bar has no caption of its own.
-    progressBar->setAccessibleName(QStringLiteral("Export progress"));
+    progressBar->setAccessibleName(tr("Export progress"));
 
     worker = new QTimer(this);
     worker->setInterval(0);

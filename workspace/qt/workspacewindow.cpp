@@ -176,13 +176,13 @@ WorkspaceWindow::~WorkspaceWindow()
 // little or it has none: the toolbar's boxes stand beside plain labels.
 void WorkspaceWindow::nameForAssistiveTechnology()
 {
-    runCountBox->setAccessibleName(QStringLiteral("Steps of Run N"));
-    paceSlider->setAccessibleName(QStringLiteral("Pace"));
-    constantBox->setAccessibleName(QStringLiteral("Dielectric constant"));
-    conductivityBox->setAccessibleName(QStringLiteral("Conductivity"));
-    lineView->setAccessibleName(QStringLiteral("Line view"));
+    runCountBox->setAccessibleName(tr("Steps of Run N"));
+    paceSlider->setAccessibleName(tr("Pace"));
+    constantBox->setAccessibleName(tr("Dielectric constant"));
+    conductivityBox->setAccessibleName(tr("Conductivity"));
+    lineView->setAccessibleName(tr("Line view"));
     lineView->setAccessibleDescription(
-        QStringLiteral("The field over the dielectric profile. Space starts and stops the run, the full stop "
+        tr("The field over the dielectric profile. Space starts and stops the run, the full stop "
                        "takes one step; drag on the profile to choose cells."));
     for (QDockWidget* dock : docks) dock->widget()->setAccessibleName(dock->windowTitle());
     nameQtParts(this);
