@@ -127,6 +127,30 @@ AnimationFrame runnerFrame(const Simulation& sim, const RunnerOptions& options)
                                 caption);
 }
 
+// What the runner does after each step of its run.
+class RunnerSteps : public StepObserver {
+public:
+    RunnerSteps(TraceStream* trace, LongRunNote& note, AnimationWriter* animation,
+                const RunnerOptions& options)
+        : trace(trace), note(note), animation(animation), options(options)
+    {
+    }
+    void afterStep(const Simulation& sim) override
+    {
+        ++done;
+        if (trace) trace->afterStep(sim);
+        note.at(done);
+        if (animation && done % options.frameEvery == 0) animation->add(runnerFrame(sim, options));
+    }
+
+private:
+    TraceStream* trace;
+    LongRunNote& note;
+    AnimationWriter* animation;
+    const RunnerOptions& options;
+    std::int32_t done = 0;
+};
+
 // The exit status of a spectrum written but not valid within its accuracy.
 constexpr int invalidSpectrumStatus = 3;
 
@@ -135,9 +159,12 @@ int run(const RunnerOptions& options, std::ostream& out, std::ostream& err, RunR
     RunnerLine runnerLine(options);
     Simulation& sim = runnerLine.simulation();
     RunLoop& loop = runnerLine.loop();
+    LabModel& lab = runnerLine.model();
     if (!runnerLine.materialsNote().empty()) err << programName << ": " << runnerLine.materialsNote() << '\n';
 
-    const std::vector<int> cells = runnerProbeCells(options);
+    // The model's probes, as a window's are: the trace and the summary read them.
+    lab.setProbes(runnerProbeCells(options));
+    const std::vector<int>& cells = lab.probes();
 
     // What cannot be done is said before the first step, not after an hour
     // of them. The spectrum's runs take the line as it is before the steps:
@@ -176,17 +203,14 @@ int run(const RunnerOptions& options, std::ostream& out, std::ostream& err, RunR
     // the probes' last values from the line. Opened once nothing is refused,
     // so a refused command line touches no file.
     std::optional<TraceStream> trace;
-    if (!options.traceFile.empty()) {
-        trace.emplace(options.traceFile, cells);
-        loop.setStepObserver(&*trace);
-    }
+    if (!options.traceFile.empty()) trace.emplace(options.traceFile, cells);
 
+    // The steps are the model's counted run, flat out in the run loop;
+    // after each one the trace, the note of a long run and the frames.
     LongRunNote note(options.steps, err);
-    for (std::int32_t n = 0; n < options.steps; ++n) {
-        loop.timeStep();
-        note.at(n + 1);
-        if (animation && (n + 1) % options.frameEvery == 0) animation->add(runnerFrame(sim, options));
-    }
+    RunnerSteps steps{trace ? &*trace : nullptr, note, animation ? &*animation : nullptr, options};
+    loop.setStepObserver(&steps);
+    runnerLine.run(options.steps);
     loop.setStepObserver(nullptr);
 
     Outputs outputs;

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "model/labmodel.h"
 #include "runner/runneroptions.h"
 #include "platform/windowsystem.h"
 #include "run/runloop.h"
@@ -14,7 +16,9 @@
 // main window that shows nothing, loaded as the program loads at start, then
 // given the setup the options describe as the program opens one: the
 // Materials Design's Accepts, the losses, the ends and source modes, then the
-// table the Wave Generator builds from its boxes.
+// table the Wave Generator builds from its boxes. Its lab model holds the
+// run's state, as the program's does: the probes, the pace (none: flat out)
+// and the steps, taken by the same run loop.
 class RunnerLine {
 public:
     explicit RunnerLine(const RunnerOptions& options);
@@ -24,6 +28,11 @@ public:
     Simulation& simulation() { return sim; }
     const Simulation& simulation() const { return sim; }
     RunLoop& loop() { return runLoop; }
+    LabModel& model() { return lab; }
+    // A counted run of the model, steps of the run loop at its pace;
+    // returns after the last. Runs follow one another from where the last
+    // left the line.
+    void run(std::int32_t steps);
     // One line when the layer trains ran out of their one budget of cell
     // visits (mostSetupLayerVisits) and the materials were cut short there;
     // else empty.
@@ -36,10 +45,20 @@ private:
         void setElapsedTime(double, double) override {}
     };
 
+    // No events come: the loop's wait once a counted run is done ends the
+    // run. Its clock lets the loop skip redraws that nobody sees.
+    class HeadlessSystem : public WindowSystem {
+    public:
+        void waitForEvents() override { endProcess(); }
+        void resume() { ended = false; }
+        double clock() const override;
+    };
+
     Simulation sim;
     HeadlessForm form;
-    WindowSystem system;
+    HeadlessSystem system;
     RunLoop runLoop{sim, form, system};
+    LabModel lab{sim};
     std::string note;
 };
 

@@ -16,9 +16,8 @@
 #include <vector>
 
 #include "files/optiontext.h"
+#include "model/labmodel.h"
 #include "platform/qt/plaintextbox.h"
-#include "setups/qt/setupactions.h"
-#include "views/qt/mainform.h"
 
 namespace {
 
@@ -119,12 +118,13 @@ WriteResult writePng(const std::string& path, const QImage& image)
     return writeOutputFile(path, bytes.toStdString());
 }
 
-FrameCaption currentFrameCaption(MainForm& form)
+FrameCaption currentFrameCaption(const LabModel& lab)
 {
-    const RunState& run = form.simulation().run;
-    QString name = QString::fromStdString(form.setupActions()->currentSetup().name);
-    if (name.isEmpty() && !form.setupActions()->currentFile().isEmpty())
-        name = QFileInfo(form.setupActions()->currentFile()).completeBaseName();
+    const RunState& run = lab.simulation().run;
+    const SetupIdentity& identity = lab.identity();
+    QString name = QString::fromStdString(identity.name);
+    if (name.isEmpty() && !identity.file.empty())
+        name = QFileInfo(QString::fromStdString(identity.file)).completeBaseName();
     return {run.stepCount, run.elapsedLength, run.elapsedSeconds, name.toStdString()};
 }
 

@@ -9,7 +9,7 @@
 #include "run/simulation.h"
 #include "views/animationframe.h"
 
-class MainForm;
+class LabModel;
 class QWidget;
 
 // The two dialogs an export meets: the save dialog that chooses the file and
@@ -49,7 +49,7 @@ WriteResult writePng(const std::string& path, const QImage& image);
 
 // What the line shows now, for a frame's caption: its step and time, and the
 // setup's name, or its file's name when it has none.
-FrameCaption currentFrameCaption(MainForm& form);
+FrameCaption currentFrameCaption(const LabModel& lab);
 // The picture under a caption band of its width, as every exported frame is.
 QImage stampedImage(const QImage& picture, const FrameCaption& caption);
 

@@ -42,7 +42,6 @@
 #include "setups/setupline.h"
 #include "source/qt/wavegeneratorform.h"
 #include "views/fieldviews.h"
-#include "views/qt/mainform.h"
 
 namespace {
 
@@ -113,9 +112,8 @@ SetupDialogs::SetupDialogs()
 {
 }
 
-// One step of the stack: the state before it and after it, and what it
-// changes for the faces. A step of a kind that runs on (a box typed into,
-// the pace) takes in the next of its kind.
+// A step that replaces the state whole (an open, a Reset, a new line): the
+// state before it and after it, and what it changes for the faces.
 class SetupCommand : public Command {
 public:
     SetupCommand(SetupActions& owner, const QString& text, SetupActions::State before, SetupActions::State after,
@@ -142,8 +140,64 @@ private:
     int kind; // the Edit that runs on, or -1
 };
 
-SetupActions::SetupActions(MainForm& form)
-    : QObject(&form), form(form), lab(form.model()), undo(&form.model().history())
+namespace {
+
+// An edit kept as the one value it changed, before and after it: put back
+// by put, which touches nothing else. An edit of a kind that runs on (the
+// pace dragged) takes in the next of its kind.
+template <class Value> class ValueCommand : public Command {
+public:
+    ValueCommand(const QString& text, Value before, Value after, std::function<void(const Value&)> put,
+                 int kind = -1)
+        : Command(text.toStdString()), before(std::move(before)), after(std::move(after)),
+          put(std::move(put)), kind(kind)
+    {
+    }
+    void undo() override { put(before); }
+    void redo() override { put(after); }
+    bool mergeWith(const Command& other) override
+    {
+        const auto* next = dynamic_cast<const ValueCommand*>(&other);
+        if (!next || kind < 0 || next->kind != kind) return false;
+        after = next->after;
+        return true;
+    }
+
+private:
+    Value before, after;
+    std::function<void(const Value&)> put;
+    int kind;
+};
+
+using SourceModes = std::pair<SourcePlay, SourceInjection>;
+using NameAndDescription = std::pair<std::string, std::string>;
+
+// The dielectric constants cell by cell and the losses.
+struct ProfilePiece {
+    std::vector<float> eps;
+    std::vector<LossEntry> losses;
+};
+
+// The absorbing ends: two-step ends on or off, and the matched layers' cells.
+struct EndsPiece {
+    bool absorbLeft = true, absorbRight = true;
+    int matchedLeft = 0, matchedRight = 0;
+};
+
+ProfilePiece profileOf(const Simulation& sim)
+{
+    const Grid& grid = sim.line.grid;
+    const int last = grid.exists() ? grid.highestZ() : -1;
+    ProfilePiece piece;
+    for (int k = 0; k <= last; ++k) piece.eps.push_back(grid(0, 0, k).dielectricConstant);
+    piece.losses = lossesOf(sim.line.losses, last);
+    return piece;
+}
+
+} // namespace
+
+SetupActions::SetupActions(LabModel& model, SetupHost& host)
+    : QObject(host.actionWindow()), host(host), lab(model), undo(&model.history())
 {
     setObjectName(QStringLiteral("setupActions"));
     const auto action = [this](const char* name, const QString& caption, const QKeySequence& keys) {
@@ -151,7 +205,7 @@ SetupActions::SetupActions(MainForm& form)
         made->setObjectName(QString::fromLatin1(name));
         made->setShortcut(keys);
         // On the window as well, so its keys work without the menu.
-        this->form.addAction(made);
+        if (QWidget* window = this->host.actionWindow()) window->addAction(made);
         return made;
     };
     openAction = action("openAction", tr("Open setup..."), QKeySequence(Qt::CTRL | Qt::Key_O));
@@ -177,25 +231,32 @@ SetupActions::SetupActions(MainForm& form)
     redoAction->setObjectName(QStringLiteral("redoAction"));
     redoAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
     connect(redoAction, &QAction::triggered, this, [this] { undo->redo(); });
-    form.addAction(undoAction);
-    form.addAction(redoAction);
+    if (QWidget* window = host.actionWindow()) window->addActions({undoAction, redoAction});
 
-    recentMenu = new QMenu(tr("Recent setups"), &form);
+    recentMenu = new QMenu(tr("Recent setups"), host.actionWindow());
     recentMenu->setObjectName(QStringLiteral("recentMenu"));
     connect(recentMenu, &QMenu::aboutToShow, this, &SetupActions::rebuildRecentMenu);
-    examplesMenu = new QMenu(tr("Examples"), &form);
+    examplesMenu = new QMenu(tr("Examples"), host.actionWindow());
     examplesMenu->setObjectName(QStringLiteral("examplesMenu"));
     connect(examplesMenu, &QMenu::aboutToShow, this, &SetupActions::rebuildExamplesMenu);
     // Capped as it is read: the settings file is anyone's to edit.
     for (const QString& path : recentStore().value(recentKey).toStringList())
         if (recent.size() < mostRecent && path.size() <= PATH_MAX) recent << path;
 
-    form.setAcceptDrops(true);
-    form.installEventFilter(this);
+    if (QWidget* window = host.actionWindow()) {
+        window->setAcceptDrops(true);
+        window->installEventFilter(this);
+    }
     lab.addObserver(this);
 }
 
-SetupActions::~SetupActions() { lab.removeObserver(this); }
+// The menus go with the actions, also where no window holds them.
+SetupActions::~SetupActions()
+{
+    lab.removeObserver(this);
+    delete recentMenu;
+    delete examplesMenu;
+}
 
 QString SetupActions::currentFile() const { return QString::fromStdString(lab.identity().file); }
 
@@ -211,15 +272,186 @@ void SetupActions::labChanged(LabModel&, unsigned changes)
         undoAction->setText(undoText.isEmpty() ? tr("Undo") : tr("Undo %1").arg(undoText));
         redoAction->setText(redoText.isEmpty() ? tr("Redo") : tr("Redo %1").arg(redoText));
     }
-    if (changes & probesChange) edited(Edit::probes);
-    if (changes & sourceModesChange) edited(Edit::sourceModes);
-    if (changes & paceChange) edited(Edit::pace);
-    if (changes & labSourceChange) edited(Edit::labSource);
+    if (changes & probesChange) recordProbes();
+    if (changes & sourceModesChange) recordSourceModes();
+    if (changes & paceChange) recordPace();
+    if (changes & labSourceChange) recordLabSource();
+}
+
+// Not while a step is being made, undone or told: what the model announces
+// then is part of that step.
+bool SetupActions::recording() const
+{
+    return !restoring && !telling && seen && lab.simulation().line.hasCells();
+}
+
+void SetupActions::pushValueStep(std::unique_ptr<Command> command, unsigned changes)
+{
+    undo->push(std::move(command));
+    if (changes)
+        tellFaces(changes);
+    else
+        stepLeft();
+}
+
+void SetupActions::recordProfile()
+{
+    ProfilePiece before{lastSeen.eps, lastSeen.setup.losses};
+    pushValueStep(std::make_unique<ValueCommand<ProfilePiece>>(
+                      tr("profile change"), std::move(before), profileOf(lab.simulation()),
+                      [this](const ProfilePiece& piece) {
+                          Simulation& sim = lab.simulation();
+                          Grid& grid = sim.line.grid;
+                          const int cells = grid.exists() ? grid.highestZ() + 1 : 0;
+                          if (static_cast<int>(piece.eps.size()) == cells)
+                              for (int k = 0; k < cells; ++k) grid(0, 0, k).dielectricConstant = piece.eps[k];
+                          // Given back whole only when they differ: the same
+                          // ones keep their metal's currents.
+                          if (lossesOf(sim.line.losses, cells - 1) != piece.losses) {
+                              sim.line.losses.clear();
+                              applyLosses(sim.line.losses, piece.losses);
+                          }
+                          tellFaces(profileChange);
+                      }),
+                  profileChange);
+}
+
+void SetupActions::recordEnds()
+{
+    const Simulation& sim = lab.simulation();
+    const EndsPiece before{lastSeen.setup.absorbLeft, lastSeen.setup.absorbRight, lastSeen.setup.matchedLeft,
+                           lastSeen.setup.matchedRight};
+    const EndsPiece after{sim.ends.absorbLeft != flagFalse, sim.ends.absorbRight != flagFalse,
+                          sim.ends.matchedLeft, sim.ends.matchedRight};
+    pushValueStep(std::make_unique<ValueCommand<EndsPiece>>(tr("ends"), before, after,
+                                                            [this](const EndsPiece& ends) {
+                                                                Simulation& sim = lab.simulation();
+                                                                sim.ends.absorbLeft =
+                                                                    ends.absorbLeft ? flagTrue : flagFalse;
+                                                                sim.ends.absorbRight =
+                                                                    ends.absorbRight ? flagTrue : flagFalse;
+                                                                sim.ends.matchedLeft = ends.matchedLeft;
+                                                                sim.ends.matchedRight = ends.matchedRight;
+                                                                tellFaces(endsChange);
+                                                            }),
+                  endsChange);
+}
+
+// The boxes as the window holds them; the table is built from them again.
+void SetupActions::recordWave()
+{
+    if (waveForm) lab.setWave(waveForm->settings());
+    pushValueStep(std::make_unique<ValueCommand<WaveSettings>>(
+                      tr("source change"), lastSeen.setup.wave, lab.wave(),
+                      [this](const WaveSettings& wave) {
+                          restoring = true;
+                          lab.setWave(wave);
+                          if (waveForm) waveForm->putSettings(wave);
+                          Simulation& sim = lab.simulation();
+                          readPulseSettings(sim.source, wave);
+                          generateSourceWaveform(sim.source, wave, nullptr);
+                          restoring = false;
+                          tellFaces(waveChange);
+                      },
+                      static_cast<int>(Edit::wave)),
+                  waveChange);
+}
+
+// Put back through Instruments' boxes, whose values the model holds.
+void SetupActions::recordSpectrum()
+{
+    pushValueStep(std::make_unique<ValueCommand<SpectrumSettings>>(
+        tr("spectrum settings"), lastSeen.setup.spectrum, lab.spectrumSettings(),
+        [this](const SpectrumSettings& spectrum) {
+            restoring = true;
+            InstrumentsForm& instruments = host.instrumentsCreated();
+            if (spectrum.reflectProbe) instruments.reflectCellBox->setValue(*spectrum.reflectProbe);
+            if (spectrum.transmitProbe) instruments.transmitCellBox->setValue(*spectrum.transmitProbe);
+            if (spectrum.steps) putSpectrumSteps(instruments, *spectrum.steps);
+            restoring = false;
+            stepLeft();
+        },
+        static_cast<int>(Edit::spectrum)));
+}
+
+// The state a step left, with what the faces did as they were told of it:
+// what the next edit made in place by a window (an Accept, an end switched)
+// is an edit of.
+void SetupActions::stepLeft()
+{
+    if (seen && lab.simulation().line.hasCells()) lastSeen = capture(false);
+}
+
+void SetupActions::recordPace()
+{
+    if (!recording()) return;
+    const std::optional<double> before = lastSeen.setup.pace, after = lab.pace();
+    pushValueStep(std::make_unique<ValueCommand<std::optional<double>>>(
+        tr("pace"), before, after,
+        [this](const std::optional<double>& pace) {
+            restoring = true;
+            if (pace) lab.setPace(*pace);
+            restoring = false;
+            stepLeft();
+        },
+        static_cast<int>(Edit::pace)));
+}
+
+void SetupActions::recordSourceModes()
+{
+    if (!recording()) return;
+    const Simulation& sim = lab.simulation();
+    const SourceModes before{lastSeen.setup.play, lastSeen.setup.injection},
+        after{sim.source.play, sim.source.injection};
+    pushValueStep(std::make_unique<ValueCommand<SourceModes>>(
+        tr("source modes"), before, after, [this](const SourceModes& modes) {
+            restoring = true;
+            lab.setSourceModes(modes.first, modes.second);
+            restoring = false;
+            stepLeft();
+        }));
+}
+
+// Set again through the model, which starts its count afresh.
+void SetupActions::recordLabSource()
+{
+    if (!recording()) return;
+    pushValueStep(std::make_unique<ValueCommand<LabSource>>(tr("lab source"), lastSeen.setup.labSource,
+                                                            lab.labSource(),
+                                                            [this](const LabSource& source) {
+                                                                restoring = true;
+                                                                lab.setLabSource(source);
+                                                                restoring = false;
+                                                                stepLeft();
+                                                            }),
+                  labSourceChange);
+}
+
+void SetupActions::recordProbes()
+{
+    if (!recording()) return;
+    pushValueStep(std::make_unique<ValueCommand<std::vector<int>>>(
+        tr("probes"), lastSeen.setup.probes, lab.probes(),
+        [this](const std::vector<int>& cells) { putProbes(cells); }));
+}
+
+// Through Instruments, which holds the probes and their traces.
+void SetupActions::putProbes(const std::vector<int>& cells)
+{
+    restoring = true;
+    InstrumentsForm& instruments = host.instrumentsCreated();
+    if (instruments.probes().cells() != cells) {
+        const std::vector<int> old = instruments.probes().cells();
+        for (int cell : old) instruments.removeProbe(cell);
+        for (int cell : cells) instruments.addProbe(cell);
+    }
+    restoring = false;
+    stepLeft();
 }
 
 Setup SetupActions::currentSetup()
 {
-    Simulation& sim = form.simulation();
+    Simulation& sim = lab.simulation();
     Setup setup;
     setup.name = lab.identity().name;
     setup.description = lab.identity().description;
@@ -237,7 +469,7 @@ Setup SetupActions::currentSetup()
     setup.pace = lab.pace();
     setup.probes = lab.probes();
     setup.spectrum = lab.spectrumSettings();
-    setup.scroll = form.scrollValue();
+    setup.scroll = host.scrollValue();
     setup.gain = sim.view.fieldScale;
     return setup;
 }
@@ -249,7 +481,7 @@ SetupActions::State SetupActions::capture(bool withFields)
     state.setup.profile.clear();
     // The view's place is no change to the setup.
     state.setup.scroll.reset();
-    const Simulation& sim = form.simulation();
+    const Simulation& sim = lab.simulation();
     const Grid& grid = sim.line.grid;
     const int last = grid.exists() ? grid.highestZ() : -1;
     for (int k = 0; k <= last; ++k) state.eps.push_back(grid(0, 0, k).dielectricConstant);
@@ -286,39 +518,44 @@ void SetupActions::tellFaces(unsigned changes)
         lab.announce(changes);
         telling = false;
     }
-    if (seen && form.simulation().line.hasCells()) lastSeen = capture(false);
+    stepLeft();
 }
 
 // Only a line of cells holds a setup: a grid the layout left without them
 // (a shape of its own) has no profile to take.
 void SetupActions::takeBaseline()
 {
-    if (!form.simulation().line.hasCells()) return;
+    if (!lab.simulation().line.hasCells()) return;
     lastSeen = capture(false);
     seen = true;
 }
 
 void SetupActions::edited(Edit kind)
 {
-    if (restoring || telling || !seen || !form.simulation().line.hasCells()) return;
-    struct Told {
-        const char* text;
-        unsigned changes;
-        bool runsOn;
-    };
-    static constexpr Told told[] = {
-        {QT_TR_NOOP("profile change"), profileChange, false},
-        {QT_TR_NOOP("ends"), endsChange, false},
-        {QT_TR_NOOP("new line"), profileChange | endsChange | runChange, false},
-        {QT_TR_NOOP("probes"), 0, false},
-        {QT_TR_NOOP("source modes"), sourceModesChange, false},
-        {QT_TR_NOOP("source change"), waveChange, true},
-        {QT_TR_NOOP("spectrum settings"), 0, true},
-        {QT_TR_NOOP("pace"), 0, true},
-        {QT_TR_NOOP("lab source"), labSourceChange, false},
-    };
-    const Told& what = told[static_cast<int>(kind)];
-    pushStep(tr(what.text), lastSeen, capture(false), what.changes, what.runsOn ? static_cast<int>(kind) : -1);
+    if (!recording()) return;
+    // Each kind is one command keeping the value it changed.
+    switch (kind) {
+    case Edit::profile:
+        return recordProfile();
+    case Edit::ends:
+        return recordEnds();
+    case Edit::probes:
+        return recordProbes();
+    case Edit::sourceModes:
+        return recordSourceModes();
+    case Edit::wave:
+        return recordWave();
+    case Edit::spectrum:
+        return recordSpectrum();
+    case Edit::pace:
+        return recordPace();
+    case Edit::labSource:
+        return recordLabSource();
+    case Edit::newLine:
+        break;
+    }
+    // A new line laid out by Problem parameters' OK replaces the line whole.
+    pushStep(tr("new line"), lastSeen, capture(false), profileChange | endsChange | runChange);
 }
 
 void SetupActions::putOnWindows(const Setup& setup, bool wave, bool steps)
@@ -332,8 +569,8 @@ void SetupActions::putOnWindows(const Setup& setup, bool wave, bool steps)
     const bool wantsInstruments =
         !setup.probes.empty() || setup.spectrum.reflectProbe || setup.spectrum.transmitProbe;
     // Set up hidden: the window shows when the user asks for it.
-    if (wantsInstruments) form.instrumentsCreated();
-    if (InstrumentsForm* instruments = form.instruments()) {
+    if (wantsInstruments) host.instrumentsCreated();
+    if (InstrumentsForm* instruments = host.builtInstruments()) {
         if (instruments->probes().cells() != setup.probes) {
             const std::vector<int> old = instruments->probes().cells();
             for (int cell : old) instruments->removeProbe(cell);
@@ -382,13 +619,13 @@ void SetupActions::putSpectrumSteps(InstrumentsForm& instruments, std::int32_t s
 
 void SetupActions::clearTraces()
 {
-    if (InstrumentsForm* instruments = form.instruments()) instruments->clearTraces();
+    if (InstrumentsForm* instruments = host.builtInstruments()) instruments->clearTraces();
 }
 
 void SetupActions::restore(const State& state, unsigned changes)
 {
     restoring = true;
-    Simulation& sim = form.simulation();
+    Simulation& sim = lab.simulation();
     Grid& grid = sim.line.grid;
     const int cells = grid.exists() ? grid.highestZ() + 1 : 0;
     if (static_cast<int>(state.eps.size()) == cells)
@@ -471,11 +708,12 @@ bool SetupActions::openFile(const QString& path, const std::string& local, bool 
     const Setup& setup = read.setup;
     // The steps after the profile: the most the box takes depends on it.
     putOnWindows(setup, true, false);
-    Simulation& sim = form.simulation();
+    Simulation& sim = lab.simulation();
     const std::string profileNote = applySetup(sim, setup);
-    if (setup.spectrum.steps && form.instruments()) putSpectrumSteps(*form.instruments(), *setup.spectrum.steps);
+    if (setup.spectrum.steps && host.builtInstruments())
+        putSpectrumSteps(*host.builtInstruments(), *setup.spectrum.steps);
     clearTraces();
-    if (setup.scroll) form.propagationHScroll->setValue(*setup.scroll);
+    if (setup.scroll) host.setScrollValue(*setup.scroll);
     // Drawn anew by every face when the step is told.
     // An example is never saved over: Save asks for a file of its own.
     SetupIdentity opened;
@@ -524,10 +762,11 @@ QWidget* SetupActions::dialogParent(QWidget* asked) const
 {
     if (asked) return asked;
     if (QWidget* active = QApplication::activeWindow()) return active;
-    if (form.isVisible()) return &form;
+    QWidget* hostWindow = host.actionWindow();
+    if (hostWindow && hostWindow->isVisible()) return hostWindow;
     for (const QPointer<QWidget>& window : dropTargets)
         if (window && window->isVisible()) return window;
-    return &form;
+    return hostWindow;
 }
 
 void SetupActions::showDescription(QWidget* parent)
@@ -544,18 +783,24 @@ bool SetupActions::editNameAndDescription(QWidget* parent)
     SetupIdentity edited = lab.identity();
     if (!dialogs.editNameAndDescription(dialogParent(parent), edited.name, edited.description)) return false;
     if (edited == lab.identity()) return false;
-    State before = lastSeen;
-    before.identity = lab.identity();
+    // Undone, the name and description go back; the file stays the one
+    // last saved to.
+    const NameAndDescription before{lab.identity().name, lab.identity().description},
+        after{edited.name, edited.description};
     lab.setIdentity(edited);
-    State after = capture(false);
-    after.identity = edited;
-    pushStep(tr("name and description"), before, after, identityChange);
+    pushValueStep(std::make_unique<ValueCommand<NameAndDescription>>(
+        tr("name and description"), before, after, [this](const NameAndDescription& text) {
+            SetupIdentity identity = lab.identity();
+            identity.name = text.first;
+            identity.description = text.second;
+            lab.setIdentity(identity);
+        }));
     return true;
 }
 
 void SetupActions::instrumentsBuilt()
 {
-    InstrumentsForm* instruments = form.instruments();
+    InstrumentsForm* instruments = host.builtInstruments();
     // Typed or clicked by the user, that is; the program's own settings of
     // them are parts of the steps that make them.
     for (QSpinBox* box : {static_cast<QSpinBox*>(instruments->reflectCellBox),
@@ -565,7 +810,7 @@ void SetupActions::instrumentsBuilt()
             if (box->hasFocus()) edited(Edit::spectrum);
         });
     connect(instruments->measureAutoCheck, &QCheckBox::clicked, this, [this] { edited(Edit::spectrum); });
-    if (restoring || !seen || !form.simulation().line.hasCells()) return;
+    if (restoring || !seen || !lab.simulation().line.hasCells()) return;
     // What Instruments adds to the setup as its boxes start is no edit.
     lastSeen = capture(false);
 }
@@ -651,7 +896,7 @@ void SetupActions::reset()
 {
     const State before = capture(true);
     restoring = true;
-    resetKeepingSetup(form.simulation());
+    resetKeepingSetup(lab.simulation());
     clearTraces();
     restoring = false;
     pushStep(tr("reset"), before, capture(true), runChange | fieldsChange);
@@ -699,8 +944,9 @@ void SetupActions::acceptDropsOn(QWidget* window)
 
 bool SetupActions::eventFilter(QObject* watched, QEvent* event)
 {
-    const bool dropTarget = watched == &form || std::any_of(dropTargets.begin(), dropTargets.end(),
-                                                            [watched](const QPointer<QWidget>& w) { return w == watched; });
+    const bool dropTarget = watched == host.actionWindow() ||
+                            std::any_of(dropTargets.begin(), dropTargets.end(),
+                                        [watched](const QPointer<QWidget>& w) { return w == watched; });
     if (!dropTarget) {
         // A window being destroyed is hidden once more from QWidget's own
         // destructor, when it is no Wave Generator any longer: qobject_cast

@@ -11,10 +11,10 @@
 
 #include "engine/boundaries.h"
 #include "model/labmodel.h"
+#include "setups/qt/setuphost.h"
 #include "setups/setup.h"
 #include "source/sourcetable.h"
 
-class MainForm;
 class MaterialDesignForm;
 class InstrumentsForm;
 class ParamForm;
@@ -51,11 +51,12 @@ struct SetupDialogs {
 // keeps the setup. One object for the main window and any other window that
 // shows the same actions in its menus. All of it is opt-in: its keys and
 // menu entries are new, and until one is used nothing of the program
-// changes.
+// changes. It serves the lab model and asks the window it serves only what
+// SetupHost names: the workspace needs no main window.
 class SetupActions : public QObject, public LabObserver {
     Q_OBJECT
 public:
-    explicit SetupActions(MainForm& form);
+    SetupActions(LabModel& model, SetupHost& host);
     ~SetupActions() override;
 
     // Each action's objectName is its member's name.
@@ -111,8 +112,10 @@ public:
 
     // The kinds of edit, each one command on the undo stack.
     enum class Edit { profile, ends, newLine, probes, sourceModes, wave, spectrum, pace, labSource };
-    // An edit a window has just made: one step to undo, from the state the
-    // last step left to the state now. Edits of the source's boxes, the
+    // An edit a window has just made: one step to undo, which keeps only
+    // what an edit of its kind changes (the profile, the ends, the boxes),
+    // from its value as the last step left it to its value now; a new line
+    // is the line whole. Edits of the source's boxes, the
     // spectrum's boxes or the pace made one after the other are one step, as
     // typing a number is. What a face does as it is told of a step (a box
     // that follows the profile) is no step of its own.
@@ -158,13 +161,16 @@ private:
         double elapsedSeconds = 0;
         SourceTable source;
     };
+    // The whole state, kept by the steps that replace it whole (an open, a
+    // Reset, a new line) and as the last step left it: a window edits the
+    // line or its boxes in place before it tells, so the value before an
+    // edit is read from here.
     struct State {
         Setup setup; // without its profile, which eps holds cell by cell
         std::vector<float> eps;
         std::optional<RunFields> fields;
-        // The setup's file and name, given back by the steps that change
-        // them (an open, a name's edit), so that Save writes the file the
-        // title names.
+        // The setup's file and name, given back by an open and its undo, so
+        // that Save writes the file the title names.
         std::optional<SetupIdentity> identity;
     };
     QWidget* dialogParent(QWidget* asked) const;
@@ -177,6 +183,24 @@ private:
     void clearTraces();
     void pushStep(const QString& text, const State& before, const State& after, unsigned changes,
                   int kind = -1);
+    // The edits the model announces, each one command that keeps only the
+    // value its edit changed: from what the last step left to what the
+    // model holds now. Undone, it puts that value back and nothing else.
+    bool recording() const;
+    void recordPace();
+    void recordProbes();
+    void recordSourceModes();
+    void recordLabSource();
+    // The edits a window makes in place before it tells (an Accept, an end
+    // switched, a box typed into): the value before is the one the last
+    // step left.
+    void recordProfile();
+    void recordEnds();
+    void recordWave();
+    void recordSpectrum();
+    void pushValueStep(std::unique_ptr<Command> command, unsigned changes = 0);
+    void stepLeft();
+    void putProbes(const std::vector<int>& cells);
 
     bool openFile(const QString& path, bool example);
     bool openFile(const QString& path, const std::string& local, bool example);
@@ -188,7 +212,7 @@ private:
     void rebuildRecentMenu();
     void rebuildExamplesMenu();
 
-    MainForm& form;
+    SetupHost& host;
     LabModel& lab;
     CommandStack* undo;
     State lastSeen;    // the setup as the last step left it
@@ -196,7 +220,7 @@ private:
     bool telling = false; // the faces are being told of a step
     QStringList recent;
     QPointer<WaveGeneratorForm> waveForm;
-    std::vector<QPointer<QWidget>> dropTargets; // beside the main window
+    std::vector<QPointer<QWidget>> dropTargets; // beside the host's window
     bool restoring = false;
     std::vector<int> probesLeftOut; // of the setup being opened, beyond what Instruments holds
     QString stepsChanged;           // of the setup being opened: its spectrum's count, when the box cannot hold it

@@ -200,6 +200,8 @@ std::int16_t MainForm::scrollValue() const
     return static_cast<std::int16_t>(value);
 }
 
+void MainForm::setScrollValue(int value) { propagationHScroll->setValue(value); }
+
 void MainForm::layOut()
 {
     layOutMainWindow(layout, system.screen(), sim.view.viewWidth, sim.line.cellCount);
@@ -429,7 +431,7 @@ void MainForm::setUpLab()
     fieldViewMenu->addActions({exportLineAction, exportFrameAction});
     fieldViewMenu->addSeparator();
     fieldViewMenu->addActions({waveGeneratorAction, materialsDesignAction, problemParametersAction});
-    setups = new SetupActions(*this);
+    setups = new SetupActions(lab, *this);
     fieldViewMenu->addSeparator();
     fieldViewMenu->addActions({setups->openAction, setups->saveAction, setups->saveAsAction});
     fieldViewMenu->addMenu(setups->recentMenu);
@@ -546,7 +548,7 @@ QImage MainForm::frameImage()
 void MainForm::exportFrame()
 {
     // Taken before the dialog covers the window.
-    const QImage frame = stampedImage(frameImage(), currentFrameCaption(*this));
+    const QImage frame = stampedImage(frameImage(), currentFrameCaption(lab));
     exportFile(exportDialogs, this, tr("Export frame"), QStringLiteral("frame.png"),
                tr("PNG images (*.png);;All files (*)"),
                [&frame](const std::string& path) { return writePng(path, frame); });

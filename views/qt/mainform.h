@@ -13,6 +13,7 @@
 #include "platform/windowsystem.h"
 #include "run/runloop.h"
 #include "run/simulation.h"
+#include "setups/qt/setuphost.h"
 #include "views/mainformport.h"
 #include "views/mainlayout.h"
 #include "views/qt/timelabel.h"
@@ -38,7 +39,7 @@ class WaveGeneratorForm;
 // core's port to the main window. Members and objectNames are the control
 // names; the two picture boxes are reached through fieldMap() and
 // materialsPlot().
-class MainForm : public QWidget, public MainFormPort, public LabObserver {
+class MainForm : public QWidget, public MainFormPort, public LabObserver, public SetupHost {
     Q_OBJECT
 public:
     // A view of model: its simulation, stepped by this window's run loop.
@@ -74,6 +75,9 @@ public:
     void showFieldFrame() override;
     void layOut() override;
     std::int16_t scrollValue() const override;
+    // The setups' host: this window holds their keys and takes dropped setups.
+    QWidget* actionWindow() override { return this; }
+    void setScrollValue(int value) override;
     PictureBox* fieldMap() override { return fieldMapControl; }
     PictureBox* materialsPlot() override { return materialsPlotControl; }
     void showWaveGenerator() override;
@@ -99,8 +103,9 @@ public:
     void showInstruments();
     // The Instruments window, built hidden if it is not there yet: for what
     // sets its probes or reads its settings without showing it.
-    InstrumentsForm& instrumentsCreated();
+    InstrumentsForm& instrumentsCreated() override;
     InstrumentsForm* instruments() const { return instrumentsWindow.get(); }
+    InstrumentsForm* builtInstruments() const override { return instruments(); }
     // Adds a probe at cell and shows Instruments with its trace.
     void probeHere(int cell);
     void exportLine();

@@ -16,8 +16,8 @@
 
 #include "files/animation.h"
 #include "lab/qt/labfiles.h"
-#include "setups/qt/setupactions.h"
-#include "views/qt/mainform.h"
+#include "model/labmodel.h"
+#include "run/runloop.h"
 
 namespace {
 
@@ -29,11 +29,12 @@ constexpr qint64 sliceMilliseconds = 15;
 
 } // namespace
 
-AnimationDialog::AnimationDialog(MainForm& form, QWidget* parent) : QDialog(parent), form(form)
+AnimationDialog::AnimationDialog(LabModel& lab, ExportDialogs& dialogs, QWidget* parent)
+    : QDialog(parent), lab(lab), dialogs(dialogs)
 {
     setWindowTitle(tr("Export animation"));
     setObjectName(QStringLiteral("animationDialog"));
-    const int steps = form.simulation().run.stepCount;
+    const int steps = lab.simulation().run.stepCount;
     const int most = std::numeric_limits<std::int32_t>::max();
 
     firstStepBox = new QSpinBox(this);
@@ -92,13 +93,13 @@ AnimationDialog::AnimationDialog(MainForm& form, QWidget* parent) : QDialog(pare
 
 AnimationDialog::~AnimationDialog() = default;
 
-QAction* AnimationDialog::exportAction(MainForm& form, QWidget* parent)
+QAction* AnimationDialog::exportAction(LabModel& lab, ExportDialogs& dialogs, QWidget* parent)
 {
     auto* action = new QAction(tr("Export animation..."), parent);
     action->setObjectName(QStringLiteral("exportAnimationAction"));
-    connect(action, &QAction::triggered, parent, [&form, parent] {
+    connect(action, &QAction::triggered, parent, [&lab, &dialogs, parent] {
         auto* dialog = parent->findChild<AnimationDialog*>(QString(), Qt::FindDirectChildrenOnly);
-        if (!dialog) dialog = new AnimationDialog(form, parent);
+        if (!dialog) dialog = new AnimationDialog(lab, dialogs, parent);
         dialog->show();
         dialog->raise();
         dialog->activateWindow();
@@ -109,11 +110,11 @@ QAction* AnimationDialog::exportAction(MainForm& form, QWidget* parent)
 void AnimationDialog::exportClicked()
 {
     if (job) return;
-    const QString chosen = form.exportDialogs.chooseFile(
-        this, caption(), QDir(form.exportDialogs.folder).filePath(QStringLiteral("animation.gif")),
+    const QString chosen = dialogs.chooseFile(
+        this, caption(), QDir(dialogs.folder).filePath(QStringLiteral("animation.gif")),
         tr("GIF animations (*.gif);;MP4 videos (*.mp4);;WebP animations (*.webp)"));
     if (chosen.isEmpty()) return;
-    form.exportDialogs.folder = QFileInfo(chosen).absolutePath();
+    dialogs.folder = QFileInfo(chosen).absolutePath();
     startExport(chosen);
 }
 
@@ -124,15 +125,17 @@ bool AnimationDialog::startExport(const QString& chosen)
     const std::string problem =
         format ? animationProblem(*format) : tr("the name ends in none of .gif, .mp4 and .webp").toStdString();
     if (!problem.empty()) {
-        form.exportDialogs.reportFailure(this, caption(), tr("Cannot write %1: %2").arg(chosen, QString::fromStdString(problem)));
+        dialogs.reportFailure(this, caption(), tr("Cannot write %1: %2").arg(chosen, QString::fromStdString(problem)));
         return false;
     }
     if (lastStepBox->value() < firstStepBox->value()) lastStepBox->setValue(firstStepBox->value());
-    Simulation& sim = form.simulation();
+    Simulation& sim = lab.simulation();
+    // The main window as the run loop knows it, or its stand-in.
+    MainFormPort& mainWindow = lab.runLoop()->mainForm();
     // The table the next step would build, built as a step builds it.
-    if (!sim.source.sourceReady) form.loadWaveGenerator();
+    if (!sim.source.sourceReady) mainWindow.loadWaveGenerator();
     path = chosen;
-    job = std::make_unique<AnimationJob>(sim, sim.view, form.scrollValue(), currentFrameCaption(form).setupName, *format,
+    job = std::make_unique<AnimationJob>(sim, sim.view, mainWindow.scrollValue(), currentFrameCaption(lab).setupName, *format,
                                          path.toStdString(), firstStepBox->value(), lastStepBox->value(),
                                          frameEveryBox->value());
     for (QWidget* box : {static_cast<QWidget*>(firstStepBox), static_cast<QWidget*>(lastStepBox),
@@ -158,7 +161,7 @@ void AnimationDialog::work()
     stop();
     if (!written.ok()) {
         resultLabel->setText(tr("Nothing written."));
-        form.exportDialogs.reportFailure(this, caption(), QString::fromStdString(written.error));
+        dialogs.reportFailure(this, caption(), QString::fromStdString(written.error));
         return;
     }
     progressBar->setValue(progressBar->maximum());

@@ -6,7 +6,8 @@
 
 
 class AnimationJob;
-class MainForm;
+class LabModel;
+struct ExportDialogs;
 class QAction;
 class QLabel;
 class QProgressBar;
@@ -23,13 +24,13 @@ class QTimer;
 class AnimationDialog : public QDialog {
     Q_OBJECT
 public:
-    AnimationDialog(MainForm& form, QWidget* parent);
+    AnimationDialog(LabModel& lab, ExportDialogs& dialogs, QWidget* parent);
     ~AnimationDialog() override;
 
     // The menu entry that opens the dialog over parent, made once per window.
-    static QAction* exportAction(MainForm& form, QWidget* parent);
+    static QAction* exportAction(LabModel& lab, ExportDialogs& dialogs, QWidget* parent);
 
-    // Chooses the file through the main window's export dialogs, then starts.
+    // Chooses the file through the lab's export dialogs, then starts.
     void exportClicked();
     // Starts the frames of the boxes' range into path; false (with the reason
     // reported) when the name asks for a format this machine cannot write.
@@ -52,7 +53,8 @@ private:
     void work();
     void stop();
 
-    MainForm& form;
+    LabModel& lab;
+    ExportDialogs& dialogs;
     std::unique_ptr<AnimationJob> job;
     QString path;
     QTimer* worker;

@@ -43,6 +43,9 @@ void MainFormWindows::showProblemParameters() { form.problemParametersAction->tr
 
 void MainFormWindows::showInstruments() { form.showInstruments(); }
 
-QAction* MainFormWindows::animationAction(QWidget* parent) { return AnimationDialog::exportAction(form, parent); }
+QAction* MainFormWindows::animationAction(QWidget* parent)
+{
+    return AnimationDialog::exportAction(form.model(), form.exportDialogs, parent);
+}
 
-FrameCaption MainFormWindows::frameCaption() { return currentFrameCaption(form); }
+FrameCaption MainFormWindows::frameCaption() { return currentFrameCaption(form.model()); }

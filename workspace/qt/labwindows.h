@@ -13,7 +13,8 @@ struct ExportDialogs;
 // What the workspace asks of the program's other windows: the setups'
 // actions, Instruments, the export dialogs, and the described windows to
 // show. The workspace holds none of their state: it reads the lab model and
-// asks here. In the program the main window answers (MainFormWindows).
+// asks here. In the program the main window answers (MainFormWindows);
+// StandaloneWindows answers with no main window at all.
 class LabWindows {
 public:
     virtual ~LabWindows() = default;
