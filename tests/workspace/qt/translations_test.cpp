@@ -147,7 +147,7 @@ public:
     // program's message boxes show them.
     Texts dialogTexts()
     {
-        AnimationDialog dialog(program.form, workspace.get());
+        AnimationDialog dialog(program.form.model(), program.form.exportDialogs, workspace.get());
         Texts texts = textsOf(&dialog);
         QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Save |
                                  QDialogButtonBox::Discard | QDialogButtonBox::Yes | QDialogButtonBox::No);
@@ -225,7 +225,7 @@ TEST(Translations, UnderGermanQtsOwnButtonsAndTheLabsPanelsAreGerman)
     ASSERT_TRUE(program.language.installed);
     // A standard button of the workspace's own animation dialog: Qt's words,
     // from Qt's translation (qt6-translations-l10n).
-    AnimationDialog dialog(program.form(), program.workspace.get());
+    AnimationDialog dialog(program.form().model(), program.form().exportDialogs, program.workspace.get());
     auto* cancel = dialog.findChild<QPushButton*>(QStringLiteral("cancelButton"));
     ASSERT_NE(cancel, nullptr);
     EXPECT_EQ(cancel->text().remove(QLatin1Char('&')), QStringLiteral("Abbrechen")) << "Qt's own translation not loaded";
