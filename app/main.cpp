@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QIcon>
+#include <QLocale>
 #include <QSettings>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include "lab/qt/commandline.h"
 #include "model/labmodel.h"
 #include "platform/qt/qtwindowsystem.h"
+#include "platform/qt/translators.h"
 #include "run/simulation.h"
 #include "setups/qt/setupactions.h"
 #include "setups/setupfile.h"
@@ -95,6 +97,10 @@ int main(int argc, char** argv)
     // Built into the program, so that every window shows it also when run
     // from the build tree; Qt's SVG plugin (libqt6svg6) draws it.
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/tamsevo.svg")));
+    // The user's language where a translation is installed for it (the
+    // program's and Qt's own dialogs); English otherwise.
+    Translators translators;
+    translators.install(QLocale::system());
 
     // One lab below every window: each of them is a view of it.
     QtWindowSystem windowSystem;

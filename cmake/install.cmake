@@ -179,6 +179,8 @@ set(CPACK_DEBIAN_PROGRAM_PACKAGE_SHLIBDEPS ON)
 # runner is the program's own, of the same version.
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_DEPENDS "tamsevo-run (= ${PROJECT_VERSION}), libqt6svg6")
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_SUGGESTS ffmpeg)
+# Qt's own dialogs in the user's language, beside the program's translations.
+set(CPACK_DEBIAN_PROGRAM_PACKAGE_RECOMMENDS qt6-translations-l10n)
 set(CPACK_COMPONENT_PROGRAM_DESCRIPTION "interactive one-dimensional FDTD pulse simulator
 Tamsevo shows an electromagnetic pulse travelling along a line of 3000 cells:
 the electric field as coloured bars, the magnetic field as a curve over them,

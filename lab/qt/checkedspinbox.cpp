@@ -38,10 +38,10 @@ QString CheckedSpinBox::refusal(const QString& text) const
     if (!unit.isEmpty() && bare.endsWith(unit)) bare.chop(unit.size());
     bare = bare.trimmed();
     static const QRegularExpression wholeNumber(QStringLiteral("^[+-]?[0-9]+$"));
-    const QString range = QStringLiteral("%1 to %2%3").arg(minimum()).arg(maximum()).arg(unit);
+    const QString range = tr("%1 to %2%3").arg(minimum()).arg(maximum()).arg(unit);
     if (wholeNumber.match(bare).hasMatch())
-        return QStringLiteral("\u201c%1\u201d refused: %2 runs from %3.").arg(bare, what, range);
-    return QStringLiteral("\u201c%1\u201d refused: %2 is a whole number from %3.").arg(bare, what, range);
+        return tr("\u201c%1\u201d refused: %2 runs from %3.").arg(bare, what, range);
+    return tr("\u201c%1\u201d refused: %2 is a whole number from %3.").arg(bare, what, range);
 }
 
 void CheckedSpinBox::keyPressEvent(QKeyEvent* event)

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -115,7 +116,7 @@ QCategoryAxis* InstrumentsForm::wavelengthAxis(const FrequencyBand& band, float 
 {
     auto* axis = new QCategoryAxis;
     axis->setObjectName(QStringLiteral("wavelengthAxis"));
-    axis->setTitleText(QStringLiteral("vacuum wavelength (cells per period)"));
+    axis->setTitleText(tr("vacuum wavelength (cells per period)"));
     axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     axis->setRange(band.low, band.high);
     const double longest = vacuumWavelength(band.low, courantFactor);
@@ -148,7 +149,7 @@ InstrumentsForm::InstrumentsForm(LabModel& model, RunLoop& run, ExportDialogs& d
     : lab(model), run(run), sim(run.simulation()), dialogs(dialogs)
 {
     setObjectName(QStringLiteral("instrumentsForm"));
-    setWindowTitle(QStringLiteral("Instruments"));
+    setWindowTitle(tr("Instruments"));
     setWindowFlag(Qt::Window);
 
     // A holder per panel keeps the panel's place in this window while the
@@ -349,7 +350,7 @@ QLabel* noteLabel(const char* name)
 
 CheckedSpinBox* checkedCellBox(const char* name, int value)
 {
-    auto* box = named(new CheckedSpinBox(QStringLiteral("a cell")), name);
+    auto* box = named(new CheckedSpinBox(QCoreApplication::translate("InstrumentsForm", "a cell")), name);
     box->setRange(0, lastCell);
     box->setValue(value);
     return box;
@@ -359,21 +360,21 @@ CheckedSpinBox* checkedCellBox(const char* name, int value)
 
 QWidget* InstrumentsForm::buildRunBox()
 {
-    auto* box = named(new QGroupBox(QStringLiteral("Run")), "runBox");
+    auto* box = named(new QGroupBox(tr("Run")), "runBox");
     auto* layout = new QVBoxLayout(box);
 
-    flatOutCheck = named(new QCheckBox(QStringLiteral("Flat out")), "flatOutCheck");
-    flatOutCheck->setToolTip(QStringLiteral("Steps back to back, as fast as the machine goes"));
+    flatOutCheck = named(new QCheckBox(tr("Flat out")), "flatOutCheck");
+    flatOutCheck->setToolTip(tr("Steps back to back, as fast as the machine goes"));
     layout->addWidget(flatOutCheck);
 
     auto* paceRow = new QHBoxLayout;
     paceSlider = named(new QSlider(Qt::Horizontal), "paceSlider");
     paceSlider->setRange(0, 4 * sliderSteps);
     paceSlider->setPageStep(sliderSteps / 4);
-    paceSlider->setToolTip(QStringLiteral("Steps a second, from 10 to 100,000"));
-    paceBox = named(new CheckedSpinBox(QStringLiteral("the pace")), "paceBox");
+    paceSlider->setToolTip(tr("Steps a second, from 10 to 100,000"));
+    paceBox = named(new CheckedSpinBox(tr("the pace")), "paceBox");
     paceBox->setRange(int(RunLoop::slowestPace), int(RunLoop::fastestPace));
-    paceBox->setSuffix(QStringLiteral(" steps/s"));
+    paceBox->setSuffix(tr(" steps/s"));
     paceBox->setValue(1000);
     // Wide enough for its largest number, so that "flat out" and the numbers
     // take the same room.
@@ -383,15 +384,15 @@ QWidget* InstrumentsForm::buildRunBox()
     layout->addLayout(paceRow);
 
     auto* stepRow = new QHBoxLayout;
-    stepCommand = named(new QPushButton(QStringLiteral("Step")), "stepCommand");
+    stepCommand = named(new QPushButton(tr("Step")), "stepCommand");
     stepCommand->setToolTip(
-        QStringLiteral("One time step, with the run stopped (the key . in the main window)"));
-    runCountBox = named(new CheckedSpinBox(QStringLiteral("N")), "runCountBox");
+        tr("One time step, with the run stopped (the key . in the main window)"));
+    runCountBox = named(new CheckedSpinBox(tr("N")), "runCountBox");
     runCountBox->setRange(1, std::numeric_limits<std::int32_t>::max());
     runCountBox->setValue(100);
-    runCountBox->setPrefix(QStringLiteral("N = "));
-    runCommand = named(new QPushButton(QStringLiteral("Run N steps")), "runCommand");
-    runCommand->setToolTip(QStringLiteral("N steps at the pace, then stop"));
+    runCountBox->setPrefix(tr("N = "));
+    runCommand = named(new QPushButton(tr("Run N steps")), "runCommand");
+    runCommand->setToolTip(tr("N steps at the pace, then stop"));
     stepRow->addWidget(stepCommand);
     stepRow->addWidget(runCountBox, 1);
     stepRow->addWidget(runCommand);
@@ -403,23 +404,23 @@ QWidget* InstrumentsForm::buildRunBox()
     auto* readouts = new QFormLayout;
     stepLabel = named(new QLabel, "stepLabel");
     lineTimeLabel = named(new QLabel, "lineTimeLabel");
-    lineTimeLabel->setToolTip(QStringLiteral("The main window's time label: the distance light travels "
+    lineTimeLabel->setToolTip(tr("The main window's time label: the distance light travels "
                                              "in the steps, and that time"));
     timeLabel = named(new QLabel, "timeLabel");
-    timeLabel->setToolTip(QStringLiteral("Steps times the Wave Generator's time step, in its unit: the "
+    timeLabel->setToolTip(tr("Steps times the Wave Generator's time step, in its unit: the "
                                          "clock of the source's table"));
     energyLabel = named(new QLabel, "energyLabel");
-    energyLabel->setToolTip(QStringLiteral("The grid's conserved energy, the sum over the cells of "
+    energyLabel->setToolTip(tr("The grid's conserved energy, the sum over the cells of "
                                            "eps ex\u00b2 + hy(n+\u00bd) hy(n\u2212\u00bd), in its units"));
     for (QLabel* label : {stepLabel, lineTimeLabel, timeLabel, energyLabel}) {
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
         label->setWordWrap(true);
         label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     }
-    readouts->addRow(QStringLiteral("Step:"), stepLabel);
-    readouts->addRow(QStringLiteral("Main window:"), lineTimeLabel);
-    readouts->addRow(QStringLiteral("Wave Generator:"), timeLabel);
-    readouts->addRow(QStringLiteral("Energy (conserved):"), energyLabel);
+    readouts->addRow(tr("Step:"), stepLabel);
+    readouts->addRow(tr("Main window:"), lineTimeLabel);
+    readouts->addRow(tr("Wave Generator:"), timeLabel);
+    readouts->addRow(tr("Energy (conserved):"), energyLabel);
     layout->addLayout(readouts);
 
     connect(flatOutCheck, &QCheckBox::toggled, this, &InstrumentsForm::flatOutCheckToggled);
@@ -436,16 +437,16 @@ QWidget* InstrumentsForm::buildRunBox()
 
 QWidget* InstrumentsForm::buildSourceBox()
 {
-    auto* box = named(new QGroupBox(QStringLiteral("Source")), "sourceBox");
+    auto* box = named(new QGroupBox(tr("Source")), "sourceBox");
     auto* layout = new QFormLayout(box);
 
-    repeatOption = named(new QRadioButton(QStringLiteral("Repeat")), "repeatOption");
-    onceOption = named(new QRadioButton(QStringLiteral("Once")), "onceOption");
-    onceOption->setToolTip(QStringLiteral("The table once, then zeros: a single pulse"));
-    hardOption = named(new QRadioButton(QStringLiteral("Hard")), "hardOption");
-    transparentOption = named(new QRadioButton(QStringLiteral("Transparent")), "transparentOption");
+    repeatOption = named(new QRadioButton(tr("Repeat")), "repeatOption");
+    onceOption = named(new QRadioButton(tr("Once")), "onceOption");
+    onceOption->setToolTip(tr("The table once, then zeros: a single pulse"));
+    hardOption = named(new QRadioButton(tr("Hard")), "hardOption");
+    transparentOption = named(new QRadioButton(tr("Transparent")), "transparentOption");
     transparentOption->setToolTip(
-        QStringLiteral("Added to the field, so waves coming back pass the source cell"));
+        tr("Added to the field, so waves coming back pass the source cell"));
 
     auto* play = new QButtonGroup(box);
     auto* injection = new QButtonGroup(box);
@@ -462,22 +463,22 @@ QWidget* InstrumentsForm::buildSourceBox()
     // Each pair of choices shares a row with the next, so that the panel
     // stays three rows high in the workspace's dock.
     playRow->addSpacing(12);
-    playRow->addWidget(new QLabel(QStringLiteral("Injection:")));
+    playRow->addWidget(new QLabel(tr("Injection:")));
     playRow->addLayout(injectionRow);
     playRow->addStretch(1);
-    layout->addRow(QStringLiteral("Table:"), playRow);
+    layout->addRow(tr("Table:"), playRow);
 
     // The lab's own sources, in the table's place while one is chosen.
     labSourceBox = named(new QComboBox, "labSourceBox");
-    labSourceBox->addItem(QStringLiteral("Wave Generator's table"), int(LabSourceKind::none));
-    labSourceBox->addItem(QStringLiteral("Tone burst"), int(LabSourceKind::toneBurst));
-    labSourceBox->addItem(QStringLiteral("Continuous sine"), int(LabSourceKind::sine));
-    labSourceBox->setToolTip(QStringLiteral("A wave at one frequency that can be watched: a sine under a smooth "
+    labSourceBox->addItem(tr("Wave Generator's table"), int(LabSourceKind::none));
+    labSourceBox->addItem(tr("Tone burst"), int(LabSourceKind::toneBurst));
+    labSourceBox->addItem(tr("Continuous sine"), int(LabSourceKind::sine));
+    labSourceBox->setToolTip(tr("A wave at one frequency that can be watched: a sine under a smooth "
                                             "envelope of some periods, or a sine that starts smoothly and goes on"));
     labFrequencyBox = named(new QLineEdit(QStringLiteral("0.025")), "labFrequencyBox");
-    labFrequencyBox->setToolTip(QStringLiteral("Cycles a step, above 0 and below the grid's cutoff"));
+    labFrequencyBox->setToolTip(tr("Cycles a step, above 0 and below the grid's cutoff"));
     labPeriodsBox = named(new QLineEdit(QStringLiteral("6")), "labPeriodsBox");
-    labPeriodsBox->setToolTip(QStringLiteral("The tone burst's length in periods of its frequency, 1 to 10000"));
+    labPeriodsBox->setToolTip(tr("The tone burst's length in periods of its frequency, 1 to 10000"));
     for (QLineEdit* entry : {labFrequencyBox, labPeriodsBox})
         entry->setMaximumWidth(entry->fontMetrics().horizontalAdvance(QStringLiteral("0.000000000")));
     labWavelengthLabel = named(new QLabel, "labWavelengthLabel");
@@ -485,16 +486,16 @@ QWidget* InstrumentsForm::buildSourceBox()
     auto* kindRow = new QHBoxLayout;
     kindRow->addWidget(labSourceBox);
     kindRow->addSpacing(12);
-    kindRow->addWidget(new QLabel(QStringLiteral("Periods:")));
+    kindRow->addWidget(new QLabel(tr("Periods:")));
     kindRow->addWidget(labPeriodsBox);
     kindRow->addStretch(1);
     auto* frequencyRow = new QHBoxLayout;
     frequencyRow->addWidget(labFrequencyBox);
-    frequencyRow->addWidget(new QLabel(QStringLiteral("cycles a step,")));
+    frequencyRow->addWidget(new QLabel(tr("cycles a step,")));
     frequencyRow->addWidget(labWavelengthLabel);
     frequencyRow->addStretch(1);
-    layout->addRow(QStringLiteral("Lab source:"), kindRow);
-    layout->addRow(QStringLiteral("Frequency:"), frequencyRow);
+    layout->addRow(tr("Lab source:"), kindRow);
+    layout->addRow(tr("Frequency:"), frequencyRow);
     layout->addRow(labSourceNote);
 
     // clicked, not toggled: showing the simulation's modes must not write them.
@@ -519,11 +520,11 @@ LabSource InstrumentsForm::labSourceOfBoxes(QString& refusal) const
         bool ok = false;
         const double value = box->text().trimmed().toDouble(&ok);
         if (!ok && refusal.isEmpty())
-            refusal = QStringLiteral("the %1 \u201c%2\u201d is not a number").arg(QLatin1String(what), box->text());
+            refusal = tr("the %1 \u201c%2\u201d is not a number").arg(tr(what), box->text());
         return ok ? value : 0.0;
     };
-    source.frequency = read(labFrequencyBox, "frequency");
-    if (source.kind == LabSourceKind::toneBurst) source.periods = read(labPeriodsBox, "number of periods");
+    source.frequency = read(labFrequencyBox, QT_TR_NOOP("frequency"));
+    if (source.kind == LabSourceKind::toneBurst) source.periods = read(labPeriodsBox, QT_TR_NOOP("number of periods"));
     if (refusal.isEmpty())
         refusal = QString::fromStdString(labSourceProblem(source, lab.labCourantFactor()));
     return source;
@@ -537,7 +538,7 @@ void InstrumentsForm::labSourceEdit()
     const LabSource source = labSourceOfBoxes(refusal);
     if (!refusal.isEmpty()) {
         showLabSource();
-        showNote(labSourceNote, QStringLiteral("Not taken: %1.").arg(refusal));
+        showNote(labSourceNote, tr("Not taken: %1.").arg(refusal));
         return;
     }
     showNote(labSourceNote, QString());
@@ -570,7 +571,7 @@ void InstrumentsForm::showLabSource()
     const double f = labFrequencyBox->text().toDouble(&ok);
     const double wavelength = ok ? vacuumWavelength(f, lab.labCourantFactor()) : std::nan("");
     setIfChanged(labWavelengthLabel, std::isfinite(wavelength) && wavelength > 0
-                                         ? QStringLiteral("a vacuum wavelength of %1 cells").arg(wavelength, 0, 'f', 1)
+                                         ? tr("a vacuum wavelength of %1 cells").arg(wavelength, 0, 'f', 1)
                                          : QString());
 }
 
@@ -583,13 +584,13 @@ QWidget* InstrumentsForm::buildProbesBox()
     auto* sides = new QHBoxLayout(panel);
     sides->setContentsMargins(0, 0, 0, 0);
 
-    auto* box = named(new QGroupBox(QStringLiteral("Probes")), "probesBox");
+    auto* box = named(new QGroupBox(tr("Probes")), "probesBox");
     auto* layout = new QVBoxLayout(box);
 
     auto* addRow = new QHBoxLayout;
     probeCellBox = checkedCellBox("probeCellBox", 500);
-    probeCellBox->setPrefix(QStringLiteral("cell "));
-    addProbeCommand = named(new QPushButton(QStringLiteral("Add")), "addProbeCommand");
+    probeCellBox->setPrefix(tr("cell "));
+    addProbeCommand = named(new QPushButton(tr("Add")), "addProbeCommand");
     addRow->addWidget(probeCellBox, 1);
     addRow->addWidget(addProbeCommand);
     layout->addLayout(addRow);
@@ -599,8 +600,8 @@ QWidget* InstrumentsForm::buildProbesBox()
     layout->addWidget(probeList, 1);
 
     auto* buttons = new QHBoxLayout;
-    removeProbeCommand = named(new QPushButton(QStringLiteral("Remove")), "removeProbeCommand");
-    exportTracesCommand = named(new QPushButton(QStringLiteral("Export traces...")), "exportTracesCommand");
+    removeProbeCommand = named(new QPushButton(tr("Remove")), "removeProbeCommand");
+    exportTracesCommand = named(new QPushButton(tr("Export traces...")), "exportTracesCommand");
     buttons->addWidget(removeProbeCommand);
     buttons->addWidget(exportTracesCommand);
     layout->addLayout(buttons);
@@ -609,7 +610,7 @@ QWidget* InstrumentsForm::buildProbesBox()
     layout->addWidget(probesNote);
     box->setMaximumWidth(box->sizeHint().width() + 40);
 
-    auto* tracesBox = named(new QGroupBox(QStringLiteral("Traces of ex")), "tracesBox");
+    auto* tracesBox = named(new QGroupBox(tr("Traces of ex")), "tracesBox");
     auto* tracesLayout = new QVBoxLayout(tracesBox);
     traceArea = named(new QScrollArea, "traceArea");
     traceArea->setWidgetResizable(true);
@@ -618,7 +619,7 @@ QWidget* InstrumentsForm::buildProbesBox()
     auto* charts = new QWidget;
     traceLayout = new QVBoxLayout(charts);
     traceLayout->setContentsMargins(0, 0, 0, 0);
-    noProbesLabel = named(new QLabel(QStringLiteral("No probe yet: add one by its cell, or with Probe here "
+    noProbesLabel = named(new QLabel(tr("No probe yet: add one by its cell, or with Probe here "
                                                     "in the field view's right-button menu.")),
                           "noProbesLabel");
     noProbesLabel->setWordWrap(true);
@@ -642,30 +643,30 @@ QWidget* InstrumentsForm::buildProbesBox()
 
 QWidget* InstrumentsForm::buildSpectrumBox()
 {
-    auto* box = named(new QGroupBox(QStringLiteral("Spectrum")), "spectrumBox");
+    auto* box = named(new QGroupBox(tr("Spectrum")), "spectrumBox");
     auto* layout = new QVBoxLayout(box);
 
     auto* settings = new QHBoxLayout;
     reflectCellBox = checkedCellBox("reflectCellBox", 500);
-    reflectCellBox->setPrefix(QStringLiteral("reflect at "));
-    reflectCellBox->setToolTip(QStringLiteral("The probe left of the structure, between it and the source"));
+    reflectCellBox->setPrefix(tr("reflect at "));
+    reflectCellBox->setToolTip(tr("The probe left of the structure, between it and the source"));
     transmitCellBox = checkedCellBox("transmitCellBox", 1500);
-    transmitCellBox->setPrefix(QStringLiteral("transmit at "));
-    transmitCellBox->setToolTip(QStringLiteral("The probe right of the structure"));
+    transmitCellBox->setPrefix(tr("transmit at "));
+    transmitCellBox->setToolTip(tr("The probe right of the structure"));
     measureStepsBox =
-        named(new CheckedSpinBox(QStringLiteral("the number of steps this setup's lines hold")), "measureStepsBox");
+        named(new CheckedSpinBox(tr("the number of steps this setup's lines hold")), "measureStepsBox");
     // The top follows the setup, as mostMeasuredSteps gives it, from the first check on.
     measureStepsBox->setRange(100, 1000000);
     measureStepsBox->setSingleStep(1000);
     measureStepsBox->setValue(20000);
-    measureStepsBox->setSuffix(QStringLiteral(" steps"));
+    measureStepsBox->setSuffix(tr(" steps"));
 
-    measureAutoCheck = named(new QCheckBox(QStringLiteral("Auto")), "measureAutoCheck");
-    measureAutoCheck->setToolTip(QStringLiteral("Record until R and T in the band have settled, at most "
+    measureAutoCheck = named(new QCheckBox(tr("Auto")), "measureAutoCheck");
+    measureAutoCheck->setToolTip(tr("Record until R and T in the band have settled, at most "
                                                 "%1 steps; a spectrum still ringing then is marked truncated")
                                      .arg(defaultStepCap));
     measureAutoCheck->setChecked(true);
-    measureStepsBox->setStandIn(QStringLiteral("automatic"));
+    measureStepsBox->setStandIn(tr("automatic"));
     settings->addWidget(reflectCellBox);
     settings->addWidget(transmitCellBox);
     settings->addWidget(measureStepsBox);
@@ -673,17 +674,17 @@ QWidget* InstrumentsForm::buildSpectrumBox()
     layout->addLayout(settings);
 
     auto* controls = new QHBoxLayout;
-    measureCommand = named(new QPushButton(QStringLiteral("Measure")), "measureCommand");
-    measureCommand->setToolTip(QStringLiteral("A reference run on an empty line and a run with the current "
+    measureCommand = named(new QPushButton(tr("Measure")), "measureCommand");
+    measureCommand->setToolTip(tr("A reference run on an empty line and a run with the current "
                                               "profile, on copies, while this program goes on"));
-    cancelCommand = named(new QPushButton(QStringLiteral("Cancel")), "cancelCommand");
+    cancelCommand = named(new QPushButton(tr("Cancel")), "cancelCommand");
     cancelCommand->setEnabled(false);
     measureProgress = named(new QProgressBar, "measureProgress");
     measureProgress->setRange(0, 1000);
     measureProgress->setValue(0);
     measureProgress->setTextVisible(false);
     exportSpectrumCommand =
-        named(new QPushButton(QStringLiteral("Export spectrum...")), "exportSpectrumCommand");
+        named(new QPushButton(tr("Export spectrum...")), "exportSpectrumCommand");
     exportSpectrumCommand->setEnabled(false);
     measureProblemLabel = noteLabel("measureProblemLabel");
     controls->addWidget(measureCommand);
@@ -696,7 +697,7 @@ QWidget* InstrumentsForm::buildSpectrumBox()
     spectrumNote = noteLabel("spectrumNote");
     layout->addWidget(spectrumNote);
 
-    measureStatus = named(new QLabel(QStringLiteral("No spectrum measured yet.")), "measureStatus");
+    measureStatus = named(new QLabel(tr("No spectrum measured yet.")), "measureStatus");
     measureStatus->setWordWrap(true);
     layout->addWidget(measureStatus);
 
@@ -715,7 +716,7 @@ QWidget* InstrumentsForm::buildSpectrumBox()
     // Typing a count chooses it, as typing a pace leaves flat out.
     connect(measureStepsBox, &QSpinBox::valueChanged, this, [this] { measureAutoCheck->setChecked(false); });
     connect(measureAutoCheck, &QCheckBox::toggled, this, [this](bool automatic) {
-        measureStepsBox->setStandIn(automatic ? QStringLiteral("automatic") : QString());
+        measureStepsBox->setStandIn(automatic ? tr("automatic") : QString());
         checkMeasureSetup();
     });
     for (CheckedSpinBox* entry : {reflectCellBox, transmitCellBox, measureStepsBox})
@@ -736,28 +737,28 @@ QWidget* InstrumentsForm::buildSpectrumBox()
 void InstrumentsForm::nameForAssistiveTechnology()
 {
     const auto name = [](QWidget* control, const char* text, const char* description = nullptr) {
-        control->setAccessibleName(QString::fromUtf8(text));
-        if (description) control->setAccessibleDescription(QString::fromUtf8(description));
+        control->setAccessibleName(tr(text));
+        if (description) control->setAccessibleDescription(tr(description));
     };
-    name(paceSlider, "Pace", "Steps a second, from 10 to 100,000");
-    name(paceBox, "Pace in steps a second");
-    name(runCountBox, "Steps of Run N steps");
-    name(probeCellBox, "Cell to probe", "Return or Add puts a probe there");
-    name(addProbeCommand, "Add probe", "Puts a probe at the cell in the box");
-    name(probeList, "Probes");
-    name(removeProbeCommand, "Remove probe", "Removes the probe chosen in the list, with its trace");
-    name(repeatOption, "Repeat the table", "The source's table again and again: a train of pulses");
-    name(hardOption, "Hard source", "The source cell takes the table's value, reflecting what comes back");
-    name(labSourceBox, "Lab source");
-    name(labFrequencyBox, "Frequency in cycles a step");
-    name(labPeriodsBox, "Periods of the tone burst");
-    name(cancelCommand, "Cancel the measurement", "Stops it at once; the last spectrum stays");
-    name(traceArea, "Traces of ex");
-    name(reflectCellBox, "Reflect probe cell", "The probe left of the structure, between it and the source");
-    name(transmitCellBox, "Transmit probe cell", "The probe right of the structure");
-    name(measureStepsBox, "Steps of each measured run");
-    name(measureAutoCheck, "Automatic steps");
-    name(measureProgress, "Measurement progress");
+    name(paceSlider, QT_TR_NOOP("Pace"), QT_TR_NOOP("Steps a second, from 10 to 100,000"));
+    name(paceBox, QT_TR_NOOP("Pace in steps a second"));
+    name(runCountBox, QT_TR_NOOP("Steps of Run N steps"));
+    name(probeCellBox, QT_TR_NOOP("Cell to probe"), QT_TR_NOOP("Return or Add puts a probe there"));
+    name(addProbeCommand, QT_TR_NOOP("Add probe"), QT_TR_NOOP("Puts a probe at the cell in the box"));
+    name(probeList, QT_TR_NOOP("Probes"));
+    name(removeProbeCommand, QT_TR_NOOP("Remove probe"), QT_TR_NOOP("Removes the probe chosen in the list, with its trace"));
+    name(repeatOption, QT_TR_NOOP("Repeat the table"), QT_TR_NOOP("The source's table again and again: a train of pulses"));
+    name(hardOption, QT_TR_NOOP("Hard source"), QT_TR_NOOP("The source cell takes the table's value, reflecting what comes back"));
+    name(labSourceBox, QT_TR_NOOP("Lab source"));
+    name(labFrequencyBox, QT_TR_NOOP("Frequency in cycles a step"));
+    name(labPeriodsBox, QT_TR_NOOP("Periods of the tone burst"));
+    name(cancelCommand, QT_TR_NOOP("Cancel the measurement"), QT_TR_NOOP("Stops it at once; the last spectrum stays"));
+    name(traceArea, QT_TR_NOOP("Traces of ex"));
+    name(reflectCellBox, QT_TR_NOOP("Reflect probe cell"), QT_TR_NOOP("The probe left of the structure, between it and the source"));
+    name(transmitCellBox, QT_TR_NOOP("Transmit probe cell"), QT_TR_NOOP("The probe right of the structure"));
+    name(measureStepsBox, QT_TR_NOOP("Steps of each measured run"));
+    name(measureAutoCheck, QT_TR_NOOP("Automatic steps"));
+    name(measureProgress, QT_TR_NOOP("Measurement progress"));
     name(spectrumView, "Spectrum chart",
          "Reflected and transmitted power fractions against frequency, measured and by the grid's theory");
     nameQtParts(this);
@@ -783,7 +784,7 @@ void InstrumentsForm::showPace()
     if (pace > 0) paceBox->setValue(int(std::lround(pace)));
     // Flat out, no pace applies: the box keeps its number for later, but does
     // not show it as the pace.
-    paceBox->setStandIn(pace <= 0 ? QStringLiteral("flat out") : QString());
+    paceBox->setStandIn(pace <= 0 ? tr("flat out") : QString());
     paceSlider->setValue(sliderPosition(paceBox->value()));
 }
 
@@ -862,11 +863,11 @@ void InstrumentsForm::showSpectrumAge()
 {
     if (!measured || measuredText.isEmpty()) return;
     if (lab.spectrumStale()) {
-        measureStatus->setText(QStringLiteral("Measured on an earlier setup: the profile, the ends or the "
+        measureStatus->setText(tr("Measured on an earlier setup: the profile, the ends or the "
                                               "source have changed since. Measure again for this one.\n") +
                                measuredText);
         showAsNote(measureStatus);
-        if (spectrumChart) spectrumChart->setTitle(QStringLiteral("Measured on an earlier setup"));
+        if (spectrumChart) spectrumChart->setTitle(tr("Measured on an earlier setup"));
     } else {
         measureStatus->setText(measuredText);
         showAsNote(measureStatus, !measured->valid());
@@ -880,14 +881,14 @@ QString InstrumentsForm::probeRefusal(int cell) const
     const auto& cells = probes().cells();
     QString refusal;
     if (int(cells.size()) >= maxProbes)
-        refusal = QStringLiteral("Cell %1 not probed: there are %2 probes already, the most there can be; "
+        refusal = tr("Cell %1 not probed: there are %2 probes already, the most there can be; "
                                  "remove one first.")
                       .arg(cell)
                       .arg(maxProbes);
     else if (std::find(cells.begin(), cells.end(), cell) != cells.end())
-        refusal = QStringLiteral("Cell %1 is probed already.").arg(cell);
+        refusal = tr("Cell %1 is probed already.").arg(cell);
     else if (cell < 0 || cell > lastCell)
-        refusal = QStringLiteral("Cell %1 not probed: the line's cells run from 0 to %2.").arg(cell).arg(lastCell);
+        refusal = tr("Cell %1 not probed: the line's cells run from 0 to %2.").arg(cell).arg(lastCell);
     return refusal;
 }
 
@@ -895,13 +896,14 @@ bool InstrumentsForm::addProbe(int cell)
 {
     QString refusal = probeRefusal(cell);
     if (refusal.isEmpty() && !lab.recorder().probes.add(cell))
-        refusal = QStringLiteral("Cell %1 not probed: the line's cells run from 0 to %2.").arg(cell).arg(lastCell);
+        refusal = tr("Cell %1 not probed: the line's cells run from 0 to %2.").arg(cell).arg(lastCell);
     if (!refusal.isEmpty()) {
         showNote(probesNote, refusal);
         return false;
     }
     // What the box refused stays: it explains the cell that was probed.
-    if (probesNote->text().startsWith(QStringLiteral("Cell "))) showNote(probesNote, QString());
+    //: How each refusal of a probe above begins in its translation.
+    if (probesNote->text().startsWith(tr("Cell "))) showNote(probesNote, QString());
     probesEdited();
     return true;
 }
@@ -944,7 +946,7 @@ void InstrumentsForm::probesEdited()
     lab.setProbes(cells);
     probeList->clear();
     for (std::size_t p = 0; p < cells.size(); ++p)
-        probeList->addItem(QStringLiteral("%1: ex and hy at cell %2").arg(p + 1).arg(cells[p]));
+        probeList->addItem(tr("%1: ex and hy at cell %2").arg(p + 1).arg(cells[p]));
     if (!cells.empty()) probeList->setCurrentRow(int(cells.size()) - 1);
     removeProbeCommand->setEnabled(!cells.empty());
     exportTracesCommand->setEnabled(!cells.empty());
@@ -967,7 +969,7 @@ void InstrumentsForm::rebuildTraces()
         const int cell = cells[p];
         auto* chart = new QChart;
         // Numbered as the markers over the field view are.
-        chart->setTitle(QStringLiteral("Probe %1: ex at cell %2").arg(p + 1).arg(cell));
+        chart->setTitle(tr("Probe %1: ex at cell %2").arg(p + 1).arg(cell));
         chart->legend()->hide();
         chart->setMargins(QMargins(2, 2, 2, 2));
         auto* series = addSeries(chart, QStringLiteral("ex"), QColor(200, 30, 30), Qt::SolidLine);
@@ -984,8 +986,8 @@ void InstrumentsForm::rebuildTraces()
         auto* view = new LabChartView(chart, QStringLiteral("step"));
         view->setObjectName(QStringLiteral("trace(%1)").arg(cell));
         view->setMinimumHeight(110);
-        view->setAccessibleName(QStringLiteral("Trace of ex at cell %1").arg(cell));
-        view->setAccessibleDescription(QStringLiteral("Probe %1: the field ex over the last %2 steps")
+        view->setAccessibleName(tr("Trace of ex at cell %1").arg(cell));
+        view->setAccessibleDescription(tr("Probe %1: the field ex over the last %2 steps")
                                            .arg(p + 1)
                                            .arg(traceWindow));
         followPalette(view);
@@ -1031,7 +1033,7 @@ std::string InstrumentsForm::checkMeasureSetup()
     checkedSetup = std::move(setup);
     setupChecked = true;
     const QString problem = QString::fromStdString(setupProblem);
-    showNote(measureProblemLabel, problem.isEmpty() ? QString() : QStringLiteral("Cannot measure: %1").arg(problem));
+    showNote(measureProblemLabel, problem.isEmpty() ? QString() : tr("Cannot measure: %1").arg(problem));
     measureProblemLabel->setToolTip(problem);
     measureProgress->setVisible(problem.isEmpty() || measuring());
     if (measuring()) measureProblemLabel->hide();
@@ -1046,7 +1048,7 @@ bool InstrumentsForm::fitStepsBox(const MeasurementSetup& setup)
     const std::int32_t most = mostMeasuredSteps(setup);
     // A setup that cannot be laid out keeps the last bound: its problem is shown.
     if (most < measureStepsBox->minimum()) return false;
-    measureStepsBox->setToolTip(QStringLiteral("Steps of each of the two runs, when not automatic: at most %1 "
+    measureStepsBox->setToolTip(tr("Steps of each of the two runs, when not automatic: at most %1 "
                                                "with this setup, the most its measured lines of %2 cells hold "
                                                "with the ends' echoes kept out")
                                     .arg(most)
@@ -1060,7 +1062,7 @@ bool InstrumentsForm::fitStepsBox(const MeasurementSetup& setup)
     }
     if (measureStepsBox->value() == before) return false;
     if (!measureAutoCheck->isChecked())
-        showNote(spectrumNote, QStringLiteral("Steps lowered from %1 to %2: the most this setup's measured lines "
+        showNote(spectrumNote, tr("Steps lowered from %1 to %2: the most this setup's measured lines "
                                               "of %3 cells hold with the ends' echoes kept out.")
                                    .arg(before)
                                    .arg(measureStepsBox->value())
@@ -1081,9 +1083,9 @@ void InstrumentsForm::refreshReadouts()
                                     .arg(double(step) * clock.perStep, 0, 'g', 6)
                                     .arg(QString::fromStdString(clock.unit)));
     else if (step > 0 || lab.running())
-        setIfChanged(timeLabel, QStringLiteral("none: the Wave Generator's time step is 0"));
+        setIfChanged(timeLabel, tr("none: the Wave Generator's time step is 0"));
     else
-        setIfChanged(timeLabel, QStringLiteral("no time step yet: open the Wave Generator"));
+        setIfChanged(timeLabel, tr("no time step yet: open the Wave Generator"));
     setIfChanged(energyLabel, QString::number(lineEnergy(sim.line), 'g', 6));
 
     // While running they would do nothing: say so by their look.
@@ -1180,8 +1182,8 @@ void InstrumentsForm::exportTraces()
     for (std::size_t p = 0; p < recorded.cells().size(); ++p)
         traces.push_back({recorded.cells()[p], recorded.ex(p), recorded.hy(p)});
     const std::vector<std::int32_t> steps = recorded.steps();
-    exportFile(dialogs, this, QStringLiteral("Export traces"), QStringLiteral("traces.csv"),
-               QStringLiteral("CSV files (*.csv);;All files (*)"),
+    exportFile(dialogs, this, tr("Export traces"), QStringLiteral("traces.csv"),
+               tr("CSV files (*.csv);;All files (*)"),
                [&](const std::string& path) { return writeTracesCsv(path, steps, traces); });
 }
 
@@ -1195,8 +1197,8 @@ void InstrumentsForm::exportSpectrum()
         notes.insert(notes.begin(), "measured on an earlier setup: the profile, the ends or the source have "
                                     "changed since");
     const bool absorption = measured->lossy;
-    exportFile(dialogs, this, QStringLiteral("Export spectrum"), QStringLiteral("spectrum.csv"),
-               QStringLiteral("CSV files (*.csv);;All files (*)"),
+    exportFile(dialogs, this, tr("Export spectrum"), QStringLiteral("spectrum.csv"),
+               tr("CSV files (*.csv);;All files (*)"),
                [&](const std::string& path) { return writeSpectrumCsv(path, rows, notes, absorption); });
 }
 
@@ -1209,7 +1211,7 @@ void InstrumentsForm::measureCommandClick()
     const std::string problem = checkMeasureSetup();
     if (!problem.empty()) {
         // Refused before any step, and told as a measurement that ended.
-        measureStatus->setText(QStringLiteral("Not measured: %1").arg(QString::fromStdString(problem)));
+        measureStatus->setText(tr("Not measured: %1").arg(QString::fromStdString(problem)));
         QMetaObject::invokeMethod(this, [this] { emit measurementEnded(); }, Qt::QueuedConnection);
         return;
     }
@@ -1223,11 +1225,11 @@ void InstrumentsForm::measureCommandClick()
     const MeasurementPlan plan = planMeasurement(setup);
     measureStatus->setText(
         setup.steps == automaticSteps
-            ? QStringLiteral("Measuring: a reference run and a run with the structure, side by side, until R "
+            ? tr("Measuring: a reference run and a run with the structure, side by side, until R "
                              "and T have settled, %1 to %2 steps...")
                   .arg(plan.leastSteps)
                   .arg(plan.mostSteps)
-            : QStringLiteral("Measuring: a reference run and a run with the structure, %1 steps each...")
+            : tr("Measuring: a reference run and a run with the structure, %1 steps each...")
                   .arg(setup.steps));
     showAsNote(measureStatus, false);
     measureProgress->show();
@@ -1252,7 +1254,7 @@ void InstrumentsForm::cancelCommandClick()
     if (!measuring()) return;
     cancelRequested = true;
     cancelCommand->setEnabled(false);
-    measureStatus->setText(QStringLiteral("Cancelling..."));
+    measureStatus->setText(tr("Cancelling..."));
 }
 
 void InstrumentsForm::finishMeasurement(std::shared_ptr<Measurement> result)
@@ -1261,10 +1263,10 @@ void InstrumentsForm::finishMeasurement(std::shared_ptr<Measurement> result)
     measureCommand->setEnabled(true);
     cancelCommand->setEnabled(false);
     if (!result->error.empty()) {
-        measureStatus->setText(QStringLiteral("Not measured: %1").arg(QString::fromStdString(result->error)));
+        measureStatus->setText(tr("Not measured: %1").arg(QString::fromStdString(result->error)));
         measureProgress->setValue(0);
     } else if (result->cancelled) {
-        measureStatus->setText(QStringLiteral("Cancelled; the last spectrum stays."));
+        measureStatus->setText(tr("Cancelled; the last spectrum stays."));
         measureProgress->setValue(0);
     } else {
         measured = std::move(result);
@@ -1272,18 +1274,18 @@ void InstrumentsForm::finishMeasurement(std::shared_ptr<Measurement> result)
         measureProgress->setValue(1000);
         QStringList lines;
         if (measured->band.empty())
-            lines << QStringLiteral("Measured, but the pulse carries no power to compare with.");
+            lines << tr("Measured, but the pulse carries no power to compare with.");
         else if (measured->valid())
-            lines << QStringLiteral("R and T from %1 to %2 cycles a step, the band the pulse carries; "
+            lines << tr("R and T from %1 to %2 cycles a step, the band the pulse carries; "
                                     "dashed: the grid's theory.")
                          .arg(measured->band.low, 0, 'g', 3)
                          .arg(measured->band.high, 0, 'g', 3);
         else
             // Shown, since it may still teach something, but never as if it
             // held: what is wrong comes first, in red.
-            lines << QStringLiteral("Not a valid spectrum: %1.")
-                         .arg(measured->truncated ? QStringLiteral("truncated, R and T had not settled")
-                                                  : QStringLiteral("R or T beyond what the line allows"));
+            lines << tr("Not a valid spectrum: %1.")
+                         .arg(measured->truncated ? tr("truncated, R and T had not settled")
+                                                  : tr("R or T beyond what the line allows"));
         for (const std::string& note : measurementNotes(*measured)) lines << QString::fromStdString(note);
         measureStatus->setText(lines.join(QLatin1Char('\n')));
         showAsNote(measureStatus, !measured->valid());
@@ -1308,13 +1310,13 @@ void InstrumentsForm::plotSpectrum()
     const FrequencyBand band = measured->band;
     // The measurement broad and light, the theory thin and dark over it: where
     // they agree the dashes run along the middle of the broad line.
-    QLineSeries* R = addSeries(spectrumChart, QStringLiteral("R"), QColor(240, 140, 140), Qt::SolidLine, 4);
-    QLineSeries* T = addSeries(spectrumChart, QStringLiteral("T"), QColor(140, 170, 240), Qt::SolidLine, 4);
+    QLineSeries* R = addSeries(spectrumChart, tr("R"), QColor(240, 140, 140), Qt::SolidLine, 4);
+    QLineSeries* T = addSeries(spectrumChart, tr("T"), QColor(140, 170, 240), Qt::SolidLine, 4);
     QLineSeries* theoryR =
-        addSeries(spectrumChart, QStringLiteral("R theory"), QColor(150, 0, 0), Qt::DashLine, 1.2);
+        addSeries(spectrumChart, tr("R theory"), QColor(150, 0, 0), Qt::DashLine, 1.2);
     QLineSeries* theoryT =
-        addSeries(spectrumChart, QStringLiteral("T theory"), QColor(0, 30, 150), Qt::DashLine, 1.2);
-    QLineSeries* sum = addSeries(spectrumChart, QStringLiteral("R + T"), QColor(40, 40, 40), Qt::DotLine);
+        addSeries(spectrumChart, tr("T theory"), QColor(0, 30, 150), Qt::DashLine, 1.2);
+    QLineSeries* sum = addSeries(spectrumChart, tr("R + T"), QColor(40, 40, 40), Qt::DotLine);
     QList<QPointF> r, t, rTheory, tTheory, total;
     for (const SpectrumRow& row : measured->rows) {
         if (!band.contains(row.frequency)) continue;
@@ -1331,18 +1333,18 @@ void InstrumentsForm::plotSpectrum()
     sum->replace(total);
 
     auto* frequency = new QValueAxis;
-    frequency->setTitleText(QStringLiteral("frequency (cycles a time step)"));
+    frequency->setTitleText(tr("frequency (cycles a time step)"));
     frequency->setLabelFormat(QStringLiteral("%.3g"));
     frequency->setRange(band.low, band.high);
     auto* power = new QValueAxis;
-    power->setTitleText(QStringLiteral("power fraction"));
+    power->setTitleText(tr("power fraction"));
     power->setRange(0, 1.2);
     power->setTickCount(7);
     power->setLabelFormat(QStringLiteral("%.1f"));
     spectrumChart->addAxis(frequency, Qt::AlignBottom);
     spectrumChart->addAxis(power, Qt::AlignLeft);
     spectrumChart->addAxis(wavelengthAxis(band, measuredCourantFactor), Qt::AlignTop);
-    spectrumChart->setTitle(measured->valid() ? QString() : QStringLiteral("Not a valid spectrum: see the notes"));
+    spectrumChart->setTitle(measured->valid() ? QString() : tr("Not a valid spectrum: see the notes"));
     // The dashes stay apart from the broad lines they run along.
     designColour(theoryR, QColor(150, 0, 0), QColor(240, 140, 140));
     designColour(theoryT, QColor(0, 30, 150), QColor(140, 170, 240));
@@ -1353,7 +1355,7 @@ void InstrumentsForm::plotSpectrum()
     // A lossy structure's absorption beside them, the power the R + T line
     // falls short of 1 by.
     if (measured->lossy) {
-        QLineSeries* absorbed = addSeries(spectrumChart, QStringLiteral("A"), QColor(30, 140, 60), Qt::SolidLine, 2);
+        QLineSeries* absorbed = addSeries(spectrumChart, tr("A"), QColor(30, 140, 60), Qt::SolidLine, 2);
         QList<QPointF> a;
         for (const SpectrumRow& row : measured->rows)
             if (band.contains(row.frequency) && std::isfinite(row.A)) a.append({row.frequency, row.A});

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -96,7 +97,7 @@ ExportOutcome exportFile(ExportDialogs& dialogs, QWidget* parent, const QString&
     if (result.ok()) return ExportOutcome::written;
     dialogs.reportFailure(
         parent, caption,
-        QStringLiteral("The file was not written, and any file of that name is as it was.\n\n%1")
+        QCoreApplication::translate("LabFiles", "The file was not written, and any file of that name is as it was.\n\n%1")
             .arg(QString::fromStdString(result.error)));
     return ExportOutcome::failed;
 }

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
 #include <QMenuBar>
@@ -73,18 +74,18 @@ void nameQtParts(QWidget* window)
     for (QAbstractScrollArea* area : window->findChildren<QAbstractScrollArea*>()) {
         const QString what = nameOf(area);
         if (area->horizontalScrollBar()->accessibleName().isEmpty())
-            area->horizontalScrollBar()->setAccessibleName(QStringLiteral("Scroll %1 sideways").arg(what));
+            area->horizontalScrollBar()->setAccessibleName(QCoreApplication::translate("Accessibility", "Scroll %1 sideways").arg(what));
         if (area->verticalScrollBar()->accessibleName().isEmpty())
-            area->verticalScrollBar()->setAccessibleName(QStringLiteral("Scroll %1 up and down").arg(what));
+            area->verticalScrollBar()->setAccessibleName(QCoreApplication::translate("Accessibility", "Scroll %1 up and down").arg(what));
     }
     for (QToolBar* bar : window->findChildren<QToolBar*>())
         if (auto* more = bar->findChild<QAbstractButton*>(QStringLiteral("qt_toolbar_ext_button")))
-            more->setAccessibleName(QStringLiteral("More of the toolbar %1").arg(bar->windowTitle()));
+            more->setAccessibleName(QCoreApplication::translate("Accessibility", "More of the toolbar %1").arg(bar->windowTitle()));
     for (QMenuBar* bar : window->findChildren<QMenuBar*>())
         if (auto* more = bar->findChild<QAbstractButton*>(QStringLiteral("qt_menubar_ext_button")))
-            more->setAccessibleName(QStringLiteral("More menus"));
+            more->setAccessibleName(QCoreApplication::translate("Accessibility", "More menus"));
     for (QSizeGrip* grip : window->findChildren<QSizeGrip*>())
-        grip->setAccessibleName(QStringLiteral("Resize the window"));
+        grip->setAccessibleName(QCoreApplication::translate("Accessibility", "Resize the window"));
 }
 
 QColor readableColour(const QColor& wanted, const QColor& background, double least)

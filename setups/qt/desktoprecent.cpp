@@ -2,6 +2,7 @@
 
 #include <glib.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -47,7 +48,7 @@ QString addDesktopRecent(const QString& path)
     std::unique_ptr<GBookmarkFile, BookmarksFree> bookmarks(g_bookmark_file_new());
     GError* error = nullptr;
     if (!g_bookmark_file_load_from_file(bookmarks.get(), fileName.constData(), &error))
-        return QStringLiteral("%1 is left as it was: %2").arg(file, said(error));
+        return QCoreApplication::translate("SetupActions", "%1 is left as it was: %2").arg(file, said(error));
     const std::unique_ptr<gchar, StringFree> uri(
         g_filename_to_uri(QFile::encodeName(QFileInfo(path).absoluteFilePath()).constData(), nullptr, &error));
     if (!uri) return said(error);

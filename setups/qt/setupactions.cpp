@@ -47,7 +47,10 @@ namespace {
 
 // A name ending in .tamsevo.json tells a desktop the file is a setup (see
 // data/mime/tamsevo.xml); a plain .json one is told by its first member.
-const QString setupFilter = QStringLiteral("Tamsevo setups (*.tamsevo.json *.json);;All files (*)");
+QString setupFilter()
+{
+    return QCoreApplication::translate("SetupActions", "Tamsevo setups (*.tamsevo.json *.json);;All files (*)");
+}
 
 std::string localPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
@@ -58,10 +61,10 @@ const QString recentKey = QStringLiteral("setups/recent");
 
 SetupDialogs::SetupDialogs()
     : chooseOpenFile([](QWidget* parent, const QString& caption, const QString& folder) {
-          return QFileDialog::getOpenFileName(parent, caption, folder, setupFilter);
+          return QFileDialog::getOpenFileName(parent, caption, folder, setupFilter());
       }),
       chooseSaveFile([](QWidget* parent, const QString& caption, const QString& suggested) {
-          return QFileDialog::getSaveFileName(parent, caption, suggested, setupFilter);
+          return QFileDialog::getSaveFileName(parent, caption, suggested, setupFilter());
       }),
       reportFailure([](QWidget* parent, const QString& caption, const QString& message) {
           warnInPlainText(parent, caption, message);
@@ -605,7 +608,8 @@ void SetupActions::putSpectrumSteps(InstrumentsForm& instruments, std::int32_t s
     instruments.measureAutoCheck->setChecked(false);
     // A count lowered on the way, while the old profile stood, is not the
     // setup's: what the setup asked for is told below, if anything.
-    if (instruments.spectrumNote->text().startsWith(QStringLiteral("Steps lowered"))) {
+    //: How the note "Steps lowered from %1 to %2: ..." begins in its translation.
+    if (instruments.spectrumNote->text().startsWith(InstrumentsForm::tr("Steps lowered"))) {
         instruments.spectrumNote->clear();
         instruments.spectrumNote->hide();
     }

@@ -97,6 +97,14 @@ for size in 16 24 32 48 64 128 256; do
     file -b "$icon" 2>/dev/null | grep -q "^PNG image data, $size x $size," || fail "no ${size} px PNG icon: $(file -b "$icon")"
 done
 
+# The program's translations, where it looks for them from where it is
+# installed: beside the examples' folder, under its prefix.
+for language in de; do
+    translation=$root/usr/share/tamsevo/translations/tamsevo_$language.qm
+    file -b "$translation" 2>/dev/null | grep -q '^Qt Translation file' ||
+        fail "no $language translation in usr/share/tamsevo/translations: $(file -b "$translation" 2>&1)"
+done
+
 # Every file the install rules install is in one of the packages, and
 # nothing else: what one more install rule adds reaches a package with no
 # change here.

@@ -18,6 +18,12 @@ export XDG_CONFIG_HOME=$private_config
 export XDG_DATA_HOME=$private_config/data
 trap 'rm -rf "$private_config"' EXIT
 
+# The program speaks English, whatever language the caller's locale asks
+# for: the tests find its windows and dialogs by their English titles. A
+# test of another language chooses its own.
+unset LC_ALL LANGUAGE
+export LC_MESSAGES=C.UTF-8
+
 # Every tool named must be on PATH, and the program must be there to run.
 require() {
     local tool

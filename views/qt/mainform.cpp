@@ -399,27 +399,27 @@ void MainForm::setUpLab()
         addAction(made);
         return made;
     };
-    instrumentsAction = action("instrumentsAction", QStringLiteral("Instruments..."),
+    instrumentsAction = action("instrumentsAction", tr("Instruments..."),
                                QKeySequence(Qt::CTRL | Qt::Key_I), &MainForm::showInstruments);
-    probeHereAction = new QAction(QStringLiteral("Probe here"), this);
+    probeHereAction = new QAction(tr("Probe here"), this);
     probeHereAction->setObjectName(QStringLiteral("probeHereAction"));
     connect(probeHereAction, &QAction::triggered, this, [this] { probeHere(menuCellUnderPointer); });
-    singleStepAction = new QAction(QStringLiteral("Single step"), this);
+    singleStepAction = new QAction(tr("Single step"), this);
     singleStepAction->setObjectName(QStringLiteral("singleStepAction"));
     singleStepAction->setShortcut(QKeySequence(Qt::Key_Period));
     connect(singleStepAction, &QAction::triggered, this, [this] { lab.singleStep(); });
     addAction(singleStepAction);
-    exportLineAction = action("exportLineAction", QStringLiteral("Export line..."),
+    exportLineAction = action("exportLineAction", tr("Export line..."),
                               QKeySequence(Qt::CTRL | Qt::Key_E), &MainForm::exportLine);
-    exportFrameAction = action("exportFrameAction", QStringLiteral("Export frame..."), QKeySequence(),
+    exportFrameAction = action("exportFrameAction", tr("Export frame..."), QKeySequence(),
                                &MainForm::exportFrame);
-    waveGeneratorAction = action("waveGeneratorAction", QStringLiteral("Wave Generator"), QKeySequence(),
+    waveGeneratorAction = action("waveGeneratorAction", tr("Wave Generator"), QKeySequence(),
                                  &MainForm::waveCommandClick);
     // As the double click on the strip does: the profile holds still while
     // it is edited.
-    materialsDesignAction = action("materialsDesignAction", QStringLiteral("Materials Design"),
+    materialsDesignAction = action("materialsDesignAction", tr("Materials Design"),
                                    QKeySequence(), &MainForm::materialsPlotDblClick);
-    problemParametersAction = action("problemParametersAction", QStringLiteral("Problem parameters"),
+    problemParametersAction = action("problemParametersAction", tr("Problem parameters"),
                                      QKeySequence(), &MainForm::parametersCmdClick);
 
     fieldViewMenu = new QMenu(this);
@@ -443,7 +443,7 @@ void MainForm::setUpLab()
     fieldMapControl->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(fieldMapControl, &QWidget::customContextMenuRequested, this, &MainForm::fieldMapContextMenu);
     fieldMapControl->setToolTip(
-        QStringLiteral("Right button: Instruments, Probe here, Single step, Export..."));
+        tr("Right button: Instruments, Probe here, Single step, Export..."));
 
     markers = new ProbeMarkers(fieldMapControl, [this](int cell) { return fieldColumnOf(cell); });
     // The markers move with the cells when the view scrolls.
@@ -459,14 +459,14 @@ void MainForm::fieldMapContextMenu(const QPoint& position)
                                 ? instrumentsWindow->probeRefusal(menuCellUnderPointer)
                                 : QString();
     probeHereAction->setEnabled(menuCellUnderPointer >= 0 && refusal.isEmpty());
-    QString caption = menuCellUnderPointer >= 0 ? QStringLiteral("Probe here (cell %1)").arg(menuCellUnderPointer)
-                                                : QStringLiteral("Probe here");
+    QString caption = menuCellUnderPointer >= 0 ? tr("Probe here (cell %1)").arg(menuCellUnderPointer)
+                                                : tr("Probe here");
     if (instrumentsWindow && int(instrumentsWindow->probes().cells().size()) >= InstrumentsForm::maxProbes)
-        caption += QStringLiteral(": %1 probes already").arg(InstrumentsForm::maxProbes);
+        caption += tr(": %1 probes already").arg(InstrumentsForm::maxProbes);
     else if (!refusal.isEmpty())
-        caption += QStringLiteral(": probed already");
+        caption += tr(": probed already");
     probeHereAction->setText(caption);
-    probeHereAction->setToolTip(refusal.isEmpty() ? QStringLiteral("Record ex and hy at this cell every step")
+    probeHereAction->setToolTip(refusal.isEmpty() ? tr("Record ex and hy at this cell every step")
                                                   : refusal);
     // Not exec: the run goes on while the menu is open.
     fieldViewMenu->popup(fieldMapControl->mapToGlobal(position));
@@ -532,8 +532,8 @@ QString MainForm::timeUnitCaption() { return QString::fromStdString(lab.timeUnit
 
 void MainForm::exportLine()
 {
-    exportFile(exportDialogs, this, QStringLiteral("Export line"), QStringLiteral("line.csv"),
-               QStringLiteral("CSV files (*.csv);;All files (*)"),
+    exportFile(exportDialogs, this, tr("Export line"), QStringLiteral("line.csv"),
+               tr("CSV files (*.csv);;All files (*)"),
                [this](const std::string& path) { return writeCurrentLine(path, sim); });
 }
 
@@ -549,7 +549,7 @@ void MainForm::exportFrame()
 {
     // Taken before the dialog covers the window.
     const QImage frame = stampedImage(frameImage(), currentFrameCaption(lab));
-    exportFile(exportDialogs, this, QStringLiteral("Export frame"), QStringLiteral("frame.png"),
-               QStringLiteral("PNG images (*.png);;All files (*)"),
+    exportFile(exportDialogs, this, tr("Export frame"), QStringLiteral("frame.png"),
+               tr("PNG images (*.png);;All files (*)"),
                [&frame](const std::string& path) { return writePng(path, frame); });
 }

@@ -21,7 +21,7 @@
 
 namespace {
 
-const QString caption = QStringLiteral("Export animation");
+QString caption() { return AnimationDialog::tr("Export animation"); }
 
 // The time one piece of the work may take between two looks at the events:
 // short enough that Cancel and the other windows answer at once.
@@ -84,7 +84,7 @@ AnimationDialog::AnimationDialog(LabModel& lab, ExportDialogs& dialogs, QWidget*
     layout->addWidget(buttons);
 
     // Named for a screen reader: the bar has no caption of its own.
-    progressBar->setAccessibleName(QStringLiteral("Export progress"));
+    progressBar->setAccessibleName(tr("Export progress"));
 
     worker = new QTimer(this);
     worker->setInterval(0);
@@ -111,8 +111,8 @@ void AnimationDialog::exportClicked()
 {
     if (job) return;
     const QString chosen = dialogs.chooseFile(
-        this, caption, QDir(dialogs.folder).filePath(QStringLiteral("animation.gif")),
-        QStringLiteral("GIF animations (*.gif);;MP4 videos (*.mp4);;WebP animations (*.webp)"));
+        this, caption(), QDir(dialogs.folder).filePath(QStringLiteral("animation.gif")),
+        tr("GIF animations (*.gif);;MP4 videos (*.mp4);;WebP animations (*.webp)"));
     if (chosen.isEmpty()) return;
     dialogs.folder = QFileInfo(chosen).absolutePath();
     startExport(chosen);
@@ -123,9 +123,9 @@ bool AnimationDialog::startExport(const QString& chosen)
     const std::string name = chosen.toStdString();
     const std::optional<AnimationFormat> format = animationFormatOf(name);
     const std::string problem =
-        format ? animationProblem(*format) : "the name ends in none of .gif, .mp4 and .webp";
+        format ? animationProblem(*format) : tr("the name ends in none of .gif, .mp4 and .webp").toStdString();
     if (!problem.empty()) {
-        dialogs.reportFailure(this, caption, tr("Cannot write %1: %2").arg(chosen, QString::fromStdString(problem)));
+        dialogs.reportFailure(this, caption(), tr("Cannot write %1: %2").arg(chosen, QString::fromStdString(problem)));
         return false;
     }
     if (lastStepBox->value() < firstStepBox->value()) lastStepBox->setValue(firstStepBox->value());
@@ -161,7 +161,7 @@ void AnimationDialog::work()
     stop();
     if (!written.ok()) {
         resultLabel->setText(tr("Nothing written."));
-        dialogs.reportFailure(this, caption, QString::fromStdString(written.error));
+        dialogs.reportFailure(this, caption(), QString::fromStdString(written.error));
         return;
     }
     progressBar->setValue(progressBar->maximum());

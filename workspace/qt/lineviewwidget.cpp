@@ -174,13 +174,13 @@ LineViewWidget::LineViewWidget(Simulation& sim, QWidget* parent) : QWidget(paren
 
 void LineViewWidget::nameForAssistiveTechnology()
 {
-    field->setAccessibleName(QStringLiteral("Field"));
-    profile->setAccessibleName(QStringLiteral("Dielectric profile"));
-    axis->setAccessibleName(QStringLiteral("Cell axis"));
-    axis->setAccessibleDescription(QStringLiteral("The cell numbers under the view"));
-    legend->setAccessibleName(QStringLiteral("Colour legend"));
-    scroll->setAccessibleName(QStringLiteral("Cells shown"));
-    scroll->setAccessibleDescription(QStringLiteral("The first cell of the zoomed part of the line"));
+    field->setAccessibleName(tr("Field"));
+    profile->setAccessibleName(tr("Dielectric profile"));
+    axis->setAccessibleName(tr("Cell axis"));
+    axis->setAccessibleDescription(tr("The cell numbers under the view"));
+    legend->setAccessibleName(tr("Colour legend"));
+    scroll->setAccessibleName(tr("Cells shown"));
+    scroll->setAccessibleDescription(tr("The first cell of the zoomed part of the line"));
 }
 
 float LineViewWidget::level() const { return gainLevel(sim.view.fieldScale, shownGain()); }

@@ -200,13 +200,13 @@ WorkspaceWindow::~WorkspaceWindow()
 // little or it has none: the toolbar's boxes stand beside plain labels.
 void WorkspaceWindow::nameForAssistiveTechnology()
 {
-    runCountBox->setAccessibleName(QStringLiteral("Steps of Run N"));
-    paceSlider->setAccessibleName(QStringLiteral("Pace"));
-    constantBox->setAccessibleName(QStringLiteral("Dielectric constant"));
-    conductivityBox->setAccessibleName(QStringLiteral("Conductivity"));
-    lineView->setAccessibleName(QStringLiteral("Line view"));
+    runCountBox->setAccessibleName(tr("Steps of Run N"));
+    paceSlider->setAccessibleName(tr("Pace"));
+    constantBox->setAccessibleName(tr("Dielectric constant"));
+    conductivityBox->setAccessibleName(tr("Conductivity"));
+    lineView->setAccessibleName(tr("Line view"));
     lineView->setAccessibleDescription(
-        QStringLiteral("The field over the dielectric profile. Space starts and stops the run, the full stop "
+        tr("The field over the dielectric profile. Space starts and stops the run, the full stop "
                        "takes one step; drag on the profile to choose cells."));
     for (QDockWidget* dock : docks) dock->widget()->setAccessibleName(dock->windowTitle());
     nameQtParts(this);
@@ -254,8 +254,8 @@ void WorkspaceWindow::reachByKeyboard()
 
 QString WorkspaceWindow::titleFor(const QString& setupName, bool modified)
 {
-    return QStringLiteral("Tamsevo workspace - %1%2")
-        .arg(setupName.isEmpty() ? QStringLiteral("untitled") : printableTitle(setupName))
+    return tr("Tamsevo workspace - %1%2")
+        .arg(setupName.isEmpty() ? tr("untitled") : printableTitle(setupName))
         .arg(modified ? QStringLiteral("*") : QString());
 }
 
@@ -397,11 +397,11 @@ void WorkspaceWindow::buildActions()
         const char* text;
         double gain;
         Qt::Key key;
-    } gains[] = {{"gain1Action", "x1", 1, Qt::Key_1},
-                 {"gain2Action", "x2", 2, Qt::Key_2},
-                 {"gain5Action", "x5", 5, Qt::Key_5},
-                 {"gain10Action", "x10", 10, Qt::Key_0},
-                 {"gainAutoAction", "Automatic", 0, Qt::Key_A}};
+    } gains[] = {{"gain1Action", QT_TR_NOOP("x1"), 1, Qt::Key_1},
+                 {"gain2Action", QT_TR_NOOP("x2"), 2, Qt::Key_2},
+                 {"gain5Action", QT_TR_NOOP("x5"), 5, Qt::Key_5},
+                 {"gain10Action", QT_TR_NOOP("x10"), 10, Qt::Key_0},
+                 {"gainAutoAction", QT_TR_NOOP("Automatic"), 0, Qt::Key_A}};
     for (const auto& g : gains) {
         QAction* action = make(g.name, tr(g.text),
                                g.gain > 0 ? tr("Colours %1 as bright: x1 is the main window's").arg(g.text)
@@ -504,9 +504,9 @@ void WorkspaceWindow::buildDocks()
         const char* name;
         const char* title;
         QWidget* panel;
-    } panels[] = {{"sourceModesDock", "Source modes", instruments->sourceModesPanel()},
-                  {"probesDock", "Probes and traces", instruments->probesPanel()},
-                  {"spectrumDock", "Spectrum", instruments->spectrumPanel()}};
+    } panels[] = {{"sourceModesDock", QT_TR_NOOP("Source modes"), instruments->sourceModesPanel()},
+                  {"probesDock", QT_TR_NOOP("Probes and traces"), instruments->probesPanel()},
+                  {"spectrumDock", QT_TR_NOOP("Spectrum"), instruments->spectrumPanel()}};
     QDockWidget* first = nullptr;
     for (const auto& p : panels) {
         auto* dock = new QDockWidget(tr(p.title), this);
@@ -710,7 +710,7 @@ void WorkspaceWindow::buildStatusBar()
 
 void WorkspaceWindow::fitToType()
 {
-    paceLabel->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("100000 steps/s ")));
+    paceLabel->setMinimumWidth(fontMetrics().horizontalAdvance(tr("%1 steps/s").arg(100000) + QLatin1Char(' ')));
     for (QLineEdit* box : {constantBox, conductivityBox})
         box->setMaximumWidth(fontMetrics().horizontalAdvance(QStringLiteral("00000000")));
     // The readouts are held at their size (see showReadout): at a new type
@@ -1086,8 +1086,8 @@ void WorkspaceWindow::chooseMatchedEnds()
 
 void WorkspaceWindow::exportLine()
 {
-    exportFile(windows.exportDialogs(), this, QStringLiteral("Export line"), QStringLiteral("line.csv"),
-               QStringLiteral("CSV files (*.csv);;All files (*)"),
+    exportFile(windows.exportDialogs(), this, tr("Export line"), QStringLiteral("line.csv"),
+               tr("CSV files (*.csv);;All files (*)"),
                [this](const std::string& path) { return writeCurrentLine(path, sim); });
 }
 
@@ -1095,8 +1095,8 @@ void WorkspaceWindow::exportFrame()
 {
     // Taken before the dialog covers the view.
     const QImage frame = stampedImage(lineView->grab().toImage(), windows.frameCaption());
-    exportFile(windows.exportDialogs(), this, QStringLiteral("Export frame"), QStringLiteral("frame.png"),
-               QStringLiteral("PNG images (*.png);;All files (*)"),
+    exportFile(windows.exportDialogs(), this, tr("Export frame"), QStringLiteral("frame.png"),
+               tr("PNG images (*.png);;All files (*)"),
                [&frame](const std::string& path) { return writePng(path, frame); });
 }
 
