@@ -11,7 +11,8 @@ namespace {
 
 // Each bar's length for a fraction of 1; its height is half a line of type.
 constexpr int barLength = 60;
-const char* const barNames[3] = {"left", "inside", "right"};
+const char* const barNames[3] = {QT_TRANSLATE_NOOP("EnergyMeter", "left"), QT_TRANSLATE_NOOP("EnergyMeter", "inside"),
+                                 QT_TRANSLATE_NOOP("EnergyMeter", "right")};
 constexpr QRgb barColours[3] = {qRgb(200, 60, 60), qRgb(220, 180, 40), qRgb(60, 110, 210)};
 
 } // namespace
