@@ -114,6 +114,13 @@
     </message>
 </context>
 <context>
+    <name>EnergyMeter</name>
+    <message>
+        <source>The line&apos;s energy left of the structure, inside it and right of it, as fractions of the whole</source>
+        <translation>Die Energie der Leitung links der Struktur, in ihr und rechts von ihr, als Anteile des Ganzen</translation>
+    </message>
+</context>
+<context>
     <name>InstrumentsForm</name>
     <message>
         <source>vacuum wavelength (cells per period)</source>
@@ -634,6 +641,10 @@
     <message>
         <source>Probe %1: the field ex over the last %2 steps</source>
         <translation>Sonde %1: das Feld ex über die letzten %2 Schritte</translation>
+    </message>
+    <message>
+        <source>none: the Wave Generator&apos;s time step is 0</source>
+        <translation>keine: der Zeitschritt des Wave Generator ist 0</translation>
     </message>
 </context>
 <context>
@@ -1369,10 +1380,6 @@
         <translation> Tempo </translation>
     </message>
     <message>
-        <source>Steps a second, 10 to 100,000; at the right end flat out</source>
-        <translation>Schritte je Sekunde, 10 bis 100.000; am rechten Ende Vollgas</translation>
-    </message>
-    <message>
         <source>View and edit</source>
         <translation>Ansicht und Bearbeiten</translation>
     </message>
@@ -1517,10 +1524,6 @@
         <translation>Konstante nicht angewendet: %1</translation>
     </message>
     <message>
-        <source>&lt;h3&gt;The workspace&lt;/h3&gt;&lt;p&gt;&lt;b&gt;The field view&lt;/b&gt; shows the line of cells from left to right. Each column&apos;s colour is the electric field ex there: black is no field, red a positive field, blue a negative one, brighter as it grows, turning to yellow or cyan beyond the level. The legend under the view shows which field each colour means. Where several cells share a column, the strongest of them gives the colour, so no pulse is lost.&lt;/p&gt;&lt;p&gt;&lt;b&gt;The yellow curve&lt;/b&gt; over the colours is the magnetic field hy, on -2 to 2.&lt;/p&gt;&lt;p&gt;&lt;b&gt;The profile&lt;/b&gt; under it is the dielectric constant of each cell, 0 at the bottom to 15 at the top. Drag on it to choose cells, type a constant from 1 to 15 in the box on the toolbar and press Apply (or Return). The conductivity box beside it gives them a loss, G = sigma dt / eps0 from 0 (none), with Apply conductivity; Setup &gt; Matched ends... sets the cells of each absorbing end&apos;s matched layer.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Gain&lt;/b&gt; (View menu, Alt+1, 2, 5, 0, A) makes weak fields visible: x1 shows the colours of the main window, x2, x5 and x10 saturate at a half, a fifth and a tenth of that, and Automatic follows the strongest field in view.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Run&lt;/b&gt;: Space starts and stops, &quot;.&quot; takes one step, Run N takes the steps in the box, the pace slider sets steps a second (right end: flat out). The wheel zooms about the pointer; Ctrl+0 shows the whole line.&lt;/p&gt;&lt;p&gt;&lt;b&gt;The right button&lt;/b&gt; on the view: Probe here (or remove the probe), the constant or conductivity for the cells chosen, zoom to them, clear the choice, the whole line.&lt;/p&gt;&lt;p&gt;&lt;b&gt;A lab source&lt;/b&gt; (the panel &quot;Source modes&quot;): a tone burst or a continuous sine at a frequency in cycles a step, in place of the Wave Generator&apos;s pulse.&lt;/p&gt;&lt;p&gt;The status bar reads the cell under the pointer, the step count, the main window&apos;s time label and the Wave Generator&apos;s clock (steps times its time step).&lt;/p&gt;</source>
-        <translation>&lt;h3&gt;Der Arbeitsbereich&lt;/h3&gt;&lt;p&gt;&lt;b&gt;Die Feldansicht&lt;/b&gt; zeigt die Leitung der Zellen von links nach rechts. Die Farbe jeder Spalte ist das elektrische Feld ex dort: Schwarz ist kein Feld, Rot ein positives Feld, Blau ein negatives, heller, je stärker es wird, jenseits der Stufe in Gelb oder Cyan übergehend. Die Legende unter der Ansicht zeigt, welches Feld jede Farbe bedeutet. Wo sich mehrere Zellen eine Spalte teilen, gibt die stärkste von ihnen die Farbe, sodass kein Puls verloren geht.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Die gelbe Kurve&lt;/b&gt; über den Farben ist das magnetische Feld hy, auf -2 bis 2.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Das Profil&lt;/b&gt; darunter ist die Dielektrizitätskonstante jeder Zelle, 0 unten bis 15 oben. Ziehen Sie darauf, um Zellen zu wählen, geben Sie eine Konstante von 1 bis 15 in das Eingabefeld der Werkzeugleiste ein und drücken Sie Anwenden (oder die Eingabetaste). Das Eingabefeld der Leitfähigkeit daneben gibt ihnen einen Verlust, G = sigma dt / eps0 ab 0 (keiner), mit Leitfähigkeit anwenden; Aufbau &gt; Angepasste Enden... legt die Zellen der angepassten Schicht jedes absorbierenden Endes fest.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Verstärkung&lt;/b&gt; (Menü Ansicht, Alt+1, 2, 5, 0, A) macht schwache Felder sichtbar: x1 zeigt die Farben des Hauptfensters, x2, x5 und x10 sättigen bei einer Hälfte, einem Fünftel und einem Zehntel davon, und Automatisch folgt dem stärksten Feld in der Ansicht.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Lauf&lt;/b&gt;: Leertaste startet und hält an, „.“ macht einen Schritt, „N laufen“ macht die Schritte im Eingabefeld, der Tempo-Regler stellt die Schritte je Sekunde ein (rechtes Ende: Vollgas). Das Mausrad zoomt um den Zeiger; Strg+0 zeigt die ganze Leitung.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Die rechte Maustaste&lt;/b&gt; auf der Ansicht: Sonde hier (oder die Sonde entfernen), die Konstante oder Leitfähigkeit für die gewählten Zellen, auf sie zoomen, die Auswahl aufheben, die ganze Leitung.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Eine Laborquelle&lt;/b&gt; (der Bereich „Quellenmodi“): ein Tonburst oder ein Dauersinus bei einer Frequenz in Perioden je Schritt, anstelle des Pulses des Wave Generator.&lt;/p&gt;&lt;p&gt;Die Statusleiste zeigt die Zelle unter dem Zeiger, die Schrittzahl, die Zeitanzeige des Hauptfensters und die Uhr des Wave Generator (Schritte mal sein Zeitschritt).&lt;/p&gt;</translation>
-    </message>
-    <message>
         <source>Steps of Run N</source>
         <translation>Schritte von „N laufen“</translation>
     </message>
@@ -1543,6 +1546,74 @@
     <message>
         <source>The field over the dielectric profile. Space starts and stops the run, the full stop takes one step; drag on the profile to choose cells.</source>
         <translation>Das Feld über dem dielektrischen Profil. Die Leertaste startet und hält den Lauf an, der Punkt macht einen Schritt; ziehen Sie auf dem Profil, um Zellen zu wählen.</translation>
+    </message>
+    <message>
+        <source>%1 steps a second</source>
+        <translation>%1 Schritte je Sekunde</translation>
+    </message>
+    <message>
+        <source>Text %1 times the program&apos;s, for a projector</source>
+        <translation>Text %1-mal so groß wie der des Programms, für einen Projektor</translation>
+    </message>
+    <message>
+        <source>Text size</source>
+        <translation>Textgröße</translation>
+    </message>
+    <message>
+        <source>Steps a second, 10 to 100,000 in round stops; at the right end flat out</source>
+        <translation>Schritte je Sekunde, 10 bis 100.000 in runden Stufen; am rechten Ende Vollgas</translation>
+    </message>
+    <message>
+        <source>Energy</source>
+        <translation>Energie</translation>
+    </message>
+    <message>
+        <source> Energy: </source>
+        <translation> Energie: </translation>
+    </message>
+    <message>
+        <source>Wave Generator clock: none, its time step is 0</source>
+        <translation>Uhr des Wave Generator: keine, sein Zeitschritt ist 0</translation>
+    </message>
+    <message>
+        <source>A first run goes at the normal pace, %1 steps a second, so that it can be watched; Flat out or the slider chooses another</source>
+        <translation>Ein erster Lauf geht mit dem normalen Tempo, %1 Schritte je Sekunde, damit man ihm zusehen kann; Vollgas oder der Regler wählt ein anderes</translation>
+    </message>
+    <message>
+        <source>, watchable first run</source>
+        <translation>, erster Lauf zum Zusehen</translation>
+    </message>
+    <message>
+        <source>A first Start goes at the normal pace so that the run can be watched; Flat out or the slider chooses another pace</source>
+        <translation>Ein erster Start geht mit dem normalen Tempo, damit man dem Lauf zusehen kann; Vollgas oder der Regler wählt ein anderes Tempo</translation>
+    </message>
+    <message>
+        <source>The run&apos;s pace</source>
+        <translation>Das Tempo des Laufs</translation>
+    </message>
+    <message>
+        <source>&lt;h3&gt;The workspace&lt;/h3&gt;&lt;p&gt;&lt;b&gt;The field view&lt;/b&gt; shows the line of cells from left to right. Each column&apos;s colour is the electric field ex there: black is no field, red a positive field, blue a negative one, brighter as it grows, turning to yellow or cyan beyond the level. The legend under the view shows which field each colour means. Where several cells share a column, the strongest of them gives the colour, so no pulse is lost.&lt;/p&gt;&lt;p&gt;&lt;b&gt;The yellow curve&lt;/b&gt; over the colours is the magnetic field hy, on -2 to 2.&lt;/p&gt;&lt;p&gt;&lt;b&gt;The profile&lt;/b&gt; under it is the dielectric constant of each cell, 0 at the bottom to 15 at the top. Drag on it to choose cells, type a constant from 1 to 15 in the box on the toolbar and press Apply (or Return). The conductivity box beside it gives them a loss, G = sigma dt / eps0 from 0 (none), with Apply conductivity; Setup &gt; Matched ends... sets the cells of each absorbing end&apos;s matched layer.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Gain&lt;/b&gt; (View menu, Alt+1, 2, 5, 0, A) makes weak fields visible: x1 shows the colours of the main window, x2, x5 and x10 saturate at a half, a fifth and a tenth of that, and Automatic follows the strongest field in view.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Run&lt;/b&gt;: Space starts and stops, &quot;.&quot; takes one step, Run N takes the steps in the box, the pace slider sets steps a second in round stops (right end: flat out), and Slow, Normal and Fast are 20, 200 and 2,000 steps a second. A first Start with the pace flat out goes at Normal, so that the run can be watched; Flat out after it runs flat out. The wheel zooms about the pointer; Ctrl+0 shows the whole line.&lt;/p&gt;&lt;p&gt;&lt;b&gt;The energy meter&lt;/b&gt; under the panels shows where the line&apos;s energy is: left of the structure (the cells whose constant differs from the source cell&apos;s), inside it and right of it, as fractions of the whole.&lt;/p&gt;&lt;p&gt;&lt;b&gt;For a projector&lt;/b&gt;: View &amp;gt; Text size makes every text of the workspace larger, its charts&apos; too; F11 fills the screen.&lt;/p&gt;&lt;p&gt;&lt;b&gt;The right button&lt;/b&gt; on the view: Probe here (or remove the probe), the constant or conductivity for the cells chosen, zoom to them, clear the choice, the whole line.&lt;/p&gt;&lt;p&gt;&lt;b&gt;A lab source&lt;/b&gt; (the panel &quot;Source modes&quot;): a tone burst or a continuous sine at a frequency in cycles a step, in place of the Wave Generator&apos;s pulse.&lt;/p&gt;&lt;p&gt;The status bar reads the cell under the pointer, the step count, the main window&apos;s time label and the Wave Generator&apos;s clock (steps times its time step).&lt;/p&gt;</source>
+        <translation>&lt;h3&gt;Der Arbeitsbereich&lt;/h3&gt;&lt;p&gt;&lt;b&gt;Die Feldansicht&lt;/b&gt; zeigt die Leitung der Zellen von links nach rechts. Die Farbe jeder Spalte ist das elektrische Feld ex dort: Schwarz ist kein Feld, Rot ein positives Feld, Blau ein negatives, heller, je stärker es wird, jenseits der Stufe in Gelb oder Cyan übergehend. Die Legende unter der Ansicht zeigt, welches Feld jede Farbe bedeutet. Wo sich mehrere Zellen eine Spalte teilen, gibt die stärkste von ihnen die Farbe, sodass kein Puls verloren geht.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Die gelbe Kurve&lt;/b&gt; über den Farben ist das magnetische Feld hy, auf -2 bis 2.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Das Profil&lt;/b&gt; darunter ist die Dielektrizitätskonstante jeder Zelle, 0 unten bis 15 oben. Ziehen Sie darauf, um Zellen zu wählen, geben Sie eine Konstante von 1 bis 15 in das Eingabefeld der Werkzeugleiste ein und drücken Sie Anwenden (oder die Eingabetaste). Das Eingabefeld der Leitfähigkeit daneben gibt ihnen einen Verlust, G = sigma dt / eps0 ab 0 (keiner), mit Leitfähigkeit anwenden; Aufbau &gt; Angepasste Enden... legt die Zellen der angepassten Schicht jedes absorbierenden Endes fest.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Verstärkung&lt;/b&gt; (Menü Ansicht, Alt+1, 2, 5, 0, A) macht schwache Felder sichtbar: x1 zeigt die Farben des Hauptfensters, x2, x5 und x10 sättigen bei einer Hälfte, einem Fünftel und einem Zehntel davon, und Automatisch folgt dem stärksten Feld in der Ansicht.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Lauf&lt;/b&gt;: Leertaste startet und hält an, „.“ macht einen Schritt, „N laufen“ macht die Schritte im Eingabefeld, der Tempo-Regler stellt die Schritte je Sekunde in runden Stufen ein (rechtes Ende: Vollgas), und Langsam, Normal und Schnell sind 20, 200 und 2.000 Schritte je Sekunde. Ein erster Start bei Vollgas läuft mit Normal, damit man dem Lauf zusehen kann; Vollgas danach läuft mit Vollgas. Das Mausrad zoomt um den Zeiger; Strg+0 zeigt die ganze Leitung.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Die Energieanzeige&lt;/b&gt; unter den Bereichen zeigt, wo die Energie der Leitung ist: links der Struktur (der Zellen, deren Konstante sich von der der Quellzelle unterscheidet), in ihr und rechts von ihr, als Anteile des Ganzen.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Für einen Projektor&lt;/b&gt;: Ansicht &amp;gt; Textgröße macht jeden Text des Arbeitsbereichs größer, auch den seiner Diagramme; F11 füllt den Bildschirm.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Die rechte Maustaste&lt;/b&gt; auf der Ansicht: Sonde hier (oder die Sonde entfernen), die Konstante oder Leitfähigkeit für die gewählten Zellen, auf sie zoomen, die Auswahl aufheben, die ganze Leitung.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Eine Laborquelle&lt;/b&gt; (der Bereich „Quellenmodi“): ein Tonburst oder ein Dauersinus bei einer Frequenz in Perioden je Schritt, anstelle des Pulses des Wave Generator.&lt;/p&gt;&lt;p&gt;Die Statusleiste zeigt die Zelle unter dem Zeiger, die Schrittzahl, die Zeitanzeige des Hauptfensters und die Uhr des Wave Generator (Schritte mal sein Zeitschritt).&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>Large</source>
+        <translation>Groß</translation>
+    </message>
+    <message>
+        <source>Larger</source>
+        <translation>Größer</translation>
+    </message>
+    <message>
+        <source>Slow</source>
+        <translation>Langsam</translation>
+    </message>
+    <message>
+        <source>Fast</source>
+        <translation>Schnell</translation>
     </message>
 </context>
 </TS>

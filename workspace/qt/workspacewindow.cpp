@@ -69,9 +69,9 @@ const struct {
     const char* action;
     const char* text;
     double factor;
-} textSizes[] = {{"normal", "textNormalAction", "Normal", 1},
-                 {"large", "textLargeAction", "Large", 1.5},
-                 {"larger", "textLargerAction", "Larger", 2}};
+} textSizes[] = {{"normal", "textNormalAction", QT_TRANSLATE_NOOP("WorkspaceWindow", "Normal"), 1},
+                 {"large", "textLargeAction", QT_TRANSLATE_NOOP("WorkspaceWindow", "Large"), 1.5},
+                 {"larger", "textLargerAction", QT_TRANSLATE_NOOP("WorkspaceWindow", "Larger"), 2}};
 
 // The pace slider: one position a round stop from 10 to 100,000 steps a
 // second, each at most half as fast again as the one before, and one more at
@@ -349,9 +349,9 @@ void WorkspaceWindow::buildActions()
         const char* name;
         const char* text;
         PacePreset preset;
-    } presets[] = {{"slowPaceAction", "Slow", slowPace},
-                   {"normalPaceAction", "Normal", normalPace},
-                   {"fastPaceAction", "Fast", fastPace}};
+    } presets[] = {{"slowPaceAction", QT_TR_NOOP("Slow"), slowPace},
+                   {"normalPaceAction", QT_TR_NOOP("Normal"), normalPace},
+                   {"fastPaceAction", QT_TR_NOOP("Fast"), fastPace}};
     for (const auto& p : presets) {
         QAction* action = make(p.name, tr(p.text), tr("%1 steps a second").arg(p.preset.stepsPerSecond));
         action->setCheckable(true);

@@ -204,9 +204,10 @@ TEST(Translations, UnderGermanTheWorkspacesMenusAndActionsAreGerman)
     EXPECT_EQ(workspace.windowTitle(), QStringLiteral("Tamsevo-Arbeitsbereich - unbenannt"));
 
     // Every entry of every menu is German, but for the few words German
-    // keeps: the described windows' own names, the gains and Start.
+    // keeps: the described windows' own names, the gains, Start and Normal.
     const std::set<std::string> kept{"Start", "Wave Generator", "Materials Design", "Problem parameters",
-                                     "x1",    "x2",             "x5",               "x10"};
+                                     "x1",    "x2",             "x5",               "x10",
+                                     "Normal"};
     const Texts entries = menuEntries(workspace);
     ASSERT_EQ(entries.size(), english.size());
     int translated = 0;
