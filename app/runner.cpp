@@ -7,8 +7,8 @@
 #include <cstring>
 #include <iostream>
 
-#include "runner/batch.h"
 #include "files/outputfile.h"
+#include "runner/batch.h"
 #include "runner/runner.h"
 #include "runner/runneroptions.h"
 
@@ -46,6 +46,7 @@ int main(int argc, char* argv[])
         return summaryWritten(0);
     }
     if (parsed.options.batch.active())
-        return summaryWritten(runBatch(parsed.options.batch, processBatchEnvironment(), std::cout, std::cerr));
+        return summaryWritten(
+            runBatch(parsed.options.batch, processBatchEnvironment(), std::cout, std::cerr));
     return summaryWritten(runHeadless(parsed.options, std::cout, std::cerr));
 }

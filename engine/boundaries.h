@@ -22,14 +22,14 @@ struct MatchedLayer {
 // remembers. The memory keeps its values while its end is off;
 // initialisation clears it with the fields.
 struct AbsorbingEnds {
-    Flag absorbLeft = flagFalse;             // the left end absorbs
-    Flag absorbRight = flagFalse;            // the right end absorbs
-    BoundaryHistory leftHistory = {0, 0};    // ex(1) at the last two calls
-    BoundaryHistory rightHistory = {0, 0};   // ex(cellCount - 2) at the last two calls
-    int matchedLeft = 0;                     // cells of the left end's matched layer; 0: the two-step end
-    int matchedRight = 0;                    // cells of the right end's matched layer; 0: the two-step end
-    MatchedLayer leftLayer;                  // the left matched layer's fields
-    MatchedLayer rightLayer;                 // the right matched layer's fields
+    Flag absorbLeft = flagFalse;           // the left end absorbs
+    Flag absorbRight = flagFalse;          // the right end absorbs
+    BoundaryHistory leftHistory = {0, 0};  // ex(1) at the last two calls
+    BoundaryHistory rightHistory = {0, 0}; // ex(cellCount - 2) at the last two calls
+    int matchedLeft = 0;                   // cells of the left end's matched layer; 0: the two-step end
+    int matchedRight = 0;                  // cells of the right end's matched layer; 0: the two-step end
+    MatchedLayer leftLayer;                // the left matched layer's fields
+    MatchedLayer rightLayer;               // the right matched layer's fields
 };
 
 // The most cells a matched end may have.

@@ -22,8 +22,8 @@ inline double finite(double value) { return std::min(std::max(value, -largest), 
 // The coefficient is formed in double from the two singles and never
 // rounded to single; it is recomputed for every cell so a constant changed
 // between two steps acts at once.
-void electricCells(double* __restrict ex, const double* __restrict hy, const float* __restrict dielectricConstant,
-                   int first, int last, double courant)
+void electricCells(double* __restrict ex, const double* __restrict hy,
+                   const float* __restrict dielectricConstant, int first, int last, double courant)
 {
     for (int k = first; k <= last; ++k)
         ex[k] = finite(ex[k] + (courant / static_cast<double>(dielectricConstant[k])) * (hy[k - 1] - hy[k]));
@@ -38,8 +38,9 @@ void magneticCells(double* __restrict hy, const double* __restrict ex, int first
 // the mean of the old and new field: ex = ((1 - g) ex + S / eps curl) /
 // (1 + g), g = G / (2 eps), multiplied out by eps so one division serves.
 // Halving G is exact, so every width forms the same operands.
-void conductiveCells(double* __restrict ex, const double* __restrict hy, const float* __restrict dielectricConstant,
-                     const double* __restrict conductance, int first, int last, double courant)
+void conductiveCells(double* __restrict ex, const double* __restrict hy,
+                     const float* __restrict dielectricConstant, const double* __restrict conductance,
+                     int first, int last, double courant)
 {
     for (int k = first; k <= last; ++k) {
         const double eps = static_cast<double>(dielectricConstant[k]);
@@ -51,8 +52,9 @@ void conductiveCells(double* __restrict ex, const double* __restrict hy, const f
 // A Drude metal's cell: its current at the half step first, from the field
 // it drives (the collision term taken at the mean of the old and new
 // current), then the field with that current and any conduction.
-void metalCells(double* __restrict ex, const double* __restrict hy, const float* __restrict dielectricConstant,
-                const CellLosses& losses, double* __restrict current, int first, int last, double courant)
+void metalCells(double* __restrict ex, const double* __restrict hy,
+                const float* __restrict dielectricConstant, const CellLosses& losses,
+                double* __restrict current, int first, int last, double courant)
 {
     const double* plasma = losses.plasmaFrequencyValues();
     const double* collision = losses.collisionRateValues();
@@ -81,8 +83,8 @@ inline int alignedFrom(int first, int lanes) { return (first + lanes - 1) / lane
 // by one, so the stores start on the line's cache-line-aligned arrays.
 
 __attribute__((target("avx2"))) void electricCellsAvx2(double* __restrict ex, const double* __restrict hy,
-                                                        const float* __restrict dielectricConstant, int first,
-                                                        int last, double courant)
+                                                       const float* __restrict dielectricConstant, int first,
+                                                       int last, double courant)
 {
     constexpr int lanes = 4;
     int k = first;
@@ -92,7 +94,8 @@ __attribute__((target("avx2"))) void electricCellsAvx2(double* __restrict ex, co
     const __m256d factor = _mm256_set1_pd(courant);
     const __m256d low = _mm256_set1_pd(-largest), high = _mm256_set1_pd(largest);
     for (; k + lanes - 1 <= last; k += lanes) {
-        const __m256d coefficient = _mm256_div_pd(factor, _mm256_cvtps_pd(_mm_loadu_ps(dielectricConstant + k)));
+        const __m256d coefficient =
+            _mm256_div_pd(factor, _mm256_cvtps_pd(_mm_loadu_ps(dielectricConstant + k)));
         const __m256d difference = _mm256_sub_pd(_mm256_loadu_pd(hy + k - 1), _mm256_loadu_pd(hy + k));
         const __m256d sum = _mm256_add_pd(_mm256_loadu_pd(ex + k), _mm256_mul_pd(coefficient, difference));
         _mm256_storeu_pd(ex + k, _mm256_min_pd(high, _mm256_max_pd(low, sum)));
@@ -101,9 +104,9 @@ __attribute__((target("avx2"))) void electricCellsAvx2(double* __restrict ex, co
 }
 
 __attribute__((target("avx2"))) void conductiveCellsAvx2(double* __restrict ex, const double* __restrict hy,
-                                                          const float* __restrict dielectricConstant,
-                                                          const double* __restrict conductance, int first,
-                                                          int last, double courant)
+                                                         const float* __restrict dielectricConstant,
+                                                         const double* __restrict conductance, int first,
+                                                         int last, double courant)
 {
     constexpr int lanes = 4;
     int k = first;
@@ -124,8 +127,8 @@ __attribute__((target("avx2"))) void conductiveCellsAvx2(double* __restrict ex, 
     conductiveCells(ex, hy, dielectricConstant, conductance, k, last, courant);
 }
 
-__attribute__((target("avx2"))) void magneticCellsAvx2(double* __restrict hy, const double* __restrict ex, int last,
-                                                        double courant)
+__attribute__((target("avx2"))) void magneticCellsAvx2(double* __restrict hy, const double* __restrict ex,
+                                                       int last, double courant)
 {
     constexpr int lanes = 4;
     int k = 0;
@@ -146,9 +149,10 @@ __attribute__((target("avx2"))) void magneticCellsAvx2(double* __restrict hy, co
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
 
-__attribute__((target("avx512f"))) void electricCellsAvx512(double* __restrict ex, const double* __restrict hy,
-                                                             const float* __restrict dielectricConstant,
-                                                             int first, int last, double courant)
+__attribute__((target("avx512f"))) void electricCellsAvx512(double* __restrict ex,
+                                                            const double* __restrict hy,
+                                                            const float* __restrict dielectricConstant,
+                                                            int first, int last, double courant)
 {
     constexpr int lanes = 8;
     int k = first;
@@ -167,10 +171,11 @@ __attribute__((target("avx512f"))) void electricCellsAvx512(double* __restrict e
     electricCells(ex, hy, dielectricConstant, k, last, courant);
 }
 
-__attribute__((target("avx512f"))) void conductiveCellsAvx512(double* __restrict ex, const double* __restrict hy,
-                                                               const float* __restrict dielectricConstant,
-                                                               const double* __restrict conductance, int first,
-                                                               int last, double courant)
+__attribute__((target("avx512f"))) void conductiveCellsAvx512(double* __restrict ex,
+                                                              const double* __restrict hy,
+                                                              const float* __restrict dielectricConstant,
+                                                              const double* __restrict conductance, int first,
+                                                              int last, double courant)
 {
     constexpr int lanes = 8;
     int k = first;
@@ -191,8 +196,8 @@ __attribute__((target("avx512f"))) void conductiveCellsAvx512(double* __restrict
     conductiveCells(ex, hy, dielectricConstant, conductance, k, last, courant);
 }
 
-__attribute__((target("avx512f"))) void magneticCellsAvx512(double* __restrict hy, const double* __restrict ex,
-                                                             int last, double courant)
+__attribute__((target("avx512f"))) void
+magneticCellsAvx512(double* __restrict hy, const double* __restrict ex, int last, double courant)
 {
     constexpr int lanes = 8;
     int k = 0;
@@ -221,14 +226,17 @@ UpdateWidth widest()
     return UpdateWidth::plain;
 }
 
-}  // namespace
+} // namespace
 
 bool updateWidthAvailable(UpdateWidth width)
 {
     switch (width) {
-    case UpdateWidth::plain: return true;
-    case UpdateWidth::avx2: return widest() != UpdateWidth::plain;
-    case UpdateWidth::avx512: return widest() == UpdateWidth::avx512;
+    case UpdateWidth::plain:
+        return true;
+    case UpdateWidth::avx2:
+        return widest() != UpdateWidth::plain;
+    case UpdateWidth::avx512:
+        return widest() == UpdateWidth::avx512;
     }
     return false;
 }
@@ -236,12 +244,14 @@ bool updateWidthAvailable(UpdateWidth width)
 namespace {
 
 // The lossless cells first..last at one width.
-void losslessRun(double* ex, const double* hy, const float* dielectricConstant, int first, int last, double courant,
-                 UpdateWidth width)
+void losslessRun(double* ex, const double* hy, const float* dielectricConstant, int first, int last,
+                 double courant, UpdateWidth width)
 {
 #ifdef TAMSEVO_VECTOR_WIDTHS
-    if (width == UpdateWidth::avx512) return electricCellsAvx512(ex, hy, dielectricConstant, first, last, courant);
-    if (width == UpdateWidth::avx2) return electricCellsAvx2(ex, hy, dielectricConstant, first, last, courant);
+    if (width == UpdateWidth::avx512)
+        return electricCellsAvx512(ex, hy, dielectricConstant, first, last, courant);
+    if (width == UpdateWidth::avx2)
+        return electricCellsAvx2(ex, hy, dielectricConstant, first, last, courant);
 #endif
     electricCells(ex, hy, dielectricConstant, first, last, courant);
 }
@@ -280,8 +290,8 @@ void updateElectricField(Line& line, UpdateWidth width)
             losslessRun(ex, hy, dielectricConstant, run.first, run.last, courant, width);
             break;
         case CellLosses::Kind::conductive:
-            conductiveRun(ex, hy, dielectricConstant, losses.conductanceValues(), run.first, run.last, courant,
-                          width);
+            conductiveRun(ex, hy, dielectricConstant, losses.conductanceValues(), run.first, run.last,
+                          courant, width);
             break;
         case CellLosses::Kind::metal:
             metalCells(ex, hy, dielectricConstant, losses, losses.currents(), run.first, run.last, courant);

@@ -49,7 +49,7 @@ void clearCells(Line& line, bool constants)
     }
 }
 
-}  // namespace
+} // namespace
 
 void clearGrid(Line& line)
 {

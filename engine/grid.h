@@ -91,31 +91,18 @@ struct ConstCellRef {
 
 // Storage that starts on a cache line: the field update then writes whole
 // lines with whole vector registers, with no register split across two.
-template <class T>
-struct CacheLineAllocator {
+template <class T> struct CacheLineAllocator {
     using value_type = T;
     static constexpr std::align_val_t alignment{64};
     CacheLineAllocator() = default;
-    template <class U>
-    CacheLineAllocator(const CacheLineAllocator<U>&) noexcept
-    {
-    }
+    template <class U> CacheLineAllocator(const CacheLineAllocator<U>&) noexcept {}
     T* allocate(std::size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), alignment)); }
     void deallocate(T* p, std::size_t) noexcept { ::operator delete(p, alignment); }
-    template <class U>
-    bool operator==(const CacheLineAllocator<U>&) const noexcept
-    {
-        return true;
-    }
-    template <class U>
-    bool operator!=(const CacheLineAllocator<U>&) const noexcept
-    {
-        return false;
-    }
+    template <class U> bool operator==(const CacheLineAllocator<U>&) const noexcept { return true; }
+    template <class U> bool operator!=(const CacheLineAllocator<U>&) const noexcept { return false; }
 };
 
-template <class T>
-using CellArray = std::vector<T, CacheLineAllocator<T>>;
+template <class T> using CellArray = std::vector<T, CacheLineAllocator<T>>;
 
 // The three-dimensional array of cells, indexed (x, y, z) from 0 to each
 // highest index, both ends included. Each field of the cells is an array of
@@ -168,11 +155,11 @@ struct CellIndex {
 // The line the engine works on: the grid and the sizes and coefficient that
 // every update reads. Each re-initialisation replaces the grid whole.
 struct Line {
-    Grid grid;                               // cell k of the line is grid(0, 0, k)
+    Grid grid;                                    // cell k of the line is grid(0, 0, k)
     std::int16_t sizeX = 0, sizeY = 0, sizeZ = 0; // highest grid index along x, y, z
-    std::int16_t cellCount = 0;              // cells the engine works on: 0 to cellCount - 1
-    float courantFactor = 0;                 // coefficient of the field update
-    CellLosses losses;                       // the cells' conductivity and metal, none at first
+    std::int16_t cellCount = 0;                   // cells the engine works on: 0 to cellCount - 1
+    float courantFactor = 0;                      // coefficient of the field update
+    CellLosses losses;                            // the cells' conductivity and metal, none at first
 
     // Whether the grid holds the cells 0 to cellCount - 1 that the engine
     // works on, at least two of them.

@@ -21,7 +21,8 @@ void CellLosses::setConductance(int k, double G)
 
 void CellLosses::setMetal(int k, double plasmaFrequency, double collisionRate)
 {
-    if (k < 0 || (plasmaFrequency == 0 && this->plasmaFrequency(k) == 0 && this->collisionRate(k) == 0)) return;
+    if (k < 0 || (plasmaFrequency == 0 && this->plasmaFrequency(k) == 0 && this->collisionRate(k) == 0))
+        return;
     put(plasmaFrequencies, k, plasmaFrequency);
     put(collisionRates, k, collisionRate);
     if (currentValues.size() < plasmaFrequencies.size()) currentValues.resize(plasmaFrequencies.size(), 0.0);
@@ -30,10 +31,7 @@ void CellLosses::setMetal(int k, double plasmaFrequency, double collisionRate)
     stale = true;
 }
 
-void CellLosses::clear()
-{
-    *this = CellLosses();
-}
+void CellLosses::clear() { *this = CellLosses(); }
 
 void CellLosses::clearCurrents()
 {

@@ -111,8 +111,8 @@ public:
         // The Netscape extension: play the frames over and over.
         const GifByteType loop[3] = {1, 0, 0};
         if (EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) != GIF_OK ||
-            EGifPutExtensionBlock(gif, 11, "NETSCAPE2.0") != GIF_OK || EGifPutExtensionBlock(gif, 3, loop) != GIF_OK ||
-            EGifPutExtensionTrailer(gif) != GIF_OK) {
+            EGifPutExtensionBlock(gif, 11, "NETSCAPE2.0") != GIF_OK ||
+            EGifPutExtensionBlock(gif, 3, loop) != GIF_OK || EGifPutExtensionTrailer(gif) != GIF_OK) {
             fail(gif->Error);
             return;
         }
@@ -140,7 +140,8 @@ public:
             return report(error);
         }
         for (int y = 0; y < frame.height; ++y) {
-            for (int x = 0; x < width; ++x) row[std::size_t(x)] = GifPixelType(animationPaletteIndex(frame.pixel(x, y)));
+            for (int x = 0; x < width; ++x)
+                row[std::size_t(x)] = GifPixelType(animationPaletteIndex(frame.pixel(x, y)));
             if (EGifPutLine(gif, row.data(), width) != GIF_OK) {
                 fail(gif->Error);
                 return report(error);
@@ -199,7 +200,8 @@ bool onPath(const std::string& program)
     while (std::getline(folders, folder, ':')) {
         const std::string candidate = (folder.empty() ? "." : folder) + "/" + program;
         struct stat status {};
-        if (stat(candidate.c_str(), &status) == 0 && S_ISREG(status.st_mode) && access(candidate.c_str(), X_OK) == 0)
+        if (stat(candidate.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+            access(candidate.c_str(), X_OK) == 0)
             return true;
     }
     return false;
@@ -216,7 +218,8 @@ public:
     {
         std::error_code failed;
         const std::filesystem::path temporary = std::filesystem::temp_directory_path(failed);
-        std::string pattern = (failed ? std::string("/tmp") : temporary.string()) + "/tamsevo-animation-XXXXXX";
+        std::string pattern =
+            (failed ? std::string("/tmp") : temporary.string()) + "/tamsevo-animation-XXXXXX";
         if (!mkdtemp(pattern.data())) {
             failure = "cannot make a folder for ffmpeg: " + causeOf(errno);
             return;
@@ -230,10 +233,12 @@ public:
         }
         const std::string size = std::to_string(width) + "x" + std::to_string(height);
         const std::string rate = std::to_string(100) + "/" + std::to_string(delay);
-        std::vector<std::string> arguments = {"ffmpeg", "-hide_banner", "-loglevel", "error", "-f", "rawvideo",
-                                              "-pix_fmt", "rgb24", "-s", size, "-framerate", rate, "-i", "-"};
+        std::vector<std::string> arguments = {"ffmpeg",     "-hide_banner", "-loglevel", "error", "-f",
+                                              "rawvideo",   "-pix_fmt",     "rgb24",     "-s",    size,
+                                              "-framerate", rate,           "-i",        "-"};
         if (format == AnimationFormat::mp4)
-            arguments.insert(arguments.end(), {"-c:v", "libx264", "-pix_fmt", "yuv420p", "-movflags", "+faststart"});
+            arguments.insert(arguments.end(),
+                             {"-c:v", "libx264", "-pix_fmt", "yuv420p", "-movflags", "+faststart"});
         else
             arguments.insert(arguments.end(), {"-c:v", "libwebp", "-lossless", "1", "-loop", "0"});
         arguments.insert(arguments.end(), {"-y", output});
@@ -246,7 +251,8 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, ends[1], STDIN_FILENO);
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
         const int spawned = posix_spawnp(&process, "ffmpeg", &actions, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
         close(ends[1]);
@@ -426,7 +432,9 @@ bool AnimationWriter::add(const AnimationFrame& frame)
 
 WriteResult AnimationWriter::finish()
 {
-    if (!encoder) return {printableText("cannot write " + path + ": " + (failure.empty() ? "no frames to write" : failure))};
+    if (!encoder)
+        return {printableText("cannot write " + path + ": " +
+                              (failure.empty() ? "no frames to write" : failure))};
     // A frame of another size is the caller's mistake: the file is not made.
     if (failure == sizeChange) {
         encoder.reset();
@@ -448,11 +456,10 @@ struct AnimationJob::Copy {
 
 AnimationJob::AnimationJob(const Simulation& sim, const ViewState& view, std::int16_t scrollValue,
                            std::string setupName, AnimationFormat format, const std::string& path,
-                           std::int32_t firstStep,
-                           std::int32_t lastStep, std::int32_t frameEvery)
-    : copy(std::make_unique<Copy>(sim)), view(view), scrollValue(scrollValue), setupName(std::move(setupName)),
-      firstStep(std::max(firstStep, 0)), lastStep(lastStep), frameEvery(std::max(frameEvery, 1)),
-      writer(format, path)
+                           std::int32_t firstStep, std::int32_t lastStep, std::int32_t frameEvery)
+    : copy(std::make_unique<Copy>(sim)), view(view), scrollValue(scrollValue),
+      setupName(std::move(setupName)), firstStep(std::max(firstStep, 0)), lastStep(lastStep),
+      frameEvery(std::max(frameEvery, 1)), writer(format, path)
 {
     if (this->firstStep < copy->sim.run.stepCount) resetKeepingSetup(copy->sim);
     startStep = copy->sim.run.stepCount;
@@ -484,4 +491,3 @@ double AnimationJob::progress() const
     const double total = double(lastStep) - startStep;
     return total <= 0 ? 1 : std::clamp((copy->sim.run.stepCount - startStep) / total, 0.0, 1.0);
 }
-

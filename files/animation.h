@@ -76,9 +76,9 @@ private:
 // steps on from where it is. The views are as view and scrollValue show them.
 class AnimationJob {
 public:
-    AnimationJob(const Simulation& sim, const ViewState& view, std::int16_t scrollValue, std::string setupName,
-                 AnimationFormat format, const std::string& path, std::int32_t firstStep, std::int32_t lastStep,
-                 std::int32_t frameEvery);
+    AnimationJob(const Simulation& sim, const ViewState& view, std::int16_t scrollValue,
+                 std::string setupName, AnimationFormat format, const std::string& path,
+                 std::int32_t firstStep, std::int32_t lastStep, std::int32_t frameEvery);
     ~AnimationJob();
 
     // Takes at most this many steps; true while steps remain and the
@@ -102,4 +102,3 @@ private:
     std::int32_t startStep; // the copy's step count when it began
     AnimationWriter writer;
 };
-

@@ -529,11 +529,11 @@ namespace {
 struct Destination {
     enum class Kind { refused, standardOutput, direct, inPlace, replaced };
     Kind kind = Kind::refused;
-    WriteResult refusal;  // for refused
-    std::string where;    // the file written, or replaced
-    std::string shown;    // the name the user gave, for messages
+    WriteResult refusal; // for refused
+    std::string where;   // the file written, or replaced
+    std::string shown;   // the name the user gave, for messages
     bool replacesOld = false;
-    struct stat old {};   // the file replaced, when replacesOld
+    struct stat old {}; // the file replaced, when replacesOld
 };
 
 Destination refusedAs(WriteResult refusal)
@@ -609,7 +609,8 @@ bool copySpool(int spool, int descriptor, int& error)
             return false;
         }
         if (got == 0) return true;
-        if (!writeAll(descriptor, std::string_view(block, static_cast<std::size_t>(got)), error)) return false;
+        if (!writeAll(descriptor, std::string_view(block, static_cast<std::size_t>(got)), error))
+            return false;
         at += got;
     }
 }

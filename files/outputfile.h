@@ -56,14 +56,14 @@ public:
 private:
     enum class Kind { standardOutput, direct, replaced, inPlace };
     Kind kind = Kind::direct;
-    WriteResult outcome;       // the first failure, once there is one
+    WriteResult outcome; // the first failure, once there is one
     bool finished = false;
-    std::string where;         // the file written, or replaced
-    std::string shown;         // the name the user gave, for messages
-    int descriptor = -1;       // the file or the temporary being written
-    std::string temporary;     // the temporary's name while it is ours
-    int claimed = -1;          // its entry for a signal's clean-up
-    int spool = -1;            // the text of a file written in place, until finish
+    std::string where;     // the file written, or replaced
+    std::string shown;     // the name the user gave, for messages
+    int descriptor = -1;   // the file or the temporary being written
+    std::string temporary; // the temporary's name while it is ours
+    int claimed = -1;      // its entry for a signal's clean-up
+    int spool = -1;        // the text of a file written in place, until finish
     std::int64_t spoolLength = 0;
 };
 

@@ -18,7 +18,8 @@ std::size_t rowRoom(std::size_t cells) { return stepRoom + cells * 2 * (1 + csvN
 
 TraceStream::TraceStream(const std::string& path, std::vector<int> probeCells)
     : out(path), cells(std::move(probeCells)),
-      blockRows(std::max<std::size_t>(1, blockBytes / (sizeof(std::int32_t) + 2 * sizeof(double) * cells.size())))
+      blockRows(
+          std::max<std::size_t>(1, blockBytes / (sizeof(std::int32_t) + 2 * sizeof(double) * cells.size())))
 {
     for (Block* block : {&filling, &writing}) {
         block->steps.reserve(blockRows);

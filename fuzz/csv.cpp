@@ -163,11 +163,12 @@ void tracesFile(FuzzedDataProvider& input)
         if (shorter == 3) probe.ex.push_back(0);
         unequal = unequal || probe.ex.size() != count || probe.hy.size() != count;
     }
-    const std::string what = "traces of " + std::to_string(count) + " steps, " + std::to_string(probes.size()) +
-                             " probes";
+    const std::string what =
+        "traces of " + std::to_string(count) + " steps, " + std::to_string(probes.size()) + " probes";
 
     std::string text;
-    FUZZ_CHECK(refused([&] { text = tracesCsv(steps, probes); }, what) == unequal, what << ": refused " << !unequal);
+    FUZZ_CHECK(refused([&] { text = tracesCsv(steps, probes); }, what) == unequal,
+               what << ": refused " << !unequal);
     if (unequal) return;
     const std::vector<std::string> rows = rowsOf(text, what);
     FUZZ_CHECK(rows.size() == count + 1, what << ": " << rows.size() << " rows");
@@ -235,9 +236,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     FuzzedDataProvider input(data, size);
     switch (input.ConsumeIntegralInRange(0, 2)) {
-    case 0: lineFile(input); break;
-    case 1: tracesFile(input); break;
-    default: spectrumFile(input); break;
+    case 0:
+        lineFile(input);
+        break;
+    case 1:
+        tracesFile(input);
+        break;
+    default:
+        spectrumFile(input);
+        break;
     }
     return 0;
 }

@@ -216,7 +216,9 @@ bool allZeros(const std::string& digits) { return digits.find_first_not_of('0') 
 void checkNumberPattern(double value, const NumberPattern& p)
 {
     const std::string text = Format(value, p.text);
-    const auto where = [&]() { return "value " + Str(value) + ", pattern " + escaped(p.text) + ": " + escaped(text); };
+    const auto where = [&]() {
+        return "value " + Str(value) + ", pattern " + escaped(p.text) + ": " + escaped(text);
+    };
     if (!std::isfinite(value)) {
         FUZZ_CHECK(text == specialText(value), where());
         return;
@@ -263,9 +265,10 @@ void checkNumberPattern(double value, const NumberPattern& p)
     const Decimal expected = roundedHalfAway(digits, p.scientific ? integerPlaces + p.fraction.places
                                                                   : digits.exponent + p.fraction.places + 1);
     const Decimal shown = decimalOf(s, exponent);
-    FUZZ_CHECK(shown.digits == expected.digits && (shown.digits.empty() || shown.exponent == expected.exponent),
-               where() << " shows " << shown.digits << "e" << shown.exponent << ", not " << expected.digits << "e"
-                       << expected.exponent);
+    FUZZ_CHECK(shown.digits == expected.digits &&
+                   (shown.digits.empty() || shown.exponent == expected.exponent),
+               where() << " shows " << shown.digits << "e" << shown.exponent << ", not " << expected.digits
+                       << "e" << expected.exponent);
 }
 
 } // namespace

@@ -118,8 +118,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 w.boxes.startText = input.ConsumeRandomLengthString(16);
                 w.boxes.numberText = input.ConsumeRandomLengthString(16);
             }
-            std::string what = w.history + ", selection " + std::to_string(w.sim.selection.selectionStart) + ".." +
-                               std::to_string(w.sim.selection.selectionEnd);
+            std::string what = w.history + ", selection " + std::to_string(w.sim.selection.selectionStart) +
+                               ".." + std::to_string(w.sim.selection.selectionEnd);
             if (w.boxes.periodicEnabled)
                 what += ", layers " + escaped(w.boxes.emptyText) + " " + escaped(w.boxes.filledText) + " " +
                         escaped(w.boxes.startText) + " " + escaped(w.boxes.numberText);
@@ -137,7 +137,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 raw.inputDC = text;
                 w.history = what + ", acceptAssignment " + escaped(text);
                 acceptAssignment(w.sim.line, w.sim.selection, raw, w.materialMap);
-                checkLine(w.sim.line, before, static_cast<float>(std::clamp(Val(text), 1.0, 15.0)), w.history);
+                checkLine(w.sim.line, before, static_cast<float>(std::clamp(Val(text), 1.0, 15.0)),
+                          w.history);
             }
         }
     }

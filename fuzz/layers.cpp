@@ -40,8 +40,8 @@ float limitedValue(double v) { return std::isnan(v) ? 1.0f : static_cast<float>(
 // The train as the window describes it, layer after layer from layer 0, on a
 // copy of the constants, with its segments when asked; only for trains whose
 // walk is short and whose cells stay far from where k += 1 would stall.
-void walkTrain(std::vector<float>& dc, int last, double v, double e, double f, double s, double m, int cellCount,
-               std::vector<CheckedSurface::Segment>* segments)
+void walkTrain(std::vector<float>& dc, int last, double v, double e, double f, double s, double m,
+               int cellCount, std::vector<CheckedSurface::Segment>* segments)
 {
     const double period = e + f;
     if (period == 0) return;
@@ -93,8 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size > 48) std::memcpy(range, data + 48, std::min<std::size_t>(size - 48, sizeof range));
     const double w = d[0], v = d[1], e = d[2], f = d[3], s = d[4], m = d[5];
     std::ostringstream described;
-    described << std::setprecision(17) << "range " << range[0] << ".." << range[1] << " of " << w << ", layers v "
-              << v << " e " << e << " f " << f << " s " << s << " m " << m;
+    described << std::setprecision(17) << "range " << range[0] << ".." << range[1] << " of " << w
+              << ", layers v " << v << " e " << e << " f " << f << " s " << s << " m " << m;
     const std::string what = described.str();
 
     Simulation sim;
@@ -144,8 +144,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                        what << ": cell " << k << " holds " << constantOf(line, k) << ", the walk gives "
                             << walked[std::size_t(k)]);
         if (sameSegments) {
-            FUZZ_CHECK(strip.segments.size() == expected.size(),
-                       what << ": " << strip.segments.size() << " segments, the walk draws " << expected.size());
+            FUZZ_CHECK(strip.segments.size() == expected.size(), what << ": " << strip.segments.size()
+                                                                      << " segments, the walk draws "
+                                                                      << expected.size());
             for (std::size_t i = 0; i < expected.size(); ++i)
                 FUZZ_CHECK(strip.segments[i] == expected[i],
                            what << ": segment " << i << " from (" << strip.segments[i].x1 << ","

@@ -25,7 +25,8 @@ template <typename Integer> Integer reference(double value)
     // to-nearest-even.
     const double nearest = std::nearbyint(value);
     if (nearest > double(std::numeric_limits<Integer>::max())) return std::numeric_limits<Integer>::max();
-    if (nearest < double(std::numeric_limits<Integer>::lowest())) return std::numeric_limits<Integer>::lowest();
+    if (nearest < double(std::numeric_limits<Integer>::lowest()))
+        return std::numeric_limits<Integer>::lowest();
     return static_cast<Integer>(nearest);
 }
 
@@ -40,7 +41,8 @@ template <typename Integer> void checkInteger(double value, Integer rounded, con
         // Inside the range the difference is exact, so a tie is seen as one.
         const double off = value - double(rounded);
         FUZZ_CHECK(std::fabs(off) <= 0.5, type << " of " << value << " gives " << rounded);
-        if (std::fabs(off) == 0.5) FUZZ_CHECK(rounded % 2 == 0, type << " of " << value << " gives " << rounded);
+        if (std::fabs(off) == 0.5)
+            FUZZ_CHECK(rounded % 2 == 0, type << " of " << value << " gives " << rounded);
     }
 }
 
@@ -61,7 +63,8 @@ void checkSingle(double value)
     // FLT_MAX plus half its last step: from there on the nearest is infinity.
     constexpr double overflow = 0x1.ffffffp127;
     if (std::fabs(value) >= overflow) {
-        FUZZ_CHECK(std::isinf(single) && std::signbit(single) == std::signbit(value), value << " gives " << single);
+        FUZZ_CHECK(std::isinf(single) && std::signbit(single) == std::signbit(value),
+                   value << " gives " << single);
         return;
     }
     FUZZ_CHECK(std::isfinite(single), value << " gives " << single);
@@ -77,7 +80,8 @@ void checkSingle(double value)
 
     const float coordinate = coordinateToSingle(value);
     FUZZ_CHECK(std::isfinite(coordinate), value << " gives the coordinate " << coordinate);
-    FUZZ_CHECK(coordinate == single, value << " gives the coordinate " << coordinate << " and the single " << single);
+    FUZZ_CHECK(coordinate == single,
+               value << " gives the coordinate " << coordinate << " and the single " << single);
 }
 
 void checkCoordinateBeyondSingles(double value)
@@ -87,7 +91,8 @@ void checkCoordinateBeyondSingles(double value)
     if (std::isnan(value))
         FUZZ_CHECK(coordinate == 0, value << " gives the coordinate " << coordinate);
     else if (std::fabs(value) > FLT_MAX)
-        FUZZ_CHECK(coordinate == (value < 0 ? -FLT_MAX : FLT_MAX), value << " gives the coordinate " << coordinate);
+        FUZZ_CHECK(coordinate == (value < 0 ? -FLT_MAX : FLT_MAX),
+                   value << " gives the coordinate " << coordinate);
 }
 
 void checkInt(double value)

@@ -17,8 +17,8 @@
 #include <variant>
 #include <vector>
 
-#include "runner/runneroptions.h"
 #include "platform/conversions.h"
+#include "runner/runneroptions.h"
 #include "support/check.h"
 
 namespace {
@@ -38,11 +38,12 @@ bool sameOptions(const RunnerOptions& a, const RunnerOptions& b)
 {
     bool same = a.steps == b.steps && a.absorbLeft == b.absorbLeft && a.absorbRight == b.absorbRight &&
                 a.sourcePlay == b.sourcePlay && a.injection == b.injection && a.probes == b.probes &&
-                a.reflectProbe == b.reflectProbe && a.transmitProbe == b.transmitProbe && a.lineFile == b.lineFile &&
-                a.traceFile == b.traceFile && a.spectrumFile == b.spectrumFile && a.help == b.help &&
-                a.materials.size() == b.materials.size() && a.source.sigmaText == b.source.sigmaText &&
-                a.source.superposText == b.source.superposText && a.source.timeStepsText == b.source.timeStepsText &&
-                a.batch.list == b.batch.list && a.batch.out == b.batch.out && a.batch.gather == b.batch.gather &&
+                a.reflectProbe == b.reflectProbe && a.transmitProbe == b.transmitProbe &&
+                a.lineFile == b.lineFile && a.traceFile == b.traceFile && a.spectrumFile == b.spectrumFile &&
+                a.help == b.help && a.materials.size() == b.materials.size() &&
+                a.source.sigmaText == b.source.sigmaText && a.source.superposText == b.source.superposText &&
+                a.source.timeStepsText == b.source.timeStepsText && a.batch.list == b.batch.list &&
+                a.batch.out == b.batch.out && a.batch.gather == b.batch.gather &&
                 a.batch.jobs == b.batch.jobs && a.batch.task == b.batch.task &&
                 a.batch.setupArguments == b.batch.setupArguments;
     for (int k = 0; k < 5; ++k)
@@ -75,7 +76,8 @@ void checkUsable(const RunnerOptions& o, const std::string& what)
             FUZZ_CHECK(o.probes[i] != o.probes[j], what << ": probe " << o.probes[i] << " twice");
     }
     if (o.reflectProbe) FUZZ_CHECK(onLine(*o.reflectProbe), what << ": reflect probe " << *o.reflectProbe);
-    if (o.transmitProbe) FUZZ_CHECK(onLine(*o.transmitProbe), what << ": transmit probe " << *o.transmitProbe);
+    if (o.transmitProbe)
+        FUZZ_CHECK(onLine(*o.transmitProbe), what << ": transmit probe " << *o.transmitProbe);
     if (o.reflectProbe && o.transmitProbe)
         FUZZ_CHECK(*o.transmitProbe > *o.reflectProbe,
                    what << ": transmit probe " << *o.transmitProbe << ", reflect probe " << *o.reflectProbe);
@@ -101,11 +103,13 @@ void checkUsable(const RunnerOptions& o, const std::string& what)
     if (!o.spectrumFile.empty())
         FUZZ_CHECK(o.reflectProbe && o.transmitProbe, what << ": a spectrum without its probes");
     if (!o.traceFile.empty())
-        FUZZ_CHECK(!o.probes.empty() || o.reflectProbe || o.transmitProbe, what << ": a trace without a probe");
+        FUZZ_CHECK(!o.probes.empty() || o.reflectProbe || o.transmitProbe,
+                   what << ": a trace without a probe");
     const std::string* files[3] = {&o.lineFile, &o.traceFile, &o.spectrumFile};
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < i; ++j)
-            FUZZ_CHECK(files[i]->empty() || *files[i] != *files[j], what << ": two outputs to " << escaped(*files[i]));
+            FUZZ_CHECK(files[i]->empty() || *files[i] != *files[j],
+                       what << ": two outputs to " << escaped(*files[i]));
 }
 
 } // namespace
@@ -142,7 +146,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     FUZZ_CHECK(parsed.ok() == parsed.error.empty(), what);
     FUZZ_CHECK(fromArgv.error == parsed.error && sameOptions(fromArgv.options, parsed.options),
-               what << ": argv reads " << escaped(fromArgv.error) << ", the vector " << escaped(parsed.error));
+               what << ": argv reads " << escaped(fromArgv.error) << ", the vector "
+                    << escaped(parsed.error));
 
     // The first of --help, -h and --version answers, whatever else is there.
     bool helpAsked = false;

@@ -64,13 +64,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t point = text.find('.');
     if (point != std::string::npos) {
         const std::size_t last = (exponent == std::string::npos ? text.size() : exponent) - 1;
-        FUZZ_CHECK(last > point && text[last] != '0', value << " gives " << escaped(text) << ": trailing zero");
+        FUZZ_CHECK(last > point && text[last] != '0',
+                   value << " gives " << escaped(text) << ": trailing zero");
     }
 
     // Fifteen digits read back to a normal double print as the same digits;
     // a subnormal has fewer digits to give.
     if (std::fabs(back) >= DBL_MIN || back == 0)
-        FUZZ_CHECK(Str(back) == text, value << " gives " << escaped(text) << ", " << back << " gives "
-                                             << escaped(Str(back)));
+        FUZZ_CHECK(Str(back) == text,
+                   value << " gives " << escaped(text) << ", " << back << " gives " << escaped(Str(back)));
     return 0;
 }

@@ -55,8 +55,8 @@ void checkReadout(const Line& line, float x, float y, const std::string& what)
     FUZZ_CHECK(text.size() <= longestReadout, where);
     const std::size_t comma = text.find(',');
     const std::size_t close = text.find(")=");
-    FUZZ_CHECK(text.size() > 2 && text[0] == '(' && comma != std::string::npos && close != std::string::npos &&
-                   comma < close,
+    FUZZ_CHECK(text.size() > 2 && text[0] == '(' && comma != std::string::npos &&
+                   close != std::string::npos && comma < close,
                where);
     const std::string xText = text.substr(1, comma - 1);
     const std::string yText = text.substr(comma + 1, close - comma - 1);
@@ -78,9 +78,12 @@ void checkReadout(const Line& line, float x, float y, const std::string& what)
 float coordinate(FuzzedDataProvider& input, float low, float high)
 {
     switch (input.ConsumeIntegralInRange(0, 2)) {
-    case 0: return static_cast<float>(input.ConsumeIntegralInRange<int>(int(low), int(high))); // a pixel
-    case 1: return input.ConsumeFloatingPointInRange<float>(low, high);
-    default: return input.ConsumeFloatingPoint<float>(); // any finite float
+    case 0:
+        return static_cast<float>(input.ConsumeIntegralInRange<int>(int(low), int(high))); // a pixel
+    case 1:
+        return input.ConsumeFloatingPointInRange<float>(low, high);
+    default:
+        return input.ConsumeFloatingPoint<float>(); // any finite float
     }
 }
 
@@ -124,7 +127,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const float x = coordinate(input, -200, 3200);
         const float y = coordinate(input, -5, 20);
         static const char* const names[3] = {"down", "move", "up"};
-        history += std::string(", ") + names[kind] + " " + std::to_string(button) + " at (" + Str(x) + "," + Str(y) + ")";
+        history += std::string(", ") + names[kind] + " " + std::to_string(button) + " at (" + Str(x) + "," +
+                   Str(y) + ")";
 
         const Selection before = selection;
         const std::size_t clears = strip.clears;
@@ -154,28 +158,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         if (kind == 0) {
             FUZZ_CHECK(selection.selectionStart == cellUnder && selection.selectionEnd == cellUnder,
-                       history << ": selection " << selection.selectionStart << ".." << selection.selectionEnd);
+                       history << ": selection " << selection.selectionStart << ".."
+                               << selection.selectionEnd);
             FUZZ_CHECK(strip.drawMode == drawModeXorPen && strip.segments.size() == 1 &&
                            boxAt(strip.segments[0], cellUnder, 0, cellUnder, 15),
                        history << ": the press's box");
             lastBoxExact = false; // the press's box reaches 15, not dragY
         } else if (kind == 1) {
             const float boxX = std::clamp(x, 0.0f, cellCount);
-            FUZZ_CHECK(selection.selectionStart == before.selectionStart && selection.selectionEnd == cellUnder &&
-                           selection.dragY == y,
-                       history << ": selection " << selection.selectionStart << ".." << selection.selectionEnd);
-            FUZZ_CHECK(strip.segments.size() == 2 &&
-                           boxAt(strip.segments[0], before.selectionStart, 0, before.selectionEnd, before.dragY) &&
-                           boxAt(strip.segments[1], before.selectionStart, 0, boxX, y),
-                       history << ": the drag's boxes");
+            FUZZ_CHECK(selection.selectionStart == before.selectionStart &&
+                           selection.selectionEnd == cellUnder && selection.dragY == y,
+                       history << ": selection " << selection.selectionStart << ".."
+                               << selection.selectionEnd);
+            FUZZ_CHECK(
+                strip.segments.size() == 2 &&
+                    boxAt(strip.segments[0], before.selectionStart, 0, before.selectionEnd, before.dragY) &&
+                    boxAt(strip.segments[1], before.selectionStart, 0, boxX, y),
+                history << ": the drag's boxes");
             if (lastBoxExact)
-                FUZZ_CHECK(strip.segments[0].x2 == lastBoxX, history << ": the erase at x " << strip.segments[0].x2
+                FUZZ_CHECK(strip.segments[0].x2 == lastBoxX, history << ": the erase at x "
+                                                                     << strip.segments[0].x2
                                                                      << " misses the box at " << lastBoxX);
             lastBoxExact = boxX == std::floor(boxX) && std::fabs(boxX) <= 32767;
             lastBoxX = boxX;
         } else {
-            FUZZ_CHECK(selection.selectionStart == before.selectionStart && selection.selectionEnd == cellUnder,
-                       history << ": selection " << selection.selectionStart << ".." << selection.selectionEnd);
+            FUZZ_CHECK(
+                selection.selectionStart == before.selectionStart && selection.selectionEnd == cellUnder,
+                history << ": selection " << selection.selectionStart << ".." << selection.selectionEnd);
             FUZZ_CHECK(strip.clears == clears + 1 && strip.segments.size() == std::size_t(line.cellCount),
                        history << ": the release drew " << strip.segments.size() << " segments");
             lastBoxExact = false;

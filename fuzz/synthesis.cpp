@@ -92,15 +92,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(!outcome.termsLimited, what << ": terms limited below the target's own cap");
     if (settings.optionChecked[1]) {
         const double M = Val(settings.superposText);
-        FUZZ_CHECK(outcome.termsSummed == (M >= 1 ? std::floor(M) : 0), what << ": " << outcome.termsSummed
-                                                                              << " terms summed");
+        FUZZ_CHECK(outcome.termsSummed == (M >= 1 ? std::floor(M) : 0),
+                   what << ": " << outcome.termsSummed << " terms summed");
     }
 
     const double bound = sampleBound(settings);
     const double allowed = std::min(DBL_MAX, bound * (1 + 1e-9) + 1e-300);
     for (std::int32_t i = 1; i <= N; ++i) {
         FUZZ_CHECK(std::isfinite(s[i]), what << ": sample " << i << " is " << s[i]);
-        FUZZ_CHECK(std::fabs(s[i]) <= allowed, what << ": sample " << i << " is " << s[i] << ", beyond " << bound);
+        FUZZ_CHECK(std::fabs(s[i]) <= allowed,
+                   what << ": sample " << i << " is " << s[i] << ", beyond " << bound);
     }
 
     // A shape alone, where the table can be told without the core's loops.
@@ -112,7 +113,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             FUZZ_CHECK(s[i] == a3, what << ": sample " << i << " is " << s[i] << ", not the constant " << a3);
     }
     if (!ticked[0] && !ticked[1] && !ticked[3]) {
-        for (std::int32_t i = 1; i <= N; ++i) FUZZ_CHECK(s[i] == 0, what << ": sample " << i << " is " << s[i]);
+        for (std::int32_t i = 1; i <= N; ++i)
+            FUZZ_CHECK(s[i] == 0, what << ": sample " << i << " is " << s[i]);
     }
     if (ticked[0] && !ticked[1] && !ticked[3]) {
         // (i - c)^2 is the same on both sides of the centre c = N / 2, and
@@ -132,11 +134,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                        std::isfinite(call.y2),
                    what << ": " << call.text());
     const std::vector<RecordingSurface::Call> lines = plot.lines();
-    FUZZ_CHECK(lines.size() == std::size_t(N) + 11, what << ": " << lines.size() << " lines for " << N << " samples");
+    FUZZ_CHECK(lines.size() == std::size_t(N) + 11,
+               what << ": " << lines.size() << " lines for " << N << " samples");
     for (std::int32_t i = 2; i <= N; ++i) {
         const RecordingSurface::Call& line = lines[std::size_t(i) + 10];
-        FUZZ_CHECK(line.x1 == float(i - 1) && line.x2 == float(i) && line.y1 == coordinateToSingle(s[i - 1]) &&
-                       line.y2 == coordinateToSingle(s[i]),
+        FUZZ_CHECK(line.x1 == float(i - 1) && line.x2 == float(i) &&
+                       line.y1 == coordinateToSingle(s[i - 1]) && line.y2 == coordinateToSingle(s[i]),
                    what << ": sample " << i << " drawn as " << line.text());
     }
 

@@ -106,8 +106,8 @@ void checkState(const WaveGenerator& w)
                what << ": " << w.source.sourceSamples.size() << " elements for " << N << " samples");
     FUZZ_CHECK(w.source.sourceReady == flagTrue, what << ": sourceReady " << w.source.sourceReady);
     for (std::int32_t i = 1; i <= N; ++i)
-        FUZZ_CHECK(std::isfinite(w.source.sourceSamples[i]), what << ": sample " << i << " is "
-                                                                  << w.source.sourceSamples[i]);
+        FUZZ_CHECK(std::isfinite(w.source.sourceSamples[i]),
+                   what << ": sample " << i << " is " << w.source.sourceSamples[i]);
 
     // The durations: T / N in the slider's unit, and in seconds.
     const int position = std::clamp(w.box.timeSliderPosition, 1, 6);
@@ -115,7 +115,8 @@ void checkState(const WaveGenerator& w)
     const double perStep = Val(w.box.realTimeText) / N;
     FUZZ_CHECK(w.timeScale.timeStepInUnit == coordinateToSingle(perStep),
                what << ": timeStepInUnit " << w.timeScale.timeStepInUnit << " for " << perStep);
-    FUZZ_CHECK(std::isfinite(w.timeScale.timeStepSeconds), what << ": timeStepSeconds " << w.timeScale.timeStepSeconds);
+    FUZZ_CHECK(std::isfinite(w.timeScale.timeStepSeconds),
+               what << ": timeStepSeconds " << w.timeScale.timeStepSeconds);
     FUZZ_CHECK(w.captions.timeUnitLabel == unit, what << ": unit " << escaped(w.captions.timeUnitLabel));
 
     // "1.23457E-05 ms": the duration in six digits, a blank, the unit.

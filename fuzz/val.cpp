@@ -31,8 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (std::isinf(expected)) expected = expected < 0 ? -DBL_MAX : DBL_MAX;
         if (expected == 0) expected = 0;
     }
-    FUZZ_CHECK(value == expected, escaped(text) << " gives " << value << ", its numeric prefix "
-                                               << escaped(text.substr(prefix.begin, prefix.end - prefix.begin))
-                                               << " reads " << expected);
+    FUZZ_CHECK(value == expected, escaped(text)
+                                      << " gives " << value << ", its numeric prefix "
+                                      << escaped(text.substr(prefix.begin, prefix.end - prefix.begin))
+                                      << " reads " << expected);
     return 0;
 }

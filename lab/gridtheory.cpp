@@ -194,10 +194,9 @@ PowerCoefficients continuousAt(const std::vector<float>& dielectricConstant, int
 }
 
 template <typename At>
-std::vector<PowerCoefficients> sweep(const std::vector<float>& dielectricConstant, int reflectCell,
-                                     int transmitCell, float courantFactor,
-                                     const std::vector<double>& frequencies, At at,
-                                     const CellLosses* losses = nullptr)
+std::vector<PowerCoefficients>
+sweep(const std::vector<float>& dielectricConstant, int reflectCell, int transmitCell, float courantFactor,
+      const std::vector<double>& frequencies, At at, const CellLosses* losses = nullptr)
 {
     checkProfile(dielectricConstant, reflectCell, transmitCell);
     if (losses)
@@ -224,7 +223,8 @@ std::vector<PowerCoefficients> gridTheory(const std::vector<float>& dielectricCo
 
 std::vector<PowerCoefficients> lossyGridTheory(const std::vector<float>& dielectricConstant, int reflectCell,
                                                int transmitCell, float courantFactor,
-                                               const std::vector<double>& frequencies, const CellLosses& losses)
+                                               const std::vector<double>& frequencies,
+                                               const CellLosses& losses)
 {
     return sweep(dielectricConstant, reflectCell, transmitCell, courantFactor, frequencies, gridAt,
                  losses.any() ? &losses : nullptr);
@@ -240,7 +240,8 @@ std::complex<double> gridPermittivity(double dielectricConstant, double conducta
 {
     const double pi = 3.14159265358979323846;
     const Complex sigma(0, 2 * std::sin(pi * frequency));
-    return lossyAdmittance(dielectricConstant, conductance, plasmaFrequency, collisionRate, frequency) / sigma;
+    return lossyAdmittance(dielectricConstant, conductance, plasmaFrequency, collisionRate, frequency) /
+           sigma;
 }
 
 // From the wall, where E = 0, back through the layer to the end cell, with

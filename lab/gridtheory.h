@@ -55,7 +55,8 @@ std::vector<PowerCoefficients> gridTheory(const std::vector<float>& dielectricCo
 // half-spaces beyond them are taken as lossless media.
 std::vector<PowerCoefficients> lossyGridTheory(const std::vector<float>& dielectricConstant, int reflectCell,
                                                int transmitCell, float courantFactor,
-                                               const std::vector<double>& frequencies, const CellLosses& losses);
+                                               const std::vector<double>& frequencies,
+                                               const CellLosses& losses);
 
 // The complex constant that a cell of the grid presents at a frequency, the
 // exact one of its update with X(f) = sum x(n) exp(-2 pi j f n):

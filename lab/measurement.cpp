@@ -222,8 +222,9 @@ std::int32_t growBefore(const MeasurementSetup& setup, const std::vector<float>&
         static_cast<double>(layout.referenceCells - layout.left - sourceCell) * nLeft / S;
     // A matched end sends nothing back: its side needs no room.
     const double never = std::numeric_limits<double>::infinity();
-    const double arrival = std::min({setup.matchedLeft > 0 ? never : left, setup.matchedRight > 0 ? never : right,
-                                     setup.matchedRight > 0 ? never : referenceRight});
+    const double arrival =
+        std::min({setup.matchedLeft > 0 ? never : left, setup.matchedRight > 0 ? never : right,
+                  setup.matchedRight > 0 ? never : referenceRight});
     const double before = std::floor((arrival - echoMarginSteps) / echoMarginFactor);
     return static_cast<std::int32_t>(
         std::clamp(before, 0.0, static_cast<double>(std::numeric_limits<std::int32_t>::max())));
@@ -322,14 +323,16 @@ std::string lossProblem(const MeasurementSetup& setup, const std::vector<float>&
                cellText(setup.reflectProbe) +
                " must be lossless, the medium whose reflection the measurement compares with";
     if (const int k = lossyIn(setup.transmitProbe, cells - 1); k >= 0)
-        return cellText(k) + " is lossy: the cells from the transmit probe at " + cellText(setup.transmitProbe) +
+        return cellText(k) + " is lossy: the cells from the transmit probe at " +
+               cellText(setup.transmitProbe) +
                " to the right end must be lossless, the medium the transmitted power is measured in";
     for (int k = 0; k < cells; ++k) {
         const double wp = losses.plasmaFrequency(k);
         const double most = largestStablePlasmaFrequency(eps[k], setup.courantFactor);
         if (wp != 0 && !(std::fabs(wp) < most))
-            return cellText(k) + " has a plasma frequency of " + text(wp) + " per step, not below " + text(most) +
-                   " = 2 sqrt(eps - S^2), the most a metal of eps " + text(eps[k]) + " is stable with";
+            return cellText(k) + " has a plasma frequency of " + text(wp) + " per step, not below " +
+                   text(most) + " = 2 sqrt(eps - S^2), the most a metal of eps " + text(eps[k]) +
+                   " is stable with";
     }
     return {};
 }
@@ -398,7 +401,8 @@ std::string setupProblem(const MeasurementSetup& setup)
     table.sampleCount = setup.sampleCount;
     // What a fresh program has: its table is built at the first Start.
     if (table.usableSamples() < 1)
-        return "no source to measure with yet: Start, Step or the Wave Generator builds its table, or choose a "
+        return "no source to measure with yet: Start, Step or the Wave Generator builds its table, or choose "
+               "a "
                "tone burst";
     const bool silent =
         std::all_of(setup.sourceSamples.begin() + 1, setup.sourceSamples.begin() + 1 + table.usableSamples(),
@@ -523,7 +527,8 @@ struct Run {
     ProbeTraces traces;
 
     // lossy: the structure's run, which takes the setup's lossy cells.
-    void start(const MeasurementSetup& setup, const std::vector<float>& profile, const Layout& layout, bool lossy)
+    void start(const MeasurementSetup& setup, const std::vector<float>& profile, const Layout& layout,
+               bool lossy)
     {
         prepare(sim, setup, profile, layout);
         if (lossy) addLosses(sim, setup, layout);
@@ -533,7 +538,8 @@ struct Run {
     // Onto a longer line, before the fastest wave is near an end: the fields,
     // the step and the table's next sample as they are, the new cells at
     // rest, as they would still be on a line this long from the start.
-    void grow(const MeasurementSetup& setup, const std::vector<float>& profile, const Layout& layout, bool lossy)
+    void grow(const MeasurementSetup& setup, const std::vector<float>& profile, const Layout& layout,
+              bool lossy)
     {
         Simulation longer;
         prepare(longer, setup, profile, layout);

@@ -63,9 +63,9 @@ struct MeasurementSetup {
 };
 
 // The setup of the interactive simulation as it stands: its profile, its
-// source table (or the tone burst played in its place) and its ends. The runs always play the table once and inject
-// it transparently, whatever the interactive source does: a spectrum needs
-// one pulse, and a reflection that passes back through the source cell.
+// source table (or the tone burst played in its place) and its ends. The runs always play the table once and
+// inject it transparently, whatever the interactive source does: a spectrum needs one pulse, and a reflection
+// that passes back through the source cell.
 MeasurementSetup measurementSetup(const Simulation& sim, int reflectProbe, int transmitProbe,
                                   std::int32_t steps = automaticSteps);
 

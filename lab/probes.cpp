@@ -5,7 +5,7 @@
 namespace {
 // Every line the program makes has 3001 cells; a probe may sit on any.
 constexpr int lastProbeCell = 3000;
-}  // namespace
+} // namespace
 
 bool Probes::add(int cell)
 {

@@ -63,7 +63,7 @@ double lineEnergy(const Line& line);
 // cell the whole line is left of the structure (first and last are then -1).
 // A line that holds no energy has fractions of 0.
 struct EnergySplit {
-    double energy = 0; // lineEnergy, the whole
+    double energy = 0;                      // lineEnergy, the whole
     double left = 0, inside = 0, right = 0; // fractions adding to 1
     int first = -1, last = -1;              // the structure's cells
 };

@@ -91,7 +91,7 @@ void writeRemainingLayers(Line& line, float value, double s, double period, doub
         if (layerCells(s, period, f, n, last, first, end, shared)) writeRange(first, end);
 }
 
-}  // namespace
+} // namespace
 
 int lastMaterialCell(const Line& line)
 {
@@ -171,8 +171,8 @@ bool assignPeriodicLayers(Line& line, double v, double e, double f, double s, do
             // line: the one rising from the cell before cell 0 is skipped.
             const std::int32_t before = roundToInt32(k - 1);
             if (before < 0) continue;
-            materialMap.Line(static_cast<float>(k - 1), dielectricConstantOf(line, before), static_cast<float>(k),
-                             dielectricConstantOf(line, c));
+            materialMap.Line(static_cast<float>(k - 1), dielectricConstantOf(line, before),
+                             static_cast<float>(k), dielectricConstantOf(line, c));
         }
     }
     return true;

@@ -8,7 +8,7 @@ namespace {
 
 constexpr Colour selectionColour = RGB(0, 255, 255);
 
-}  // namespace
+} // namespace
 
 float dielectricConstantNear(const Line& line, std::int32_t i)
 {
@@ -20,8 +20,8 @@ float dielectricConstantNear(const Line& line, std::int32_t i)
 void drawProfileCurve(const Line& line, DrawingSurface& materialMap)
 {
     for (int i = 1; i <= line.cellCount; ++i)
-        materialMap.Line(static_cast<float>(i - 1), dielectricConstantNear(line, i - 1), static_cast<float>(i),
-                         dielectricConstantNear(line, i));
+        materialMap.Line(static_cast<float>(i - 1), dielectricConstantNear(line, i - 1),
+                         static_cast<float>(i), dielectricConstantNear(line, i));
 }
 
 float materialMapWidthTwips(const Line& line, float twipsPerPixelX)
@@ -69,7 +69,8 @@ void materialMapMouseMove(const Line& line, Selection& selection, DrawingSurface
     (void)shift;
     if (button != 1) return;
     // Drawing the last box again erases it under the exclusive-or pen.
-    materialMap.Line(selection.selectionStart, 0, selection.selectionEnd, selection.dragY, selectionColour, true);
+    materialMap.Line(selection.selectionStart, 0, selection.selectionEnd, selection.dragY, selectionColour,
+                     true);
     // Beyond the line the box stops at the line's end, where the next
     // erase, drawn at the limited selectionEnd, finds it again.
     const float boxX = std::clamp(x, 0.0f, static_cast<float>(std::max<std::int16_t>(line.cellCount, 0)));

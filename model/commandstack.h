@@ -58,7 +58,7 @@ private:
 
     std::size_t limit; // commands kept; the oldest go first
     std::vector<std::unique_ptr<Command>> commands;
-    std::size_t at = 0;  // commands done
-    long cleanAt = 0;    // the index that was saved; -1 when it is gone
-    bool busy = false;   // a command's undo or redo is running
+    std::size_t at = 0; // commands done
+    long cleanAt = 0;   // the index that was saved; -1 when it is gone
+    bool busy = false;  // a command's undo or redo is running
 };

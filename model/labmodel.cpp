@@ -69,8 +69,8 @@ void LabModel::changePace(double stepsPerSecond, bool firstRun)
     if (loop)
         loop->setPace(stepsPerSecond);
     else
-        paceWithoutLoop = stepsPerSecond > 0 ? std::clamp(stepsPerSecond, RunLoop::slowestPace, RunLoop::fastestPace)
-                                             : 0;
+        paceWithoutLoop =
+            stepsPerSecond > 0 ? std::clamp(stepsPerSecond, RunLoop::slowestPace, RunLoop::fastestPace) : 0;
     if (pace() > 0) pacedBefore = pace();
     if (pace() == 0 && before > 0) flatOutWasChosen = true;
     watchableFirstRun = firstRun;
@@ -153,7 +153,10 @@ void LabModel::setSourceModes(SourcePlay play, SourceInjection injection)
 
 // A line not yet set up has no factor of its own: it will get the
 // program's, as the runner's line has.
-float LabModel::labCourantFactor() const { return sim.line.courantFactor > 0 ? sim.line.courantFactor : 0.5f; }
+float LabModel::labCourantFactor() const
+{
+    return sim.line.courantFactor > 0 ? sim.line.courantFactor : 0.5f;
+}
 
 bool LabModel::setLabSource(const LabSource& source)
 {
@@ -172,7 +175,8 @@ void LabModel::setWave(const WaveSettings& settings)
     bool same = a.timeStepsText == b.timeStepsText && a.realTimeText == b.realTimeText &&
                 a.timeSliderPosition == b.timeSliderPosition && a.sigmaText == b.sigmaText &&
                 a.superposText == b.superposText;
-    for (int k = 0; k < 5; ++k) same = same && a.optionChecked[k] == b.optionChecked[k] && a.magnText[k] == b.magnText[k];
+    for (int k = 0; k < 5; ++k)
+        same = same && a.optionChecked[k] == b.optionChecked[k] && a.magnText[k] == b.magnText[k];
     if (same) return;
     waveBoxes = settings;
     tell(waveChange);
@@ -202,8 +206,8 @@ void LabModel::setIdentity(const SetupIdentity& identity)
 
 void LabModel::setSpectrumSettings(const SpectrumSettings& settings)
 {
-    if (settings.reflectProbe == spectrumBoxes.reflectProbe && settings.transmitProbe == spectrumBoxes.transmitProbe &&
-        settings.steps == spectrumBoxes.steps)
+    if (settings.reflectProbe == spectrumBoxes.reflectProbe &&
+        settings.transmitProbe == spectrumBoxes.transmitProbe && settings.steps == spectrumBoxes.steps)
         return;
     spectrumBoxes = settings;
     tell(spectrumSettingsChange);

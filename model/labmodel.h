@@ -17,23 +17,23 @@ class LabModel;
 // What a change touched, as a set of bits: an observer redraws only what it
 // shows of it.
 enum LabChange : unsigned {
-    paceChange = 1u << 0,        // the run's pace
-    runChange = 1u << 1,         // started, stopped, stepped or reset: the fields and the step count
-    probesChange = 1u << 2,      // probes added or removed
-    profileChange = 1u << 3,     // the dielectric constants
-    endsChange = 1u << 4,        // the absorbing ends' flags
-    sourceModesChange = 1u << 5, // play once or repeat, hard or transparent
-    waveChange = 1u << 6,        // the Wave Generator's boxes and the table built from them
-    timeUnitChange = 1u << 7,    // the unit of the Wave Generator's time step
-    fieldScaleChange = 1u << 8,  // the field view's gain
-    identityChange = 1u << 9,    // the setup's name, description, file or read-only state
-    modifiedChange = 1u << 10,   // edited since it was last opened or saved, or no longer
-    spectrumChange = 1u << 11,   // a spectrum measured, or its setup changed since
-    setupOpened = 1u << 12,      // a whole setup replaced the one before
-    fieldsChange = 1u << 13,     // the fields and the step count cleared or given back (Reset, Undo)
-    historyChange = 1u << 14,    // what Undo and Redo would do
+    paceChange = 1u << 0,              // the run's pace
+    runChange = 1u << 1,               // started, stopped, stepped or reset: the fields and the step count
+    probesChange = 1u << 2,            // probes added or removed
+    profileChange = 1u << 3,           // the dielectric constants
+    endsChange = 1u << 4,              // the absorbing ends' flags
+    sourceModesChange = 1u << 5,       // play once or repeat, hard or transparent
+    waveChange = 1u << 6,              // the Wave Generator's boxes and the table built from them
+    timeUnitChange = 1u << 7,          // the unit of the Wave Generator's time step
+    fieldScaleChange = 1u << 8,        // the field view's gain
+    identityChange = 1u << 9,          // the setup's name, description, file or read-only state
+    modifiedChange = 1u << 10,         // edited since it was last opened or saved, or no longer
+    spectrumChange = 1u << 11,         // a spectrum measured, or its setup changed since
+    setupOpened = 1u << 12,            // a whole setup replaced the one before
+    fieldsChange = 1u << 13,           // the fields and the step count cleared or given back (Reset, Undo)
+    historyChange = 1u << 14,          // what Undo and Redo would do
     spectrumSettingsChange = 1u << 15, // the spectrum's probes or steps
-    labSourceChange = 1u << 16,  // the lab's own source (tone burst, sine) chosen, changed or dropped
+    labSourceChange = 1u << 16,        // the lab's own source (tone burst, sine) chosen, changed or dropped
 };
 
 // Told of every change to the lab model, with what it touched.
@@ -188,7 +188,7 @@ private:
     double pacedBefore = 0;
     bool flatOutWasChosen = false;
     bool watchableFirstRun = false;
-    bool hasRun = false; // started, stepped or counted since the program began
+    bool hasRun = false;       // started, stepped or counted since the program began
     bool starting = false;     // telling the faces of a start
     bool awaitingLoop = false; // a start's source being built, before the loop runs
     ProbeRecorder traces;

@@ -15,10 +15,7 @@ int paceStopIndex(double stepsPerSecond)
     return int((upper ? above : below) - stops);
 }
 
-double paceAtStop(int index)
-{
-    return paceStops[std::clamp(index, 0, paceStopCount - 1)];
-}
+double paceAtStop(int index) { return paceStops[std::clamp(index, 0, paceStopCount - 1)]; }
 
 std::string pacePresetName(double stepsPerSecond)
 {

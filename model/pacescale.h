@@ -20,9 +20,9 @@ inline constexpr PacePreset pacePresets[] = {slowPace, normalPace, fastPace};
 
 // The stops from the run loop's slowest pace to its fastest: 1, 1.5, 2, 3,
 // 4, 5 and 7 times each power of ten, in increasing order.
-inline constexpr double paceStops[] = {10,    15,    20,    30,    40,    50,    70,    100,   150,   200,
-                                       300,   400,   500,   700,   1000,  1500,  2000,  3000,  4000,  5000,
-                                       7000,  10000, 15000, 20000, 30000, 40000, 50000, 70000, 100000};
+inline constexpr double paceStops[] = {10,   15,    20,    30,    40,    50,    70,    100,   150,   200,
+                                       300,  400,   500,   700,   1000,  1500,  2000,  3000,  4000,  5000,
+                                       7000, 10000, 15000, 20000, 30000, 40000, 50000, 70000, 100000};
 inline constexpr int paceStopCount = int(sizeof paceStops / sizeof paceStops[0]);
 // The stop nearest to a pace (by ratio, as the slider's eye sees it), and
 // the pace of a stop; a pace outside the stops goes to the end it passed.

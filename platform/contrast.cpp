@@ -22,7 +22,8 @@ constexpr int mixSteps = 512;
 
 double relativeLuminance(Colour colour)
 {
-    return 0.2126 * linear(redOf(colour)) + 0.7152 * linear(greenOf(colour)) + 0.0722 * linear(blueOf(colour));
+    return 0.2126 * linear(redOf(colour)) + 0.7152 * linear(greenOf(colour)) +
+           0.0722 * linear(blueOf(colour));
 }
 
 double contrastRatio(Colour a, Colour b)

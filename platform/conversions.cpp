@@ -59,8 +59,8 @@ Decimal decimalOf(double magnitude)
     if (magnitude == 0) return d;
     // "d.dddddddddddddde+XX"
     char text[32];
-    const auto written =
-        std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific, significantDigits - 1);
+    const auto written = std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific,
+                                       significantDigits - 1);
     const char* end = written.ptr;
     d.digits[0] = text[0];
     for (int i = 1; i < significantDigits; ++i) d.digits[i] = text[i + 1];
@@ -348,8 +348,8 @@ std::string Str(double value)
     if (!(value < 0)) *p++ = ' ';
     // %.15G in effect: whole numbers below 1e15 as integers, exponent form
     // below 1e-4 and from 1e15 on, trailing zeros dropped.
-    const auto written = std::to_chars(p, text + sizeof text, value == 0 ? 0.0 : value, std::chars_format::general,
-                                       significantDigits);
+    const auto written = std::to_chars(p, text + sizeof text, value == 0 ? 0.0 : value,
+                                       std::chars_format::general, significantDigits);
     for (char* q = p; q < written.ptr; ++q)
         if (*q == 'e') *q = 'E';
     return std::string(text, written.ptr);
@@ -396,8 +396,7 @@ std::string Format(double value, std::string_view pattern)
     if (shape.scientific) {
         // As many integer digits as integer places, at least one when the
         // pattern has no place at all for a digit.
-        const int integerPlaces =
-            shape.integer.count == 0 && fractionPlaces == 0 ? 1 : shape.integer.count;
+        const int integerPlaces = shape.integer.count == 0 && fractionPlaces == 0 ? 1 : shape.integer.count;
         if (m.d.count > 0) {
             roundTo(m.d, integerPlaces + fractionPlaces);
             exponent = m.d.exponent - (integerPlaces - 1);
@@ -411,7 +410,8 @@ std::string Format(double value, std::string_view pattern)
     }
     m.leadingZeros = std::max(shape.integer.shownAtLeast - m.integerDigits, 0);
     int fractionShown = fractionPlaces;
-    while (fractionShown > shape.fraction.shownAtLeast && m.fractionAt(fractionShown - 1) == '0') --fractionShown;
+    while (fractionShown > shape.fraction.shownAtLeast && m.fractionAt(fractionShown - 1) == '0')
+        --fractionShown;
 
     const auto integerAt = [&m](int position) { return m.integerAt(position); };
     int integerLength = m.integerDigits + m.leadingZeros;

@@ -71,11 +71,17 @@ template <typename Integer> inline Integer roundSaturating(double value)
     return static_cast<Integer>(rounded);
 }
 
-}  // namespace conversions_detail
+} // namespace conversions_detail
 
-inline std::int16_t roundToInt16(double value) { return conversions_detail::roundSaturating<std::int16_t>(value); }
+inline std::int16_t roundToInt16(double value)
+{
+    return conversions_detail::roundSaturating<std::int16_t>(value);
+}
 
-inline std::int32_t roundToInt32(double value) { return conversions_detail::roundSaturating<std::int32_t>(value); }
+inline std::int32_t roundToInt32(double value)
+{
+    return conversions_detail::roundSaturating<std::int32_t>(value);
+}
 
 inline float roundToSingle(double value)
 {

@@ -22,7 +22,7 @@ inline double tame(double v) { return std::clamp(v, -hugeCoordinate, hugeCoordin
 // Liang-Barsky: cuts the segment to the rectangle; false when nothing of it
 // lies inside. An end inside the rectangle keeps its exact value.
 inline bool clipSegment(double& x1, double& y1, double& x2, double& y2, double xMin, double yMin, double xMax,
-                 double yMax)
+                        double yMax)
 {
     const double dx = x2 - x1;
     const double dy = y2 - y1;

@@ -9,14 +9,15 @@ std::string number(float v)
     out << v;
     return out.str();
 }
-}  // namespace
+} // namespace
 
 std::string RecordingSurface::Call::text() const
 {
     if (op == "Scale")
         return "Scale (" + number(x1) + "," + number(y1) + ")-(" + number(x2) + "," + number(y2) + ")";
     if (op == "Line") {
-        std::string s = "Line (" + number(x1) + "," + number(y1) + ")-(" + number(x2) + "," + number(y2) + ")";
+        std::string s =
+            "Line (" + number(x1) + "," + number(y1) + ")-(" + number(x2) + "," + number(y2) + ")";
         if (colour)
             s += " RGB(" + std::to_string(redOf(*colour)) + "," + std::to_string(greenOf(*colour)) + "," +
                  std::to_string(blueOf(*colour)) + ")";
@@ -32,7 +33,10 @@ void RecordingSurface::Scale(float x1, float y1, float x2, float y2)
     calls.push_back({"Scale", x1, y1, x2, y2, std::nullopt, false, 0});
 }
 
-void RecordingSurface::ScaleMode(int mode) { calls.push_back({"ScaleMode", 0, 0, 0, 0, std::nullopt, false, mode}); }
+void RecordingSurface::ScaleMode(int mode)
+{
+    calls.push_back({"ScaleMode", 0, 0, 0, 0, std::nullopt, false, mode});
+}
 
 void RecordingSurface::Cls() { calls.push_back({"Cls", 0, 0, 0, 0, std::nullopt, false, 0}); }
 
@@ -42,9 +46,15 @@ void RecordingSurface::drawLine(float x1, float y1, float x2, float y2, bool col
     calls.push_back({"Line", x1, y1, x2, y2, colour, box, 0});
 }
 
-void RecordingSurface::DrawWidth(int pixels) { calls.push_back({"DrawWidth", 0, 0, 0, 0, std::nullopt, false, pixels}); }
+void RecordingSurface::DrawWidth(int pixels)
+{
+    calls.push_back({"DrawWidth", 0, 0, 0, 0, std::nullopt, false, pixels});
+}
 
-void RecordingSurface::DrawMode(int mode) { calls.push_back({"DrawMode", 0, 0, 0, 0, std::nullopt, false, mode}); }
+void RecordingSurface::DrawMode(int mode)
+{
+    calls.push_back({"DrawMode", 0, 0, 0, 0, std::nullopt, false, mode});
+}
 
 std::string RecordingSurface::text() const
 {

@@ -23,7 +23,11 @@ public:
     // Waits for events until the clock reaches deadline, handling them as
     // they come; returns early after any event. A paced run waits here for
     // its next frame, so it uses no CPU while early.
-    virtual void waitForEventsUntil(double deadline) { (void)deadline; yield(); }
+    virtual void waitForEventsUntil(double deadline)
+    {
+        (void)deadline;
+        yield();
+    }
     // Seconds on a steady clock, for the run's pace; only differences count.
     virtual double clock() const { return 0; }
     // Ends the process at once. Only a test's window system returns from

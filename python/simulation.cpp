@@ -12,9 +12,9 @@
 #include "files/csvwriter.h"
 #include "lab/measurement.h"
 #include "lab/probes.h"
+#include "python/bindings.h"
 #include "runner/runnerline.h"
 #include "runner/runnersetup.h"
-#include "python/bindings.h"
 #include "setups/setupline.h"
 
 namespace py = pybind11;
@@ -241,7 +241,8 @@ void bindSimulation(py::module_& m)
         .def_property_readonly(
             "R_continuum", [](const Spectrum& s) { return s.column(&SpectrumRow::continuumR); },
             "the textbook's answer for the same layers as a continuous medium")
-        .def_property_readonly("T_continuum", [](const Spectrum& s) { return s.column(&SpectrumRow::continuumT); })
+        .def_property_readonly("T_continuum",
+                               [](const Spectrum& s) { return s.column(&SpectrumRow::continuumT); })
         .def_property_readonly(
             "valid", [](const Spectrum& s) { return s.measurement.valid(); },
             "within its stated accuracy over its band")

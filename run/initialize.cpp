@@ -16,7 +16,7 @@ std::int16_t sum16(std::int16_t a, std::int16_t b)
     return static_cast<std::int16_t>(sum);
 }
 
-}  // namespace
+} // namespace
 
 void initializeProblem(Simulation& sim, MainFormPort& form, WindowSystem& system)
 {

@@ -15,7 +15,10 @@ constexpr double speedOfLightNm = 2.99792458e17; // nanometres per second
 
 // An interval of 0 or less would never reach its redraw, and the loop would
 // then never yield again: it counts as 1.
-std::int32_t redrawCountdownStart(const RunState& run) { return run.redrawInterval > 0 ? run.redrawInterval : 1; }
+std::int32_t redrawCountdownStart(const RunState& run)
+{
+    return run.redrawInterval > 0 ? run.redrawInterval : 1;
+}
 
 // runLoopActive() for as long as runSimulation is on the stack, also when a
 // test's window system lets it return.
@@ -30,7 +33,7 @@ private:
     bool& active;
 };
 
-}  // namespace
+} // namespace
 
 std::string RunLoop::timeLabelText() const
 {
@@ -169,7 +172,8 @@ bool RunLoop::nextStepWaits() const
     // such paces the 10th-step redraws already come faster than any screen
     // shows them.
     constexpr double shortestDrawnWait = 0.5e-3;
-    return stepsPerSecond > 0 && system.clock() + shortestDrawnWait <= paceOrigin + pacedSteps / stepsPerSecond;
+    return stepsPerSecond > 0 &&
+           system.clock() + shortestDrawnWait <= paceOrigin + pacedSteps / stepsPerSecond;
 }
 
 bool RunLoop::redrawYieldsNow() const

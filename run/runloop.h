@@ -19,7 +19,9 @@ public:
 // drive them through a scripted window system and a headless main window.
 class RunLoop {
 public:
-    RunLoop(Simulation& sim, MainFormPort& form, WindowSystem& system) : sim(sim), form(form), system(system) {}
+    RunLoop(Simulation& sim, MainFormPort& form, WindowSystem& system) : sim(sim), form(form), system(system)
+    {
+    }
     RunLoop(const RunLoop&) = delete;
     RunLoop& operator=(const RunLoop&) = delete;
 

@@ -12,14 +12,14 @@
 
 #include "files/animation.h"
 #include "files/csvwriter.h"
+#include "files/tracestream.h"
 #include "lab/energytext.h"
 #include "lab/measurement.h"
 #include "lab/probes.h"
-#include "runner/runnerline.h"
-#include "runner/runnersetup.h"
-#include "files/tracestream.h"
 #include "run/runloop.h"
 #include "run/simulation.h"
+#include "runner/runnerline.h"
+#include "runner/runnersetup.h"
 #include "setups/setupfile.h"
 #include "setups/setupline.h"
 
@@ -123,8 +123,8 @@ AnimationFrame runnerFrame(const Simulation& sim, const RunnerOptions& options)
     view.fieldScale = options.setupKept.gain;
     const FrameCaption caption{sim.run.stepCount, sim.run.elapsedLength, sim.run.elapsedSeconds,
                                options.setupKept.name};
-    return renderAnimationFrame(sim.line, view, static_cast<std::int16_t>(options.setupKept.scroll.value_or(1)),
-                                caption);
+    return renderAnimationFrame(sim.line, view,
+                                static_cast<std::int16_t>(options.setupKept.scroll.value_or(1)), caption);
 }
 
 // What the runner does after each step of its run.
@@ -191,7 +191,8 @@ int run(const RunnerOptions& options, std::ostream& out, std::ostream& err, RunR
 
     std::optional<AnimationWriter> animation;
     if (!options.animationFile.empty()) {
-        const AnimationFormat format = animationFormatOf(options.animationFile).value_or(AnimationFormat::gif);
+        const AnimationFormat format =
+            animationFormatOf(options.animationFile).value_or(AnimationFormat::gif);
         if (const std::string problem = animationProblem(format); !problem.empty()) {
             err << programName << ": --animation: " << problem << '\n';
             return usageErrorStatus;
@@ -215,15 +216,14 @@ int run(const RunnerOptions& options, std::ostream& out, std::ostream& err, RunR
 
     Outputs outputs;
     if (animation)
-        if (const WriteResult written = animation->finish(); !written.ok())
-            outputs.fail(err, written.error);
+        if (const WriteResult written = animation->finish(); !written.ok()) outputs.fail(err, written.error);
     Measurement spectrum;
     if (!options.spectrumFile.empty()) {
         spectrum = runSpectrumMeasurement(spectrumSetup);
         if (!spectrum.error.empty())
             outputs.fail(err, "--spectrum: " + spectrum.error);
-        else if (const WriteResult written =
-                     writeSpectrumCsv(options.spectrumFile, spectrum.rows, measurementNotes(spectrum), spectrum.lossy);
+        else if (const WriteResult written = writeSpectrumCsv(options.spectrumFile, spectrum.rows,
+                                                              measurementNotes(spectrum), spectrum.lossy);
                  !written.ok())
             outputs.fail(err, written.error);
     }
@@ -280,9 +280,8 @@ int runHeadless(const RunnerOptions& options, std::ostream& out, std::ostream& e
     }
     // An output that goes to standard output moves the summary out of its way.
     bool outputOnStandardOutput = false;
-    for (const std::string* file :
-         {&options.lineFile, &options.traceFile, &options.spectrumFile, &options.writeSetupFile,
-          &options.animationFile})
+    for (const std::string* file : {&options.lineFile, &options.traceFile, &options.spectrumFile,
+                                    &options.writeSetupFile, &options.animationFile})
         outputOnStandardOutput = outputOnStandardOutput || (!file->empty() && isStandardOutput(*file));
     try {
         return run(options, outputOnStandardOutput ? err : out, err, report);

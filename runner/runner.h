@@ -31,4 +31,5 @@ struct RunReport {
 // With options.help it prints the help on out and returns 0. When an output
 // goes to standard output ("-", /dev/stdout), the summary goes to err.
 // Thread-safe: two runs may go at once, on their own streams and files.
-int runHeadless(const RunnerOptions& options, std::ostream& out, std::ostream& err, RunReport* report = nullptr);
+int runHeadless(const RunnerOptions& options, std::ostream& out, std::ostream& err,
+                RunReport* report = nullptr);

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "model/labmodel.h"
-#include "runner/runneroptions.h"
 #include "platform/windowsystem.h"
 #include "run/runloop.h"
 #include "run/simulation.h"
+#include "runner/runneroptions.h"
 #include "views/mainformport.h"
 
 // The line tamsevo-run steps, for the runner and for anything else that must

@@ -9,8 +9,8 @@
 #include "files/animation.h"
 #include "files/optiontext.h"
 #include "files/outputfile.h"
-#include "runner/runnersetup.h"
 #include "platform/conversions.h"
+#include "runner/runnersetup.h"
 #include "setups/setupfile.h"
 #include "setups/setupline.h"
 
@@ -105,7 +105,8 @@ private:
     void option(const std::string& argument)
     {
         if (argument.size() < 3 || argument.compare(0, 2, "--") != 0)
-            throw UsageError{std::string(programName) + ": " + quoted(argument) + " is not an option (see --help)"};
+            throw UsageError{std::string(programName) + ": " + quoted(argument) +
+                             " is not an option (see --help)"};
         const std::size_t equals = argument.find('=');
         const std::string name = argument.substr(0, equals);
         inlineValue.reset();
@@ -177,7 +178,8 @@ private:
         if (argument.compare(0, 2, "--") != 0) return false;
         const std::size_t equals = argument.find('=');
         const std::string name = argument.substr(0, equals);
-        if (name != "--batch" && name != "--out" && name != "--gather" && name != "--jobs" && name != "--task")
+        if (name != "--batch" && name != "--out" && name != "--gather" && name != "--jobs" &&
+            name != "--task")
             return false;
         inlineValue.reset();
         if (equals != std::string::npos) inlineValue = argument.substr(equals + 1);
@@ -378,7 +380,8 @@ private:
     }
 
     // A range K0:K1 of a loss option, and its value text.
-    std::pair<int, int> lossRange(const std::string& option, const std::string& first, const std::string& last)
+    std::pair<int, int> lossRange(const std::string& option, const std::string& first,
+                                  const std::string& last)
     {
         const int k0 = cell(option, first);
         const int k1 = cell(option, last);
@@ -404,7 +407,8 @@ private:
     void metal(const std::string& text)
     {
         const std::vector<std::string> parts = split(text, ':');
-        const std::vector<std::string> rates = parts.size() == 3 ? split(parts[2], ',') : std::vector<std::string>();
+        const std::vector<std::string> rates =
+            parts.size() == 3 ? split(parts[2], ',') : std::vector<std::string>();
         if (rates.size() != 2) refuse("--metal", quoted(text) + " is not K0:K1:WP,GAMMA");
         const auto [first, last] = lossRange("--metal", parts[0], parts[1]);
         options.losses.push_back(MetalRange{first, last, lossValue("--metal", "WP", rates[0]),
@@ -456,7 +460,8 @@ private:
         source.kind = kind;
         source.frequency = Val(numberText(option, "F", parts[0]));
         if (burst) source.periods = Val(numberText(option, "N", parts[1]));
-        if (const std::string problem = labSourceProblem(source, 0.5f); !problem.empty()) refuse(option, problem);
+        if (const std::string problem = labSourceProblem(source, 0.5f); !problem.empty())
+            refuse(option, problem);
         options.labSource = source;
     }
 
@@ -499,13 +504,15 @@ private:
             refuse("--trace", "needs a probe (--probe, --reflect-probe or --transmit-probe)");
         if (!options.animationFile.empty() && options.frameEvery > options.steps)
             refuse("--frame-every", std::to_string(options.frameEvery) + " is more than the " +
-                                        std::to_string(options.steps) + " steps: the animation would have no frame");
+                                        std::to_string(options.steps) +
+                                        " steps: the animation would have no frame");
         for (std::size_t i = 0; i < std::size(runnerOutputs); ++i)
             for (std::size_t j = 0; j < i; ++j) {
                 const std::string& file = options.*runnerOutputs[i].file;
                 const std::string& other = options.*runnerOutputs[j].file;
                 if (!file.empty() && !other.empty() && sameOutputFile(file, other))
-                    refuse(runnerOutputs[i].option, quoted(file) + " is also the " + runnerOutputs[j].option + " file");
+                    refuse(runnerOutputs[i].option,
+                           quoted(file) + " is also the " + runnerOutputs[j].option + " file");
             }
     }
 
@@ -715,6 +722,7 @@ std::string lossValueRefusal(const std::string& name, const std::string& text)
     if (!isDecimalText(text)) return name + " " + quoted(text) + " is not a number";
     const double v = Val(text);
     if (!(v >= 0 && v <= largestLossValue))
-        return name + " " + quoted(text) + " is not from 0 to " + std::to_string(static_cast<long long>(largestLossValue));
+        return name + " " + quoted(text) + " is not from 0 to " +
+               std::to_string(static_cast<long long>(largestLossValue));
     return {};
 }

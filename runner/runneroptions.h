@@ -48,13 +48,12 @@ struct LayerAssignment {
 
 using MaterialOperation = std::variant<RangeAssignment, LayerAssignment>;
 
-
 // How the spectrum's runs choose their steps: by themselves, until R and T
 // in the band have settled or the cap is reached (count 0), or an explicit
 // count.
 struct SpectrumSteps {
-    std::int32_t count = 0;      // --spectrum-steps N; 0: automatic (--spectrum-steps auto)
-    std::int32_t cap = 50000;    // --spectrum-cap N: the most an automatic measurement takes
+    std::int32_t count = 0;   // --spectrum-steps N; 0: automatic (--spectrum-steps auto)
+    std::int32_t cap = 50000; // --spectrum-cap N: the most an automatic measurement takes
 };
 
 // A batch of setups (--batch LIST --out DIR), or the gathering of one run
@@ -77,14 +76,14 @@ struct RunnerOptions {
     std::int32_t steps = 1000;
     RunnerSource source;
     std::vector<MaterialOperation> materials; // in the order given
-    std::vector<LossEntry> losses; // --conductivity and --metal, in the order given
+    std::vector<LossEntry> losses;            // --conductivity and --metal, in the order given
     bool absorbLeft = true;
     bool absorbRight = true;
     int matchedLeft = 0;  // --matched-left N: the left end's matched layer, 0 the two-step end
     int matchedRight = 0; // --matched-right N
     SourcePlay sourcePlay = SourcePlay::repeat;
     SourceInjection injection = SourceInjection::hard;
-    LabSource labSource; // --tone F,N or --sine F in the table's place; kind none: the table
+    LabSource labSource;     // --tone F,N or --sine F in the table's place; kind none: the table
     std::vector<int> probes; // --probe cells, in the order given, each once
     std::optional<int> reflectProbe;
     std::optional<int> transmitProbe; // right of the reflect probe when both are given
@@ -92,12 +91,12 @@ struct RunnerOptions {
     std::string traceFile;
     std::string spectrumFile;
     SpectrumSteps spectrumSteps;
-    std::string animationFile;     // --animation: GIF, MP4 or WebP by its name; GIF on standard output
-    std::int32_t frameEvery = 10;  // --frame-every: steps between frames, as the main window redraws
-    bool help = false;    // --help or -h anywhere: print runnerHelpText() and stop
-    bool version = false; // --version anywhere: the program prints its version and stops;
-                          // of it and --help, the first given wins
-    std::string writeSetupFile; // --write-setup: the setup these options describe
+    std::string animationFile;    // --animation: GIF, MP4 or WebP by its name; GIF on standard output
+    std::int32_t frameEvery = 10; // --frame-every: steps between frames, as the main window redraws
+    bool help = false;            // --help or -h anywhere: print runnerHelpText() and stop
+    bool version = false;         // --version anywhere: the program prints its version and stops;
+                                  // of it and --help, the first given wins
+    std::string writeSetupFile;   // --write-setup: the setup these options describe
     // What the last --setup held that the run does not use (its name and
     // description, the view, the pace), written back by --write-setup.
     Setup setupKept;

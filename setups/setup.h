@@ -103,7 +103,7 @@ struct Setup {
     int matchedRight = 0;          // cells of the right end's matched layer, 0: the two-step end
     SourcePlay play = SourcePlay::repeat;
     SourceInjection injection = SourceInjection::hard;
-    LabSource labSource; // a tone burst or sine in the table's place; kind none: the table
+    LabSource labSource;        // a tone burst or sine in the table's place; kind none: the table
     std::optional<double> pace; // steps a second, 0 flat out; unset: as it is
     std::vector<int> probes;
     SpectrumSettings spectrum;

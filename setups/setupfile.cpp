@@ -238,7 +238,8 @@ ProfileEntry profileEntry(const Json& value, const std::string& member)
 // each refused in an older file, which cannot hold them.
 void needsVersion3(const Json& version, const std::string& member)
 {
-    if (version < 3) refuse(member, "is not a member of a version " + shown(version) + " setup file (it came with 3)");
+    if (version < 3)
+        refuse(member, "is not a member of a version " + shown(version) + " setup file (it came with 3)");
 }
 
 double lossValue(const Json& value, const std::string& member)
@@ -257,15 +258,17 @@ LossEntry lossEntry(const Json& value, const std::string& member)
     int first = 0, last = 0;
     bool hasFrom = false, hasTo = false;
     std::optional<double> conductance, plasma, collision;
-    members(value, member,
-            Readers{{"from", [&](const Json& v, const std::string& m) { first = cell(v, m), hasFrom = true; }},
-                    {"to", [&](const Json& v, const std::string& m) { last = cell(v, m), hasTo = true; }},
-                    {"conductivity", [&](const Json& v, const std::string& m) { conductance = lossValue(v, m); }},
-                    {"plasma", [&](const Json& v, const std::string& m) { plasma = lossValue(v, m); }},
-                    {"collision", [&](const Json& v, const std::string& m) { collision = lossValue(v, m); }}});
+    members(
+        value, member,
+        Readers{{"from", [&](const Json& v, const std::string& m) { first = cell(v, m), hasFrom = true; }},
+                {"to", [&](const Json& v, const std::string& m) { last = cell(v, m), hasTo = true; }},
+                {"conductivity", [&](const Json& v, const std::string& m) { conductance = lossValue(v, m); }},
+                {"plasma", [&](const Json& v, const std::string& m) { plasma = lossValue(v, m); }},
+                {"collision", [&](const Json& v, const std::string& m) { collision = lossValue(v, m); }}});
     if (!hasFrom || !hasTo || (conductance.has_value() == plasma.has_value()) || (conductance && collision))
         refuse(member, "needs from, to and conductivity, or from, to, plasma and collision");
-    if (first > last) refuse(member, "from " + std::to_string(first) + " is greater than to " + std::to_string(last));
+    if (first > last)
+        refuse(member, "from " + std::to_string(first) + " is greater than to " + std::to_string(last));
     if (conductance) return ConductivityRange{first, last, *conductance};
     return MetalRange{first, last, *plasma, collision.value_or(0)};
 }
@@ -426,12 +429,21 @@ Setup setupOf(const Json& root)
             {"absorbLeft", [&](const Json& v, const std::string& m) { setup.absorbLeft = boolean(v, m); }},
             {"absorbRight", [&](const Json& v, const std::string& m) { setup.absorbRight = boolean(v, m); }},
             {"matchedLeft",
-             [&](const Json& v, const std::string& m) { needsVersion3(version, m), setup.matchedLeft = matchedCells(v, m); }},
+             [&](const Json& v, const std::string& m) {
+                 needsVersion3(version, m), setup.matchedLeft = matchedCells(v, m);
+             }},
             {"matchedRight",
-             [&](const Json& v, const std::string& m) { needsVersion3(version, m), setup.matchedRight = matchedCells(v, m); }},
-            {"losses", [&](const Json& v, const std::string& m) { needsVersion3(version, m), setup.losses = lossEntries(v, m); }},
+             [&](const Json& v, const std::string& m) {
+                 needsVersion3(version, m), setup.matchedRight = matchedCells(v, m);
+             }},
+            {"losses",
+             [&](const Json& v, const std::string& m) {
+                 needsVersion3(version, m), setup.losses = lossEntries(v, m);
+             }},
             {"labSource",
-             [&](const Json& v, const std::string& m) { needsVersion3(version, m), setup.labSource = labSource(v, m); }},
+             [&](const Json& v, const std::string& m) {
+                 needsVersion3(version, m), setup.labSource = labSource(v, m);
+             }},
             {"sourcePlay",
              [&](const Json& v, const std::string& m) {
                  const std::string s = text(v, m, longestBoxText);

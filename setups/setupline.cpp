@@ -16,7 +16,8 @@ std::string setupNumberText(double value)
     return std::string(text, written.ptr);
 }
 
-std::string applyProfile(Line& line, const std::vector<ProfileEntry>& profile, long budget, std::size_t* cutEntry)
+std::string applyProfile(Line& line, const std::vector<ProfileEntry>& profile, long budget,
+                         std::size_t* cutEntry)
 {
     // Accept draws each layer on the Materials Design strip; this has none.
     NullSurface strip;
@@ -92,7 +93,8 @@ std::vector<LossEntry> lossesOf(const CellLosses& losses, int lastCell)
     for (int k = 0; k <= lastCell;) {
         const double wp = losses.plasmaFrequency(k), gamma = losses.collisionRate(k);
         int end = k;
-        while (end < lastCell && losses.plasmaFrequency(end + 1) == wp && losses.collisionRate(end + 1) == gamma)
+        while (end < lastCell && losses.plasmaFrequency(end + 1) == wp &&
+               losses.collisionRate(end + 1) == gamma)
             ++end;
         if (wp != 0) entries.push_back(MetalRange{k, end, wp, gamma});
         k = end + 1;

@@ -51,7 +51,8 @@ std::vector<double> toneBurstTable(const LabSource& source)
     const std::int32_t length = toneBurstSteps(source);
     if (length < 1) return {};
     std::vector<double> table(static_cast<std::size_t>(length) + 2, 0.0);
-    for (std::int32_t n = 0; n <= length; ++n) table[static_cast<std::size_t>(n) + 1] = labSourceSample(source, n);
+    for (std::int32_t n = 0; n <= length; ++n)
+        table[static_cast<std::size_t>(n) + 1] = labSourceSample(source, n);
     return table;
 }
 
@@ -73,10 +74,10 @@ std::string labSourceProblem(const LabSource& source, float courantFactor)
         if (!(source.periods >= 1) || !(source.periods <= 10000))
             return "a tone burst of " + Trim(Str(source.periods)) + " periods: give 1 to 10000";
         if (source.periods / source.frequency > longestToneBurst)
-            return "a tone burst of " + Trim(Str(source.periods)) + " periods at " + Trim(Str(source.frequency)) +
-                   " cycles a step lasts more than " + std::to_string(longestToneBurst) + " steps";
-        if (toneBurstSteps(source) < 2)
-            return "a tone burst shorter than two steps has no envelope";
+            return "a tone burst of " + Trim(Str(source.periods)) + " periods at " +
+                   Trim(Str(source.frequency)) + " cycles a step lasts more than " +
+                   std::to_string(longestToneBurst) + " steps";
+        if (toneBurstSteps(source) < 2) return "a tone burst shorter than two steps has no envelope";
     }
     return {};
 }

@@ -25,14 +25,15 @@ constexpr double mostSuperpositionWork = 1e8;
 
 bool ticked(const WaveSettings& settings, int k) { return settings.optionChecked[k]; }
 
-}  // namespace
+} // namespace
 
 void readPulseSettings(SourceTable& source, const WaveSettings& settings)
 {
     source.sampleCount = roundToInt32(Val(settings.timeStepsText));
 }
 
-SynthesisOutcome generateSourceWaveform(SourceTable& source, const WaveSettings& settings, DrawingSurface* plot)
+SynthesisOutcome generateSourceWaveform(SourceTable& source, const WaveSettings& settings,
+                                        DrawingSurface* plot)
 {
     SynthesisOutcome outcome;
     std::int32_t& sampleCount = source.sampleCount;
@@ -82,8 +83,7 @@ SynthesisOutcome generateSourceWaveform(SourceTable& source, const WaveSettings&
         }
         outcome.termsSummed = M >= 1 ? std::floor(M) : 0;
         for (std::int32_t i = 1; i <= N; ++i) {
-            for (double n = 1; n <= M; n += 1)
-                s[i] = std::sin(((-n * pi) * (i - c)) / N + halfPi) + s[i];
+            for (double n = 1; n <= M; n += 1) s[i] = std::sin(((-n * pi) * (i - c)) / N + halfPi) + s[i];
             // No terms while the box is empty or 0 (it is read at every
             // keystroke): the other shapes then stay as they are.
             if (M != 0) s[i] = a1 * s[i] / M;

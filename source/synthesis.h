@@ -10,7 +10,7 @@
 struct WaveSettings {
     std::string timeStepsText = "150";
     std::string realTimeText = "1";
-    int timeSliderPosition = 5;      // 1 to 6
+    int timeSliderPosition = 5; // 1 to 6
     bool optionChecked[5] = {true, false, false, false, false};
     std::string magnText[5] = {"1", "1", "1", "1", "1"};
     std::string sigmaText = "3";
@@ -27,6 +27,7 @@ struct SynthesisOutcome {
 
 // Builds the table anew from sampleCount and the shape settings, sets
 // sourceReady, then plots the table on plot when one is given.
-SynthesisOutcome generateSourceWaveform(SourceTable& source, const WaveSettings& settings, DrawingSurface* plot);
+SynthesisOutcome generateSourceWaveform(SourceTable& source, const WaveSettings& settings,
+                                        DrawingSurface* plot);
 // The plot of the table on the Wave Generator's picture box.
 void plotSourceWaveform(const SourceTable& source, DrawingSurface& plot);

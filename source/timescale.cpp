@@ -14,15 +14,10 @@ struct TimeUnit {
 // Positions 4 to 6 carry the factors of their captions' units, so that the
 // seconds shown agree with the unit the slider names.
 constexpr TimeUnit timeUnits[6] = {
-    {"sec", 1},
-    {"ms", 1e-3},
-    {"\xC2\xB5s", 1e-6},
-    {"ps", 1e-12},
-    {"fs", 1e-15},
-    {"as", 1e-18},
+    {"sec", 1}, {"ms", 1e-3}, {"\xC2\xB5s", 1e-6}, {"ps", 1e-12}, {"fs", 1e-15}, {"as", 1e-18},
 };
 
-}  // namespace
+} // namespace
 
 TimeScaleCaptions updateTimeScale(TimeScale& scale, std::int32_t sampleCount, const WaveSettings& settings)
 {

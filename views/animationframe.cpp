@@ -14,7 +14,8 @@ constexpr Colour captionColour = RGB(255, 255, 255);
 void copyRows(AnimationFrame& frame, const RasterSurface& from, int top)
 {
     for (int y = 0; y < from.height(); ++y)
-        std::memcpy(&frame.pixels[std::size_t(top + y) * frame.width], &from.pixels()[std::size_t(y) * from.width()],
+        std::memcpy(&frame.pixels[std::size_t(top + y) * frame.width],
+                    &from.pixels()[std::size_t(y) * from.width()],
                     std::size_t(from.width()) * sizeof(std::uint32_t));
 }
 
@@ -34,7 +35,8 @@ AnimationFrame renderCaptionBand(int width, const FrameCaption& caption)
     band.width = std::max(width, 0);
     band.height = frameCaptionHeight;
     RasterSurface surface(band.width, band.height);
-    drawBitmapText(surface, 3, (frameCaptionHeight - bitmapFontHeight) / 2, frameCaptionText(caption), captionColour);
+    drawBitmapText(surface, 3, (frameCaptionHeight - bitmapFontHeight) / 2, frameCaptionText(caption),
+                   captionColour);
     band.pixels = surface.pixels();
     return band;
 }

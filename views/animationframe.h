@@ -15,9 +15,9 @@
 // What the caption band says.
 struct FrameCaption {
     std::int32_t step = 0;
-    double elapsedLength = 0;  // as the time label shows it
+    double elapsedLength = 0; // as the time label shows it
     double elapsedSeconds = 0;
-    std::string setupName;     // may be empty
+    std::string setupName; // may be empty
 };
 
 // "step 600   1.80E20 nm / 2.00E-15 sec   A half-space", the time as the

@@ -29,7 +29,7 @@ double ramp(double magnitude, float level)
     return magnitude / level * 255;
 }
 
-}  // namespace
+} // namespace
 
 Colour fieldColour(double value, float level)
 {

@@ -12,7 +12,7 @@ struct FieldFrame {
     int end = 0;         // start + viewWidth, the right edge of the scale
     int last = -1;       // the last cell read, at most end
     float fieldScale = 0;
-    float level = 0;     // the colour map's level: fieldScale over the colour gain
+    float level = 0;            // the colour map's level: fieldScale over the colour gain
     std::vector<double> ex, hy; // cells start - 1 to last, from element 0
 };
 

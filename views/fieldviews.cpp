@@ -11,9 +11,12 @@ constexpr Colour yellow = RGB(255, 255, 0);
 
 // The last cell a window ending at end may read: never past cellCount nor
 // past the grid, whatever values viewWidth and cellCount hold.
-int lastReadableCell(const Line& line, int end) { return std::min({end, int{line.cellCount}, line.grid.highestZ()}); }
+int lastReadableCell(const Line& line, int end)
+{
+    return std::min({end, int{line.cellCount}, line.grid.highestZ()});
+}
 
-}  // namespace
+} // namespace
 
 std::int16_t viewStart(const Line& line, const ViewState& view, std::int16_t scrollValue)
 {

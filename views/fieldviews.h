@@ -26,7 +26,8 @@ void captureFieldFrame(FieldFrame& frame, const Line& line, const ViewState& vie
 
 // The drawing itself, without the yield, for a given surface and scroll value.
 // Bars of ex in fieldColour and the yellow hy curve.
-void paintFieldView(DrawingSurface& fieldMap, const Line& line, const ViewState& view, std::int16_t scrollValue);
+void paintFieldView(DrawingSurface& fieldMap, const Line& line, const ViewState& view,
+                    std::int16_t scrollValue);
 // The yellow dielectric-constant curve on 0..15.
 void paintMaterialsView(DrawingSurface& materialsPlot, const Line& line, const ViewState& view,
                         std::int16_t scrollValue);

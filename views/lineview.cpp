@@ -172,8 +172,8 @@ void paintScaledProfile(DrawingSurface& surface, const Line& line, CellSpan span
         if (line.losses.any())
             for (int i = span.first; i <= last; ++i) markLosses(surface, line, i, i, float(i), float(i + 1));
         if (selectLast >= selectFirst)
-            surface.Line(float(std::max(selectFirst, span.first)), 15, float(std::min(selectLast, last) + 1), 0,
-                         white, true);
+            surface.Line(float(std::max(selectFirst, span.first)), 15, float(std::min(selectLast, last) + 1),
+                         0, white, true);
         return;
     }
     surface.Scale(0, 15, float(width), 0);
@@ -277,13 +277,16 @@ void paintLegend(DrawingSurface& surface, float level, int width)
     for (int c = 0; c < width; ++c)
         surface.Line(float(c), 0.5f, float(c), 1, fieldColour(legendValueAt(level, width, c), level));
     for (double value : legendLabels(level)) {
-        const int column = std::clamp(int((value + legendRange(level)) / (2 * legendRange(level)) * width), 0,
-                                      width - 1);
+        const int column =
+            std::clamp(int((value + legendRange(level)) / (2 * legendRange(level)) * width), 0, width - 1);
         surface.Line(float(column), 0.35f, float(column), 0.5f, grey);
     }
 }
 
-std::vector<double> legendLabels(float level) { return {-2.0 * level, -1.0 * level, 0, 1.0 * level, 2.0 * level}; }
+std::vector<double> legendLabels(float level)
+{
+    return {-2.0 * level, -1.0 * level, 0, 1.0 * level, 2.0 * level};
+}
 
 double AutoGain::update(double peak, float fieldScale, double now)
 {

@@ -54,8 +54,8 @@ void paintScaledField(DrawingSurface& surface, const Line& line, CellSpan span, 
                       float fieldScale);
 // The dielectric profile on 0..15 in yellow, each column's lowest to highest
 // constant; the cells from selectFirst to selectLast (if any) boxed in white.
-void paintScaledProfile(DrawingSurface& surface, const Line& line, CellSpan span, int width, int selectFirst = 0,
-                        int selectLast = -1);
+void paintScaledProfile(DrawingSurface& surface, const Line& line, CellSpan span, int width,
+                        int selectFirst = 0, int selectLast = -1);
 
 // The largest |ex| within the span.
 double spanPeak(const Line& line, CellSpan span);

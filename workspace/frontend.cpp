@@ -15,7 +15,8 @@ FrontEndChoice takeFrontEndOptions(std::vector<std::string>& arguments)
             rest.push_back(argument);
     }
     arguments = std::move(rest);
-    if (choice.lab && choice.classic) choice.error = "tamsevo: --lab and --classic open different windows; give one";
+    if (choice.lab && choice.classic)
+        choice.error = "tamsevo: --lab and --classic open different windows; give one";
     return choice;
 }
 

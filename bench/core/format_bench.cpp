@@ -60,4 +60,4 @@ void fieldColourOfAWindow(benchmark::State& state)
 }
 BENCHMARK(fieldColourOfAWindow);
 
-}  // namespace
+} // namespace

@@ -18,11 +18,11 @@
 
 #include "lab/measurement.h"
 #include "lab/probes.h"
-#include "runner/runner.h"
-#include "runner/runneroptions.h"
 #include "platform/windowsystem.h"
 #include "run/runloop.h"
 #include "run/simulation.h"
+#include "runner/runner.h"
+#include "runner/runneroptions.h"
 #include "source/synthesis.h"
 #include "views/mainformport.h"
 

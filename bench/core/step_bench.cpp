@@ -12,8 +12,8 @@
 #include <cmath>
 #include <cstring>
 #include <immintrin.h>
-#include <new>
 #include <limits>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -59,7 +59,8 @@ void startLine(StepProgram& program)
 {
     Simulation& sim = program.sim;
     program.run.initializeProblem();
-    for (int k = 1800; k < 2400 && k < sim.line.cellCount; ++k) sim.line.grid(0, 0, k).dielectricConstant = 2.5f;
+    for (int k = 1800; k < 2400 && k < sim.line.cellCount; ++k)
+        sim.line.grid(0, 0, k).dielectricConstant = 2.5f;
     sim.ends.leftHistory = sim.ends.rightHistory = BoundaryHistory{0, 0};
     sim.source.sampleCount = period;
     sim.source.sourceSamples.assign(period + 1, 0.0);
@@ -129,7 +130,8 @@ struct PlainRecords {
     BoundaryHistory left{0, 0}, right{0, 0};
 
     explicit PlainRecords(const Snapshot& s)
-        : cells(s.cells), samples(s.samples), sampleCount(s.sampleCount), index(s.index), left(s.left), right(s.right)
+        : cells(s.cells), samples(s.samples), sampleCount(s.sampleCount), index(s.index), left(s.left),
+          right(s.right)
     {
     }
 
@@ -139,7 +141,8 @@ struct PlainRecords {
         const int n = static_cast<int>(cells.size()) - 1;
         const double cf = 0.5f;
         for (int k = 1; k <= n - 1; ++k)
-            c[k].ex = finite(c[k].ex + (cf / static_cast<double>(c[k].dielectricConstant)) * (c[k - 1].hy - c[k].hy));
+            c[k].ex = finite(c[k].ex +
+                             (cf / static_cast<double>(c[k].dielectricConstant)) * (c[k - 1].hy - c[k].hy));
         c[1].ex = samples[index];
         if (++index > sampleCount) index = 1;
         c[0].ex = left.older;
@@ -212,26 +215,17 @@ struct PlainArrays : SeparateArrays {
 // build forbids fused multiply-adds, so it must end on the step's bits.
 constexpr double largest = std::numeric_limits<double>::max();
 
-template <class T>
-struct OnCacheLines {
+template <class T> struct OnCacheLines {
     using value_type = T;
     OnCacheLines() = default;
-    template <class U>
-    OnCacheLines(const OnCacheLines<U>&) noexcept
+    template <class U> OnCacheLines(const OnCacheLines<U>&) noexcept {}
+    T* allocate(std::size_t n)
     {
+        return static_cast<T*>(::operator new (n * sizeof(T), std::align_val_t{64}));
     }
-    T* allocate(std::size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), std::align_val_t{64})); }
-    void deallocate(T* p, std::size_t) noexcept { ::operator delete(p, std::align_val_t{64}); }
-    template <class U>
-    bool operator==(const OnCacheLines<U>&) const noexcept
-    {
-        return true;
-    }
-    template <class U>
-    bool operator!=(const OnCacheLines<U>&) const noexcept
-    {
-        return false;
-    }
+    void deallocate(T* p, std::size_t) noexcept { ::operator delete (p, std::align_val_t{64}); }
+    template <class U> bool operator==(const OnCacheLines<U>&) const noexcept { return true; }
+    template <class U> bool operator!=(const OnCacheLines<U>&) const noexcept { return false; }
 };
 
 // Lanes k..k + 7 that lie within first..last, as a mask.
@@ -251,16 +245,18 @@ inline unsigned laneMask(int k, int first, int last, int lanes)
 #endif
 
 __attribute__((target("avx512f"))) void limitElectric512(double* e, const double* h, const float* d, int last,
-                                                          double cf)
+                                                         double cf)
 {
     const __m512d factor = _mm512_set1_pd(cf), low = _mm512_set1_pd(-largest), high = _mm512_set1_pd(largest);
     for (int k = 0; k <= last; k += 8) {
         const __mmask8 m = k >= 8 && k + 7 <= last ? __mmask8(0xFF) : __mmask8(laneMask(k, 1, last, 8));
-        const __m512d eps = _mm512_cvtps_pd(_mm512_castps512_ps256(_mm512_maskz_loadu_ps(__mmask16(m), d + k)));
+        const __m512d eps =
+            _mm512_cvtps_pd(_mm512_castps512_ps256(_mm512_maskz_loadu_ps(__mmask16(m), d + k)));
         const __m512d before = _mm512_maskz_loadu_pd(m, h + k - 1);
         const __m512d at = _mm512_maskz_loadu_pd(m, h + k);
-        const __m512d value = _mm512_add_pd(_mm512_maskz_loadu_pd(m, e + k),
-                                            _mm512_mul_pd(_mm512_div_pd(factor, eps), _mm512_sub_pd(before, at)));
+        const __m512d value =
+            _mm512_add_pd(_mm512_maskz_loadu_pd(m, e + k),
+                          _mm512_mul_pd(_mm512_div_pd(factor, eps), _mm512_sub_pd(before, at)));
         _mm512_mask_storeu_pd(e + k, m, _mm512_min_pd(high, _mm512_max_pd(low, value)));
     }
 }
@@ -288,20 +284,22 @@ __attribute__((target("avx2"))) __m256i laneMask256(int k, int first, int last)
 }
 
 __attribute__((target("avx2"))) void limitElectric256(double* e, const double* h, const float* d, int last,
-                                                       double cf)
+                                                      double cf)
 {
     const __m256d factor = _mm256_set1_pd(cf), low = _mm256_set1_pd(-largest), high = _mm256_set1_pd(largest);
     const __m256i all = _mm256_set1_epi64x(-1);
     for (int k = 0; k <= last; k += 4) {
         const __m256i m = k >= 4 && k + 3 <= last ? all : laneMask256(k, 1, last);
         // The singles' mask: the low halves of the doubles' lanes, in order.
-        const __m128i m4 = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(m, _mm256_setr_epi32(0, 2, 4, 6, 0, 0, 0, 0)));
+        const __m128i m4 =
+            _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(m, _mm256_setr_epi32(0, 2, 4, 6, 0, 0, 0, 0)));
         const __m256d eps = _mm256_cvtps_pd(_mm_maskload_ps(d + k, m4));
         // Masked-off lanes divide by 0; what they make is never stored.
         const __m256d before = _mm256_maskload_pd(h + k - 1, m);
         const __m256d at = _mm256_maskload_pd(h + k, m);
-        const __m256d value = _mm256_add_pd(_mm256_maskload_pd(e + k, m),
-                                            _mm256_mul_pd(_mm256_div_pd(factor, eps), _mm256_sub_pd(before, at)));
+        const __m256d value =
+            _mm256_add_pd(_mm256_maskload_pd(e + k, m),
+                          _mm256_mul_pd(_mm256_div_pd(factor, eps), _mm256_sub_pd(before, at)));
         _mm256_maskstore_pd(e + k, m, _mm256_min_pd(high, _mm256_max_pd(low, value)));
     }
 }
@@ -312,9 +310,10 @@ __attribute__((target("avx2"))) void limitMagnetic256(double* h, const double* e
     const __m256i all = _mm256_set1_epi64x(-1);
     for (int k = 0; k <= last; k += 4) {
         const __m256i m = k + 3 <= last ? all : laneMask256(k, 0, last);
-        const __m256d value = _mm256_add_pd(
-            _mm256_maskload_pd(h + k, m),
-            _mm256_mul_pd(factor, _mm256_sub_pd(_mm256_maskload_pd(e + k, m), _mm256_maskload_pd(e + k + 1, m))));
+        const __m256d value =
+            _mm256_add_pd(_mm256_maskload_pd(h + k, m),
+                          _mm256_mul_pd(factor, _mm256_sub_pd(_mm256_maskload_pd(e + k, m),
+                                                              _mm256_maskload_pd(e + k + 1, m))));
         _mm256_maskstore_pd(h + k, m, _mm256_min_pd(high, _mm256_max_pd(low, value)));
     }
 }
@@ -368,13 +367,13 @@ struct VectorArrays {
 // Nanoseconds per step of the last run of each benchmark.
 double recordsNs = 0, arraysNs = 0, vectorNs = 0, stepNs = 0;
 
-template <class Body>
-double timed(benchmark::State& state, Body body)
+template <class Body> double timed(benchmark::State& state, Body body)
 {
     const auto begin = std::chrono::steady_clock::now();
     for (auto _ : state) body();
     const auto end = std::chrono::steady_clock::now();
-    return std::chrono::duration<double, std::nano>(end - begin).count() / static_cast<double>(state.iterations());
+    return std::chrono::duration<double, std::nano>(end - begin).count() /
+           static_cast<double>(state.iterations());
 }
 
 void BM_PlainRecordLoop(benchmark::State& state)
@@ -472,7 +471,8 @@ Paired pairedMinimums(StepProgram& program)
     double best[4];
     std::fill(std::begin(best), std::end(best), std::numeric_limits<double>::infinity());
     auto keep = [&](int which, Clock::time_point from, Clock::time_point to) {
-        best[which] = std::min(best[which], std::chrono::duration<double, std::nano>(to - from).count() / steps);
+        best[which] =
+            std::min(best[which], std::chrono::duration<double, std::nano>(to - from).count() / steps);
     };
     for (int block = 0; block < blocks; ++block) {
         const auto t0 = Clock::now();
@@ -525,4 +525,4 @@ void BM_StepSummary(benchmark::State& state)
 }
 BENCHMARK(BM_StepSummary)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace

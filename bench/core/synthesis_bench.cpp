@@ -58,4 +58,4 @@ void BM_Synthesis1000SamplesMostTerms(benchmark::State& state)
 }
 BENCHMARK(BM_Synthesis1000SamplesMostTerms)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace

@@ -8,10 +8,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QPushButton>
-#include <QCheckBox>
 #include <QSpinBox>
 #include <QTimer>
 #include <chrono>
@@ -163,11 +163,12 @@ void BM_MeasureOverBareSteps(benchmark::State& state)
         state.counters["steps_taken"] = taken;
         state.counters["line_cells"] = static_cast<double>(measured->lineCells);
         state.counters["interactive_steps"] = sim.run.stepCount - firstStep;
-        std::printf("Measure, %s, of 2 x %d steps on %lld cells%s: %.3f s, %.2fx the bare steps' %.3f s, %.2fx "
-                    "its cell updates; %d interactive steps meanwhile\n",
-                    explicitSteps ? "explicit" : "automatic", taken, static_cast<long long>(measured->lineCells),
-                    running ? " beside a run" : "", seconds, seconds / bareSeconds, bareSeconds,
-                    seconds / (bareSeconds * cellUpdates / bareCellUpdates), sim.run.stepCount - firstStep);
+        std::printf(
+            "Measure, %s, of 2 x %d steps on %lld cells%s: %.3f s, %.2fx the bare steps' %.3f s, %.2fx "
+            "its cell updates; %d interactive steps meanwhile\n",
+            explicitSteps ? "explicit" : "automatic", taken, static_cast<long long>(measured->lineCells),
+            running ? " beside a run" : "", seconds, seconds / bareSeconds, bareSeconds,
+            seconds / (bareSeconds * cellUpdates / bareCellUpdates), sim.run.stepCount - firstStep);
     }
 }
 BENCHMARK(BM_MeasureOverBareSteps)

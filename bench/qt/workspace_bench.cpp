@@ -65,7 +65,8 @@ void BM_WorkspaceRun(benchmark::State& state)
         WorkspaceWindow workspace(form, settings);
         if (shown) {
             workspace.open();
-            if (!QTest::qWaitForWindowExposed(&workspace)) state.SkipWithError("the workspace was never shown");
+            if (!QTest::qWaitForWindowExposed(&workspace))
+                state.SkipWithError("the workspace was never shown");
         }
         QCoreApplication::processEvents();
         // A line full of pulses, as the main window's run is measured on.
@@ -94,8 +95,9 @@ void BM_WorkspaceRun(benchmark::State& state)
         state.SetLabel(QGuiApplication::platformName().toStdString());
         std::printf("%s on %s: %.0f steps/s; bare: %.0f before, %.0f after; %.2f of the bare rate; the "
                     "workspace drew %.0f times a second\n",
-                    shown ? "workspace run" : "run loop, no window shown", qPrintable(QGuiApplication::platformName()),
-                    runRate, bareBefore, bareAfter, runRate / bare, drawings);
+                    shown ? "workspace run" : "run loop, no window shown",
+                    qPrintable(QGuiApplication::platformName()), runRate, bareBefore, bareAfter,
+                    runRate / bare, drawings);
     }
 }
 BENCHMARK(BM_WorkspaceRun)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);

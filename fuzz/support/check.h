@@ -11,7 +11,8 @@
 // check prints what failed and aborts, and libFuzzer keeps the input that did
 // it as a crash file.
 
-[[noreturn]] inline void fuzzFailure(const char* condition, const char* file, int line, const std::string& detail)
+[[noreturn]] inline void fuzzFailure(const char* condition, const char* file, int line,
+                                     const std::string& detail)
 {
     std::fprintf(stderr, "%s:%d: check failed: %s\n  %s\n", file, line, condition, detail.c_str());
     std::fflush(stderr);

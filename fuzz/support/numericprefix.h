@@ -15,7 +15,9 @@ struct NumericPrefix {
 
 inline NumericPrefix numericPrefix(std::string_view text)
 {
-    const auto digitAt = [&text](std::size_t i) { return i < text.size() && text[i] >= '0' && text[i] <= '9'; };
+    const auto digitAt = [&text](std::size_t i) {
+        return i < text.size() && text[i] >= '0' && text[i] <= '9';
+    };
     const auto charAt = [&text](std::size_t i, char a, char b) {
         return i < text.size() && (text[i] == a || text[i] == b);
     };

@@ -28,8 +28,8 @@ inline void checkLine(Line& line, const std::vector<float>& before, float value,
     for (int k = 0; k <= line.grid.highestZ(); ++k) {
         const float c = constantOf(line, k);
         FUZZ_CHECK(c >= 1 && c <= 15, what << ": cell " << k << " holds " << c);
-        FUZZ_CHECK(c == before[std::size_t(k)] || c == value,
-                   what << ": cell " << k << " holds " << c << ", neither " << before[std::size_t(k)] << " nor "
-                        << value);
+        FUZZ_CHECK(c == before[std::size_t(k)] || c == value, what << ": cell " << k << " holds " << c
+                                                                   << ", neither " << before[std::size_t(k)]
+                                                                   << " nor " << value);
     }
 }

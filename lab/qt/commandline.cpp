@@ -54,9 +54,9 @@ std::string readPace(const std::string& text, double& pace)
     const DecimalNumber number = readDecimal(text);
     if (number.status == NumberStatus::notANumber)
         return "\"" + printableExcerpt(text) + "\" is not a number of steps a second";
-    const bool fast = !number.negative && (number.status == NumberStatus::tooLarge ||
-                                           (number.status == NumberStatus::number &&
-                                            number.value > RunLoop::fastestPace));
+    const bool fast =
+        !number.negative && (number.status == NumberStatus::tooLarge ||
+                             (number.status == NumberStatus::number && number.value > RunLoop::fastestPace));
     if (fast)
         return "\"" + printableExcerpt(text) + "\" is more than 100000 steps a second, the fastest pace";
     const bool flatOut = number.status == NumberStatus::number && number.value == 0;

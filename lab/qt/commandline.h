@@ -12,11 +12,11 @@
 constexpr int programUsageStatus = 2;
 
 struct ProgramOptions {
-    double pace = 0;      // steps a second; 0 runs flat out
-    bool help = false;    // --help or -h: print programHelpText() and stop
-    bool version = false; // --version: print the version and stop
+    double pace = 0;       // steps a second; 0 runs flat out
+    bool help = false;     // --help or -h: print programHelpText() and stop
+    bool version = false;  // --version: print the version and stop
     std::string setupFile; // the one argument that is not an option: a setup to open
-    std::string error;    // one line naming the option; empty when the line was read
+    std::string error;     // one line naming the option; empty when the line was read
     bool ok() const { return error.empty(); }
 };
 

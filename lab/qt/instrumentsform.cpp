@@ -12,8 +12,8 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineSeries>
 #include <QLineEdit>
+#include <QLineSeries>
 #include <QListWidget>
 #include <QPen>
 #include <QProgressBar>
@@ -26,8 +26,8 @@
 #include <QSpinBox>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QWindow>
 #include <QValueAxis>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -226,10 +226,7 @@ void InstrumentsForm::placePanel(Slot slot, QWidget* panel, QWidget* holder)
     panel->installEventFilter(this);
 }
 
-std::vector<QWidget*> InstrumentsForm::panels() const
-{
-    return {panelWidgets, panelWidgets + slotCount};
-}
+std::vector<QWidget*> InstrumentsForm::panels() const { return {panelWidgets, panelWidgets + slotCount}; }
 
 bool InstrumentsForm::isPanelHome(const QWidget* panel) const
 {
@@ -259,8 +256,8 @@ void InstrumentsForm::panelMoved(Slot slot)
     panelHolders[slot]->setVisible(home);
     if (!home && panel->parentWidget())
         // destroyed comes before the host deletes its children.
-        hostWatch[slot] = connect(panel->parentWidget(), &QObject::destroyed, this,
-                                  [this, panel] { returnPanel(panel); });
+        hostWatch[slot] =
+            connect(panel->parentWidget(), &QObject::destroyed, this, [this, panel] { returnPanel(panel); });
     followVisibility();
 }
 
@@ -385,8 +382,7 @@ QWidget* InstrumentsForm::buildRunBox()
 
     auto* stepRow = new QHBoxLayout;
     stepCommand = named(new QPushButton(tr("Step")), "stepCommand");
-    stepCommand->setToolTip(
-        tr("One time step, with the run stopped (the key . in the main window)"));
+    stepCommand->setToolTip(tr("One time step, with the run stopped (the key . in the main window)"));
     runCountBox = named(new CheckedSpinBox(tr("N")), "runCountBox");
     runCountBox->setRange(1, std::numeric_limits<std::int32_t>::max());
     runCountBox->setValue(100);
@@ -405,13 +401,13 @@ QWidget* InstrumentsForm::buildRunBox()
     stepLabel = named(new QLabel, "stepLabel");
     lineTimeLabel = named(new QLabel, "lineTimeLabel");
     lineTimeLabel->setToolTip(tr("The main window's time label: the distance light travels "
-                                             "in the steps, and that time"));
+                                 "in the steps, and that time"));
     timeLabel = named(new QLabel, "timeLabel");
     timeLabel->setToolTip(tr("Steps times the Wave Generator's time step, in its unit: the "
-                                         "clock of the source's table"));
+                             "clock of the source's table"));
     energyLabel = named(new QLabel, "energyLabel");
     energyLabel->setToolTip(tr("The grid's conserved energy, the sum over the cells of "
-                                           "eps ex\u00b2 + hy(n+\u00bd) hy(n\u2212\u00bd), in its units"));
+                               "eps ex\u00b2 + hy(n+\u00bd) hy(n\u2212\u00bd), in its units"));
     for (QLabel* label : {stepLabel, lineTimeLabel, timeLabel, energyLabel}) {
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
         label->setWordWrap(true);
@@ -429,7 +425,8 @@ QWidget* InstrumentsForm::buildRunBox()
     connect(stepCommand, &QPushButton::clicked, this, &InstrumentsForm::stepCommandClick);
     connect(runCommand, &QPushButton::clicked, this, &InstrumentsForm::runCommandClick);
     for (CheckedSpinBox* entry : {paceBox, runCountBox}) {
-        connect(entry, &CheckedSpinBox::refused, this, [this](const QString& why) { showNote(runNote, why); });
+        connect(entry, &CheckedSpinBox::refused, this,
+                [this](const QString& why) { showNote(runNote, why); });
         connect(entry, &CheckedSpinBox::refusalOutdated, this, [this] { showNote(runNote, QString()); });
     }
     return box;
@@ -445,8 +442,7 @@ QWidget* InstrumentsForm::buildSourceBox()
     onceOption->setToolTip(tr("The table once, then zeros: a single pulse"));
     hardOption = named(new QRadioButton(tr("Hard")), "hardOption");
     transparentOption = named(new QRadioButton(tr("Transparent")), "transparentOption");
-    transparentOption->setToolTip(
-        tr("Added to the field, so waves coming back pass the source cell"));
+    transparentOption->setToolTip(tr("Added to the field, so waves coming back pass the source cell"));
 
     auto* play = new QButtonGroup(box);
     auto* injection = new QButtonGroup(box);
@@ -474,7 +470,7 @@ QWidget* InstrumentsForm::buildSourceBox()
     labSourceBox->addItem(tr("Tone burst"), int(LabSourceKind::toneBurst));
     labSourceBox->addItem(tr("Continuous sine"), int(LabSourceKind::sine));
     labSourceBox->setToolTip(tr("A wave at one frequency that can be watched: a sine under a smooth "
-                                            "envelope of some periods, or a sine that starts smoothly and goes on"));
+                                "envelope of some periods, or a sine that starts smoothly and goes on"));
     labFrequencyBox = named(new QLineEdit(QStringLiteral("0.025")), "labFrequencyBox");
     labFrequencyBox->setToolTip(tr("Cycles a step, above 0 and below the grid's cutoff"));
     labPeriodsBox = named(new QLineEdit(QStringLiteral("6")), "labPeriodsBox");
@@ -524,9 +520,9 @@ LabSource InstrumentsForm::labSourceOfBoxes(QString& refusal) const
         return ok ? value : 0.0;
     };
     source.frequency = read(labFrequencyBox, QT_TR_NOOP("frequency"));
-    if (source.kind == LabSourceKind::toneBurst) source.periods = read(labPeriodsBox, QT_TR_NOOP("number of periods"));
-    if (refusal.isEmpty())
-        refusal = QString::fromStdString(labSourceProblem(source, lab.labCourantFactor()));
+    if (source.kind == LabSourceKind::toneBurst)
+        source.periods = read(labPeriodsBox, QT_TR_NOOP("number of periods"));
+    if (refusal.isEmpty()) refusal = QString::fromStdString(labSourceProblem(source, lab.labCourantFactor()));
     return source;
 }
 
@@ -555,12 +551,14 @@ void InstrumentsForm::showLabSource()
     labSourceBox->setCurrentIndex(labSourceBox->findData(int(source.kind)));
     if (source.kind != LabSourceKind::none) {
         labFrequencyBox->setText(QString::number(source.frequency, 'g', 10));
-        if (source.kind == LabSourceKind::toneBurst) labPeriodsBox->setText(QString::number(source.periods, 'g', 10));
+        if (source.kind == LabSourceKind::toneBurst)
+            labPeriodsBox->setText(QString::number(source.periods, 'g', 10));
     }
     if (source.kind == LabSourceKind::none) {
         if (labFrequencyBox->text() != shownFrequency && !shownFrequency.isEmpty())
             labFrequencyBox->setText(shownFrequency);
-        if (labPeriodsBox->text() != shownPeriods && !shownPeriods.isEmpty()) labPeriodsBox->setText(shownPeriods);
+        if (labPeriodsBox->text() != shownPeriods && !shownPeriods.isEmpty())
+            labPeriodsBox->setText(shownPeriods);
     }
     shownFrequency = labFrequencyBox->text();
     shownPeriods = labPeriodsBox->text();
@@ -620,7 +618,7 @@ QWidget* InstrumentsForm::buildProbesBox()
     traceLayout = new QVBoxLayout(charts);
     traceLayout->setContentsMargins(0, 0, 0, 0);
     noProbesLabel = named(new QLabel(tr("No probe yet: add one by its cell, or with Probe here "
-                                                    "in the field view's right-button menu.")),
+                                        "in the field view's right-button menu.")),
                           "noProbesLabel");
     noProbesLabel->setWordWrap(true);
     traceLayout->addWidget(noProbesLabel);
@@ -634,8 +632,10 @@ QWidget* InstrumentsForm::buildProbesBox()
     connect(probeCellBox, &QSpinBox::editingFinished, this, [this] {
         if (probeCellBox->hasFocus()) addProbeCommandClick();
     });
-    connect(probeCellBox, &CheckedSpinBox::refused, this, [this](const QString& why) { showNote(probesNote, why); });
-    connect(probeCellBox, &CheckedSpinBox::refusalOutdated, this, [this] { showNote(probesNote, QString()); });
+    connect(probeCellBox, &CheckedSpinBox::refused, this,
+            [this](const QString& why) { showNote(probesNote, why); });
+    connect(probeCellBox, &CheckedSpinBox::refusalOutdated, this,
+            [this] { showNote(probesNote, QString()); });
     connect(removeProbeCommand, &QPushButton::clicked, this, &InstrumentsForm::removeProbeCommandClick);
     connect(exportTracesCommand, &QPushButton::clicked, this, &InstrumentsForm::exportTraces);
     return panel;
@@ -663,7 +663,7 @@ QWidget* InstrumentsForm::buildSpectrumBox()
 
     measureAutoCheck = named(new QCheckBox(tr("Auto")), "measureAutoCheck");
     measureAutoCheck->setToolTip(tr("Record until R and T in the band have settled, at most "
-                                                "%1 steps; a spectrum still ringing then is marked truncated")
+                                    "%1 steps; a spectrum still ringing then is marked truncated")
                                      .arg(defaultStepCap));
     measureAutoCheck->setChecked(true);
     measureStepsBox->setStandIn(tr("automatic"));
@@ -676,15 +676,14 @@ QWidget* InstrumentsForm::buildSpectrumBox()
     auto* controls = new QHBoxLayout;
     measureCommand = named(new QPushButton(tr("Measure")), "measureCommand");
     measureCommand->setToolTip(tr("A reference run on an empty line and a run with the current "
-                                              "profile, on copies, while this program goes on"));
+                                  "profile, on copies, while this program goes on"));
     cancelCommand = named(new QPushButton(tr("Cancel")), "cancelCommand");
     cancelCommand->setEnabled(false);
     measureProgress = named(new QProgressBar, "measureProgress");
     measureProgress->setRange(0, 1000);
     measureProgress->setValue(0);
     measureProgress->setTextVisible(false);
-    exportSpectrumCommand =
-        named(new QPushButton(tr("Export spectrum...")), "exportSpectrumCommand");
+    exportSpectrumCommand = named(new QPushButton(tr("Export spectrum...")), "exportSpectrumCommand");
     exportSpectrumCommand->setEnabled(false);
     measureProblemLabel = noteLabel("measureProblemLabel");
     controls->addWidget(measureCommand);
@@ -726,7 +725,8 @@ QWidget* InstrumentsForm::buildSpectrumBox()
         connect(entry, &QSpinBox::valueChanged, this, &InstrumentsForm::tellSpectrumSettings);
     connect(measureAutoCheck, &QCheckBox::toggled, this, &InstrumentsForm::tellSpectrumSettings);
     for (CheckedSpinBox* entry : {reflectCellBox, transmitCellBox, measureStepsBox}) {
-        connect(entry, &CheckedSpinBox::refused, this, [this](const QString& why) { showNote(spectrumNote, why); });
+        connect(entry, &CheckedSpinBox::refused, this,
+                [this](const QString& why) { showNote(spectrumNote, why); });
         connect(entry, &CheckedSpinBox::refusalOutdated, this, [this] { showNote(spectrumNote, QString()); });
     }
     return box;
@@ -746,15 +746,20 @@ void InstrumentsForm::nameForAssistiveTechnology()
     name(probeCellBox, QT_TR_NOOP("Cell to probe"), QT_TR_NOOP("Return or Add puts a probe there"));
     name(addProbeCommand, QT_TR_NOOP("Add probe"), QT_TR_NOOP("Puts a probe at the cell in the box"));
     name(probeList, QT_TR_NOOP("Probes"));
-    name(removeProbeCommand, QT_TR_NOOP("Remove probe"), QT_TR_NOOP("Removes the probe chosen in the list, with its trace"));
-    name(repeatOption, QT_TR_NOOP("Repeat the table"), QT_TR_NOOP("The source's table again and again: a train of pulses"));
-    name(hardOption, QT_TR_NOOP("Hard source"), QT_TR_NOOP("The source cell takes the table's value, reflecting what comes back"));
+    name(removeProbeCommand, QT_TR_NOOP("Remove probe"),
+         QT_TR_NOOP("Removes the probe chosen in the list, with its trace"));
+    name(repeatOption, QT_TR_NOOP("Repeat the table"),
+         QT_TR_NOOP("The source's table again and again: a train of pulses"));
+    name(hardOption, QT_TR_NOOP("Hard source"),
+         QT_TR_NOOP("The source cell takes the table's value, reflecting what comes back"));
     name(labSourceBox, QT_TR_NOOP("Lab source"));
     name(labFrequencyBox, QT_TR_NOOP("Frequency in cycles a step"));
     name(labPeriodsBox, QT_TR_NOOP("Periods of the tone burst"));
-    name(cancelCommand, QT_TR_NOOP("Cancel the measurement"), QT_TR_NOOP("Stops it at once; the last spectrum stays"));
+    name(cancelCommand, QT_TR_NOOP("Cancel the measurement"),
+         QT_TR_NOOP("Stops it at once; the last spectrum stays"));
     name(traceArea, QT_TR_NOOP("Traces of ex"));
-    name(reflectCellBox, QT_TR_NOOP("Reflect probe cell"), QT_TR_NOOP("The probe left of the structure, between it and the source"));
+    name(reflectCellBox, QT_TR_NOOP("Reflect probe cell"),
+         QT_TR_NOOP("The probe left of the structure, between it and the source"));
     name(transmitCellBox, QT_TR_NOOP("Transmit probe cell"), QT_TR_NOOP("The probe right of the structure"));
     name(measureStepsBox, QT_TR_NOOP("Steps of each measured run"));
     name(measureAutoCheck, QT_TR_NOOP("Automatic steps"));
@@ -852,7 +857,8 @@ void InstrumentsForm::labChanged(LabModel&, unsigned changes)
     if (changes & (runChange | sourceModesChange | timeUnitChange)) refreshReadouts();
     if (changes & (labSourceChange | setupOpened)) showLabSource();
     if (!panelSeen()) return;
-    if (changes & (runChange | profileChange | endsChange | waveChange | setupOpened | labSourceChange)) refresh();
+    if (changes & (runChange | profileChange | endsChange | waveChange | setupOpened | labSourceChange))
+        refresh();
     if ((changes & runChange) && lab.running() && !refreshTimer->isActive()) refreshTimer->start();
 }
 
@@ -864,7 +870,7 @@ void InstrumentsForm::showSpectrumAge()
     if (!measured || measuredText.isEmpty()) return;
     if (lab.spectrumStale()) {
         measureStatus->setText(tr("Measured on an earlier setup: the profile, the ends or the "
-                                              "source have changed since. Measure again for this one.\n") +
+                                  "source have changed since. Measure again for this one.\n") +
                                measuredText);
         showAsNote(measureStatus);
         if (spectrumChart) spectrumChart->setTitle(tr("Measured on an earlier setup"));
@@ -882,7 +888,7 @@ QString InstrumentsForm::probeRefusal(int cell) const
     QString refusal;
     if (int(cells.size()) >= maxProbes)
         refusal = tr("Cell %1 not probed: there are %2 probes already, the most there can be; "
-                                 "remove one first.")
+                     "remove one first.")
                       .arg(cell)
                       .arg(maxProbes);
     else if (std::find(cells.begin(), cells.end(), cell) != cells.end())
@@ -987,9 +993,8 @@ void InstrumentsForm::rebuildTraces()
         view->setObjectName(QStringLiteral("trace(%1)").arg(cell));
         view->setMinimumHeight(110);
         view->setAccessibleName(tr("Trace of ex at cell %1").arg(cell));
-        view->setAccessibleDescription(tr("Probe %1: the field ex over the last %2 steps")
-                                           .arg(p + 1)
-                                           .arg(traceWindow));
+        view->setAccessibleDescription(
+            tr("Probe %1: the field ex over the last %2 steps").arg(p + 1).arg(traceWindow));
         followPalette(view);
         noKeyboardStop(view);
         traceLayout->addWidget(view, 1);
@@ -1019,14 +1024,14 @@ MeasurementSetup InstrumentsForm::setupToMeasure() const
 std::string InstrumentsForm::checkMeasureSetup()
 {
     MeasurementSetup setup = setupToMeasure();
-    const bool same = setupChecked && setup.dielectricConstant == checkedSetup.dielectricConstant &&
-                      setup.sourceSamples == checkedSetup.sourceSamples &&
-                      setup.sourceProblem == checkedSetup.sourceProblem &&
-                      setup.sampleCount == checkedSetup.sampleCount && setup.cellCount == checkedSetup.cellCount &&
-                      setup.absorbLeft == checkedSetup.absorbLeft && setup.absorbRight == checkedSetup.absorbRight &&
-                      setup.reflectProbe == checkedSetup.reflectProbe &&
-                      setup.transmitProbe == checkedSetup.transmitProbe && setup.steps == checkedSetup.steps &&
-                      setup.stepCap == checkedSetup.stepCap && setup.courantFactor == checkedSetup.courantFactor;
+    const bool same =
+        setupChecked && setup.dielectricConstant == checkedSetup.dielectricConstant &&
+        setup.sourceSamples == checkedSetup.sourceSamples &&
+        setup.sourceProblem == checkedSetup.sourceProblem && setup.sampleCount == checkedSetup.sampleCount &&
+        setup.cellCount == checkedSetup.cellCount && setup.absorbLeft == checkedSetup.absorbLeft &&
+        setup.absorbRight == checkedSetup.absorbRight && setup.reflectProbe == checkedSetup.reflectProbe &&
+        setup.transmitProbe == checkedSetup.transmitProbe && setup.steps == checkedSetup.steps &&
+        setup.stepCap == checkedSetup.stepCap && setup.courantFactor == checkedSetup.courantFactor;
     if (same) return setupProblem;
     if (fitStepsBox(setup) && setup.steps != automaticSteps) setup.steps = measureStepsBox->value();
     setupProblem = measurementProblem(setup);
@@ -1049,8 +1054,8 @@ bool InstrumentsForm::fitStepsBox(const MeasurementSetup& setup)
     // A setup that cannot be laid out keeps the last bound: its problem is shown.
     if (most < measureStepsBox->minimum()) return false;
     measureStepsBox->setToolTip(tr("Steps of each of the two runs, when not automatic: at most %1 "
-                                               "with this setup, the most its measured lines of %2 cells hold "
-                                               "with the ends' echoes kept out")
+                                   "with this setup, the most its measured lines of %2 cells hold "
+                                   "with the ends' echoes kept out")
                                     .arg(most)
                                     .arg(mostMeasuredCells));
     if (measureStepsBox->maximum() == most) return false;
@@ -1063,7 +1068,7 @@ bool InstrumentsForm::fitStepsBox(const MeasurementSetup& setup)
     if (measureStepsBox->value() == before) return false;
     if (!measureAutoCheck->isChecked())
         showNote(spectrumNote, tr("Steps lowered from %1 to %2: the most this setup's measured lines "
-                                              "of %3 cells hold with the ends' echoes kept out.")
+                                  "of %3 cells hold with the ends' echoes kept out.")
                                    .arg(before)
                                    .arg(measureStepsBox->value())
                                    .arg(mostMeasuredCells));
@@ -1212,7 +1217,8 @@ void InstrumentsForm::measureCommandClick()
     if (!problem.empty()) {
         // Refused before any step, and told as a measurement that ended.
         measureStatus->setText(tr("Not measured: %1").arg(QString::fromStdString(problem)));
-        QMetaObject::invokeMethod(this, [this] { emit measurementEnded(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { emit measurementEnded(); }, Qt::QueuedConnection);
         return;
     }
     const MeasurementSetup setup = checkedSetup;
@@ -1226,7 +1232,7 @@ void InstrumentsForm::measureCommandClick()
     measureStatus->setText(
         setup.steps == automaticSteps
             ? tr("Measuring: a reference run and a run with the structure, side by side, until R "
-                             "and T have settled, %1 to %2 steps...")
+                 "and T have settled, %1 to %2 steps...")
                   .arg(plan.leastSteps)
                   .arg(plan.mostSteps)
             : tr("Measuring: a reference run and a run with the structure, %1 steps each...")
@@ -1277,7 +1283,7 @@ void InstrumentsForm::finishMeasurement(std::shared_ptr<Measurement> result)
             lines << tr("Measured, but the pulse carries no power to compare with.");
         else if (measured->valid())
             lines << tr("R and T from %1 to %2 cycles a step, the band the pulse carries; "
-                                    "dashed: the grid's theory.")
+                        "dashed: the grid's theory.")
                          .arg(measured->band.low, 0, 'g', 3)
                          .arg(measured->band.high, 0, 'g', 3);
         else
@@ -1312,10 +1318,8 @@ void InstrumentsForm::plotSpectrum()
     // they agree the dashes run along the middle of the broad line.
     QLineSeries* R = addSeries(spectrumChart, tr("R"), QColor(240, 140, 140), Qt::SolidLine, 4);
     QLineSeries* T = addSeries(spectrumChart, tr("T"), QColor(140, 170, 240), Qt::SolidLine, 4);
-    QLineSeries* theoryR =
-        addSeries(spectrumChart, tr("R theory"), QColor(150, 0, 0), Qt::DashLine, 1.2);
-    QLineSeries* theoryT =
-        addSeries(spectrumChart, tr("T theory"), QColor(0, 30, 150), Qt::DashLine, 1.2);
+    QLineSeries* theoryR = addSeries(spectrumChart, tr("R theory"), QColor(150, 0, 0), Qt::DashLine, 1.2);
+    QLineSeries* theoryT = addSeries(spectrumChart, tr("T theory"), QColor(0, 30, 150), Qt::DashLine, 1.2);
     QLineSeries* sum = addSeries(spectrumChart, tr("R + T"), QColor(40, 40, 40), Qt::DotLine);
     QList<QPointF> r, t, rTheory, tTheory, total;
     for (const SpectrumRow& row : measured->rows) {

@@ -120,30 +120,30 @@ public:
     QRadioButton* onceOption;
     QRadioButton* hardOption;
     QRadioButton* transparentOption;
-    QComboBox* labSourceBox;       // the table, a tone burst or a continuous sine
-    QLineEdit* labFrequencyBox;    // the lab source's frequency, cycles a step
-    QLineEdit* labPeriodsBox;      // the tone burst's length in periods
-    QLabel* labWavelengthLabel;    // the frequency as a vacuum wavelength in cells
-    QLabel* labSourceNote;         // why a lab source was not taken
+    QComboBox* labSourceBox;    // the table, a tone burst or a continuous sine
+    QLineEdit* labFrequencyBox; // the lab source's frequency, cycles a step
+    QLineEdit* labPeriodsBox;   // the tone burst's length in periods
+    QLabel* labWavelengthLabel; // the frequency as a vacuum wavelength in cells
+    QLabel* labSourceNote;      // why a lab source was not taken
     QLabel* stepLabel;
     QLabel* lineTimeLabel; // the main window's clock
     QLabel* timeLabel;     // the Wave Generator's clock
     QLabel* energyLabel;
-    QLabel* runNote;       // why an entry in the run panel was refused
+    QLabel* runNote; // why an entry in the run panel was refused
     CheckedSpinBox* probeCellBox;
     QPushButton* addProbeCommand;
     QListWidget* probeList;
     QPushButton* removeProbeCommand;
     QPushButton* exportTracesCommand;
-    QLabel* probesNote;    // why a probe was not added
+    QLabel* probesNote; // why a probe was not added
     QScrollArea* traceArea;
-    QLabel* noProbesLabel;  // in the traces' column while there is no probe
+    QLabel* noProbesLabel; // in the traces' column while there is no probe
     CheckedSpinBox* reflectCellBox;
     CheckedSpinBox* transmitCellBox;
     CheckedSpinBox* measureStepsBox;
-    QCheckBox* measureAutoCheck;  // the measurement chooses its steps
-    QLabel* spectrumNote;         // why an entry was refused
-    QLabel* measureProblemLabel;  // beside Measure: why this setup cannot be measured
+    QCheckBox* measureAutoCheck; // the measurement chooses its steps
+    QLabel* spectrumNote;        // why an entry was refused
+    QLabel* measureProblemLabel; // beside Measure: why this setup cannot be measured
     QPushButton* measureCommand;
     QPushButton* cancelCommand;
     QProgressBar* measureProgress;

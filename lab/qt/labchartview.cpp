@@ -44,8 +44,8 @@ QString number(double value) { return QString::fromStdString(readoutNumber(value
 const QPointF* nearest(const QList<QPointF>& points, double x)
 {
     if (points.isEmpty()) return nullptr;
-    const auto above =
-        std::lower_bound(points.begin(), points.end(), x, [](const QPointF& p, double v) { return p.x() < v; });
+    const auto above = std::lower_bound(points.begin(), points.end(), x,
+                                        [](const QPointF& p, double v) { return p.x() < v; });
     if (above == points.begin()) return &*above;
     if (above == points.end()) return &points.back();
     const auto below = above - 1;
@@ -177,7 +177,8 @@ QString LabChartView::readoutAt(const QPointF& position) const
             parts << QStringLiteral("%1 %2").arg(horizontalName, number(x));
             placed = true;
         }
-        if (const QPointF* at = nearest(points, x)) parts << QStringLiteral("%1 %2").arg(series->name(), number(at->y()));
+        if (const QPointF* at = nearest(points, x))
+            parts << QStringLiteral("%1 %2").arg(series->name(), number(at->y()));
     }
     return parts.join(QStringLiteral("   "));
 }

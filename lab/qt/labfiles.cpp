@@ -97,7 +97,8 @@ ExportOutcome exportFile(ExportDialogs& dialogs, QWidget* parent, const QString&
     if (result.ok()) return ExportOutcome::written;
     dialogs.reportFailure(
         parent, caption,
-        QCoreApplication::translate("LabFiles", "The file was not written, and any file of that name is as it was.\n\n%1")
+        QCoreApplication::translate("LabFiles",
+                                    "The file was not written, and any file of that name is as it was.\n\n%1")
             .arg(QString::fromStdString(result.error)));
     return ExportOutcome::failed;
 }
@@ -143,4 +144,3 @@ QImage stampedImage(const QImage& picture, const FrameCaption& caption)
     painter.drawImage(0, band.height, picture);
     return stamped;
 }
-

@@ -52,4 +52,3 @@ WriteResult writePng(const std::string& path, const QImage& image);
 FrameCaption currentFrameCaption(const LabModel& lab);
 // The picture under a caption band of its width, as every exported frame is.
 QImage stampedImage(const QImage& picture, const FrameCaption& caption);
-

@@ -14,8 +14,8 @@
 #include <cmath>
 
 #include "materials/strip.h"
-#include "platform/qt/childwindow.h"
 #include "platform/qt/accessibility.h"
+#include "platform/qt/childwindow.h"
 #include "platform/qt/controls.h"
 #include "platform/qt/twips.h"
 
@@ -50,7 +50,7 @@ void placeUnderStrip(QWidget* control, double left, double top, double width, do
     control->move(control->x(), control->y() + below);
 }
 
-}  // namespace
+} // namespace
 
 MaterialDesignForm::MaterialDesignForm(RunLoop& run) : run(run), sim(run.simulation())
 {
@@ -125,9 +125,9 @@ void MaterialDesignForm::nameForAssistiveTechnology()
 {
     materialMapArea->setAccessibleName(QStringLiteral("Dielectric profile"));
     materialMap->setAccessibleName(QStringLiteral("Dielectric profile"));
-    materialMap->setAccessibleDescription(
-        QStringLiteral("The dielectric constant of the line's cells; drag to choose the cells Accept gives the "
-                       "constant"));
+    materialMap->setAccessibleDescription(QStringLiteral(
+        "The dielectric constant of the line's cells; drag to choose the cells Accept gives the "
+        "constant"));
     inputDC->setAccessibleName(QStringLiteral("Dielectric constant"));
     inputDC->setAccessibleDescription(QStringLiteral("1 to 15, for the cells chosen on the profile"));
     emptyText->setAccessibleName(QStringLiteral("Empty cells of a period"));

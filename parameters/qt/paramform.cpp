@@ -24,16 +24,16 @@ ParamForm::ParamForm(RunLoop& run) : run(run), sim(run.simulation())
     oneDimOption->setChecked(true);
     twoDimOption = makeFramedControl<QRadioButton>(problemDimensions, "twoDimOption", "Two dimensional (2D)");
     placeTwips(twoDimOption, 120, 480, 2175, 255);
-    threeDimOption = makeFramedControl<QRadioButton>(problemDimensions, "threeDimOption",
-                                                     "Three dimensional (3D)");
+    threeDimOption =
+        makeFramedControl<QRadioButton>(problemDimensions, "threeDimOption", "Three dimensional (3D)");
     placeTwips(threeDimOption, 120, 720, 2175, 255);
 
     absorbingBC = makeBoldFrame(this, "absorbingBC", "Absorbing Boundary Conditions");
     placeTwips(absorbingBC, 0, 1200, 3015, 1215);
     applyBCleft = makeFramedControl<QCheckBox>(absorbingBC, "applyBCleft", "Apply to the left of the grid");
     placeTwips(applyBCleft, 120, 240, 2415, 255);
-    applyBCright = makeFramedControl<QCheckBox>(absorbingBC, "applyBCright",
-                                                "Apply to the right of the grid");
+    applyBCright =
+        makeFramedControl<QCheckBox>(absorbingBC, "applyBCright", "Apply to the right of the grid");
     placeTwips(applyBCright, 120, 480, 2415, 255);
     applyBCall = makeFramedControl<QCheckBox>(absorbingBC, "applyBCall", "Apply to all sides");
     placeTwips(applyBCall, 120, 840, 2415, 255);

@@ -45,7 +45,8 @@ public:
         }
         QPalette palette = label->palette();
         const QColor wanted = noteColour(palette);
-        if (palette.color(QPalette::WindowText) == wanted && palette.isBrushSet(QPalette::Active, QPalette::WindowText))
+        if (palette.color(QPalette::WindowText) == wanted &&
+            palette.isBrushSet(QPalette::Active, QPalette::WindowText))
             return;
         palette.setColor(QPalette::WindowText, wanted);
         label->setPalette(palette);
@@ -74,13 +75,16 @@ void nameQtParts(QWidget* window)
     for (QAbstractScrollArea* area : window->findChildren<QAbstractScrollArea*>()) {
         const QString what = nameOf(area);
         if (area->horizontalScrollBar()->accessibleName().isEmpty())
-            area->horizontalScrollBar()->setAccessibleName(QCoreApplication::translate("Accessibility", "Scroll %1 sideways").arg(what));
+            area->horizontalScrollBar()->setAccessibleName(
+                QCoreApplication::translate("Accessibility", "Scroll %1 sideways").arg(what));
         if (area->verticalScrollBar()->accessibleName().isEmpty())
-            area->verticalScrollBar()->setAccessibleName(QCoreApplication::translate("Accessibility", "Scroll %1 up and down").arg(what));
+            area->verticalScrollBar()->setAccessibleName(
+                QCoreApplication::translate("Accessibility", "Scroll %1 up and down").arg(what));
     }
     for (QToolBar* bar : window->findChildren<QToolBar*>())
         if (auto* more = bar->findChild<QAbstractButton*>(QStringLiteral("qt_toolbar_ext_button")))
-            more->setAccessibleName(QCoreApplication::translate("Accessibility", "More of the toolbar %1").arg(bar->windowTitle()));
+            more->setAccessibleName(QCoreApplication::translate("Accessibility", "More of the toolbar %1")
+                                        .arg(bar->windowTitle()));
     for (QMenuBar* bar : window->findChildren<QMenuBar*>())
         if (auto* more = bar->findChild<QAbstractButton*>(QStringLiteral("qt_menubar_ext_button")))
             more->setAccessibleName(QCoreApplication::translate("Accessibility", "More menus"));
@@ -93,7 +97,10 @@ QColor readableColour(const QColor& wanted, const QColor& background, double lea
     return toQColor(readableOn(toColour(wanted), toColour(background), least));
 }
 
-QColor noteColour(const QPalette& palette) { return readableColour(designedNote, palette.color(QPalette::Window)); }
+QColor noteColour(const QPalette& palette)
+{
+    return readableColour(designedNote, palette.color(QPalette::Window));
+}
 
 void showAsNote(QLabel* label, bool on)
 {

@@ -8,7 +8,7 @@ namespace {
 // for the captions to fit the widths they were given; the desktop's sans,
 // condensed, is the fallback.
 constexpr QLatin1String dialogFamily("Carlito");
-}  // namespace
+} // namespace
 
 PictureBox* makePicture(QWidget* parent, QAnyStringView name)
 {

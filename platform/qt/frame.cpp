@@ -8,7 +8,7 @@ namespace {
 // The caption starts this far in from the frame's left edge; the line stops
 // a pixel short of it on either side.
 constexpr double captionIndentTwips = 90;
-}  // namespace
+} // namespace
 
 Frame::Frame(const QString& caption, QWidget* parent) : QGroupBox(caption, parent) {}
 

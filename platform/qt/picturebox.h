@@ -28,11 +28,10 @@
 // (the pixels of a redraw that the next Cls would overwrite may never be
 // written), and the image goes to the screen at most once per display
 // frame. A run redraws far more often than any display refreshes, and on a
-// real X display every push of the image is a trip to the server. A drawing that comes within a frame of the last push
-// is held back; it goes out at the first event processing after the frame
-// has passed, and at once when the event loop is about to wait (a stopped
-// run, an idle program), so the picture left on the screen is always the
-// last one drawn.
+// real X display every push of the image is a trip to the server. A drawing that comes within a frame of the
+// last push is held back; it goes out at the first event processing after the frame has passed, and at once
+// when the event loop is about to wait (a stopped run, an idle program), so the picture left on the screen is
+// always the last one drawn.
 class PictureBox : public QWidget, public DrawingSurface {
     Q_OBJECT
 public:

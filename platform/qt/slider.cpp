@@ -8,7 +8,7 @@
 namespace {
 constexpr int tickGap = 1;
 constexpr int tickLength = 4;
-}  // namespace
+} // namespace
 
 Slider::Slider(QWidget* parent) : QSlider(Qt::Horizontal, parent) { setTickPosition(QSlider::NoTicks); }
 
@@ -36,7 +36,8 @@ void Slider::paintEvent(QPaintEvent* event)
 {
     QSlider::paintEvent(event);
     QPainter painter(this);
-    painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+    painter.setPen(
+        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
     const int top = ticksTop();
     const int bottom = ticksBottom();
     const int step = std::max(tickInterval(), 1);

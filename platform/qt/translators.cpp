@@ -23,8 +23,9 @@ QStringList Translators::programFolders()
 {
     const QString here = QCoreApplication::applicationDirPath();
     QStringList folders;
-    for (const QString& folder : {here + QStringLiteral("/../share/tamsevo/translations"),
-                                  here + QStringLiteral("/translations"), here + QStringLiteral("/../translations")})
+    for (const QString& folder :
+         {here + QStringLiteral("/../share/tamsevo/translations"), here + QStringLiteral("/translations"),
+          here + QStringLiteral("/../translations")})
         if (QDir(folder).exists()) folders << QDir(folder).canonicalPath();
     return folders;
 }

@@ -20,7 +20,7 @@ int toPixels(double twips, float perPixel)
     // Far beyond any screen; keeps the conversion defined for any input.
     return static_cast<int>(std::clamp(pixels, -1.0e6, 1.0e6));
 }
-}  // namespace
+} // namespace
 
 float twipsPerPixelX() { return twipsPerPixel(true); }
 float twipsPerPixelY() { return twipsPerPixel(false); }
@@ -29,7 +29,8 @@ int twipsToPixelsY(double twips) { return toPixels(twips, twipsPerPixelY()); }
 
 void placeTwips(QWidget* widget, double left, double top, double width, double height)
 {
-    widget->setGeometry(twipsToPixelsX(left), twipsToPixelsY(top), twipsToPixelsX(width), twipsToPixelsY(height));
+    widget->setGeometry(twipsToPixelsX(left), twipsToPixelsY(top), twipsToPixelsX(width),
+                        twipsToPixelsY(height));
 }
 
 void resizeClientTwips(QWidget* window, double width, double height)

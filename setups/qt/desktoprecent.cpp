@@ -49,8 +49,8 @@ QString addDesktopRecent(const QString& path)
     GError* error = nullptr;
     if (!g_bookmark_file_load_from_file(bookmarks.get(), fileName.constData(), &error))
         return QCoreApplication::translate("SetupActions", "%1 is left as it was: %2").arg(file, said(error));
-    const std::unique_ptr<gchar, StringFree> uri(
-        g_filename_to_uri(QFile::encodeName(QFileInfo(path).absoluteFilePath()).constData(), nullptr, &error));
+    const std::unique_ptr<gchar, StringFree> uri(g_filename_to_uri(
+        QFile::encodeName(QFileInfo(path).absoluteFilePath()).constData(), nullptr, &error));
     if (!uri) return said(error);
     g_bookmark_file_set_mime_type(bookmarks.get(), uri.get(), setupType);
     g_bookmark_file_add_application(bookmarks.get(), uri.get(), applicationName, command);

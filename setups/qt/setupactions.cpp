@@ -1,30 +1,30 @@
 #include "setups/qt/setupactions.h"
 
 #include <QAction>
-#include <QCheckBox>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QFormLayout>
-#include <QPlainTextEdit>
-#include <QStandardPaths>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSettings>
 #include <QSlider>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QUrl>
 #include <algorithm>
 #include <climits>
@@ -49,7 +49,8 @@ namespace {
 // data/mime/tamsevo.xml); a plain .json one is told by its first member.
 QString setupFilter()
 {
-    return QCoreApplication::translate("SetupActions", "Tamsevo setups (*.tamsevo.json *.json);;All files (*)");
+    return QCoreApplication::translate("SetupActions",
+                                       "Tamsevo setups (*.tamsevo.json *.json);;All files (*)");
 }
 
 std::string localPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
@@ -116,8 +117,8 @@ SetupDialogs::SetupDialogs()
 // state before it and after it, and what it changes for the faces.
 class SetupCommand : public Command {
 public:
-    SetupCommand(SetupActions& owner, const QString& text, SetupActions::State before, SetupActions::State after,
-                 unsigned changes, int kind)
+    SetupCommand(SetupActions& owner, const QString& text, SetupActions::State before,
+                 SetupActions::State after, unsigned changes, int kind)
         : Command(text.toStdString()), owner(owner), before(std::move(before)), after(std::move(after)),
           changes(changes), kind(kind)
     {
@@ -507,7 +508,8 @@ SetupActions::State SetupActions::capture(bool withFields)
     return state;
 }
 
-void SetupActions::pushStep(const QString& text, const State& before, const State& after, unsigned changes, int kind)
+void SetupActions::pushStep(const QString& text, const State& before, const State& after, unsigned changes,
+                            int kind)
 {
     undo->push(std::make_unique<SetupCommand>(*this, text, before, after, changes, kind));
     seen = true;
@@ -735,8 +737,8 @@ bool SetupActions::openFile(const QString& path, const std::string& local, bool 
     State after = capture(true);
     after.identity = opened;
     pushStep(tr("open %1").arg(printableTitle(shownName)), before, after,
-             setupOpened | profileChange | endsChange | waveChange | sourceModesChange | fieldScaleChange | runChange |
-                 fieldsChange);
+             setupOpened | profileChange | endsChange | waveChange | sourceModesChange | fieldScaleChange |
+                 runChange | fieldsChange);
     undo->setClean();
     // A name that a QString cannot hold could not be opened again from the list.
     if (!example && localPath(path) == local) remember(path);
@@ -826,7 +828,8 @@ bool SetupActions::confirmEnd(QWidget* parent)
     if (!lab.modified()) return true;
     const SetupIdentity& identity = lab.identity();
     QString name = QString::fromStdString(identity.name);
-    if (name.isEmpty() && !identity.file.empty()) name = QFileInfo(QString::fromStdString(identity.file)).completeBaseName();
+    if (name.isEmpty() && !identity.file.empty())
+        name = QFileInfo(QString::fromStdString(identity.file)).completeBaseName();
     if (name.isEmpty()) name = tr("the untitled setup");
     switch (dialogs.askSaveChanges(dialogParent(parent), name)) {
     case SaveChoice::save:
@@ -847,9 +850,10 @@ namespace {
 QStringList examplesFolders()
 {
     const QString here = QCoreApplication::applicationDirPath();
-    QStringList candidates{here + QStringLiteral("/../share/tamsevo/examples"), here + QStringLiteral("/examples"),
-                           here + QStringLiteral("/../examples")};
-    candidates << QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("tamsevo/examples"),
+    QStringList candidates{here + QStringLiteral("/../share/tamsevo/examples"),
+                           here + QStringLiteral("/examples"), here + QStringLiteral("/../examples")};
+    candidates << QStandardPaths::locateAll(QStandardPaths::GenericDataLocation,
+                                            QStringLiteral("tamsevo/examples"),
                                             QStandardPaths::LocateDirectory);
     QStringList folders;
     for (const QString& folder : candidates)
@@ -918,8 +922,8 @@ void SetupActions::watchWaveGenerator(WaveGeneratorForm* generator)
     // Its boxes are read as it closes: a close by the frame destroys them.
     generator->installEventFilter(this);
     const auto typed = [this] { edited(Edit::wave); };
-    for (QLineEdit* box : {generator->timeStepsText, generator->realTimeText, generator->sigmaText,
-                           generator->superposText})
+    for (QLineEdit* box :
+         {generator->timeStepsText, generator->realTimeText, generator->sigmaText, generator->superposText})
         connect(box, &QLineEdit::textEdited, this, typed);
     for (int k = 0; k < 5; ++k) {
         connect(generator->magnText[k], &QLineEdit::textEdited, this, typed);

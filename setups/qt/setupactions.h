@@ -215,13 +215,13 @@ private:
     SetupHost& host;
     LabModel& lab;
     CommandStack* undo;
-    State lastSeen;    // the setup as the last step left it
-    bool seen = false; // lastSeen holds a state of the loaded line
+    State lastSeen;       // the setup as the last step left it
+    bool seen = false;    // lastSeen holds a state of the loaded line
     bool telling = false; // the faces are being told of a step
     QStringList recent;
     QPointer<WaveGeneratorForm> waveForm;
     std::vector<QPointer<QWidget>> dropTargets; // beside the host's window
     bool restoring = false;
     std::vector<int> probesLeftOut; // of the setup being opened, beyond what Instruments holds
-    QString stepsChanged;           // of the setup being opened: its spectrum's count, when the box cannot hold it
+    QString stepsChanged; // of the setup being opened: its spectrum's count, when the box cannot hold it
 };

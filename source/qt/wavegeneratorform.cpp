@@ -22,7 +22,7 @@
 namespace {
 QString toQt(const std::string& text) { return QString::fromStdString(text); }
 std::string fromQt(const QString& text) { return text.toStdString(); }
-}  // namespace
+} // namespace
 
 WaveGeneratorForm::WaveGeneratorForm(Simulation& sim) : sim(sim)
 {
@@ -102,8 +102,8 @@ WaveGeneratorForm::WaveGeneratorForm(Simulation& sim) : sim(sim)
     }
     sourceOption[0]->setChecked(true);
 
-    const char* shapeCaptions[5] = {"Gaussian", "Sinusoidal/wavepacket", "Gaussian wavepacket", "Simple square",
-                                    "Fourier square"};
+    const char* shapeCaptions[5] = {"Gaussian", "Sinusoidal/wavepacket", "Gaussian wavepacket",
+                                    "Simple square", "Fourier square"};
     const int shapeWidths[5] = {2055, 2415, 2415, 2055, 2055};
     for (int k = 0; k < 5; ++k) {
         const int top = 5280 + 360 * k;
@@ -178,7 +178,8 @@ WaveGeneratorForm::WaveGeneratorForm(Simulation& sim) : sim(sim)
 void WaveGeneratorForm::nameForAssistiveTechnology()
 {
     wgPlot->setAccessibleName(QStringLiteral("Source waveform"));
-    wgPlot->setAccessibleDescription(QStringLiteral("The table of samples the run writes into cell 1, one a step"));
+    wgPlot->setAccessibleDescription(
+        QStringLiteral("The table of samples the run writes into cell 1, one a step"));
     timeStepsText->setAccessibleName(QStringLiteral("Time steps"));
     timeStepsText->setAccessibleDescription(QStringLiteral("The number of samples, 1 to 1000"));
     realTimeText->setAccessibleName(QStringLiteral("Real time"));
@@ -242,9 +243,10 @@ void WaveGeneratorForm::synthesise()
     QPalette palette = superposText->palette();
     if (superposLimited) {
         palette.setColor(QPalette::Text, palette.color(QPalette::Disabled, QPalette::Text));
-        superposText->setToolTip(QStringLiteral("Only the first %1 superpositions are summed: more would take "
-                                                "the window longer than a second to build.")
-                                     .arg(outcome.termsSummed, 0, 'f', 0));
+        superposText->setToolTip(
+            QStringLiteral("Only the first %1 superpositions are summed: more would take "
+                           "the window longer than a second to build.")
+                .arg(outcome.termsSummed, 0, 'f', 0));
     } else {
         palette.setColor(QPalette::Text, QApplication::palette(superposText).color(QPalette::Text));
         superposText->setToolTip(QString());

@@ -10,7 +10,8 @@
 
 namespace {
 
-const std::filesystem::path source = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
+const std::filesystem::path source =
+    std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
 const std::filesystem::path entry = source / "app" / "tamsevo.desktop";
 
 // The value of a key of the entry, or empty.
@@ -43,9 +44,9 @@ TEST(DesktopEntryTest, DesktopFileValidateHasNothingToSayAboutIt)
 // A menu shows the program once, under its one main category.
 TEST(DesktopEntryTest, NamesExactlyOneMainCategory)
 {
-    const std::set<std::string> mainCategories = {"AudioVideo", "Audio",   "Video",   "Development", "Education",
-                                                  "Game",       "Graphics", "Network", "Office",      "Science",
-                                                  "Settings",   "System",   "Utility"};
+    const std::set<std::string> mainCategories = {
+        "AudioVideo", "Audio",  "Video",   "Development", "Education", "Game",   "Graphics",
+        "Network",    "Office", "Science", "Settings",    "System",    "Utility"};
     std::istringstream categories(valueOf("Categories"));
     std::string category;
     int main = 0;
@@ -64,7 +65,8 @@ TEST(DesktopEntryTest, OpensSetupFilesAndOffersTheWorkspace)
     const std::string declared = "<mime-type type=\"";
     const std::size_t at = mime.find(declared);
     ASSERT_NE(at, std::string::npos) << "no type in data/mime/tamsevo.xml";
-    const std::string type = mime.substr(at + declared.size(), mime.find('"', at + declared.size()) - at - declared.size());
+    const std::string type =
+        mime.substr(at + declared.size(), mime.find('"', at + declared.size()) - at - declared.size());
     EXPECT_EQ(valueOf("MimeType"), type + ";");
     EXPECT_EQ(valueOf("Exec"), "tamsevo %f");
     EXPECT_EQ(valueOf("Actions"), "lab;");
@@ -78,4 +80,4 @@ TEST(DesktopEntryTest, OpensSetupFilesAndOffersTheWorkspace)
     EXPECT_EQ(labExec, "tamsevo --lab");
 }
 
-}  // namespace
+} // namespace

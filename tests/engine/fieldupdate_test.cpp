@@ -258,11 +258,17 @@ const WidthRow widthRows[] = {
      [](int, std::mt19937_64& r) { return uniform(r); }, [](int k) { return 1 + 0.05f * (k % 281); }},
     {"SpecialValuesInEveryCell", 3000, 20, special, special, slabs},
     {"HugeFieldsThatOverflow", 3000, 20,
-     [](int k, std::mt19937_64& r) { return std::numeric_limits<double>::max() * (k % 2 ? 1 : -1) * uniform(r); },
-     [](int k, std::mt19937_64& r) { return std::numeric_limits<double>::max() * (k % 3 ? -1 : 1) * uniform(r); },
+     [](int k, std::mt19937_64& r) {
+         return std::numeric_limits<double>::max() * (k % 2 ? 1 : -1) * uniform(r);
+     },
+     [](int k, std::mt19937_64& r) {
+         return std::numeric_limits<double>::max() * (k % 3 ? -1 : 1) * uniform(r);
+     },
      [](int k) { return k % 5 ? 1.0f : 1.3f; }},
     {"SubnormalFronts", 3000, 200,
-     [](int k, std::mt19937_64& r) { return std::numeric_limits<double>::denorm_min() * (k % 97) * uniform(r); },
+     [](int k, std::mt19937_64& r) {
+         return std::numeric_limits<double>::denorm_min() * (k % 97) * uniform(r);
+     },
      [](int k, std::mt19937_64&) { return k == 1500 ? 1e-300 : 0.0; }, slabs},
     {"ThreeCells", 3, 50, [](int, std::mt19937_64& r) { return uniform(r); },
      [](int, std::mt19937_64& r) { return uniform(r); }, [](int k) { return 1 + 0.3f * k; }},
@@ -320,9 +326,11 @@ TEST(FieldUpdateWidths, EveryWidthGivesThePlainLoopsBits)
             }
             for (int k = 0; k <= p.grid.highestZ(); ++k) {
                 ASSERT_TRUE(sameBits(p.grid(0, 0, k).ex, v.grid(0, 0, k).ex))
-                    << "ex(" << k << "): " << bitsOf(p.grid(0, 0, k).ex) << " against " << bitsOf(v.grid(0, 0, k).ex);
+                    << "ex(" << k << "): " << bitsOf(p.grid(0, 0, k).ex) << " against "
+                    << bitsOf(v.grid(0, 0, k).ex);
                 ASSERT_TRUE(sameBits(p.grid(0, 0, k).hy, v.grid(0, 0, k).hy))
-                    << "hy(" << k << "): " << bitsOf(p.grid(0, 0, k).hy) << " against " << bitsOf(v.grid(0, 0, k).hy);
+                    << "hy(" << k << "): " << bitsOf(p.grid(0, 0, k).hy) << " against "
+                    << bitsOf(v.grid(0, 0, k).hy);
             }
             ++compared;
         }
@@ -346,7 +354,8 @@ TEST(FieldUpdateWidths, SpecialValuesAtEveryWidth)
         {"MinusInfinityBecomesMinusTheLargest", -infinity, 0, 0, -largest},
         {"OverflowSaturates", largest, largest, -largest, largest},
         {"TheLargestStays", largest, 0, 0, largest},
-        {"SubnormalStays", std::numeric_limits<double>::denorm_min(), 0, 0, std::numeric_limits<double>::denorm_min()},
+        {"SubnormalStays", std::numeric_limits<double>::denorm_min(), 0, 0,
+         std::numeric_limits<double>::denorm_min()},
     };
     for (const auto& width : {UpdateWidth::plain, UpdateWidth::avx2, UpdateWidth::avx512}) {
         if (!updateWidthAvailable(width)) continue;
@@ -361,7 +370,8 @@ TEST(FieldUpdateWidths, SpecialValuesAtEveryWidth)
             line.grid(0, 0, k - 1).hy = row.hyBefore;
             line.grid(0, 0, k).hy = row.hyAt;
             updateElectricField(line, width);
-            EXPECT_TRUE(sameBits(line.grid(0, 0, k).ex, row.expected) || (std::isnan(row.expected) && std::isnan(line.grid(0, 0, k).ex)))
+            EXPECT_TRUE(sameBits(line.grid(0, 0, k).ex, row.expected) ||
+                        (std::isnan(row.expected) && std::isnan(line.grid(0, 0, k).ex)))
                 << bitsOf(line.grid(0, 0, k).ex);
         }
     }
@@ -479,4 +489,4 @@ TEST_F(Boundaries, LeftEndReceivesTheSampleOfTwoStepsBefore)
     }
 }
 
-}  // namespace
+} // namespace

@@ -140,4 +140,4 @@ TEST(LineArrays, AbsentWhenTheGridLacksTheLinesCells)
     }
 }
 
-}  // namespace
+} // namespace

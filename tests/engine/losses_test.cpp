@@ -56,7 +56,11 @@ struct TestLine {
 };
 
 // A differentiated Gaussian, no DC part, smooth to rounding at its ends.
-double pulse(int n) { const double t = (n - 120.0) / 15.0; return -t * std::exp(-t * t / 2); }
+double pulse(int n)
+{
+    const double t = (n - 120.0) / 15.0;
+    return -t * std::exp(-t * t / 2);
+}
 
 // The lossy loops at every width against the plain loop, bit for bit, where
 // a vector form could go wrong: runs that start and end anywhere in a
@@ -76,15 +80,27 @@ const LossRow lossRows[] = {
              for (int i = 0; i < length; ++i) l.setConductance(k + i, 0.01 * length + 0.003 * i);
      },
      false},
-    {"AWholeConductingLine", [](CellLosses& l) { for (int k = 0; k <= 3000; ++k) l.setConductance(k, 0.2 + 1e-4 * (k % 37)); }, false},
-    {"HugeConductances", [](CellLosses& l) { for (int k = 500; k < 700; ++k) l.setConductance(k, 1e6 / (k % 7 + 1)); }, false},
+    {"AWholeConductingLine",
+     [](CellLosses& l) {
+         for (int k = 0; k <= 3000; ++k) l.setConductance(k, 0.2 + 1e-4 * (k % 37));
+     },
+     false},
+    {"HugeConductances",
+     [](CellLosses& l) {
+         for (int k = 500; k < 700; ++k) l.setConductance(k, 1e6 / (k % 7 + 1));
+     },
+     false},
     {"AMetalBetweenConductingCells",
      [](CellLosses& l) {
          for (int k = 990; k < 1030; ++k) l.setConductance(k, 0.05);
          for (int k = 1001; k < 1013; ++k) l.setMetal(k, 0.4, 0.02);
      },
      false},
-    {"SpecialValuesInConductingCells", [](CellLosses& l) { for (int k = 1; k < 3000; k += 2) l.setConductance(k, 0.3); }, true},
+    {"SpecialValuesInConductingCells",
+     [](CellLosses& l) {
+         for (int k = 1; k < 3000; k += 2) l.setConductance(k, 0.3);
+     },
+     true},
 };
 
 TEST(LossyWidths, EveryWidthGivesThePlainLoopsBits)
@@ -131,7 +147,10 @@ TEST(Losses, AConductanceOfZeroChangesNoBit)
         const char* name;
         void (*losses)(CellLosses&);
     } rows[] = {
-        {"ZeroEverywhere", [](CellLosses& l) { for (int k = 0; k <= 3000; ++k) l.setConductance(k, 0); }},
+        {"ZeroEverywhere",
+         [](CellLosses& l) {
+             for (int k = 0; k <= 3000; ++k) l.setConductance(k, 0);
+         }},
         {"GivenAndTakenBack",
          [](CellLosses& l) {
              for (int k = 800; k < 900; ++k) l.setConductance(k, 0.5);
@@ -185,7 +204,8 @@ double energy(const Line& line)
 {
     double sum = 0;
     for (int k = 0; k <= line.cellCount; ++k)
-        sum += line.grid(0, 0, k).dielectricConstant * line.ex()[k] * line.ex()[k] + line.hy()[k] * line.hy()[k];
+        sum +=
+            line.grid(0, 0, k).dielectricConstant * line.ex()[k] * line.ex()[k] + line.hy()[k] * line.hy()[k];
     return sum;
 }
 
@@ -282,7 +302,10 @@ TEST(MatchedEnd, ClearedWithTheEndsMemoryAndGoneAfterInitialisation)
     Simulation& sim = program.sim;
     sim.ends.matchedLeft = sim.ends.matchedRight = 10;
     for (int n = 0; n < 320; ++n)
-        advanceLine(sim.line, sim.ends, [&](Line& l) { l.ex()[2900] += pulse(n); l.ex()[100] += pulse(n); });
+        advanceLine(sim.line, sim.ends, [&](Line& l) {
+            l.ex()[2900] += pulse(n);
+            l.ex()[100] += pulse(n);
+        });
     double held = 0;
     for (double v : sim.ends.rightLayer.hy) held = std::max(held, std::fabs(v));
     for (double v : sim.ends.leftLayer.ex) held = std::max(held, std::fabs(v));

@@ -148,4 +148,4 @@ TEST_F(Pulse, EnormousSamplesKeepTheFieldsFinite)
     EXPECT_EQ(cell(1).ex, std::numeric_limits<double>::max());
 }
 
-}  // namespace
+} // namespace

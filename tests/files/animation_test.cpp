@@ -9,8 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -139,8 +139,8 @@ class AnimationExport : public TemporaryFolder {};
 // palette, and the file takes the user's mode.
 TEST_F(AnimationExport, RunnerWritesAFrameEveryKStepsThroughThePalette)
 {
-    const Ran ran = runProgram({"--steps", "600", "--frame-every", "20", "--animation", path("a.gif"), "--eps",
-                                "200:260:4", "--line", path("line.csv")},
+    const Ran ran = runProgram({"--steps", "600", "--frame-every", "20", "--animation", path("a.gif"),
+                                "--eps", "200:260:4", "--line", path("line.csv")},
                                path("err"), 022);
     ASSERT_EQ(ran.status, 0) << ran.err;
     ReadGif gif(path("a.gif"));
@@ -179,7 +179,8 @@ TEST_F(AnimationExport, TheFileTakesTheUsersMode)
     } rows[] = {{022, 0644}, {077, 0600}, {002, 0664}};
     for (const auto& row : rows) {
         const std::string file = path("m" + std::to_string(row.mask) + ".gif");
-        const Ran ran = runProgram({"--steps", "20", "--frame-every", "10", "--animation", file}, path("err"), row.mask);
+        const Ran ran =
+            runProgram({"--steps", "20", "--frame-every", "10", "--animation", file}, path("err"), row.mask);
         ASSERT_EQ(ran.status, 0) << ran.err;
         struct stat status {};
         ASSERT_EQ(stat(file.c_str(), &status), 0);
@@ -193,14 +194,14 @@ TEST_F(AnimationExport, ABatchGivesEverySetupItsOwnAnimation)
     {
         std::ofstream list(path("list.txt"));
         for (const char* name : {"one", "two"}) {
-            const Ran wrote = runProgram({"--eps", "100:200:4", "--write-setup", path(std::string(name) + ".json")},
-                                         path("err"), 022);
+            const Ran wrote = runProgram(
+                {"--eps", "100:200:4", "--write-setup", path(std::string(name) + ".json")}, path("err"), 022);
             ASSERT_EQ(wrote.status, 0) << wrote.err;
             list << name << ".json\n";
         }
     }
-    const Ran ran = runProgram({"--batch", path("list.txt"), "--out", path("runs"), "--steps", "100", "--frame-every",
-                                "25", "--animation", "a.gif"},
+    const Ran ran = runProgram({"--batch", path("list.txt"), "--out", path("runs"), "--steps", "100",
+                                "--frame-every", "25", "--animation", "a.gif"},
                                path("err"), 022);
     ASSERT_EQ(ran.status, 0) << ran.err;
     for (const char* name : {"one", "two"}) {
@@ -225,8 +226,8 @@ TEST_F(AnimationExport, VideoNeedsFfmpegAndSaysSoBeforeTheRun)
     EXPECT_EQ(unknown.status, 2);
     EXPECT_NE(unknown.err.find("--animation"), std::string::npos) << unknown.err;
     for (const char* every : {"0", "30"}) {
-        const Ran never =
-            runProgram({"--steps", "20", "--animation", path("a.gif"), "--frame-every", every}, path("err"), 022);
+        const Ran never = runProgram({"--steps", "20", "--animation", path("a.gif"), "--frame-every", every},
+                                     path("err"), 022);
         EXPECT_EQ(never.status, 2) << "a frame every " << every << " of 20 steps";
         EXPECT_NE(never.err.find("--frame-every"), std::string::npos) << never.err;
     }
@@ -236,11 +237,12 @@ TEST_F(AnimationExport, VideoNeedsFfmpegAndSaysSoBeforeTheRun)
 TEST_F(AnimationExport, VideoThroughFfmpegHoldsEveryFrame)
 {
     if (!animationProblem(AnimationFormat::mp4).empty()) GTEST_SKIP() << "no ffmpeg on PATH";
-    const Ran ran = runProgram({"--steps", "600", "--frame-every", "20", "--animation", path("a.mp4")},
-                               path("err"), 022);
+    const Ran ran =
+        runProgram({"--steps", "600", "--frame-every", "20", "--animation", path("a.mp4")}, path("err"), 022);
     ASSERT_EQ(ran.status, 0) << ran.err;
     const std::string command = "ffprobe -v error -count_frames -select_streams v:0 -show_entries "
-                                "stream=nb_read_frames,width,height -of csv=p=0 '" + path("a.mp4") + "'";
+                                "stream=nb_read_frames,width,height -of csv=p=0 '" +
+                                path("a.mp4") + "'";
     FILE* pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     char buffer[128] = {};
@@ -321,7 +323,8 @@ TEST(AnimationFrames, TheCaptionFontTellsEveryCharacterApart)
             for (int x = 0; x < cell.width(); ++x)
                 if (cell.pixel(x, y) != RGB(0, 0, 0)) {
                     ++ink;
-                    EXPECT_TRUE(x < bitmapFontAdvance - 1 && y < bitmapFontHeight) << c << " at " << x << "," << y;
+                    EXPECT_TRUE(x < bitmapFontAdvance - 1 && y < bitmapFontHeight)
+                        << c << " at " << x << "," << y;
                 }
         EXPECT_GT(ink, 0) << c;
         for (std::size_t other = 0; other < glyphs.size(); ++other)
@@ -365,8 +368,8 @@ TEST(AnimationPalette, HoldsTheFieldColoursClosely)
                           std::abs(blueOf(c) - blueOf(p))});
     }
     EXPECT_LE(worst, 2);
-    for (const Colour pure : {RGB(0, 0, 0), RGB(255, 255, 255), RGB(255, 255, 0), RGB(255, 0, 0), RGB(0, 0, 255),
-                              RGB(0, 255, 255)})
+    for (const Colour pure : {RGB(0, 0, 0), RGB(255, 255, 255), RGB(255, 255, 0), RGB(255, 0, 0),
+                              RGB(0, 0, 255), RGB(0, 255, 255)})
         EXPECT_EQ(Colour(palette[animationPaletteIndex(pure)]), pure) << std::hex << pure;
     // A colour of no ramp goes to its nearest entry.
     EXPECT_EQ(Colour(palette[animationPaletteIndex(RGB(250, 250, 250))]), RGB(255, 255, 255));

@@ -326,16 +326,20 @@ TEST_F(OutputFiles, AStreamLandsWhereTheWholeTextWould)
     };
     const Row rows[] = {
         {"a new file", [] {}, "new.csv", "new.csv", 0644},
-        {"a file replaced, its mode kept", [this] { put(path("old.csv"), "old\n", 0640); }, "old.csv", "old.csv",
-         0640},
-        {"through a link", [this] {
+        {"a file replaced, its mode kept", [this] { put(path("old.csv"), "old\n", 0640); }, "old.csv",
+         "old.csv", 0640},
+        {"through a link",
+         [this] {
              put(path("real.csv"), "old\n", 0604);
              fs::create_symlink("real.csv", path("link.csv"));
-         }, "link.csv", "real.csv", 0604},
-        {"a hard-linked file, in place", [this] {
+         },
+         "link.csv", "real.csv", 0604},
+        {"a hard-linked file, in place",
+         [this] {
              put(path("one.csv"), std::string(50000, 'o'), 0640);
              ASSERT_EQ(link(path("one.csv").c_str(), path("two.csv").c_str()), 0);
-         }, "one.csv", "two.csv", 0640},
+         },
+         "one.csv", "two.csv", 0640},
         {"a FIFO", [this] { ASSERT_EQ(mkfifo(path("pipe").c_str(), 0600), 0); }, "pipe", "", 0600},
     };
     const mode_t previousMask = umask(022);
@@ -434,7 +438,8 @@ TEST_F(OutputFiles, AStreamRefusesWhatTheWriterRefuses)
 {
     put(path("read-only.csv"), "old\n", 0444);
     fs::create_directory(path("folder"));
-    for (const std::string& name : {path("read-only.csv"), path("folder"), path("no-such-folder/a.csv"), std::string()}) {
+    for (const std::string& name :
+         {path("read-only.csv"), path("folder"), path("no-such-folder/a.csv"), std::string()}) {
         SCOPED_TRACE(name);
         const WriteResult whole = writeOutputFile(name, "x\n");
         OutputStream stream(name);
@@ -594,7 +599,8 @@ TEST_F(OutputFiles, TheRunnerWritesDashToStandardOutputAndTheSummaryToStandardEr
         EXPECT_EQ(names("streams"), (std::set<std::string>{"stderr", "stdout"}));
     }
     // The trace, streamed as the steps come, goes the same way.
-    const Ran traced = runProgram({"--steps", "4", "--probe", "1", "--trace", "-"}, path("streams"), RLIM_INFINITY);
+    const Ran traced =
+        runProgram({"--steps", "4", "--probe", "1", "--trace", "-"}, path("streams"), RLIM_INFINITY);
     EXPECT_EQ(traced.status, 0) << traced.err;
     EXPECT_EQ(traced.out.rfind("step,ex@1,hy@1\n1,", 0), 0u) << traced.out;
     EXPECT_EQ(std::count(traced.out.begin(), traced.out.end(), '\n'), 5);

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "files/csvwriter.h"
-#include "lab/probes.h"
 #include "files/tracestream.h"
+#include "lab/probes.h"
 #include "platform/windowsystem.h"
 #include "run/runloop.h"
 #include "run/simulation.h"

@@ -101,11 +101,16 @@ TEST(LossySpectrum, RefusesLossyProbesAndMediaAndAnUnstableMetal)
         std::function<void(MeasurementSetup&)> change;
         const char* says;
     } rows[] = {
-        {"lossy reflect probe", [](MeasurementSetup& s) { s.losses.setConductance(200, 0.1); }, "cell 200 is lossy"},
-        {"lossy cell beside the source", [](MeasurementSetup& s) { s.losses.setConductance(2, 0.1); }, "cell 2 is lossy"},
-        {"lossy transmit probe", [](MeasurementSetup& s) { s.losses.setMetal(320, 0.1, 0); }, "cell 320 is lossy"},
-        {"lossy medium beyond it", [](MeasurementSetup& s) { s.losses.setConductance(2999, 0.1); }, "cell 2999 is lossy"},
-        {"metal beyond its bound", [](MeasurementSetup& s) { s.losses.setMetal(310, 4, 0); }, "2 sqrt(eps - S^2)"},
+        {"lossy reflect probe", [](MeasurementSetup& s) { s.losses.setConductance(200, 0.1); },
+         "cell 200 is lossy"},
+        {"lossy cell beside the source", [](MeasurementSetup& s) { s.losses.setConductance(2, 0.1); },
+         "cell 2 is lossy"},
+        {"lossy transmit probe", [](MeasurementSetup& s) { s.losses.setMetal(320, 0.1, 0); },
+         "cell 320 is lossy"},
+        {"lossy medium beyond it", [](MeasurementSetup& s) { s.losses.setConductance(2999, 0.1); },
+         "cell 2999 is lossy"},
+        {"metal beyond its bound", [](MeasurementSetup& s) { s.losses.setMetal(310, 4, 0); },
+         "2 sqrt(eps - S^2)"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);

@@ -68,9 +68,9 @@ const std::vector<double> bandFrequencies = {0.002, 0.004, 0.007, 0.01, 0.013, 0
 // echo comes back within the steps.
 struct SlabRow {
     const char* name;
-    double eps;      // of the structure's cells
-    int cells;       // how many
-    double G;        // their conductance
+    double eps;       // of the structure's cells
+    int cells;        // how many
+    double G;         // their conductance
     double wp, gamma; // their metal
     double tolerance;
 };
@@ -140,7 +140,8 @@ TEST(LossyTheory, MatchedEndsAgreeWithTheRunsAndReflectAsLittleAsMeasured)
                 const int more = 2 * steps, shift = left ? more : 0;
                 const int source = left ? 500 : 2500, probe = left ? 100 : 2900;
                 LineRun ended(3000, eps), longer(3000 + more, eps);
-                for (LineRun* run : {&ended, &longer}) run->ends.matchedLeft = run->ends.matchedRight = depth.cells;
+                for (LineRun* run : {&ended, &longer})
+                    run->ends.matchedLeft = run->ends.matchedRight = depth.cells;
                 (left ? longer.ends.matchedLeft : longer.ends.matchedRight) = 0;
                 const auto total = ended.record(steps, source, {probe});
                 const auto incident = longer.record(steps, source + shift, {probe + shift});
@@ -201,7 +202,8 @@ TEST(LossyTheory, PermittivityOfTheGrid)
     EXPECT_NEAR(conducting.imag(), -eps * (G / (2 * eps)) / std::tan(pi * f), 1e-15);
     const double wp = 0.3, gamma = 0.05, s = std::sin(pi * f), c = std::cos(pi * f);
     const std::complex<double> metal = gridPermittivity(1, 0, wp, gamma, f);
-    EXPECT_NEAR(std::abs(metal - (1.0 - wp * wp / std::complex<double>(4 * s * s, -2 * gamma * s * c))), 0, 1e-12);
+    EXPECT_NEAR(std::abs(metal - (1.0 - wp * wp / std::complex<double>(4 * s * s, -2 * gamma * s * c))), 0,
+                1e-12);
 }
 
 TEST(LossyTheory, RefusesLossyProbeCells)

@@ -96,8 +96,8 @@ TEST_F(ProbesOnALine, EnergyIsTheSumOfEpsExSquaredAndHyAtTheTwoHalfSteps)
     EXPECT_EQ(lineEnergy(program.sim.line), 0.0);
     cell(10).dielectricConstant = 4;
     cell(10).ex = 1.5;
-    cell(10).hy = 1;     // before the last update: 1 - 0.5 (1.5 - 0) = 0.25
-    cell(11).hy = -2;    // before: -2 - 0.5 (0 - 0.5) = -1.75
+    cell(10).hy = 1;  // before the last update: 1 - 0.5 (1.5 - 0) = 0.25
+    cell(11).hy = -2; // before: -2 - 0.5 (0 - 0.5) = -1.75
     cell(12).ex = 0.5;
     cell(2999).ex = 1;   // the last cell the engine works on counts
     cell(2999).hy = 3;   // and is never updated: 3 before as after
@@ -215,4 +215,4 @@ TEST_F(ProbesOnALine, EnergySplitBoundsTheStructureByTheCellsUnlikeTheSource)
     }
 }
 
-}  // namespace
+} // namespace

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <locale>
 #include <sstream>
-#include <string>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "lab/gridtheory.h"
@@ -182,7 +182,8 @@ TEST(Spectrum, CombinesWithATheoryAtItsOwnFrequencies)
 TEST(Spectrum, AFrequencyMismatchIsToldInFullAndWithAPoint)
 {
     const CommaLocale comma;
-    if (comma.name().empty()) GTEST_SKIP() << "no locale with a decimal comma here (scripts/setup makes de_DE.UTF-8)";
+    if (comma.name().empty())
+        GTEST_SKIP() << "no locale with a decimal comma here (scripts/setup makes de_DE.UTF-8)";
     const ProbeTraces reference{pulse(200, 60, 4), pulse(200, 60, 4)};
     const auto spectrum = measureSpectrum(reference, reference, 1, S);
     auto theory = gridTheory({1, 4, 4}, 0, 2, S, frequenciesOf(spectrum));
@@ -198,8 +199,10 @@ TEST(Spectrum, AFrequencyMismatchIsToldInFullAndWithAPoint)
         std::string word;
         double told[2] = {0, 0};
         for (int n = 0; n < 2;)
-            if (in >> word && (word == "frequency" || word == "bin's") && in >> told[n]) ++n;
-            else if (!in) break;
+            if (in >> word && (word == "frequency" || word == "bin's") && in >> told[n])
+                ++n;
+            else if (!in)
+                break;
         EXPECT_NEAR(told[0], theory[3].frequency, 1e-15) << message;
         EXPECT_NEAR(told[1], spectrum[3].frequency, 1e-15) << message;
         EXPECT_NE(told[0], told[1]) << message;

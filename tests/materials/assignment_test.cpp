@@ -293,12 +293,9 @@ TEST_F(DielectricAssignment, TrainsWriteAndDrawWhatTheirLoopDoes)
         const char* name;
         double e, f, s, m;
     } rows[] = {
-        {"TwentiethOfACell", 0, 0.05, 600, 100000},
-        {"TenthOfACellFromCellOne", 0, 0.1, 1, 100000},
-        {"HalfCellsOverlapping", -0.25, 0.75, 17.3, 1e9},
-        {"ThirtyFivePeriods", 30, 5, 600, 100},
-        {"FractionalStartAndWidth", 7.5, 2.25, 636.5, 40},
-        {"NegativeStart", 30, 5, -20, 3},
+        {"TwentiethOfACell", 0, 0.05, 600, 100000},        {"TenthOfACellFromCellOne", 0, 0.1, 1, 100000},
+        {"HalfCellsOverlapping", -0.25, 0.75, 17.3, 1e9},  {"ThirtyFivePeriods", 30, 5, 600, 100},
+        {"FractionalStartAndWidth", 7.5, 2.25, 636.5, 40}, {"NegativeStart", 30, 5, -20, 3},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -352,4 +349,4 @@ TEST_F(DielectricAssignment, WithoutAGridNothingIsTouched)
     EXPECT_EQ(materialMap.text(), "Cls\n");
 }
 
-}  // namespace
+} // namespace

@@ -251,4 +251,4 @@ TEST_F(MaterialDesignLogic, PeriodicAcceptIgnoresTheRange)
     EXPECT_EQ(map.calls[0].op, "Cls");
 }
 
-}  // namespace
+} // namespace

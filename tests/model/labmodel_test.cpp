@@ -126,16 +126,13 @@ TEST_P(SpectrumAge, ASpectrumIsStaleAfterAChangeToWhatItMeasured)
     EXPECT_EQ((first.told[0] & spectrumChange) != 0, GetParam().stale) << "told with the change";
 }
 
-INSTANTIATE_TEST_SUITE_P(Changes, SpectrumAge,
-                         ::testing::Values(StaleRow{"Profile", profileChange, true},
-                                           StaleRow{"Ends", endsChange, true},
-                                           StaleRow{"Wave", waveChange, true},
-                                           StaleRow{"SetupOpened", setupOpened, true},
-                                           StaleRow{"LabSource", labSourceChange, true},
-                                           StaleRow{"Run", runChange, false},
-                                           StaleRow{"Probes", probesChange, false},
-                                           StaleRow{"Pace", paceChange, false},
-                                           StaleRow{"FieldScale", fieldScaleChange, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Changes, SpectrumAge,
+    ::testing::Values(StaleRow{"Profile", profileChange, true}, StaleRow{"Ends", endsChange, true},
+                      StaleRow{"Wave", waveChange, true}, StaleRow{"SetupOpened", setupOpened, true},
+                      StaleRow{"LabSource", labSourceChange, true}, StaleRow{"Run", runChange, false},
+                      StaleRow{"Probes", probesChange, false}, StaleRow{"Pace", paceChange, false},
+                      StaleRow{"FieldScale", fieldScaleChange, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -28,7 +28,8 @@ TEST(Contrast, MatchesTheGuidelinesReferenceRatios)
     };
     for (const RatioRow& row : rows) {
         EXPECT_NEAR(contrastRatio(row.a, row.b), row.expected, 0.01) << row.name;
-        EXPECT_DOUBLE_EQ(contrastRatio(row.a, row.b), contrastRatio(row.b, row.a)) << row.name << ", either way";
+        EXPECT_DOUBLE_EQ(contrastRatio(row.a, row.b), contrastRatio(row.b, row.a))
+            << row.name << ", either way";
     }
 }
 

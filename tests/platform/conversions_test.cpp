@@ -250,7 +250,8 @@ TEST(Format, ScientificMantissaIsAlwaysNormalised)
 TEST(Format, CaptionTexts)
 {
     const double step = 1;
-    EXPECT_EQ(Format(step * 2.99792458e17, "0.00E-00 nm") + " / " + Format(step / 2.99792458e17, "0.00E-00") + " sec",
+    EXPECT_EQ(Format(step * 2.99792458e17, "0.00E-00 nm") + " / " + Format(step / 2.99792458e17, "0.00E-00") +
+                  " sec",
               "3.00E17 nm / 3.34E-18 sec");
 
     const float timeStepInUnit = float(1.0 / 150);
@@ -258,9 +259,10 @@ TEST(Format, CaptionTexts)
     EXPECT_EQ("(" + Format(1.0 / 150 * 0.001, "#.###e-## sec)"), "(6.667e-6 sec)");
     EXPECT_EQ("(" + Format(1.0 / 150, "#.###e-## sec)"), "(6.667e-3 sec)");
 
-    EXPECT_EQ("(" + Format(600, "000") + "," + Format(7, "000") + ")=" + Format(1, "00.00"), "(600,007)=01.00");
+    EXPECT_EQ("(" + Format(600, "000") + "," + Format(7, "000") + ")=" + Format(1, "00.00"),
+              "(600,007)=01.00");
     EXPECT_EQ("Size=" + Format(3000, "###### units"), "Size=3000 units");
     EXPECT_EQ("(" + Trim(Str(Int(12.7))) + ", " + Trim(Format(-0.25, "#.#")) + ")", "(12, -.3)");
 }
 
-}  // namespace
+} // namespace

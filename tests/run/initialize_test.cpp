@@ -284,4 +284,4 @@ TEST_F(InitializeProblem, ClearsEveryCellOfABlock)
             }
 }
 
-}  // namespace
+} // namespace

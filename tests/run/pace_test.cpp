@@ -61,7 +61,8 @@ std::vector<double> stepDeadlines(double origin, double perSecond, int count)
 void expectDeadlines(const std::vector<double>& actual, const std::vector<double>& expected)
 {
     ASSERT_EQ(actual.size(), expected.size());
-    for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(actual[i], expected[i], 1e-9) << "wait " << i;
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_NEAR(actual[i], expected[i], 1e-9) << "wait " << i;
 }
 
 // A slow run moves a step at a time: each step whose successor is due half a
@@ -144,10 +145,14 @@ TEST_F(Pace, IsLimitedToItsRangeOrFlatOut)
 {
     const struct {
         double asked, kept;
-    } rows[] = {{5, RunLoop::slowestPace},        {10, 10},
-                {250, 250},                       {1e9, RunLoop::fastestPace},
-                {0, 0},                           {-3, 0},
-                {std::nan(""), 0},                {std::numeric_limits<double>::infinity(), RunLoop::fastestPace}};
+    } rows[] = {{5, RunLoop::slowestPace},
+                {10, 10},
+                {250, 250},
+                {1e9, RunLoop::fastestPace},
+                {0, 0},
+                {-3, 0},
+                {std::nan(""), 0},
+                {std::numeric_limits<double>::infinity(), RunLoop::fastestPace}};
     for (const auto& row : rows) {
         loop().setPace(row.asked);
         EXPECT_EQ(loop().pace(), row.kept) << "asked " << row.asked;
@@ -295,4 +300,4 @@ TEST_F(Pace, AStepObserverSeesEveryStepAfterItIsTaken)
     EXPECT_EQ(observer.sourceCell[4], RecordingMainForm::sample(5)) << "after the step's injection";
 }
 
-}  // namespace
+} // namespace

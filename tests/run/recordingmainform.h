@@ -61,8 +61,9 @@ public:
 private:
     static int clears(const RecordingSurface& surface)
     {
-        return static_cast<int>(std::count_if(surface.calls.begin(), surface.calls.end(),
-                                              [](const RecordingSurface::Call& call) { return call.op == "Cls"; }));
+        return static_cast<int>(
+            std::count_if(surface.calls.begin(), surface.calls.end(),
+                          [](const RecordingSurface::Call& call) { return call.op == "Cls"; }));
     }
 
     SourceTable& source;

@@ -3,8 +3,8 @@
 #include <unistd.h>
 
 #include <csignal>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <optional>
@@ -264,8 +264,10 @@ TEST_F(RunLoopTest, EndsAtOnce)
         SCOPED_TRACE(row.name);
         SetUp();
         onYield = [&](const Yield& y) {
-            if (y.stepCount == 10 && row.stopFirst && !y.waiting) loop().stopCommandClick();
-            else if (y.stepCount == 10 && (!row.stopFirst || y.waiting)) (loop().*row.end)();
+            if (y.stepCount == 10 && row.stopFirst && !y.waiting)
+                loop().stopCommandClick();
+            else if (y.stepCount == 10 && (!row.stopFirst || y.waiting))
+                (loop().*row.end)();
         };
 
         loop().startCommandClick();
@@ -328,7 +330,9 @@ TEST_F(RunLoopTest, FlatOutYieldsAtMostOnceAMillisecondAtItsRedrawSteps)
         double stepSeconds;
         std::vector<int> yieldSteps; // the dielectric view's yield first
     } rows[] = {
-        {"250 us a step: every 10th, as the described loop", 250e-6, {0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100}},
+        {"250 us a step: every 10th, as the described loop",
+         250e-6,
+         {0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100}},
         {"30 us a step: every 40th", 30e-6, {0, 40, 80, 120}},
         {"7 us a step: every 150th", 7e-6, {0, 150}},
     };
@@ -346,7 +350,8 @@ TEST_F(RunLoopTest, FlatOutYieldsAtMostOnceAMillisecondAtItsRedrawSteps)
         EXPECT_EQ(yieldSteps(), row.yieldSteps);
         EXPECT_EQ(form().fieldRedraws(), static_cast<int>(row.yieldSteps.size()) - 1)
             << "a redraw only with its yield";
-        EXPECT_EQ(form().timeLabels.size(), static_cast<std::size_t>(sim().run.stepCount)) << "a label a step";
+        EXPECT_EQ(form().timeLabels.size(), static_cast<std::size_t>(sim().run.stepCount))
+            << "a label a step";
     }
 }
 
@@ -399,7 +404,8 @@ TEST_F(RunLoopTest, TimedYieldsLeaveTheFieldsBitForBit)
     const auto timed = runTo(30e-6);
     EXPECT_LT(timed.second, described.second) << "the timed run yielded less often";
     ASSERT_EQ(timed.first.size(), described.first.size());
-    EXPECT_EQ(std::memcmp(timed.first.data(), described.first.data(), timed.first.size() * sizeof(double)), 0);
+    EXPECT_EQ(std::memcmp(timed.first.data(), described.first.data(), timed.first.size() * sizeof(double)),
+              0);
 }
 
 TEST_F(RunLoopTest, StopBeforeAnyRunOnlySetsTheFlag)
@@ -411,4 +417,4 @@ TEST_F(RunLoopTest, StopBeforeAnyRunOnlySetsTheFlag)
     EXPECT_FALSE(loop().runLoopActive());
 }
 
-}  // namespace
+} // namespace

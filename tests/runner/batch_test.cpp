@@ -14,8 +14,8 @@
 #include <thread>
 #include <vector>
 
-#include "runner/batch.h"
 #include "files/csvwriter.h"
+#include "runner/batch.h"
 #include "runner/runneroptions.h"
 #include "setups/setupfile.h"
 #include "support/temporaryfolder.h"

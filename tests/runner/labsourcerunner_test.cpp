@@ -9,10 +9,10 @@
 
 #include "lab/labspectrum.h"
 #include "lab/probes.h"
+#include "run/runloop.h"
 #include "runner/runner.h"
 #include "runner/runnerline.h"
 #include "runner/runneroptions.h"
-#include "run/runloop.h"
 #include "support/temporaryfolder.h"
 #include "views/mainformport.h"
 

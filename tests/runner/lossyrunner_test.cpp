@@ -20,7 +20,8 @@ protected:
     {
         const std::vector<std::string> files = {"line.csv", "trace.csv", "spectrum.csv", "setup.json"};
         const std::vector<std::string> options = {"--line", "--trace", "--spectrum", "--write-setup"};
-        for (std::size_t i = 0; i < files.size(); ++i) arguments.insert(arguments.end(), {options[i], path(prefix + files[i])});
+        for (std::size_t i = 0; i < files.size(); ++i)
+            arguments.insert(arguments.end(), {options[i], path(prefix + files[i])});
         const RunnerParse parsed = parseRunnerOptions(arguments);
         EXPECT_TRUE(parsed.ok()) << parsed.error;
         std::ostringstream out, err;
@@ -33,8 +34,9 @@ protected:
 
 TEST_F(LossyRunner, LossesOfNothingChangeNoByteOfAnyOutput)
 {
-    const std::vector<std::string> structure = {"--steps", "3000", "--eps", "300:319:4", "--probe", "250",
-                                                "--reflect-probe", "200", "--transmit-probe", "320"};
+    const std::vector<std::string> structure = {"--steps",          "3000", "--eps",           "300:319:4",
+                                                "--probe",          "250",  "--reflect-probe", "200",
+                                                "--transmit-probe", "320"};
     const std::vector<std::string> plain = outputs("plain-", structure);
     const std::vector<std::vector<std::string>> nothings = {
         {"--conductivity", "100:200:0"},
@@ -61,12 +63,12 @@ TEST_F(LossyRunner, LossesOfNothingChangeNoByteOfAnyOutput)
 
 TEST_F(LossyRunner, AnUnstableMetalIsRefusedBeforeAnyStep)
 {
-    const RunnerParse parsed =
-        parseRunnerOptions({"--metal", "10:20:1.8,0", "--line", path("line.csv")});
+    const RunnerParse parsed = parseRunnerOptions({"--metal", "10:20:1.8,0", "--line", path("line.csv")});
     ASSERT_TRUE(parsed.ok()) << parsed.error;
     std::ostringstream out, err;
     EXPECT_EQ(runHeadless(parsed.options, out, err), usageErrorStatus);
-    EXPECT_NE(err.str().find("tamsevo-run: --metal: cell 10 has a plasma frequency of 1.8"), std::string::npos)
+    EXPECT_NE(err.str().find("tamsevo-run: --metal: cell 10 has a plasma frequency of 1.8"),
+              std::string::npos)
         << err.str();
     EXPECT_FALSE(std::filesystem::exists(path("line.csv")));
 }

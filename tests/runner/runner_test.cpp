@@ -20,12 +20,12 @@
 #include "files/csvwriter.h"
 #include "lab/measurement.h"
 #include "lab/probes.h"
-#include "runner/runner.h"
-#include "runner/runneroptions.h"
 #include "materials/strip.h"
 #include "platform/recordingsurface.h"
 #include "run/runloop.h"
 #include "run/simulation.h"
+#include "runner/runner.h"
+#include "runner/runneroptions.h"
 #include "source/synthesis.h"
 #include "support/scriptedwindowsystem.h"
 #include "views/mainformport.h"
@@ -162,7 +162,8 @@ TEST(Runner, DefaultRunIsTheProgramsStartBitForBit)
     ASSERT_NE(at300.ex, 0) << "the pulse has reached the probe";
     // On an empty line all the energy is left of the (missing) structure.
     EXPECT_EQ(runner.out, "steps 1000 on 3000 cells\nenergy " + csvNumber(lineEnergy(program.sim.line)) +
-                              "\nenergy left 1.000 inside 0.000 right 0.000\nprobe 300: ex " + csvNumber(at300.ex) + " hy " + csvNumber(at300.hy) + "\n");
+                              "\nenergy left 1.000 inside 0.000 right 0.000\nprobe 300: ex " +
+                              csvNumber(at300.ex) + " hy " + csvNumber(at300.hy) + "\n");
 }
 
 TEST(Runner, MaterialsSourceAndEndsAreTheWindowsOwn)
@@ -245,7 +246,9 @@ TEST(Runner, TracesEveryProbeTheSpectrumProbesToo)
         std::vector<std::string> probes;
         const char* header;
     } rows[] = {
-        {"three probes, two of them the spectrum's", 700, {300, 100, 200},
+        {"three probes, two of them the spectrum's",
+         700,
+         {300, 100, 200},
          {"--probe", "300", "--probe", "100", "--reflect-probe", "100", "--transmit-probe", "200"},
          "step,ex@300,hy@300,ex@100,hy@100,ex@200,hy@200"},
         {"one probe over several blocks", 30000, {1500}, {"--probe", "1500"}, "step,ex@1500,hy@1500"},
@@ -263,14 +266,16 @@ TEST(Runner, TracesEveryProbeTheSpectrumProbesToo)
             traces.push_back({probes.cells()[p], probes.ex(p), probes.hy(p)});
 
         Folder folder;
-        std::vector<std::string> arguments = {"--steps", std::to_string(row.steps), "--trace", folder / "trace.csv"};
+        std::vector<std::string> arguments = {"--steps", std::to_string(row.steps), "--trace",
+                                              folder / "trace.csv"};
         arguments.insert(arguments.end(), row.probes.begin(), row.probes.end());
         const Runner runner = runHeadless(arguments);
         ASSERT_EQ(runner.status, 0) << runner.err;
         const std::string trace = contents(folder / "trace.csv");
         EXPECT_EQ(linesOf(trace).front(), row.header);
         EXPECT_EQ(linesOf(trace).size(), static_cast<std::size_t>(row.steps) + 1);
-        EXPECT_TRUE(trace == tracesCsv(probes.steps(), traces)) << "the trace differs from the in-memory writer's";
+        EXPECT_TRUE(trace == tracesCsv(probes.steps(), traces))
+            << "the trace differs from the in-memory writer's";
         EXPECT_EQ(folder.names(), (std::set<std::string>{"trace.csv"}));
     }
 }

@@ -387,8 +387,9 @@ TEST(RunnerOptions, HelpListsTheOptionsBeforeTheColumns)
     const std::string& last = lines[optionLines.back()];
     EXPECT_EQ(secondLast.rfind("  --help, -h", 0), 0u) << secondLast;
     EXPECT_EQ(last.rfind("  --version", 0), 0u) << last;
-    const auto columns = std::find_if(lines.begin(), lines.end(),
-                                      [](const std::string& l) { return l.rfind("The spectrum file:", 0) == 0; });
+    const auto columns = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
+        return l.rfind("The spectrum file:", 0) == 0;
+    });
     ASSERT_NE(columns, lines.end());
     EXPECT_GT(std::size_t(columns - lines.begin()), optionLines.back());
 }

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "runner/runneroptions.h"
-#include "runner/runnersetup.h"
 #include "run/runloop.h"
 #include "run/simulation.h"
+#include "runner/runneroptions.h"
+#include "runner/runnersetup.h"
 #include "setups/setupfile.h"
 #include "setups/setupline.h"
 #include "views/mainformport.h"

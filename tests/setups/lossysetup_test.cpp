@@ -56,10 +56,14 @@ TEST(LossySetupFile, RefusesWhatAFileCannotHold)
         std::string text;
         std::string says;
     } rows[] = {
-        {"losses in version 2", R"({"tamsevo-setup": 2, "losses": []})", "losses: is not a member of a version 2"},
-        {"matched end in version 1", R"({"tamsevo-setup": 1, "matchedLeft": 5})", "matchedLeft: is not a member"},
-        {"negative conductivity", v3 + R"("losses": [{"from": 1, "to": 2, "conductivity": -1}]})", "losses[0].conductivity"},
-        {"both kinds in one entry", v3 + R"("losses": [{"from": 1, "to": 2, "conductivity": 1, "plasma": 1}]})", "needs from, to"},
+        {"losses in version 2", R"({"tamsevo-setup": 2, "losses": []})",
+         "losses: is not a member of a version 2"},
+        {"matched end in version 1", R"({"tamsevo-setup": 1, "matchedLeft": 5})",
+         "matchedLeft: is not a member"},
+        {"negative conductivity", v3 + R"("losses": [{"from": 1, "to": 2, "conductivity": -1}]})",
+         "losses[0].conductivity"},
+        {"both kinds in one entry",
+         v3 + R"("losses": [{"from": 1, "to": 2, "conductivity": 1, "plasma": 1}]})", "needs from, to"},
         {"no range", v3 + R"("losses": [{"conductivity": 1}]})", "needs from, to"},
         {"range backwards", v3 + R"("losses": [{"from": 9, "to": 2, "plasma": 0.1}]})", "greater than"},
         {"unknown member", v3 + R"("losses": [{"from": 1, "to": 2, "sigma": 1}]})", "losses[0].sigma"},
@@ -82,15 +86,16 @@ TEST(LossySetupFile, TheRunnersLossesAsTheCellsTheyLeave)
         EXPECT_TRUE(parse.ok()) << parse.error;
         return setupText(setupOfOptions(parse.options));
     };
-    EXPECT_EQ(setupOf({"--eps", "300:319:4", "--conductivity", "100:200:0"}), setupOf({"--eps", "300:319:4"}));
+    EXPECT_EQ(setupOf({"--eps", "300:319:4", "--conductivity", "100:200:0"}),
+              setupOf({"--eps", "300:319:4"}));
     EXPECT_EQ(setupOf({"--conductivity", "100:200:0.5", "--conductivity", "100:200:0"}), setupOf({}));
-    const RunnerParse parse = parseRunnerOptions(
-        {"--conductivity", "100:200:0.5", "--conductivity", "150:300:0.25", "--metal", "5:9:0.2,0.01",
-         "--matched-right", "20"});
+    const RunnerParse parse =
+        parseRunnerOptions({"--conductivity", "100:200:0.5", "--conductivity", "150:300:0.25", "--metal",
+                            "5:9:0.2,0.01", "--matched-right", "20"});
     ASSERT_TRUE(parse.ok()) << parse.error;
     const ::Setup setup = setupOfOptions(parse.options);
-    const std::vector<LossEntry> expected = {ConductivityRange{100, 149, 0.5}, ConductivityRange{150, 300, 0.25},
-                                             MetalRange{5, 9, 0.2, 0.01}};
+    const std::vector<LossEntry> expected = {ConductivityRange{100, 149, 0.5},
+                                             ConductivityRange{150, 300, 0.25}, MetalRange{5, 9, 0.2, 0.01}};
     EXPECT_EQ(setup.losses, expected);
     EXPECT_EQ(setup.matchedRight, 20);
     RunnerOptions back;

@@ -255,8 +255,10 @@ struct SpectrumStepsRow {
 TEST(SetupFile, SpectrumStepsAreTheSpectrumsCountOrAutoInEitherVersion)
 {
     const SpectrumStepsRow rows[] = {
-        {"a count of version 1", R"({"tamsevo-setup": 1, "spectrum": {"steps": 8000}})", 8000, R"("steps": 8000)"},
-        {"a count of version 2", R"({"tamsevo-setup": 2, "spectrum": {"steps": 123}})", 123, R"("steps": 123)"},
+        {"a count of version 1", R"({"tamsevo-setup": 1, "spectrum": {"steps": 8000}})", 8000,
+         R"("steps": 8000)"},
+        {"a count of version 2", R"({"tamsevo-setup": 2, "spectrum": {"steps": 123}})", 123,
+         R"("steps": 123)"},
         {"auto", R"({"tamsevo-setup": 2, "spectrum": {"steps": "auto"}})", automaticSpectrumSteps,
          R"("steps": "auto")"},
     };

@@ -122,10 +122,8 @@ TEST_F(Injection, IndexOutsideTheTableStartsItAgain)
         double written;
         std::int16_t next;
     } rows[] = {
-        {"ShrunkenBelowTheIndex", 100, 120, 1001, 2},
-        {"ShrunkenToJustTheIndex", 100, 100, 1100, 1},
-        {"ShrunkenToOne", 1, 500, 1001, 1},
-        {"IndexZero", 50, 0, 1001, 2},
+        {"ShrunkenBelowTheIndex", 100, 120, 1001, 2}, {"ShrunkenToJustTheIndex", 100, 100, 1100, 1},
+        {"ShrunkenToOne", 1, 500, 1001, 1},           {"IndexZero", 50, 0, 1001, 2},
         {"IndexNegative", 50, -7, 1001, 2},
     };
     for (const auto& row : rows) {
@@ -141,7 +139,7 @@ TEST_F(Injection, IndexOutsideTheTableStartsItAgain)
 TEST_F(Injection, ACountBeyondTheTableWrapsAtTheTable)
 {
     numberedTable(150);
-    readPulseSettings(source, WaveSettings{"500"});  // the count changed, the table not yet rebuilt
+    readPulseSettings(source, WaveSettings{"500"}); // the count changed, the table not yet rebuilt
     ASSERT_EQ(source.sampleCount, 500);
     source.sourceIndex = 150;
     inject(0);
@@ -171,4 +169,4 @@ TEST_F(Injection, WithoutATableOrAGridNothingHappens)
     EXPECT_EQ(source.sourceIndex, 1) << "a source cell off the grid is not written";
 }
 
-}  // namespace
+} // namespace

@@ -13,7 +13,10 @@ namespace {
 
 constexpr double pi = 3.14159265358979323846;
 
-LabSource toneBurst(double frequency, double periods) { return {LabSourceKind::toneBurst, frequency, periods}; }
+LabSource toneBurst(double frequency, double periods)
+{
+    return {LabSourceKind::toneBurst, frequency, periods};
+}
 LabSource sine(double frequency) { return {LabSourceKind::sine, frequency, 0}; }
 
 // Where the magnitude of the table's spectrum peaks, searched on a grid a

@@ -65,7 +65,8 @@ TEST_F(SourceModes, ATransparentInjectionAddsTheSampleToTheField)
     EXPECT_EQ(inject(4, 0.25), (std::vector<double>{1.75, 2.75, 3.75, 1.75}));
     source.play = SourcePlay::once;
     source.played = true;
-    EXPECT_EQ(inject(2, 0.25), (std::vector<double>{0.25, 0.25})) << "after its table a transparent source adds nothing";
+    EXPECT_EQ(inject(2, 0.25), (std::vector<double>{0.25, 0.25}))
+        << "after its table a transparent source adds nothing";
 }
 
 TEST_F(SourceModes, OtherSourceTypesStillDoNothing)
@@ -91,4 +92,4 @@ TEST(SourceModesOfAProgram, InitialisationPlaysAOnceTableAgainAndKeepsTheModes)
     EXPECT_EQ(source.injection, SourceInjection::transparent);
 }
 
-}  // namespace
+} // namespace

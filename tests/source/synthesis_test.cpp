@@ -90,25 +90,21 @@ const std::vector<ShapeCase> shapeCases = {
          w.magnText[3] = "-1";
      },
      [](int i) { return gaussian(i, N, 3, 1) - 1; }},
-    {"GaussianAndThirtyTermsIsTheMean",
-     [](WaveSettings& w) { w.optionChecked[1] = true; },
-     [](int i) { return (gaussian(i, N, 3, 1) + cosineSum(i, N, 30)) / 30; },
-     termTolerance},
+    {"GaussianAndThirtyTermsIsTheMean", [](WaveSettings& w) { w.optionChecked[1] = true; },
+     [](int i) { return (gaussian(i, N, 3, 1) + cosineSum(i, N, 30)) / 30; }, termTolerance},
     {"MagnitudeScalesTheGaussianToo",
      [](WaveSettings& w) {
          w.optionChecked[1] = true;
          w.magnText[1] = "3";
          w.superposText = "4";
      },
-     [](int i) { return 3 * (gaussian(i, N, 3, 1) + cosineSum(i, N, 4)) / 4; },
-     termTolerance},
+     [](int i) { return 3 * (gaussian(i, N, 3, 1) + cosineSum(i, N, 4)) / 4; }, termTolerance},
     {"FractionalTermsAddTwoAndDivideByTwoAndAHalf",
      [](WaveSettings& w) {
          w.optionChecked[1] = true;
          w.superposText = "2.5";
      },
-     [](int i) { return (gaussian(i, N, 3, 1) + cosineSum(i, N, 2)) / 2.5; },
-     termTolerance},
+     [](int i) { return (gaussian(i, N, 3, 1) + cosineSum(i, N, 2)) / 2.5; }, termTolerance},
     {"ConstantComesAfterTheScaling",
      [](WaveSettings& w) {
          w.optionChecked[1] = true;
@@ -116,8 +112,7 @@ const std::vector<ShapeCase> shapeCases = {
          w.optionChecked[3] = true;
          w.magnText[3] = "0.5";
      },
-     [](int i) { return (gaussian(i, N, 3, 1) + cosineSum(i, N, 2)) / 2 + 0.5; },
-     termTolerance},
+     [](int i) { return (gaussian(i, N, 3, 1) + cosineSum(i, N, 2)) / 2 + 0.5; }, termTolerance},
     {"HalfATermAddsNoneAndDoubles",
      [](WaveSettings& w) {
          w.optionChecked[1] = true;
@@ -505,4 +500,4 @@ TEST_F(Synthesis, PlotWithoutATableOnlyClears)
     EXPECT_EQ(plot.text(), "Cls\n");
 }
 
-}  // namespace
+} // namespace

@@ -39,9 +39,9 @@ TEST_F(TimeScaleUpdate, EachPositionShowsItsUnitAndTheSecondsOfIt)
         double factor;
         const char* label8;
     } rows[] = {
-        {1, "sec", 1, "(6.667e-3 sec)"},     {2, "ms", 1e-3, "(6.667e-6 sec)"},
+        {1, "sec", 1, "(6.667e-3 sec)"},          {2, "ms", 1e-3, "(6.667e-6 sec)"},
         {3, "\xC2\xB5s", 1e-6, "(6.667e-9 sec)"}, {4, "ps", 1e-12, "(6.667e-15 sec)"},
-        {5, "fs", 1e-15, "(6.667e-18 sec)"}, {6, "as", 1e-18, "(6.667e-21 sec)"},
+        {5, "fs", 1e-15, "(6.667e-18 sec)"},      {6, "as", 1e-18, "(6.667e-21 sec)"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.position);
@@ -149,4 +149,4 @@ TEST_F(TimeScaleUpdate, SettingsTheWindowNeverPassesStaySafe)
     }
 }
 
-}  // namespace
+} // namespace

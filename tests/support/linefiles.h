@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "files/csvwriter.h"
+#include "run/simulation.h"
 #include "runner/runner.h"
 #include "runner/runneroptions.h"
-#include "run/simulation.h"
 
 // The line file a simulation's line gives, as the runner's --line writes it,
 // so a window's line and the runner's can be compared byte for byte.

@@ -18,7 +18,8 @@ public:
     // Runs inside every yield, after the scripted action of that yield.
     std::function<void(int yieldNumber)> everyYield;
 
-    void yield() override {
+    void yield() override
+    {
         ++yieldCount;
         if (auto it = script.find(yieldCount); it != script.end()) {
             auto action = std::move(it->second);
@@ -31,7 +32,11 @@ public:
             endProcess();
         }
     }
-    void waitForEvents() override { ++waits; yield(); }
+    void waitForEvents() override
+    {
+        ++waits;
+        yield();
+    }
     // The clock is the test's own: it moves only when a timed wait reaches
     // its deadline or the test sets it, so a paced run is exact and instant.
     void waitForEventsUntil(double deadline) override
@@ -41,7 +46,11 @@ public:
         yield();
     }
     double clock() const override { return now; }
-    void endProcess() override { ++endCalls; ended = true; }
+    void endProcess() override
+    {
+        ++endCalls;
+        ended = true;
+    }
     ScreenMetrics screen() const override { return metrics; }
 
     int yieldCount = 0;

@@ -49,12 +49,9 @@ TEST(FieldColour, AtLevelTwo)
 TEST(FieldColour, ValuesBeyondEveryRangeStaySaturated)
 {
     const ColourRow rows[] = {
-        {"largest double", DBL_MAX, 255, 255, 0},
-        {"largest negative double", -DBL_MAX, 0, 255, 255},
-        {"beyond the single range", 1e300, 255, 255, 0},
-        {"positive infinity", inf, 255, 255, 0},
-        {"negative infinity", -inf, 0, 255, 255},
-        {"not a number", nan, 0, 0, 0},
+        {"largest double", DBL_MAX, 255, 255, 0},         {"largest negative double", -DBL_MAX, 0, 255, 255},
+        {"beyond the single range", 1e300, 255, 255, 0},  {"positive infinity", inf, 255, 255, 0},
+        {"negative infinity", -inf, 0, 255, 255},         {"not a number", nan, 0, 0, 0},
         {"largest single", double(FLT_MAX), 255, 255, 0},
     };
     for (const ColourRow& row : rows) expectColour(fieldColour(row.value, 2), row);
@@ -91,8 +88,13 @@ TEST(FieldColour, RampsRiseWithoutAJump)
 // in 0..255 and nothing in the top byte.
 TEST(FieldColour, UnusedLevelsGiveValidColours)
 {
-    const float levels[] = {0.0f, -0.0f, -2.0f, std::numeric_limits<float>::quiet_NaN(),
-                            std::numeric_limits<float>::infinity(), FLT_MIN, FLT_MAX};
+    const float levels[] = {0.0f,
+                            -0.0f,
+                            -2.0f,
+                            std::numeric_limits<float>::quiet_NaN(),
+                            std::numeric_limits<float>::infinity(),
+                            FLT_MIN,
+                            FLT_MAX};
     const double values[] = {0, 1e-300, 1e-50, 0.5, 1, 2, 3, 1e300, inf, nan, -1e-50, -1, -3, -1e300, -inf};
     for (float level : levels) {
         for (double value : values) {
@@ -105,4 +107,4 @@ TEST(FieldColour, UnusedLevelsGiveValidColours)
     EXPECT_EQ(fieldColour(-1e-50, 0), RGB(0, 0, 255));
 }
 
-}  // namespace
+} // namespace

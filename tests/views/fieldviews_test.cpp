@@ -65,7 +65,9 @@ protected:
 void expectFieldWindow(const RecordingSurface& surface, int first, int last)
 {
     ASSERT_GE(surface.calls.size(), 2u);
-    EXPECT_EQ(surface.calls[0].text(), RecordingSurface::Call({"Scale", float(first), 2, float(first + 900), -2, std::nullopt}).text());
+    EXPECT_EQ(
+        surface.calls[0].text(),
+        RecordingSurface::Call({"Scale", float(first), 2, float(first + 900), -2, std::nullopt}).text());
     EXPECT_EQ(surface.calls[1].op, "Cls");
     const std::vector<RecordingSurface::Call> lines = surface.lines();
     const int cells = last - first + 1;
@@ -127,7 +129,8 @@ TEST_F(FieldViews, FieldViewAtTheFirstWindow)
     EXPECT_EQ(lines[4].colour, RGB(255, 85, 0));
     EXPECT_EQ(lines[5].colour, RGB(0, 85, 255));
     EXPECT_EQ(lines[900].colour, RGB(0, 0, 128));
-    EXPECT_EQ(lines[901].text(), "Line (0,0.25)-(1,-0.5) RGB(255,255,0)") << "the curve starts left of the view";
+    EXPECT_EQ(lines[901].text(), "Line (0,0.25)-(1,-0.5) RGB(255,255,0)")
+        << "the curve starts left of the view";
     EXPECT_EQ(lines[902].text(), "Line (1,-0.5)-(2,0) RGB(255,255,0)");
     EXPECT_EQ(lines.back().text(), "Line (900,0)-(901,1.5) RGB(255,255,0)");
     EXPECT_EQ(windows.yieldCount, 1);
@@ -174,7 +177,8 @@ TEST_F(FieldViews, ClearedGridDrawsAFlatDielectricLine)
     EXPECT_EQ(calls[0].text(), "Scale (1,15)-(901,0)");
     EXPECT_EQ(calls[1].op, "Cls");
     for (int n = 0; n < 901; ++n)
-        ASSERT_EQ(calls[2 + n].text(), RecordingSurface::Call({"Line", float(n), 1, float(n + 1), 1, yellow}).text());
+        ASSERT_EQ(calls[2 + n].text(),
+                  RecordingSurface::Call({"Line", float(n), 1, float(n + 1), 1, yellow}).text());
     EXPECT_EQ(windows.yieldCount, 1);
     EXPECT_TRUE(form.field.calls.empty());
 }
@@ -289,4 +293,4 @@ TEST_F(FieldViews, OddSizesStayInsideTheLine)
     EXPECT_TRUE(form.materials.lines().empty());
 }
 
-}  // namespace
+} // namespace

@@ -30,7 +30,8 @@ protected:
     {
         std::vector<Colour> colours;
         for (const RecordingSurface::Call& call : surface.lines())
-            if (call.y1 == -2 && call.y2 == 2 && call.x1 == call.x2) colours.push_back(call.colour.value_or(-1));
+            if (call.y1 == -2 && call.y2 == 2 && call.x1 == call.x2)
+                colours.push_back(call.colour.value_or(-1));
         return colours;
     }
 
@@ -97,7 +98,8 @@ TEST_F(LineFixture, AtGainOneAndOneCellAPixelTheBarsAreTheFieldViewsOwn)
     sim.view.viewWidth = 900;
     RecordingSurface described, scaled;
     paintFieldView(described, sim.line, sim.view, 101);
-    paintScaledField(scaled, sim.line, {101, 900}, 900, gainLevel(sim.view.fieldScale, 1), sim.view.fieldScale);
+    paintScaledField(scaled, sim.line, {101, 900}, 900, gainLevel(sim.view.fieldScale, 1),
+                     sim.view.fieldScale);
     std::vector<Colour> expected = barColours(described);
     expected.resize(900); // the field view's 901st bar lies on its right edge, outside the image
     EXPECT_EQ(barColours(scaled), expected);
@@ -120,7 +122,8 @@ TEST_P(OnePainter, AtOneCellAPixelTheScaledViewIsTheFieldViewsPicture)
     }
     RecordingSurface described, scaled;
     paintFieldView(described, sim.line, sim.view, 777);
-    paintScaledField(scaled, sim.line, {777, 901}, 901, gainLevel(sim.view.fieldScale, 1), sim.view.fieldScale);
+    paintScaledField(scaled, sim.line, {777, 901}, 901, gainLevel(sim.view.fieldScale, 1),
+                     sim.view.fieldScale);
     ASSERT_EQ(scaled.calls.size(), described.calls.size());
     const RecordingSurface::Call& scale = scaled.calls.front();
     const RecordingSurface::Call& describedScale = described.calls.front();
@@ -171,7 +174,8 @@ TEST_F(LineFixture, TheProfileKeepsEachColumnsExtremes)
     const int column = columnOfCell(wholeLine(sim.line), 200, 2001);
     bool riseShown = false;
     for (const RecordingSurface::Call& call : surface.lines())
-        if (call.x1 == float(column) && call.x2 == float(column) && call.y1 == 1 && call.y2 == 9) riseShown = true;
+        if (call.x1 == float(column) && call.x2 == float(column) && call.y1 == 1 && call.y2 == 9)
+            riseShown = true;
     EXPECT_TRUE(riseShown) << surface.text();
 }
 
@@ -184,7 +188,8 @@ TEST_F(LineFixture, TheProfileMarksTheLossyCells)
         paintScaledProfile(surface, sim.line, wholeLine(sim.line), width, 0, -1);
         std::vector<std::pair<int, Colour>> found;
         for (const RecordingSurface::Call& call : surface.lines())
-            if (call.box && call.y1 == 0 && call.y2 == 1) found.push_back({int(call.x1), call.colour.value_or(-1)});
+            if (call.box && call.y1 == 0 && call.y2 == 1)
+                found.push_back({int(call.x1), call.colour.value_or(-1)});
         return found;
     };
     EXPECT_TRUE(marks(200).empty());
@@ -201,7 +206,8 @@ TEST_F(LineFixture, TheProfileMarksTheLossyCells)
         paintScaledProfile(surface, sim.line, CellSpan{1490, 20}, 400, 0, -1);
         std::vector<std::pair<int, Colour>> found;
         for (const RecordingSurface::Call& call : surface.lines())
-            if (call.box && call.y1 == 0 && call.y2 == 1) found.push_back({int(call.x1), call.colour.value_or(-1)});
+            if (call.box && call.y1 == 0 && call.y2 == 1)
+                found.push_back({int(call.x1), call.colour.value_or(-1)});
         return found;
     }();
     const std::vector<std::pair<int, Colour>> expected = {{1500, RGB(255, 128, 0)}, {1501, RGB(0, 200, 255)}};
@@ -290,7 +296,8 @@ INSTANTIATE_TEST_SUITE_P(
                       AutoRow{"NotBeforeTheHold", {{0, 0.1}, {0.9, 0.1}}, 1},
                       AutoRow{"TakesTheLowestWantedDuringTheHold", {{0, 0.1}, {0.5, 0.5}, {1.0, 0.1}}, 2},
                       AutoRow{"FallsAtOnce", {{0, 0.1}, {1.0, 0.1}, {1.1, 1.5}}, 1},
-                      AutoRow{"APassingCrestRestartsTheHold", {{0, 0.1}, {1.0, 0.1}, {1.1, 0.5}, {1.5, 0.1}}, 2}),
+                      AutoRow{
+                          "APassingCrestRestartsTheHold", {{0, 0.1}, {1.0, 0.1}, {1.1, 0.5}, {1.5, 0.1}}, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct ZoomRow {
@@ -311,13 +318,14 @@ TEST_P(Zoom, KeepsTheCellUnderThePointerAndStaysOnTheLine)
     EXPECT_EQ(zoomed.count, row.expected.count);
 }
 
-INSTANTIATE_TEST_SUITE_P(Spans, Zoom,
-                         ::testing::Values(ZoomRow{"InAboutTheMiddle", {0, 3001}, 0.5, 1500, {750, 1501}},
-                                           ZoomRow{"InAtTheLeftEnd", {0, 3001}, 0.5, 0, {0, 1501}},
-                                           ZoomRow{"OutPastTheEndIsPulledBack", {2000, 1000}, 2, 2900, {1001, 2000}},
-                                           ZoomRow{"NotPastTheWholeLine", {0, 3001}, 2, 1500, {0, 3001}},
-                                           ZoomRow{"NotBelowTheMinimum", {100, 30}, 0.1, 110, {103, 20}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Spans, Zoom,
+    ::testing::Values(ZoomRow{"InAboutTheMiddle", {0, 3001}, 0.5, 1500, {750, 1501}},
+                      ZoomRow{"InAtTheLeftEnd", {0, 3001}, 0.5, 0, {0, 1501}},
+                      ZoomRow{"OutPastTheEndIsPulledBack", {2000, 1000}, 2, 2900, {1001, 2000}},
+                      ZoomRow{"NotPastTheWholeLine", {0, 3001}, 2, 1500, {0, 3001}},
+                      ZoomRow{"NotBelowTheMinimum", {100, 30}, 0.1, 110, {103, 20}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LineViewAxis, TicksAreRoundAndFarEnoughApart)
 {

@@ -27,8 +27,10 @@ TEST_P(FrontEnd, ChoosesTheFirstWindow)
     const FrontEndChoice choice = takeFrontEndOptions(arguments);
     EXPECT_EQ(arguments, row.left);
     EXPECT_EQ(choice.ok(), row.ok) << choice.error;
-    if (choice.ok()) EXPECT_EQ(startsWithWorkspace(choice, row.remembered), row.workspace);
-    else EXPECT_NE(choice.error.find("--lab"), std::string::npos);
+    if (choice.ok())
+        EXPECT_EQ(startsWithWorkspace(choice, row.remembered), row.workspace);
+    else
+        EXPECT_NE(choice.error.find("--lab"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -37,10 +39,15 @@ INSTANTIATE_TEST_SUITE_P(
                       FrontRow{"NothingOpensWhatWasChosen", {}, true, {}, true, true},
                       FrontRow{"LabOpensTheWorkspace", {"--lab"}, false, {}, true, true},
                       FrontRow{"ClassicOverrulesTheChoice", {"--classic"}, true, {}, true, false},
-                      FrontRow{"OtherOptionsStayInOrder", {"--pace", "100", "--lab", "-style", "fusion"}, false,
-                               {"--pace", "100", "-style", "fusion"}, true, true},
+                      FrontRow{"OtherOptionsStayInOrder",
+                               {"--pace", "100", "--lab", "-style", "fusion"},
+                               false,
+                               {"--pace", "100", "-style", "fusion"},
+                               true,
+                               true},
                       FrontRow{"BothAreRefused", {"--lab", "--classic"}, false, {}, false, false},
-                      FrontRow{"AValueIsNotAnOption", {"--pace=--lab"}, false, {"--pace=--lab"}, true, false}),
+                      FrontRow{
+                          "AValueIsNotAnOption", {"--pace=--lab"}, false, {"--pace=--lab"}, true, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FrontEndHelp, NamesBothOptions)

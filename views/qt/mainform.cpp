@@ -5,8 +5,8 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QMoveEvent>
 #include <QMenu>
+#include <QMoveEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -17,13 +17,13 @@
 #include "lab/qt/instrumentsform.h"
 #include "lab/qt/probemarkers.h"
 #include "materials/qt/materialdesignform.h"
+#include "materials/strip.h"
 #include "model/labmodel.h"
 #include "parameters/qt/paramform.h"
 #include "platform/qt/controls.h"
 #include "platform/qt/twips.h"
 #include "setups/qt/setupactions.h"
 #include "source/qt/wavegeneratorform.h"
-#include "materials/strip.h"
 #include "source/synthesis.h"
 #include "views/fieldviews.h"
 
@@ -64,14 +64,14 @@ void place(QWidget* widget, const TwipsPlace& at)
 
 } // namespace
 
-MainForm::MainForm(Simulation& sim, WindowSystem& system)
-    : MainForm(*new LabModel(sim), system)
+MainForm::MainForm(Simulation& sim, WindowSystem& system) : MainForm(*new LabModel(sim), system)
 {
     ownModel.reset(&lab);
 }
 
 MainForm::MainForm(LabModel& model, WindowSystem& system)
-    : lab(model), sim(model.simulation()), system(system), run(sim, *this, system), layout(mainDesignLayout()),
+    : lab(model), sim(model.simulation()), system(system), run(sim, *this, system),
+      layout(mainDesignLayout()),
       // The offscreen platform reports a frame of 2 pixels that nothing
       // draws; there the window keeps its client size, as without a window
       // manager.
@@ -141,8 +141,8 @@ void MainForm::nameForAssistiveTechnology()
                        "the magnetic field as a yellow curve. Right button: Instruments, Probe here, Single "
                        "step, Export..."));
     materialsPlotControl->setAccessibleName(QStringLiteral("Dielectric strip"));
-    materialsPlotControl->setAccessibleDescription(
-        QStringLiteral("The dielectric constant of the cells shown, 0 to 15. Double-click: Materials Design."));
+    materialsPlotControl->setAccessibleDescription(QStringLiteral(
+        "The dielectric constant of the cells shown, 0 to 15. Double-click: Materials Design."));
     propagationHScroll->setAccessibleName(QStringLiteral("First cell shown"));
     propagationHScroll->setAccessibleDescription(
         QStringLiteral("The first cell the field view and the dielectric strip show"));
@@ -151,9 +151,11 @@ void MainForm::nameForAssistiveTechnology()
     startCommand->setAccessibleDescription(
         QStringLiteral("Runs the simulation; without a source table it opens the Wave Generator first"));
     stopCommand->setAccessibleDescription(QStringLiteral("Holds the run at its next redraw"));
-    waveCommand->setAccessibleDescription(QStringLiteral("Opens the Wave Generator, which builds the source"));
+    waveCommand->setAccessibleDescription(
+        QStringLiteral("Opens the Wave Generator, which builds the source"));
     exitCommand->setAccessibleDescription(QStringLiteral("Ends the program"));
-    parametersCmd->setAccessibleDescription(QStringLiteral("Opens Problem parameters: the ends and a new line"));
+    parametersCmd->setAccessibleDescription(
+        QStringLiteral("Opens Problem parameters: the ends and a new line"));
 }
 
 // The child windows go first: they refer to this window's simulation.
@@ -181,7 +183,10 @@ void MainForm::setSizeLabel(const std::string& caption)
     sizeLabel->setText(QString::fromStdString(caption));
 }
 
-void MainForm::setTimeLabel(const std::string& caption) { timeLabel->setCaption(QString::fromStdString(caption)); }
+void MainForm::setTimeLabel(const std::string& caption)
+{
+    timeLabel->setCaption(QString::fromStdString(caption));
+}
 
 void MainForm::setElapsedTime(double elapsedLength, double elapsedSeconds)
 {
@@ -293,7 +298,8 @@ void MainForm::labChanged(LabModel&, unsigned changes)
         }
     }
     if (changes & (waveChange | fieldsChange | setupOpened))
-        if (WaveGeneratorForm* generator = waveGeneratorForm()) plotSourceWaveform(sim.source, *generator->wgPlot);
+        if (WaveGeneratorForm* generator = waveGeneratorForm())
+            plotSourceWaveform(sim.source, *generator->wgPlot);
     if (changes & (endsChange | setupOpened | fieldsChange))
         if (ParamForm* parameters = paramForm()) parameters->showFlags();
 }
@@ -399,8 +405,8 @@ void MainForm::setUpLab()
         addAction(made);
         return made;
     };
-    instrumentsAction = action("instrumentsAction", tr("Instruments..."),
-                               QKeySequence(Qt::CTRL | Qt::Key_I), &MainForm::showInstruments);
+    instrumentsAction = action("instrumentsAction", tr("Instruments..."), QKeySequence(Qt::CTRL | Qt::Key_I),
+                               &MainForm::showInstruments);
     probeHereAction = new QAction(tr("Probe here"), this);
     probeHereAction->setObjectName(QStringLiteral("probeHereAction"));
     connect(probeHereAction, &QAction::triggered, this, [this] { probeHere(menuCellUnderPointer); });
@@ -409,18 +415,18 @@ void MainForm::setUpLab()
     singleStepAction->setShortcut(QKeySequence(Qt::Key_Period));
     connect(singleStepAction, &QAction::triggered, this, [this] { lab.singleStep(); });
     addAction(singleStepAction);
-    exportLineAction = action("exportLineAction", tr("Export line..."),
-                              QKeySequence(Qt::CTRL | Qt::Key_E), &MainForm::exportLine);
-    exportFrameAction = action("exportFrameAction", tr("Export frame..."), QKeySequence(),
-                               &MainForm::exportFrame);
-    waveGeneratorAction = action("waveGeneratorAction", tr("Wave Generator"), QKeySequence(),
-                                 &MainForm::waveCommandClick);
+    exportLineAction = action("exportLineAction", tr("Export line..."), QKeySequence(Qt::CTRL | Qt::Key_E),
+                              &MainForm::exportLine);
+    exportFrameAction =
+        action("exportFrameAction", tr("Export frame..."), QKeySequence(), &MainForm::exportFrame);
+    waveGeneratorAction =
+        action("waveGeneratorAction", tr("Wave Generator"), QKeySequence(), &MainForm::waveCommandClick);
     // As the double click on the strip does: the profile holds still while
     // it is edited.
-    materialsDesignAction = action("materialsDesignAction", tr("Materials Design"),
-                                   QKeySequence(), &MainForm::materialsPlotDblClick);
-    problemParametersAction = action("problemParametersAction", tr("Problem parameters"),
-                                     QKeySequence(), &MainForm::parametersCmdClick);
+    materialsDesignAction = action("materialsDesignAction", tr("Materials Design"), QKeySequence(),
+                                   &MainForm::materialsPlotDblClick);
+    problemParametersAction = action("problemParametersAction", tr("Problem parameters"), QKeySequence(),
+                                     &MainForm::parametersCmdClick);
 
     fieldViewMenu = new QMenu(this);
     fieldViewMenu->setObjectName(QStringLiteral("fieldMenu"));
@@ -437,13 +443,13 @@ void MainForm::setUpLab()
     fieldViewMenu->addMenu(setups->recentMenu);
     fieldViewMenu->addMenu(setups->examplesMenu);
     fieldViewMenu->addSeparator();
-    fieldViewMenu->addActions({setups->undoAction, setups->redoAction, setups->resetAction, setups->nameAction});
+    fieldViewMenu->addActions(
+        {setups->undoAction, setups->redoAction, setups->resetAction, setups->nameAction});
 
     // The right button asks for the menu; the left one still does nothing.
     fieldMapControl->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(fieldMapControl, &QWidget::customContextMenuRequested, this, &MainForm::fieldMapContextMenu);
-    fieldMapControl->setToolTip(
-        tr("Right button: Instruments, Probe here, Single step, Export..."));
+    fieldMapControl->setToolTip(tr("Right button: Instruments, Probe here, Single step, Export..."));
 
     markers = new ProbeMarkers(fieldMapControl, [this](int cell) { return fieldColumnOf(cell); });
     // The markers move with the cells when the view scrolls.
@@ -459,15 +465,14 @@ void MainForm::fieldMapContextMenu(const QPoint& position)
                                 ? instrumentsWindow->probeRefusal(menuCellUnderPointer)
                                 : QString();
     probeHereAction->setEnabled(menuCellUnderPointer >= 0 && refusal.isEmpty());
-    QString caption = menuCellUnderPointer >= 0 ? tr("Probe here (cell %1)").arg(menuCellUnderPointer)
-                                                : tr("Probe here");
+    QString caption =
+        menuCellUnderPointer >= 0 ? tr("Probe here (cell %1)").arg(menuCellUnderPointer) : tr("Probe here");
     if (instrumentsWindow && int(instrumentsWindow->probes().cells().size()) >= InstrumentsForm::maxProbes)
         caption += tr(": %1 probes already").arg(InstrumentsForm::maxProbes);
     else if (!refusal.isEmpty())
         caption += tr(": probed already");
     probeHereAction->setText(caption);
-    probeHereAction->setToolTip(refusal.isEmpty() ? tr("Record ex and hy at this cell every step")
-                                                  : refusal);
+    probeHereAction->setToolTip(refusal.isEmpty() ? tr("Record ex and hy at this cell every step") : refusal);
     // Not exec: the run goes on while the menu is open.
     fieldViewMenu->popup(fieldMapControl->mapToGlobal(position));
 }

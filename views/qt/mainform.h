@@ -6,10 +6,10 @@
 #include <optional>
 
 #include "lab/qt/labfiles.h"
+#include "model/labmodel.h"
 #include "platform/coordinatemap.h"
 #include "platform/qt/childwindow.h"
 #include "platform/qt/picturebox.h"
-#include "model/labmodel.h"
 #include "platform/windowsystem.h"
 #include "run/runloop.h"
 #include "run/simulation.h"

@@ -110,9 +110,9 @@ QAction* AnimationDialog::exportAction(LabModel& lab, ExportDialogs& dialogs, QW
 void AnimationDialog::exportClicked()
 {
     if (job) return;
-    const QString chosen = dialogs.chooseFile(
-        this, caption(), QDir(dialogs.folder).filePath(QStringLiteral("animation.gif")),
-        tr("GIF animations (*.gif);;MP4 videos (*.mp4);;WebP animations (*.webp)"));
+    const QString chosen =
+        dialogs.chooseFile(this, caption(), QDir(dialogs.folder).filePath(QStringLiteral("animation.gif")),
+                           tr("GIF animations (*.gif);;MP4 videos (*.mp4);;WebP animations (*.webp)"));
     if (chosen.isEmpty()) return;
     dialogs.folder = QFileInfo(chosen).absolutePath();
     startExport(chosen);
@@ -122,10 +122,11 @@ bool AnimationDialog::startExport(const QString& chosen)
 {
     const std::string name = chosen.toStdString();
     const std::optional<AnimationFormat> format = animationFormatOf(name);
-    const std::string problem =
-        format ? animationProblem(*format) : tr("the name ends in none of .gif, .mp4 and .webp").toStdString();
+    const std::string problem = format ? animationProblem(*format)
+                                       : tr("the name ends in none of .gif, .mp4 and .webp").toStdString();
     if (!problem.empty()) {
-        dialogs.reportFailure(this, caption(), tr("Cannot write %1: %2").arg(chosen, QString::fromStdString(problem)));
+        dialogs.reportFailure(this, caption(),
+                              tr("Cannot write %1: %2").arg(chosen, QString::fromStdString(problem)));
         return false;
     }
     if (lastStepBox->value() < firstStepBox->value()) lastStepBox->setValue(firstStepBox->value());
@@ -135,9 +136,9 @@ bool AnimationDialog::startExport(const QString& chosen)
     // The table the next step would build, built as a step builds it.
     if (!sim.source.sourceReady) mainWindow.loadWaveGenerator();
     path = chosen;
-    job = std::make_unique<AnimationJob>(sim, sim.view, mainWindow.scrollValue(), currentFrameCaption(lab).setupName, *format,
-                                         path.toStdString(), firstStepBox->value(), lastStepBox->value(),
-                                         frameEveryBox->value());
+    job = std::make_unique<AnimationJob>(sim, sim.view, mainWindow.scrollValue(),
+                                         currentFrameCaption(lab).setupName, *format, path.toStdString(),
+                                         firstStepBox->value(), lastStepBox->value(), frameEveryBox->value());
     for (QWidget* box : {static_cast<QWidget*>(firstStepBox), static_cast<QWidget*>(lastStepBox),
                          static_cast<QWidget*>(frameEveryBox), static_cast<QWidget*>(exportButton)})
         box->setEnabled(false);

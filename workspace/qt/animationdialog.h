@@ -4,7 +4,6 @@
 #include <QString>
 #include <memory>
 
-
 class AnimationJob;
 class LabModel;
 struct ExportDialogs;

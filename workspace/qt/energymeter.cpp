@@ -11,7 +11,8 @@ namespace {
 
 // Each bar's length for a fraction of 1; its height is half a line of type.
 constexpr int barLength = 60;
-const char* const barNames[3] = {QT_TRANSLATE_NOOP("EnergyMeter", "left"), QT_TRANSLATE_NOOP("EnergyMeter", "inside"),
+const char* const barNames[3] = {QT_TRANSLATE_NOOP("EnergyMeter", "left"),
+                                 QT_TRANSLATE_NOOP("EnergyMeter", "inside"),
                                  QT_TRANSLATE_NOOP("EnergyMeter", "right")};
 constexpr QRgb barColours[3] = {qRgb(200, 60, 60), qRgb(220, 180, 40), qRgb(60, 110, 210)};
 
@@ -20,7 +21,8 @@ constexpr QRgb barColours[3] = {qRgb(200, 60, 60), qRgb(220, 180, 40), qRgb(60, 
 EnergyMeter::EnergyMeter(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("energyMeter"));
-    setToolTip(tr("The line's energy left of the structure, inside it and right of it, as fractions of the whole"));
+    setToolTip(
+        tr("The line's energy left of the structure, inside it and right of it, as fractions of the whole"));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
@@ -41,7 +43,8 @@ QRect EnergyMeter::barRect(int k) const
     const QFontMetrics metrics = fontMetrics();
     const int caption = metrics.horizontalAdvance(QStringLiteral("inside 0.000 "));
     const int height = metrics.height();
-    return {k * (caption + barLength + height) + caption, (this->height() - height / 2) / 2, barLength, height / 2};
+    return {k * (caption + barLength + height) + caption, (this->height() - height / 2) / 2, barLength,
+            height / 2};
 }
 
 int EnergyMeter::filled(int k) const
@@ -51,10 +54,7 @@ int EnergyMeter::filled(int k) const
     return int(std::lround(fraction * barLength));
 }
 
-QSize EnergyMeter::sizeHint() const
-{
-    return {barRect(2).right() + 2, fontMetrics().height() + 4};
-}
+QSize EnergyMeter::sizeHint() const { return {barRect(2).right() + 2, fontMetrics().height() + 4}; }
 
 void EnergyMeter::changeEvent(QEvent* event)
 {

@@ -25,7 +25,8 @@ LineViewMenu::LineViewMenu(WorkspaceWindow& workspace, LabWindows& windows)
     applyConstantAction = make("menuApplyConstantAction", nullptr);
     connect(applyConstantAction, &QAction::triggered, this, [this] { this->workspace.applyConstant(); });
     applyConductivityAction = make("menuApplyConductivityAction", nullptr);
-    connect(applyConductivityAction, &QAction::triggered, this, [this] { this->workspace.applyConductivity(); });
+    connect(applyConductivityAction, &QAction::triggered, this,
+            [this] { this->workspace.applyConductivity(); });
     zoomToChoiceAction = make("zoomToChoiceAction", nullptr);
     zoomToChoiceAction->setText(tr("Zoom to the chosen cells"));
     connect(zoomToChoiceAction, &QAction::triggered, this, [this] {
@@ -65,20 +66,24 @@ void LineViewMenu::prepare(int cell)
             caption += tr(": %1 probes already").arg(InstrumentsForm::maxProbes);
         probeHereAction->setText(caption);
         probeHereAction->setEnabled(refusal.isEmpty());
-        probeHereAction->setToolTip(refusal.isEmpty() ? tr("Record ex and hy at this cell every step") : refusal);
+        probeHereAction->setToolTip(refusal.isEmpty() ? tr("Record ex and hy at this cell every step")
+                                                      : refusal);
     }
 
     const int first = view.selectionFirst(), last = view.selectionLast();
     const bool chosen = last >= first;
-    const QString cells = chosen ? (first == last ? tr("cell %1").arg(first) : tr("cells %1 to %2").arg(first).arg(last))
-                                 : QString();
+    const QString cells =
+        chosen ? (first == last ? tr("cell %1").arg(first) : tr("cells %1 to %2").arg(first).arg(last))
+               : QString();
     const QString noChoice = tr("Drag on the profile first to choose the cells");
-    applyConstantAction->setText(chosen ? tr("Give %1 the constant %2").arg(cells, workspace.constantBox->text())
-                                        : tr("Give the chosen cells the constant"));
-    applyConductivityAction->setText(chosen
-                                         ? tr("Give %1 the conductivity %2").arg(cells, workspace.conductivityBox->text())
-                                         : tr("Give the chosen cells the conductivity"));
-    for (QAction* action : {applyConstantAction, applyConductivityAction, zoomToChoiceAction, clearChoiceAction}) {
+    applyConstantAction->setText(chosen
+                                     ? tr("Give %1 the constant %2").arg(cells, workspace.constantBox->text())
+                                     : tr("Give the chosen cells the constant"));
+    applyConductivityAction->setText(
+        chosen ? tr("Give %1 the conductivity %2").arg(cells, workspace.conductivityBox->text())
+               : tr("Give the chosen cells the conductivity"));
+    for (QAction* action :
+         {applyConstantAction, applyConductivityAction, zoomToChoiceAction, clearChoiceAction}) {
         action->setEnabled(chosen);
         action->setToolTip(chosen ? QString() : noChoice);
     }

@@ -102,7 +102,8 @@ void ProfileBox::paintEvent(QPaintEvent* event)
         painter.drawLine(0, tick.row, tick.labelled ? 5 : 3, tick.row);
         if (!tick.labelled) continue;
         const QString text = QString::number(tick.eps);
-        const int baseline = std::clamp(tick.row + metrics.ascent() / 2, metrics.ascent(), height() - metrics.descent());
+        const int baseline =
+            std::clamp(tick.row + metrics.ascent() / 2, metrics.ascent(), height() - metrics.descent());
         painter.drawText(7, baseline, text);
     }
     if (readoutText.isEmpty()) return;
@@ -124,8 +125,8 @@ LineViewWidget::LineViewWidget(Simulation& sim, QWidget* parent) : QWidget(paren
     legend->setObjectName(QStringLiteral("workspaceLegend"));
     scroll = new QScrollBar(Qt::Horizontal, this);
     scroll->setObjectName(QStringLiteral("workspaceScroll"));
-    for (PictureBox* box : {static_cast<PictureBox*>(field), static_cast<PictureBox*>(profile), static_cast<PictureBox*>(axis),
-                            static_cast<PictureBox*>(legend)}) {
+    for (PictureBox* box : {static_cast<PictureBox*>(field), static_cast<PictureBox*>(profile),
+                            static_cast<PictureBox*>(axis), static_cast<PictureBox*>(legend)}) {
         box->setBackColour(RGB(0, 0, 0));
         box->installEventFilter(this);
     }
@@ -139,7 +140,8 @@ LineViewWidget::LineViewWidget(Simulation& sim, QWidget* parent) : QWidget(paren
     profile->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
     // The keys (Space, ".") belong to the workspace, not to a box on its
     // toolbar. Set last: a box's policy is passed on to its focus proxy.
-    for (QWidget* box : {static_cast<QWidget*>(field), static_cast<QWidget*>(profile)}) box->setFocusProxy(this);
+    for (QWidget* box : {static_cast<QWidget*>(field), static_cast<QWidget*>(profile)})
+        box->setFocusProxy(this);
     field->setFocusPolicy(Qt::ClickFocus);
     profile->setFocusPolicy(Qt::ClickFocus);
     setFocusPolicy(Qt::StrongFocus);
@@ -203,7 +205,6 @@ void LineViewWidget::setAxisShown(bool shown)
     axis->setVisible(shown);
     dirty = true;
 }
-
 
 void LineViewWidget::showWholeLine()
 {
@@ -274,10 +275,13 @@ QString LineViewWidget::selectionReadout() const
         return QString();
     const auto [lowest, highest] = std::minmax_element(eps + selection.first, eps + selection.last + 1);
     const int count = selection.last - selection.first + 1;
-    const QString cells = count == 1 ? tr("cell %1").arg(selection.first)
-                                     : tr("cells %1 to %2 (%3 cells)").arg(selection.first).arg(selection.last).arg(count);
-    const QString constants = *lowest == *highest ? tr("eps %1").arg(double(*lowest), 0, 'g', 6)
-                                                  : tr("eps %1 to %2").arg(double(*lowest), 0, 'g', 6).arg(double(*highest), 0, 'g', 6);
+    const QString cells =
+        count == 1 ? tr("cell %1").arg(selection.first)
+                   : tr("cells %1 to %2 (%3 cells)").arg(selection.first).arg(selection.last).arg(count);
+    const QString constants =
+        *lowest == *highest
+            ? tr("eps %1").arg(double(*lowest), 0, 'g', 6)
+            : tr("eps %1 to %2").arg(double(*lowest), 0, 'g', 6).arg(double(*highest), 0, 'g', 6);
     return cells + QStringLiteral(", ") + constants;
 }
 
@@ -286,8 +290,8 @@ void LineViewWidget::refresh(bool force)
     const std::int32_t step = sim.run.stepCount;
     const double* grid = sim.line.grid.ex();
     const qint64 now = clock.elapsed();
-    if (!force && !dirty && step == drawnStep && grid == drawnGrid && now - drawnAt < stillRedrawMilliseconds &&
-        gain > 0)
+    if (!force && !dirty && step == drawnStep && grid == drawnGrid &&
+        now - drawnAt < stillRedrawMilliseconds && gain > 0)
         return;
     const bool everything = force || dirty || grid != drawnGrid;
     drawnStep = step;
@@ -317,8 +321,8 @@ void LineViewWidget::draw(bool everything)
 
     const float* eps = sim.line.grid.dielectricConstant();
     const std::size_t cells = eps ? std::size_t(sim.line.grid.highestZ() + 1) : 0;
-    const DrawnProfile nowProfile{shown.first, shown.count, profile->width(), profile->height(),
-                                  selection.first, selection.last};
+    const DrawnProfile nowProfile{shown.first,       shown.count,     profile->width(),
+                                  profile->height(), selection.first, selection.last};
     if (everything || !(nowProfile == profileDrawn) || profileEps.size() != cells ||
         !std::equal(profileEps.begin(), profileEps.end(), eps)) {
         paintScaledProfile(*profile, sim.line, shown, profile->width(), selection.first, selection.last);
@@ -333,7 +337,8 @@ void LineViewWidget::draw(bool everything)
         const std::vector<AxisTick> ticks = axisTicks(shown, axis->width(), tickSpacing);
         paintAxis(*axis, ticks, axis->width());
         std::vector<LabelledBox::Label> labels;
-        for (const AxisTick& tick : ticks) labels.push_back({tick.column, QString::fromStdString(tick.label), true});
+        for (const AxisTick& tick : ticks)
+            labels.push_back({tick.column, QString::fromStdString(tick.label), true});
         axis->setLabels(std::move(labels));
     }
     if (!legend->isHidden() && (everything || drawnLevel != legendLevel || legend->width() != legendWidth)) {

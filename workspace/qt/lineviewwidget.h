@@ -43,10 +43,13 @@ class ProfileBox : public PictureBox {
     Q_OBJECT
 public:
     struct Tick {
-        int row;  // the pixel row of the profile's line at this eps
+        int row; // the pixel row of the profile's line at this eps
         int eps;
         bool labelled;
-        bool operator==(const Tick& o) const { return row == o.row && eps == o.eps && labelled == o.labelled; }
+        bool operator==(const Tick& o) const
+        {
+            return row == o.row && eps == o.eps && labelled == o.labelled;
+        }
     };
     // The ticks of eps 1 to 15 on a box this many pixels high, on the
     // profile's own scale (15 at the top, 0 at the bottom): a tick for each

@@ -9,8 +9,8 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDockWidget>
-#include <QFormLayout>
 #include <QFileInfo>
+#include <QFormLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,17 +33,17 @@
 #include <cmath>
 
 #include "engine/boundaries.h"
+#include "lab/probes.h"
 #include "lab/qt/checkedspinbox.h"
 #include "lab/qt/instrumentsform.h"
-#include "lab/probes.h"
 #include "lab/qt/labfiles.h"
-#include "runner/runneroptions.h"
 #include "materials/strip.h"
 #include "model/pacescale.h"
 #include "platform/conversions.h"
 #include "platform/nullsurface.h"
 #include "platform/qt/accessibility.h"
 #include "platform/qt/plaintextbox.h"
+#include "runner/runneroptions.h"
 #include "setups/qt/setupactions.h"
 #include "views/fieldviews.h"
 #include "views/qt/mainform.h"
@@ -207,7 +207,7 @@ void WorkspaceWindow::nameForAssistiveTechnology()
     lineView->setAccessibleName(tr("Line view"));
     lineView->setAccessibleDescription(
         tr("The field over the dielectric profile. Space starts and stops the run, the full stop "
-                       "takes one step; drag on the profile to choose cells."));
+           "takes one step; drag on the profile to choose cells."));
     for (QDockWidget* dock : docks) dock->widget()->setAccessibleName(dock->windowTitle());
     nameQtParts(this);
 }
@@ -227,7 +227,8 @@ void WorkspaceWindow::reachByKeyboard()
     auto* space = new SpaceForTheButton(this);
     gainButton->installEventFilter(space);
     for (QDockWidget* dock : docks)
-        for (QAbstractButton* button : dock->widget()->findChildren<QAbstractButton*>()) button->installEventFilter(space);
+        for (QAbstractButton* button : dock->widget()->findChildren<QAbstractButton*>())
+            button->installEventFilter(space);
     for (QDockWidget* dock : docks) {
         // The panel scrolls to the control that takes the focus; the area
         // itself need not be a stop.
@@ -245,7 +246,8 @@ void WorkspaceWindow::reachByKeyboard()
             for (QTabBar* tabs : findChildren<QTabBar*>(QString(), Qt::FindDirectChildrenOnly)) {
                 // setTabOrder ignores a widget that takes no focus.
                 QWidget* last = runCountBox->previousInFocusChain();
-                while (last != runCountBox && last->focusPolicy() == Qt::NoFocus) last = last->previousInFocusChain();
+                while (last != runCountBox && last->focusPolicy() == Qt::NoFocus)
+                    last = last->previousInFocusChain();
                 if (last != tabs && last != runCountBox) setTabOrder(last, tabs);
             }
         });
@@ -278,7 +280,10 @@ void WorkspaceWindow::open()
     lineView->refresh(true);
 }
 
-bool WorkspaceWindow::opensAtStart(QSettings& settings) { return settings.value(opensAtStartKey, false).toBool(); }
+bool WorkspaceWindow::opensAtStart(QSettings& settings)
+{
+    return settings.value(opensAtStartKey, false).toBool();
+}
 
 void WorkspaceWindow::setOpensAtStart(QSettings& settings, bool opens)
 {
@@ -331,7 +336,8 @@ void WorkspaceWindow::buildActions()
         if (runCountBox->refusalStanding()) return;
         lab.runSteps(runCountBox->value());
     });
-    flatOutAction = make("flatOutAction", tr("Flat out"), tr("Steps back to back, as fast as the machine goes"));
+    flatOutAction =
+        make("flatOutAction", tr("Flat out"), tr("Steps back to back, as fast as the machine goes"));
     flatOutAction->setCheckable(true);
     // Back from flat out, the run takes up the pace it had, as Instruments'
     // Flat out does.
@@ -363,21 +369,20 @@ void WorkspaceWindow::buildActions()
         });
     }
 
-    exportLineAction = make("exportLineAction", tr("Export line..."),
-                            tr("Save ex, hy and the constant of every cell as CSV"), QKeySequence(Qt::CTRL | Qt::Key_E));
+    exportLineAction =
+        make("exportLineAction", tr("Export line..."),
+             tr("Save ex, hy and the constant of every cell as CSV"), QKeySequence(Qt::CTRL | Qt::Key_E));
     connect(exportLineAction, &QAction::triggered, this, &WorkspaceWindow::exportLine);
     exportFrameAction = make("exportFrameAction", tr("Export frame..."), tr("Save the view as a PNG image"),
                              QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
     connect(exportFrameAction, &QAction::triggered, this, &WorkspaceWindow::exportFrame);
-    exportTracesAction = make("exportTracesAction", tr("Export traces..."), tr("Save the probes' traces as CSV"));
-    connect(exportTracesAction, &QAction::triggered, this, [this] {
-        windows.instruments().exportTraces();
-    });
+    exportTracesAction =
+        make("exportTracesAction", tr("Export traces..."), tr("Save the probes' traces as CSV"));
+    connect(exportTracesAction, &QAction::triggered, this, [this] { windows.instruments().exportTraces(); });
     exportSpectrumAction =
         make("exportSpectrumAction", tr("Export spectrum..."), tr("Save the last measured spectrum as CSV"));
-    connect(exportSpectrumAction, &QAction::triggered, this, [this] {
-        windows.instruments().exportSpectrum();
-    });
+    connect(exportSpectrumAction, &QAction::triggered, this,
+            [this] { windows.instruments().exportSpectrum(); });
     quitAction = make("quitAction", tr("Quit"), tr("End the program"), QKeySequence(Qt::CTRL | Qt::Key_Q));
     connect(quitAction, &QAction::triggered, this, &WorkspaceWindow::quit);
 
@@ -413,13 +418,14 @@ void WorkspaceWindow::buildActions()
     }
     gainGroup->actions().front()->setChecked(true);
     connect(gainGroup, &QActionGroup::triggered, this, &WorkspaceWindow::chooseGain);
-    fullScreenAction = make("fullScreenAction", tr("Full screen"), tr("Fill the screen, for a projector; again to leave it"),
-                            QKeySequence(Qt::Key_F11));
+    fullScreenAction =
+        make("fullScreenAction", tr("Full screen"), tr("Fill the screen, for a projector; again to leave it"),
+             QKeySequence(Qt::Key_F11));
     fullScreenAction->setCheckable(true);
     textSizeGroup = new QActionGroup(this);
     for (const auto& size : textSizes) {
-        QAction* action =
-            make(size.action, tr(size.text), tr("Text %1 times the program's, for a projector").arg(size.factor));
+        QAction* action = make(size.action, tr(size.text),
+                               tr("Text %1 times the program's, for a projector").arg(size.factor));
         action->setCheckable(true);
         action->setData(size.factor);
         textSizeGroup->addAction(action);
@@ -441,7 +447,8 @@ void WorkspaceWindow::buildActions()
     });
     zoomInAction = make("zoomInAction", tr("Zoom in"), tr("Show half as many cells"), QKeySequence::ZoomIn);
     connect(zoomInAction, &QAction::triggered, this, [this] { lineView->zoomBy(0.5); });
-    zoomOutAction = make("zoomOutAction", tr("Zoom out"), tr("Show twice as many cells"), QKeySequence::ZoomOut);
+    zoomOutAction =
+        make("zoomOutAction", tr("Zoom out"), tr("Show twice as many cells"), QKeySequence::ZoomOut);
     connect(zoomOutAction, &QAction::triggered, this, [this] { lineView->zoomBy(2); });
     wholeLineAction = make("wholeLineAction", tr("Whole line"), tr("Show every cell of the line"),
                            QKeySequence(Qt::CTRL | Qt::Key_0));
@@ -453,22 +460,25 @@ void WorkspaceWindow::buildActions()
         lineView->showSpan(this->windows.mainWindowCells());
     });
 
-    mainWindowAction = make("mainWindowAction", tr("Main window"), tr("The window \"Tamsevo\" with its Start and Stop"));
+    mainWindowAction =
+        make("mainWindowAction", tr("Main window"), tr("The window \"Tamsevo\" with its Start and Stop"));
     connect(mainWindowAction, &QAction::triggered, this, [this] { this->windows.showMainWindow(); });
     waveGeneratorAction = make("waveGeneratorAction", tr("Wave Generator"), tr("The source's waveform"));
     connect(waveGeneratorAction, &QAction::triggered, this, [this] { this->windows.showWaveGenerator(); });
-    materialsDesignAction =
-        make("materialsDesignAction", tr("Materials Design"), tr("Layers and ranges of constants; stops the run"));
-    connect(materialsDesignAction, &QAction::triggered, this, [this] { this->windows.showMaterialsDesign(); });
+    materialsDesignAction = make("materialsDesignAction", tr("Materials Design"),
+                                 tr("Layers and ranges of constants; stops the run"));
+    connect(materialsDesignAction, &QAction::triggered, this,
+            [this] { this->windows.showMaterialsDesign(); });
     problemParametersAction =
         make("problemParametersAction", tr("Problem parameters"), tr("The ends and a fresh line"));
     connect(problemParametersAction, &QAction::triggered, this,
             [this] { this->windows.showProblemParameters(); });
-    instrumentsAction = make("instrumentsAction", tr("Instruments"), tr("Probes, traces, source modes, spectra"),
-                             QKeySequence(Qt::CTRL | Qt::Key_I));
+    instrumentsAction = make("instrumentsAction", tr("Instruments"),
+                             tr("Probes, traces, source modes, spectra"), QKeySequence(Qt::CTRL | Qt::Key_I));
     connect(instrumentsAction, &QAction::triggered, this, [this] { this->windows.showInstruments(); });
-    atStartAction = make("atStartAction", tr("Open the workspace at start"),
-                         tr("Start with this window instead of the main window; tamsevo --classic overrides it"));
+    atStartAction =
+        make("atStartAction", tr("Open the workspace at start"),
+             tr("Start with this window instead of the main window; tamsevo --classic overrides it"));
     atStartAction->setCheckable(true);
     atStartAction->setChecked(opensAtStart(settings));
     connect(atStartAction, &QAction::toggled, this, [this](bool on) { setOpensAtStart(settings, on); });
@@ -524,12 +534,15 @@ void WorkspaceWindow::buildDocks()
         addDockWidget(Qt::BottomDockWidgetArea, dock);
         // Shown again after Instruments took its panel back, the dock takes
         // it once more.
-        connect(dock, &QDockWidget::visibilityChanged, dock, [dock, panel = QPointer<QWidget>(p.panel)](bool shown) {
-            auto* area = static_cast<QScrollArea*>(dock->widget());
-            if (shown && !area->widget() && panel) area->setWidget(panel);
-        });
-        if (first) tabifyDockWidget(first, dock);
-        else first = dock;
+        connect(dock, &QDockWidget::visibilityChanged, dock,
+                [dock, panel = QPointer<QWidget>(p.panel)](bool shown) {
+                    auto* area = static_cast<QScrollArea*>(dock->widget());
+                    if (shown && !area->widget() && panel) area->setWidget(panel);
+                });
+        if (first)
+            tabifyDockWidget(first, dock);
+        else
+            first = dock;
         docks.push_back(dock);
     }
     first->raise();
@@ -596,8 +609,8 @@ void WorkspaceWindow::buildMenus()
 
     QMenu* windows = menuBar()->addMenu(tr("&Windows"));
     windows->setObjectName(QStringLiteral("windowsMenu"));
-    windows->addActions(
-        {mainWindowAction, waveGeneratorAction, materialsDesignAction, problemParametersAction, instrumentsAction});
+    windows->addActions({mainWindowAction, waveGeneratorAction, materialsDesignAction,
+                         problemParametersAction, instrumentsAction});
     windows->addSeparator();
     windows->addAction(atStartAction);
 
@@ -710,7 +723,8 @@ void WorkspaceWindow::buildStatusBar()
 
 void WorkspaceWindow::fitToType()
 {
-    paceLabel->setMinimumWidth(fontMetrics().horizontalAdvance(tr("%1 steps/s").arg(100000) + QLatin1Char(' ')));
+    paceLabel->setMinimumWidth(
+        fontMetrics().horizontalAdvance(tr("%1 steps/s").arg(100000) + QLatin1Char(' ')));
     for (QLineEdit* box : {constantBox, conductivityBox})
         box->setMaximumWidth(fontMetrics().horizontalAdvance(QStringLiteral("00000000")));
     // The readouts are held at their size (see showReadout): at a new type
@@ -749,10 +763,12 @@ void WorkspaceWindow::setTextSize(double factor)
             type.setPixelSize(int(std::lround(type.pixelSize() * typeFactor)));
         setFont(type);
     }
-    for (QAction* action : textSizeGroup->actions()) action->setChecked(action->data().toDouble() == typeFactor);
+    for (QAction* action : textSizeGroup->actions())
+        action->setChecked(action->data().toDouble() == typeFactor);
     if (settings.value(textSizeKey).toString() != QLatin1String(chosen->name)) {
         // Not written until chosen: a settings file untouched by a user keeps no such key.
-        if (settings.contains(textSizeKey) || typeFactor != 1) settings.setValue(textSizeKey, QLatin1String(chosen->name));
+        if (settings.contains(textSizeKey) || typeFactor != 1)
+            settings.setValue(textSizeKey, QLatin1String(chosen->name));
     }
     fitToType();
     if (isVisible()) lineView->refresh(true);
@@ -840,10 +856,11 @@ void WorkspaceWindow::labChanged(LabModel&, unsigned changes)
     if (changes & paceChange) {
         showPace();
         if (lab.firstRunPaced())
-            statusBar()->showMessage(tr("A first run goes at the normal pace, %1 steps a second, so that it can be "
-                                        "watched; Flat out or the slider chooses another")
-                                         .arg(normalPace.stepsPerSecond),
-                                     8000);
+            statusBar()->showMessage(
+                tr("A first run goes at the normal pace, %1 steps a second, so that it can be "
+                   "watched; Flat out or the slider chooses another")
+                    .arg(normalPace.stepsPerSecond),
+                8000);
     }
     if (changes & probesChange) lineView->setProbes(lab.probes());
     if (!isVisible() || isMinimized()) return;
@@ -1043,8 +1060,7 @@ bool WorkspaceWindow::applyConductivity()
 bool WorkspaceWindow::setMatchedEnds(int left, int right)
 {
     if (left < 0 || left > mostMatchedCells || right < 0 || right > mostMatchedCells) {
-        statusBar()->showMessage(
-            tr("A matched end has 0 to %1 cells").arg(mostMatchedCells), 6000);
+        statusBar()->showMessage(tr("A matched end has 0 to %1 cells").arg(mostMatchedCells), 6000);
         return false;
     }
     if (left == sim.ends.matchedLeft && right == sim.ends.matchedRight) return true;
@@ -1102,40 +1118,44 @@ void WorkspaceWindow::exportFrame()
 
 QString WorkspaceWindow::guideText()
 {
-    return tr("<h3>The workspace</h3>"
-              "<p><b>The field view</b> shows the line of cells from left to right. Each column's colour is "
-              "the electric field ex there: black is no field, red a positive field, blue a negative one, "
-              "brighter as it grows, turning to yellow or cyan beyond the level. The legend under the view "
-              "shows which field each colour means. Where several cells share a column, the strongest "
-              "of them gives the colour, so no pulse is lost.</p>"
-              "<p><b>The yellow curve</b> over the colours is the magnetic field hy, on -2 to 2.</p>"
-              "<p><b>The profile</b> under it is the dielectric constant of each cell, 0 at the bottom to 15 "
-              "at the top. Drag on it to choose cells, type a constant from 1 to 15 in the box on the toolbar "
-              "and press Apply (or Return). The conductivity box beside it gives them a loss, "
-              "G = sigma dt / eps0 from 0 (none), with Apply conductivity; Setup > Matched ends... sets "
-              "the cells of each absorbing end's matched layer.</p>"
-              "<p><b>Gain</b> (View menu, Alt+1, 2, 5, 0, A) makes weak fields visible: x1 shows the colours of "
-              "the main window, x2, x5 and x10 saturate at a half, a fifth and a tenth of that, and "
-              "Automatic follows the strongest field in view.</p>"
-              "<p><b>Run</b>: Space starts and stops, \".\" takes one step, Run N takes the steps in the box, "
-              "the pace slider sets steps a second in round stops (right end: flat out), and Slow, Normal and "
-              "Fast are 20, 200 and 2,000 steps a second. A first Start with the pace flat out goes at Normal, "
-              "so that the run can be watched; Flat out after it runs flat out. The wheel zooms about the pointer; "
-              "Ctrl+0 shows the whole line.</p>"
-              "<p><b>The energy meter</b> under the panels shows where the line's energy is: left of the "
-              "structure (the cells whose constant differs from the source cell's), inside it and right of "
-              "it, as fractions of the whole.</p>"
-              "<p><b>For a projector</b>: View &gt; Text size makes every text of the workspace larger, "
-              "its charts' too; F11 fills the screen.</p>"
-              "<p><b>The right button</b> on the view: Probe here (or remove the probe), the constant or "
-              "conductivity for the cells chosen, zoom to them, clear the choice, the whole line.</p>"
-              "<p><b>A lab source</b> (the panel \"Source modes\"): a tone burst or a continuous sine at a "
-              "frequency in cycles a step, in place of the Wave Generator's pulse.</p>"
-              "<p>The status bar reads the cell under the pointer, the step count, the main window's time "
-              "label and the Wave Generator's clock (steps times its time step).</p>");
+    return tr(
+        "<h3>The workspace</h3>"
+        "<p><b>The field view</b> shows the line of cells from left to right. Each column's colour is "
+        "the electric field ex there: black is no field, red a positive field, blue a negative one, "
+        "brighter as it grows, turning to yellow or cyan beyond the level. The legend under the view "
+        "shows which field each colour means. Where several cells share a column, the strongest "
+        "of them gives the colour, so no pulse is lost.</p>"
+        "<p><b>The yellow curve</b> over the colours is the magnetic field hy, on -2 to 2.</p>"
+        "<p><b>The profile</b> under it is the dielectric constant of each cell, 0 at the bottom to 15 "
+        "at the top. Drag on it to choose cells, type a constant from 1 to 15 in the box on the toolbar "
+        "and press Apply (or Return). The conductivity box beside it gives them a loss, "
+        "G = sigma dt / eps0 from 0 (none), with Apply conductivity; Setup > Matched ends... sets "
+        "the cells of each absorbing end's matched layer.</p>"
+        "<p><b>Gain</b> (View menu, Alt+1, 2, 5, 0, A) makes weak fields visible: x1 shows the colours of "
+        "the main window, x2, x5 and x10 saturate at a half, a fifth and a tenth of that, and "
+        "Automatic follows the strongest field in view.</p>"
+        "<p><b>Run</b>: Space starts and stops, \".\" takes one step, Run N takes the steps in the box, "
+        "the pace slider sets steps a second in round stops (right end: flat out), and Slow, Normal and "
+        "Fast are 20, 200 and 2,000 steps a second. A first Start with the pace flat out goes at Normal, "
+        "so that the run can be watched; Flat out after it runs flat out. The wheel zooms about the pointer; "
+        "Ctrl+0 shows the whole line.</p>"
+        "<p><b>The energy meter</b> under the panels shows where the line's energy is: left of the "
+        "structure (the cells whose constant differs from the source cell's), inside it and right of "
+        "it, as fractions of the whole.</p>"
+        "<p><b>For a projector</b>: View &gt; Text size makes every text of the workspace larger, "
+        "its charts' too; F11 fills the screen.</p>"
+        "<p><b>The right button</b> on the view: Probe here (or remove the probe), the constant or "
+        "conductivity for the cells chosen, zoom to them, clear the choice, the whole line.</p>"
+        "<p><b>A lab source</b> (the panel \"Source modes\"): a tone burst or a continuous sine at a "
+        "frequency in cycles a step, in place of the Wave Generator's pulse.</p>"
+        "<p>The status bar reads the cell under the pointer, the step count, the main window's time "
+        "label and the Wave Generator's clock (steps times its time step).</p>");
 }
 
-void WorkspaceWindow::showGuide() { QMessageBox::information(this, tr("Tamsevo workspace guide"), guideText()); }
+void WorkspaceWindow::showGuide()
+{
+    QMessageBox::information(this, tr("Tamsevo workspace guide"), guideText());
+}
 
 void WorkspaceWindow::showAbout()
 {
@@ -1173,9 +1193,10 @@ void WorkspaceWindow::resizeEvent(QResizeEvent* event)
 // window's time label, which that window shows too, gives way first.
 void WorkspaceWindow::fitReadouts()
 {
-    const int pointerRoom = statusBar()->fontMetrics().horizontalAdvance(QStringLiteral("cell 0000   ex 0.00000"));
-    const int needed =
-        pointerRoom + stepLabel->width() + clockLabel->width() + waveClockLabel->width() + 6 * statusBar()->fontMetrics().height();
+    const int pointerRoom =
+        statusBar()->fontMetrics().horizontalAdvance(QStringLiteral("cell 0000   ex 0.00000"));
+    const int needed = pointerRoom + stepLabel->width() + clockLabel->width() + waveClockLabel->width() +
+                       6 * statusBar()->fontMetrics().height();
     const bool room = needed <= statusBar()->width();
     if (clockLabel->isVisibleTo(statusBar()) != room) clockLabel->setVisible(room);
 }

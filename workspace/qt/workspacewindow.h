@@ -202,10 +202,10 @@ private:
     QTimer* frameTimer;
     QTimer* saveTimer;
     int pointedCell = -1;
-    QElapsedTimer readoutClock; // since the status bar's readouts were last set during a run
-    bool maximisedBefore = false; // the window's state before full screen
-    double typeFactor = 1; // the text size chosen
-    bool docksPlaced = false; // by the settings or at the first show
-    QByteArray savedState;    // the docks' places, put back at the first show
+    QElapsedTimer readoutClock;             // since the status bar's readouts were last set during a run
+    bool maximisedBefore = false;           // the window's state before full screen
+    double typeFactor = 1;                  // the text size chosen
+    bool docksPlaced = false;               // by the settings or at the first show
+    QByteArray savedState;                  // the docks' places, put back at the first show
     QString keptConstant, keptConductivity; // what the boxes last held that was taken
 };

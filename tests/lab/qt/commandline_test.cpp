@@ -175,9 +175,8 @@ std::string optionOf(const std::string& line)
 // ones close them, before Qt's paragraph.
 TEST(ProgramOptions, HelpReadsInOrder)
 {
-    const std::string help = programHelpText("[--first | --second]",
-                                             "  --first      one window\n"
-                                             "  --second     the other\n");
+    const std::string help = programHelpText("[--first | --second]", "  --first      one window\n"
+                                                                     "  --second     the other\n");
     const std::vector<std::string> lines = linesOf(help);
     ASSERT_GE(lines.size(), 2u);
     const std::string usage = lines[0] + "\n" + lines[1];
@@ -192,9 +191,10 @@ TEST(ProgramOptions, HelpReadsInOrder)
     for (const std::string& option : options) EXPECT_NE(usage.find(option), std::string::npos) << option;
     EXPECT_NE(usage.find("--help"), std::string::npos);
     EXPECT_EQ(lines[0].rfind("Usage: tamsevo [--first | --second] [--pace N]", 0), 0u) << lines[0];
-    EXPECT_LT(lastOption, std::size_t(std::find_if(lines.begin(), lines.end(),
-                                                   [](const std::string& l) { return l.rfind("Qt's own", 0) == 0; }) -
-                                      lines.begin()));
+    EXPECT_LT(lastOption,
+              std::size_t(std::find_if(lines.begin(), lines.end(),
+                                       [](const std::string& l) { return l.rfind("Qt's own", 0) == 0; }) -
+                          lines.begin()));
 }
 
 } // namespace

@@ -5,26 +5,26 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QDockWidget>
-#include <QFormLayout>
-#include <QMainWindow>
-#include <QPointer>
-#include <QScreen>
-#include <QScrollArea>
-#include <QScrollBar>
-#include <QWindow>
 #include <QFile>
+#include <QFormLayout>
 #include <QLabel>
 #include <QLineSeries>
 #include <QListWidget>
+#include <QMainWindow>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QValueAxis>
+#include <QWindow>
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
@@ -316,7 +316,8 @@ TEST_F(Instruments, ProbesRecordEveryStepAndTheirTracesFollow)
     const QList<QPointF> points = trace.series->points();
     ASSERT_EQ(points.size(), 30);
     EXPECT_EQ(points.back(), QPointF(30, exAt7.back()));
-    EXPECT_EQ(trace.view->chart()->title(), "Probe 2: ex at cell 7") << "numbered as the field view's markers";
+    EXPECT_EQ(trace.view->chart()->title(), "Probe 2: ex at cell 7")
+        << "numbered as the field view's markers";
     double largest = 0;
     for (double ex : exAt7) largest = std::max(largest, std::fabs(ex));
     EXPECT_GE(trace.field->max(), largest);
@@ -794,7 +795,9 @@ TEST_F(Instruments, SpinBoxesSayWhatTheyRefuseAndWhyAndKeepTheirValue)
         QTest::keyClick(box, Qt::Key_Return);
         EXPECT_EQ(box->value(), before) << "the value before the entry, not a part of what was typed";
         // A stand-in ("automatic") goes with any typing: the number stays.
-        if (!shownBefore.isEmpty()) EXPECT_EQ(box->text(), shownBefore);
+        if (!shownBefore.isEmpty()) {
+            EXPECT_EQ(box->text(), shownBefore);
+        }
         EXPECT_TRUE(note->isVisible()) << "the refusal explains the value the box kept";
         box->selectAll();
         QTest::keyClicks(box, "500");
@@ -974,17 +977,16 @@ bool wholeInItsWindow(const QWidget* widget)
 void expectEveryControlOnScreen(const InstrumentsForm& form)
 {
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    EXPECT_TRUE(screen.contains(form.frameGeometry())) << "window at " << form.frameGeometry().x() << ","
-                                                       << form.frameGeometry().y() << " size "
-                                                       << form.frameGeometry().width() << "x"
-                                                       << form.frameGeometry().height();
+    EXPECT_TRUE(screen.contains(form.frameGeometry()))
+        << "window at " << form.frameGeometry().x() << "," << form.frameGeometry().y() << " size "
+        << form.frameGeometry().width() << "x" << form.frameGeometry().height();
     const QWidget* traces = form.traceArea->viewport();
     int checked = 0;
     for (const QWidget* control : form.findChildren<QWidget*>()) {
-        const bool isControl = qobject_cast<const QAbstractButton*>(control) ||
-                               qobject_cast<const QAbstractSpinBox*>(control) ||
-                               qobject_cast<const QAbstractSlider*>(control) ||
-                               qobject_cast<const QListWidget*>(control) || qobject_cast<const QChartView*>(control);
+        const bool isControl =
+            qobject_cast<const QAbstractButton*>(control) || qobject_cast<const QAbstractSpinBox*>(control) ||
+            qobject_cast<const QAbstractSlider*>(control) || qobject_cast<const QListWidget*>(control) ||
+            qobject_cast<const QChartView*>(control);
         if (!isControl || !control->isVisible() || traces->isAncestorOf(control)) continue;
         ++checked;
         SCOPED_TRACE(control->objectName().toStdString() + " " + control->metaObject()->className());
@@ -1014,7 +1016,8 @@ TEST(InstrumentsOnASmallScreen, EveryControlIsReachableWithEightProbes)
     form.traceArea->ensureWidgetVisible(form.traces().back().view);
     const QWidget* last = form.traces().back().view;
     const QRect inViewport(last->mapTo(form.traceArea->viewport(), QPoint(0, 0)), last->size());
-    EXPECT_TRUE(form.traceArea->viewport()->rect().intersects(inViewport)) << "the last trace can be scrolled to";
+    EXPECT_TRUE(form.traceArea->viewport()->rect().intersects(inViewport))
+        << "the last trace can be scrolled to";
 }
 
 // A setup the measurement cannot handle says so beside Measure as soon as
@@ -1037,7 +1040,8 @@ TEST_F(Instruments, ASetupThatCannotBeMeasuredSaysWhyBesideMeasure)
     EXPECT_EQ(form.measureProblemLabel->text().toStdString(), "Cannot measure: " + problem);
     EXPECT_FALSE(form.measureProgress->isVisible()) << "the message takes the progress bar's place";
     const QRect measure(form.measureCommand->mapTo(&form, QPoint(0, 0)), form.measureCommand->size());
-    const QRect message(form.measureProblemLabel->mapTo(&form, QPoint(0, 0)), form.measureProblemLabel->size());
+    const QRect message(form.measureProblemLabel->mapTo(&form, QPoint(0, 0)),
+                        form.measureProblemLabel->size());
     EXPECT_GT(message.left(), measure.right()) << "beside Measure";
     EXPECT_LE(message.top(), measure.center().y());
     EXPECT_GE(message.bottom(), measure.center().y());
@@ -1079,7 +1083,8 @@ TEST_F(Instruments, TheStepsBoxEndsWhereTheMeasurementsRefusalBegins)
     EXPECT_EQ(form.measureStepsBox->value(), lowered);
     EXPECT_FALSE(form.measureAutoCheck->isChecked()) << "still the count the user chose, lowered";
     EXPECT_TRUE(form.spectrumNote->isVisible());
-    EXPECT_TRUE(form.spectrumNote->text().startsWith(QStringLiteral("Steps lowered from %1 to %2").arg(top).arg(lowered)))
+    EXPECT_TRUE(form.spectrumNote->text().startsWith(
+        QStringLiteral("Steps lowered from %1 to %2").arg(top).arg(lowered)))
         << form.spectrumNote->text().toStdString();
     EXPECT_FALSE(form.measureProblemLabel->isVisible()) << form.measureProblemLabel->text().toStdString();
 }
@@ -1101,7 +1106,8 @@ TEST_F(Instruments, ATruncatedSpectrumSaysSo)
     ASSERT_TRUE(m.truncated);
     const QString status = form.measureStatus->text();
     EXPECT_TRUE(status.startsWith("Not a valid spectrum: truncated")) << status.toStdString();
-    EXPECT_TRUE(status.contains(QString::fromStdString("truncated: " + m.truncatedReason))) << status.toStdString();
+    EXPECT_TRUE(status.contains(QString::fromStdString("truncated: " + m.truncatedReason)))
+        << status.toStdString();
     EXPECT_EQ(form.spectrumView->chart()->title(), "Not a valid spectrum: see the notes");
     EXPECT_TRUE(form.exportSpectrumCommand->isEnabled()) << "kept for study, with its notes";
 }
@@ -1141,7 +1147,9 @@ TEST_F(Instruments, TheSpectrumsSecondAxisIsTheVacuumWavelength)
         EXPECT_GT(at, previous);
         // Apart enough to be read, also where the wavelength runs to the
         // thousands near f = 0.
-        if (label != labels.front()) EXPECT_GE(at - previous, (m.band.high - m.band.low) / 10);
+        if (label != labels.front()) {
+            EXPECT_GE(at - previous, (m.band.high - m.band.low) / 10);
+        }
         EXPECT_LE(at, m.band.high);
         EXPECT_NEAR(vacuumWavelength(at, 0.5f), label.toDouble(), 1e-9 * label.toDouble());
         previous = at;

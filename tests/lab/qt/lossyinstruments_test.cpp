@@ -1,14 +1,14 @@
 #include <QAbstractSeries>
 #include <QChart>
 #include <QChartView>
+#include <QCheckBox>
 #include <QLineSeries>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
-#include <QCheckBox>
-#include <QPushButton>
 #include <QTest>
-#include <gtest/gtest.h>
 #include <cmath>
+#include <gtest/gtest.h>
 
 #include "lab/measurement.h"
 #include "lab/qt/instrumentsform.h"

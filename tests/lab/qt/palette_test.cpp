@@ -92,13 +92,15 @@ TEST_F(Palettes, TheNotesFollowTheWindowsPalette)
             SCOPED_TRACE(note->objectName().toStdString());
             ASSERT_TRUE(note->isVisible());
             const QPalette shown = note->palette();
-            EXPECT_GE(contrast(shown.color(QPalette::WindowText), shown.color(QPalette::Window)), readableContrast)
+            EXPECT_GE(contrast(shown.color(QPalette::WindowText), shown.color(QPalette::Window)),
+                      readableContrast)
                 << shown.color(QPalette::WindowText).name().toStdString() << " on "
                 << shown.color(QPalette::Window).name().toStdString();
             EXPECT_EQ(shown.color(QPalette::WindowText), noteColour(row.palette));
         }
         // A status that is no warning is in the window's own text colour.
-        EXPECT_EQ(form.measureStatus->palette().color(QPalette::WindowText), row.palette.color(QPalette::WindowText));
+        EXPECT_EQ(form.measureStatus->palette().color(QPalette::WindowText),
+                  row.palette.color(QPalette::WindowText));
     }
 }
 

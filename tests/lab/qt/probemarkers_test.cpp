@@ -1,7 +1,7 @@
 #include <QImage>
 #include <QWidget>
-#include <gtest/gtest.h>
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <set>
 #include <vector>
 
@@ -34,7 +34,8 @@ std::vector<bool> digitPixels(const QImage& image, const QRect& box)
 {
     std::vector<bool> white;
     for (int y = box.top(); y <= box.bottom(); ++y)
-        for (int x = box.left(); x <= box.right(); ++x) white.push_back(image.pixel(x, y) == qRgb(255, 255, 255));
+        for (int x = box.left(); x <= box.right(); ++x)
+            white.push_back(image.pixel(x, y) == qRgb(255, 255, 255));
     return white;
 }
 

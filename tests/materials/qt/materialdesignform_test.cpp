@@ -160,9 +160,9 @@ TEST_F(MaterialDesignWindow, LoadStopsTheRunLaysOutAndDrawsTheProfileInCopyMode)
     EXPECT_EQ(stopRequested, flagTrue);
     EXPECT_EQ(w.windowTitle(), "Materials Design");
     EXPECT_EQ(w.objectName(), "materialDesign");
-    for (const char* name : {"materialMap", "pointerDC", "inputDC", "acceptCommand", "periodicFrame", "periodicCheck",
-                             "Label1", "emptyText", "Label2", "filledText", "Label3", "startText", "Label4",
-                             "numberText"})
+    for (const char* name :
+         {"materialMap", "pointerDC", "inputDC", "acceptCommand", "periodicFrame", "periodicCheck", "Label1",
+          "emptyText", "Label2", "filledText", "Label3", "startText", "Label4", "numberText"})
         EXPECT_NE(w.findChild<QWidget*>(name), nullptr) << name;
     EXPECT_EQ(w.inputDC->text(), "12");
     EXPECT_EQ(w.emptyText->text(), "30");
@@ -182,8 +182,8 @@ TEST_F(MaterialDesignWindow, LoadStopsTheRunLaysOutAndDrawsTheProfileInCopyMode)
     EXPECT_FALSE(w.materialMapArea->horizontalScrollBar()->isVisible());
     EXPECT_EQ(w.pos(), QPoint(twipsToPixelsX(100), twipsToPixelsY(100)));
     EXPECT_EQ(w.size(), QSize(twipsToPixelsX(3000 * tppX + 10), twipsToPixelsY(2055 + 2280 + 500)));
-    EXPECT_EQ(w.acceptCommand->geometry(),
-              QRect(twipsToPixelsX(2640), twipsToPixelsY(100 * tppY + 10), twipsToPixelsX(2175), twipsToPixelsY(375)));
+    EXPECT_EQ(w.acceptCommand->geometry(), QRect(twipsToPixelsX(2640), twipsToPixelsY(100 * tppY + 10),
+                                                 twipsToPixelsX(2175), twipsToPixelsY(375)));
     EXPECT_EQ(w.periodicFrame->geometry().topLeft(), QPoint(twipsToPixelsX(0), twipsToPixelsY(2280)));
     EXPECT_EQ(w.startText->geometry().topLeft(), QPoint(twipsToPixelsX(840), twipsToPixelsY(1320)));
 
@@ -319,8 +319,8 @@ TEST_F(MaterialDesignWindow, InputIsKeptBetweenOneAndFifteen)
         const char* afterFocusLoss;
     };
     const Row rows[] = {
-        {"16", "15", "15"}, {"15.5", "15", "15"}, {"0", "0", "1"},    {"abc", "abc", "1"},
-        {"1", "1", "1"},    {"15", "15", "15"},   {"-2", "-2", "1"},  {"7.25", "7.25", "7.25"},
+        {"16", "15", "15"}, {"15.5", "15", "15"}, {"0", "0", "1"},   {"abc", "abc", "1"},
+        {"1", "1", "1"},    {"15", "15", "15"},   {"-2", "-2", "1"}, {"7.25", "7.25", "7.25"},
     };
     MaterialDesignForm& w = open();
     for (const Row& row : rows) {
@@ -588,7 +588,6 @@ TEST_F(MaterialDesignWindow, AcceptSurvivesItsWindowClosedAndReopenedInsideTheRe
     EXPECT_EQ(materialDesign(), reopened);
 }
 
-
 // On a screen too narrow for it the window keeps its left edge and its frame
 // ends at the screen's right edge; the strip keeps one pixel a cell and
 // scrolls, its bar pushing the controls under it down by its height.
@@ -685,7 +684,8 @@ TEST_F(NarrowScreen, EveryCellOfTheStripCanBeReachedWithADrag)
     option.singleStep = bar->singleStep();
     option.pageStep = bar->pageStep();
     option.subControls = QStyle::SC_All;
-    const QRect slider = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
+    const QRect slider =
+        bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
     const QPoint thumb = bar->mapTo(&w, slider.center());
     const QPoint barEnd = bar->mapTo(&w, QPoint(bar->width() - 1, bar->height() / 2));
     QTest::mousePress(window, Qt::LeftButton, {}, thumb);
@@ -724,11 +724,12 @@ TEST_F(NarrowScreen, EveryCellOfTheStripCanBeReachedWithADrag)
     EXPECT_GE(sim.selection.selectionEnd, 2990);
     EXPECT_EQ(sim.selection.selectionEnd, map->mapFrom(&w, edge).x());
     w.inputDC->setText("5");
-    QTest::mouseClick(window, Qt::LeftButton, {}, w.acceptCommand->mapTo(&w, w.acceptCommand->rect().center()));
+    QTest::mouseClick(window, Qt::LeftButton, {},
+                      w.acceptCommand->mapTo(&w, w.acceptCommand->rect().center()));
     EXPECT_EQ(sim.line.grid(0, 0, 99).dielectricConstant, 1.0f);
     EXPECT_EQ(sim.line.grid(0, 0, 100).dielectricConstant, 5.0f);
     EXPECT_EQ(sim.line.grid(0, 0, 2990).dielectricConstant, 5.0f);
     slot.deleteAll();
 }
 
-}  // namespace
+} // namespace

@@ -56,7 +56,9 @@ struct Faces : ::testing::Test {
         dialogs.reportFailure = [this](QWidget*, const QString& caption, const QString& message) {
             failures.push_back(caption + ": " + message);
         };
-        dialogs.showDescription = [this](QWidget*, const QString& name, const QString&) { descriptions << name; };
+        dialogs.showDescription = [this](QWidget*, const QString& name, const QString&) {
+            descriptions << name;
+        };
         dialogs.askSaveChanges = [this](QWidget*, const QString&) {
             ++questions;
             return answer;
@@ -197,14 +199,17 @@ const FaceRow faceRows[] = {
          f.form().showWaveGeneratorForm();
          // Read while the window showed fs, then the unit changes and the
          // window goes by its frame before anyone looks again.
-         EXPECT_TRUE(f.workspace->waveClockReadout().endsWith(" fs")) << f.workspace->waveClockReadout().toStdString();
+         EXPECT_TRUE(f.workspace->waveClockReadout().endsWith(" fs"))
+             << f.workspace->waveClockReadout().toStdString();
          f.form().waveGeneratorForm()->timeSlider->setValue(4);
          f.form().waveGeneratorForm()->close();
          f.workspace->stepAction->trigger();
      },
      [](Faces& f) {
-         EXPECT_TRUE(f.workspace->waveClockReadout().endsWith(" ps")) << f.workspace->waveClockReadout().toStdString();
-         EXPECT_TRUE(f.instruments().timeLabel->text().endsWith(" ps")) << f.instruments().timeLabel->text().toStdString();
+         EXPECT_TRUE(f.workspace->waveClockReadout().endsWith(" ps"))
+             << f.workspace->waveClockReadout().toStdString();
+         EXPECT_TRUE(f.instruments().timeLabel->text().endsWith(" ps"))
+             << f.instruments().timeLabel->text().toStdString();
      }},
     {"ProbesFromInstrumentsOnTheWorkspace", [](Faces& f) { ASSERT_TRUE(f.instruments().addProbe(500)); },
      [](Faces& f) { EXPECT_EQ(f.workspace->view()->probes(), std::vector<int>{500}); }},
@@ -220,7 +225,8 @@ const FaceRow faceRows[] = {
          const int column = columnOfCell(f.workspace->view()->span(), profile->width(), 1200);
          // 9 of 15 up the strip: the curve lies above the middle.
          bool high = false;
-         for (int y = 0; y < profile->height() / 2; ++y) high = high || profile->pixel(column, y) != RGB(0, 0, 0);
+         for (int y = 0; y < profile->height() / 2; ++y)
+             high = high || profile->pixel(column, y) != RGB(0, 0, 0);
          EXPECT_TRUE(high);
          EXPECT_TRUE(f.titleMarked());
      }},
@@ -324,7 +330,9 @@ const EditRow editRows[] = {
          sigma->end(false);
          QTest::keyClicks(sigma, "25");
      },
-     [](Faces& f) { return f.form().waveGeneratorForm()->sigmaText->text().toStdString() + tableText(f.sim()); }},
+     [](Faces& f) {
+         return f.form().waveGeneratorForm()->sigmaText->text().toStdString() + tableText(f.sim());
+     }},
     {"AnEndSwitched",
      [](Faces& f) {
          f.form().showParamForm();
@@ -335,10 +343,13 @@ const EditRow editRows[] = {
      [](Faces& f) {
          for (int position : {7, 10, 14}) f.workspace->paceSlider->setValue(position);
      },
-     [](Faces& f) { return std::to_string(f.model().pace()) + f.workspace->paceLabel->text().toStdString(); }},
+     [](Faces& f) {
+         return std::to_string(f.model().pace()) + f.workspace->paceLabel->text().toStdString();
+     }},
     {"AProbeAdded", [](Faces& f) { f.instruments().addProbe(700); },
      [](Faces& f) { return std::to_string(f.model().probes().size()); }},
-    {"ASourceModeClicked", [](Faces& f) { QTest::mouseClick(f.instruments().transparentOption, Qt::LeftButton); },
+    {"ASourceModeClicked",
+     [](Faces& f) { QTest::mouseClick(f.instruments().transparentOption, Qt::LeftButton); },
      [](Faces& f) { return std::to_string(int(f.sim().source.injection)); }},
     {"AConstantApplied",
      [](Faces& f) {
@@ -601,7 +612,8 @@ TEST_F(Faces, ASpectrumOfAnEarlierSetupIsMarkedSo)
         << form.measureStatus->text().toStdString();
     program.nextPath = folder.filePath("stale.csv");
     form.exportSpectrum();
-    EXPECT_TRUE(contents(program.nextPath).contains("measured on an earlier setup")) << "the file says so too";
+    EXPECT_TRUE(contents(program.nextPath).contains("measured on an earlier setup"))
+        << "the file says so too";
     setups().undoAction->trigger();
     EXPECT_TRUE(form.spectrumStale()) << "a count of changes, not a comparison";
 }

@@ -107,9 +107,9 @@ TEST_F(ParamWindow, EveryCreationShowsTheDesignStatesAndTheBoxesTheFlags)
     EXPECT_EQ(w.windowTitle(), "Form1");
     EXPECT_EQ(w.objectName(), "paramForm");
     EXPECT_EQ(w.size(), QSize(twipsToPixelsX(8160), twipsToPixelsY(8100)));
-    for (const char* name : {"problemDimensions", "oneDimOption", "twoDimOption", "threeDimOption", "absorbingBC",
-                             "applyBCleft", "applyBCright", "applyBCall", "pulseSourceFrame", "sourceOption",
-                             "sourceOption2", "sourceOption4", "okCommand"})
+    for (const char* name : {"problemDimensions", "oneDimOption", "twoDimOption", "threeDimOption",
+                             "absorbingBC", "applyBCleft", "applyBCright", "applyBCall", "pulseSourceFrame",
+                             "sourceOption", "sourceOption2", "sourceOption4", "okCommand"})
         EXPECT_NE(w.findChild<QWidget*>(name), nullptr) << name;
 
     // The options keep their design states whatever the dimension; the boxes
@@ -353,7 +353,8 @@ TEST_F(ParamWindow, DimensionOptionsWriteTheDimensionThatAcceptSetsBack)
         QRadioButton* option;
         const char* dimension;
     };
-    for (const Row row : {Row{w.threeDimOption, "3D"}, Row{w.oneDimOption, "1D"}, Row{w.twoDimOption, "2D"}}) {
+    for (const Row row :
+         {Row{w.threeDimOption, "3D"}, Row{w.oneDimOption, "1D"}, Row{w.twoDimOption, "2D"}}) {
         click(row.option);
         EXPECT_EQ(sim.problemDimension, row.dimension);
     }
@@ -479,4 +480,4 @@ TEST_F(ParamWindow, AcceptDuringASteppingRunGoesOnAtStepOneOnTheClearedGrid)
     EXPECT_FALSE(w.isVisible());
 }
 
-}  // namespace
+} // namespace

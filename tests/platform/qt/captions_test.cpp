@@ -31,8 +31,8 @@ std::string str(const QString& text) { return text.toStdString(); }
 
 std::string str(const QRect& r)
 {
-    return "x " + std::to_string(r.left()) + ".." + std::to_string(r.right()) + ", y " + std::to_string(r.top()) +
-           ".." + std::to_string(r.bottom());
+    return "x " + std::to_string(r.left()) + ".." + std::to_string(r.right()) + ", y " +
+           std::to_string(r.top()) + ".." + std::to_string(r.bottom());
 }
 
 // How far a line of text reaches from its origin: its advance or its ink,
@@ -72,7 +72,8 @@ QRect buttonRoom(const QAbstractButton* button, QStyle::SubElement element)
 std::optional<Caption> captionOf(const QWidget* widget)
 {
     const QFontMetrics metrics = widget->fontMetrics();
-    auto written = [&](const QString& text, const QRect& room, Qt::Alignment alignment) -> std::optional<Caption> {
+    auto written = [&](const QString& text, const QRect& room,
+                       Qt::Alignment alignment) -> std::optional<Caption> {
         if (text.isEmpty()) return std::nullopt;
         return Caption{text, room, aligned(room, alignment, extentOf(metrics, text), metrics.height())};
     };
@@ -81,13 +82,14 @@ std::optional<Caption> captionOf(const QWidget* widget)
         // The caption must end before the right border line.
         const QRect room = frame->rect().adjusted(0, 0, -2, 0);
         const QRect at = frame->captionRect();
-        return Caption{frame->title(), room,
-                       {at.left(), at.top(), extentOf(metrics, frame->title()), metrics.height()}};
+        return Caption{
+            frame->title(), room, {at.left(), at.top(), extentOf(metrics, frame->title()), metrics.height()}};
     }
     if (auto* label = qobject_cast<const QLabel*>(widget))
         return written(label->text(), label->contentsRect(), label->alignment());
     if (auto* box = qobject_cast<const QCheckBox*>(widget))
-        return written(box->text(), buttonRoom(box, QStyle::SE_CheckBoxContents), Qt::AlignLeft | Qt::AlignVCenter);
+        return written(box->text(), buttonRoom(box, QStyle::SE_CheckBoxContents),
+                       Qt::AlignLeft | Qt::AlignVCenter);
     if (auto* option = qobject_cast<const QRadioButton*>(widget))
         return written(option->text(), buttonRoom(option, QStyle::SE_RadioButtonContents),
                        Qt::AlignLeft | Qt::AlignVCenter);
@@ -224,4 +226,4 @@ TEST_P(CaptionsFit, InTheDialogFontEveryCaptionFitsItsControlAndLeavesItsNeighbo
 INSTANTIATE_TEST_SUITE_P(Windows, CaptionsFit, ::testing::ValuesIn(ProgramWindows::names()),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
-}  // namespace
+} // namespace

@@ -18,8 +18,8 @@ std::string str(const QString& text) { return text.toStdString(); }
 
 std::string str(const QRect& r)
 {
-    return "x " + std::to_string(r.left()) + ".." + std::to_string(r.right()) + ", y " + std::to_string(r.top()) +
-           ".." + std::to_string(r.bottom());
+    return "x " + std::to_string(r.left()) + ".." + std::to_string(r.right()) + ", y " +
+           std::to_string(r.top()) + ".." + std::to_string(r.bottom());
 }
 
 // A picture of what a widget paints itself, on its window's background.
@@ -76,8 +76,8 @@ private:
 // that is ink along nearly all its length, the caption's columns left out
 // of the top one.
 struct Border {
-    int top = -1, left = -1, right = -1, bottom = -1;        // outermost line pixels
-    int innerTop = -1, innerLeft = -1, innerRight = -1, innerBottom = -1;  // first pixels inside
+    int top = -1, left = -1, right = -1, bottom = -1;                     // outermost line pixels
+    int innerTop = -1, innerLeft = -1, innerRight = -1, innerBottom = -1; // first pixels inside
 };
 
 Border borderOf(const Drawn& drawn, const QRect& caption)
@@ -92,7 +92,8 @@ Border borderOf(const Drawn& drawn, const QRect& caption)
     auto rowIsLine = [&](int y) {
         if (caption.isEmpty()) return mostlyInk(y, 2, w - 3);
         const int leftPart = caption.left() - 4, rightPart = w - 6 - caption.right();
-        return leftPart > rightPart ? mostlyInk(y, 2, caption.left() - 3) : mostlyInk(y, caption.right() + 3, w - 3);
+        return leftPart > rightPart ? mostlyInk(y, 2, caption.left() - 3)
+                                    : mostlyInk(y, caption.right() + 3, w - 3);
     };
     auto bottomRowIsLine = [&](int y) { return drawn.inkInRow(y, 2, w - 3) >= (w - 4) * 9 / 10; };
     auto columnIsLine = [&](int x) { return drawn.inkInColumn(x, mid, h - 3) >= (h - 2 - mid) * 9 / 10; };
@@ -149,9 +150,11 @@ TEST_P(FramesOf, EachCaptionSitsOnItsTopLineAndItsControlsInsideTheLines)
         EXPECT_LT(inkTop, border.top) << what << ": the caption starts below the top line";
         EXPECT_GT(inkBottom, border.top) << what << ": the caption ends above the top line";
         EXPECT_TRUE(drawn.ink(caption.left() - 3, border.top)) << what << ": no top line before the caption";
-        EXPECT_FALSE(drawn.ink(caption.left() - 1, border.top)) << what << ": the top line runs on into the caption";
+        EXPECT_FALSE(drawn.ink(caption.left() - 1, border.top))
+            << what << ": the top line runs on into the caption";
 
-        const QRect inside(QPoint(border.innerLeft, border.innerTop), QPoint(border.innerRight, border.innerBottom));
+        const QRect inside(QPoint(border.innerLeft, border.innerTop),
+                           QPoint(border.innerRight, border.innerBottom));
         for (const QWidget* control : frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             EXPECT_TRUE(inside.contains(control->geometry()))
                 << what << "/" << str(control->objectName()) << " at " << str(control->geometry())
@@ -159,7 +162,8 @@ TEST_P(FramesOf, EachCaptionSitsOnItsTopLineAndItsControlsInsideTheLines)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, FramesOf, ::testing::Values("waveGeneratorForm", "materialDesign", "paramForm"),
+INSTANTIATE_TEST_SUITE_P(Windows, FramesOf,
+                         ::testing::Values("waveGeneratorForm", "materialDesign", "paramForm"),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 // The style's places for the slider's groove and for its handle at a position.
@@ -215,4 +219,4 @@ TEST(TimeSliderTest, ATickMarkUnderEachPositionRightUnderTheGrooveAndNothingBelo
                                      << " rows under the top of its tick marks";
 }
 
-}  // namespace
+} // namespace

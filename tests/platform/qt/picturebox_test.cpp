@@ -795,7 +795,8 @@ TEST(PictureBoxDrawWhenShown, WhateverComesNextSeesTheDrawingAsIfMadeThen)
         box.Cls();
         for (int i = 100; i <= 400; i += 3) box.Line(float(i), -2, float(i), 2, RGB(i % 256, 40, 0));
         for (int i = 101; i <= 400; ++i)
-            box.Line(float(i - 1), float(std::sin(i / 9.0)), float(i), float(std::sin((i + 1) / 9.0)), yellow);
+            box.Line(float(i - 1), float(std::sin(i / 9.0)), float(i), float(std::sin((i + 1) / 9.0)),
+                     yellow);
     };
     const struct {
         const char* name;

@@ -45,7 +45,8 @@ protected:
         GBookmarkFile* bookmarks = g_bookmark_file_new();
         g_bookmark_file_set_mime_type(bookmarks, "file:///home/someone/notes.txt", "text/plain");
         g_bookmark_file_add_application(bookmarks, "file:///home/someone/notes.txt", "Editor", "editor %u");
-        ASSERT_TRUE(g_bookmark_file_to_file(bookmarks, QFile::encodeName(desktopRecentFile()).constData(), nullptr));
+        ASSERT_TRUE(
+            g_bookmark_file_to_file(bookmarks, QFile::encodeName(desktopRecentFile()).constData(), nullptr));
         g_bookmark_file_free(bookmarks);
         ASSERT_EQ(chmod(QFile::encodeName(desktopRecentFile()).constData(), 0600), 0);
     }
@@ -64,8 +65,10 @@ TEST_F(DesktopRecent, SavedAndOpenedSetupsJoinTheListBesideOthers)
     EXPECT_TRUE(failures.empty());
 
     GBookmarkFile* bookmarks = g_bookmark_file_new();
-    ASSERT_TRUE(g_bookmark_file_load_from_file(bookmarks, QFile::encodeName(desktopRecentFile()).constData(), nullptr));
-    EXPECT_TRUE(g_bookmark_file_has_application(bookmarks, "file:///home/someone/notes.txt", "Editor", nullptr))
+    ASSERT_TRUE(g_bookmark_file_load_from_file(bookmarks, QFile::encodeName(desktopRecentFile()).constData(),
+                                               nullptr));
+    EXPECT_TRUE(
+        g_bookmark_file_has_application(bookmarks, "file:///home/someone/notes.txt", "Editor", nullptr))
         << "another program's entry is kept";
     const std::string uri = uriOf(file);
     ASSERT_TRUE(g_bookmark_file_has_item(bookmarks, uri.c_str()));
@@ -74,8 +77,8 @@ TEST_F(DesktopRecent, SavedAndOpenedSetupsJoinTheListBesideOthers)
     g_free(type);
     gchar* exec = nullptr;
     guint count = 0;
-    ASSERT_TRUE(g_bookmark_file_get_application_info(bookmarks, uri.c_str(), "Tamsevo", &exec, &count, nullptr,
-                                                     nullptr));
+    ASSERT_TRUE(g_bookmark_file_get_application_info(bookmarks, uri.c_str(), "Tamsevo", &exec, &count,
+                                                     nullptr, nullptr));
     // The command a desktop runs to open it again: the program and the path.
     EXPECT_NE(std::string(exec).find("tamsevo"), std::string::npos) << exec;
     EXPECT_NE(std::string(exec).find(file.toStdString()), std::string::npos) << exec;

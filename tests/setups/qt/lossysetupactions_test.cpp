@@ -63,7 +63,9 @@ TEST_F(LossySetupActions, EachLossyExampleRunsAsInTheRunnerPastItsLosses)
     const struct {
         const char* file;
         int steps;
-    } rows[] = {{"09-absorbing-slab.json", 3000}, {"10-matched-end-in-glass.json", 7500}, {"11-metal-film.json", 3000}};
+    } rows[] = {{"09-absorbing-slab.json", 3000},
+                {"10-matched-end-in-glass.json", 7500},
+                {"11-metal-film.json", 3000}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.file);
         ASSERT_TRUE(setups().openSetup(QString::fromStdString(example(row.file))));

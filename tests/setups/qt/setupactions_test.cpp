@@ -21,9 +21,9 @@
 
 #include "files/csvwriter.h"
 #include "lab/qt/instrumentsform.h"
+#include "materials/qt/materialdesignform.h"
 #include "runner/runner.h"
 #include "runner/runneroptions.h"
-#include "materials/qt/materialdesignform.h"
 #include "setups/qt/setupactions.h"
 #include "setups/setupfile.h"
 #include "source/qt/wavegeneratorform.h"
@@ -398,7 +398,8 @@ TEST_F(SetupActionsTest, TheSpectrumsStepChoiceGoesToTheRunnerAsInstrumentsMeans
         int count;
         std::int32_t runnerCount;
     };
-    const Row rows[] = {{"a count typed", false, 4321, 4321}, {"auto", true, 4321, 0}, {"a count again", false, 250, 250}};
+    const Row rows[] = {
+        {"a count typed", false, 4321, 4321}, {"auto", true, 4321, 0}, {"a count again", false, 250, 250}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         instruments.measureStepsBox->setValue(row.count);
@@ -416,7 +417,9 @@ TEST_F(SetupActionsTest, TheSpectrumsStepChoiceGoesToTheRunnerAsInstrumentsMeans
         instruments.measureStepsBox->setValue(row.count + 1);
         ASSERT_TRUE(setups().openSetup(path("steps.json")));
         EXPECT_EQ(instruments.measureAutoCheck->isChecked(), row.automatic);
-        if (!row.automatic) EXPECT_EQ(instruments.measureStepsBox->value(), row.count);
+        if (!row.automatic) {
+            EXPECT_EQ(instruments.measureStepsBox->value(), row.count);
+        }
     }
     EXPECT_TRUE(failures.empty()) << failures.front().toStdString();
 }
@@ -433,17 +436,20 @@ TEST_F(SetupActionsTest, ASpectrumCountTheStepsBoxCannotHoldIsTold)
         failures.clear();
         QFile out(path("steps.json"));
         ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        out.write(QStringLiteral(R"({"tamsevo-setup": 2, "spectrum": {"reflect": 800, "transmit": 2000, "steps": %1}})")
+        out.write(QStringLiteral(
+                      R"({"tamsevo-setup": 2, "spectrum": {"reflect": 800, "transmit": 2000, "steps": %1}})")
                       .arg(row.steps)
                       .toUtf8());
         out.close();
         ASSERT_TRUE(setups().openSetup(path("steps.json")));
         InstrumentsForm& instruments = *form().instruments();
         EXPECT_FALSE(instruments.measureAutoCheck->isChecked());
-        const int held = row.top ? instruments.measureStepsBox->maximum() : instruments.measureStepsBox->minimum();
+        const int held =
+            row.top ? instruments.measureStepsBox->maximum() : instruments.measureStepsBox->minimum();
         EXPECT_EQ(instruments.measureStepsBox->value(), held);
         ASSERT_EQ(failures.size(), 1u);
-        EXPECT_TRUE(failures[0].contains(QStringLiteral("asks for %1 steps").arg(row.steps))) << failures[0].toStdString();
+        EXPECT_TRUE(failures[0].contains(QStringLiteral("asks for %1 steps").arg(row.steps)))
+            << failures[0].toStdString();
         EXPECT_TRUE(failures[0].contains(QStringLiteral("holds %1.").arg(held))) << failures[0].toStdString();
     }
 }

@@ -73,8 +73,7 @@ protected:
         open();
     }
 
-    template <typename T = QWidget>
-    T* control(const QString& name) const
+    template <typename T = QWidget> T* control(const QString& name) const
     {
         T* widget = form->findChild<T*>(name);
         if (!widget) throw std::runtime_error("no control " + name.toStdString());
@@ -185,8 +184,9 @@ TEST_F(WaveGeneratorWindow, FirstShowBuildsEveryControlAsDesigned)
     EXPECT_EQ(form->windowTitle(), "Wave Generator");
     EXPECT_EQ(form->size(), QSize(twipsToPixelsX(8280), twipsToPixelsY(8190)));
 
-    const std::set<std::string> bold = {"timeStepLabel", "sigmaLabel", "optionCheck(0)", "optionCheck(1)",
-                                        "optionCheck(2)", "optionCheck(3)", "optionCheck(4)"};
+    const std::set<std::string> bold = {"timeStepLabel",  "sigmaLabel",     "optionCheck(0)",
+                                        "optionCheck(1)", "optionCheck(2)", "optionCheck(3)",
+                                        "optionCheck(4)"};
     const std::set<std::string> hidden = {"Label9", "pulseNoText"};
     for (const ControlRow& row : controlTable) {
         SCOPED_TRACE(row.name);
@@ -329,9 +329,9 @@ TEST_F(WaveGeneratorWindow, TimeStepsStayFromOneToAThousand)
         const char* shown;
         int count;
     };
-    const Row rows[] = {{"2000", "1000", 1000}, {"", "1", 1},       {"0", "1", 1},        {"-5", "1", 1},
-                        {"1.2", "1", 1},        {"1.5", "1.5", 2}, {"300", "300", 300}, {"1e12", "1000", 1000},
-                        {"abc", "1", 1}};
+    const Row rows[] = {{"2000", "1000", 1000}, {"", "1", 1},           {"0", "1", 1},
+                        {"-5", "1", 1},         {"1.2", "1", 1},        {"1.5", "1.5", 2},
+                        {"300", "300", 300},    {"1e12", "1000", 1000}, {"abc", "1", 1}};
     QLineEdit* steps = text("timeStepsText");
     for (const Row& row : rows) {
         SCOPED_TRACE(row.typed);
@@ -449,7 +449,8 @@ TEST_F(WaveGeneratorWindow, SliderChangesTheUnitNotTheNumber)
         const char* unit;
         const char* exponent;
     };
-    const Row rows[] = {{Qt::Key_Home, 1, "sec", "e-3 sec)"}, {Qt::Key_Right, 2, "ms", "e-6 sec)"},
+    const Row rows[] = {{Qt::Key_Home, 1, "sec", "e-3 sec)"},
+                        {Qt::Key_Right, 2, "ms", "e-6 sec)"},
                         {Qt::Key_Right, 3, "\u00B5s", "e-9 sec)"}};
     auto* slider = control<QSlider>("timeSlider");
     QString number, mantissa;
@@ -538,7 +539,7 @@ TEST_F(WaveGeneratorWindow, SourceOptionsInjectAndShowThePulseCount)
         bool pulsesShown;
     };
     // A click on the option already selected selects nothing and injects nothing.
-    const Row rows[] = {{1, false, true}, {0, true, false}, {0, false, false},
+    const Row rows[] = {{1, false, true},  {0, true, false}, {0, false, false},
                         {2, false, false}, {1, false, true}, {0, true, false}};
     constexpr double untouched = 99.0;
     for (const Row& row : rows) {
@@ -618,4 +619,4 @@ TEST_F(WaveGeneratorWindow, CloseControlUnloadsAndTheNextShowStartsAfresh)
     EXPECT_EQ(source.sourceSamples.size(), 21u);
 }
 
-}  // namespace
+} // namespace

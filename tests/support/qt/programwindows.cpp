@@ -15,7 +15,7 @@ bool isProgramWindow(const QWidget* widget)
     const std::vector<std::string> names = ProgramWindows::names();
     return std::find(names.begin(), names.end(), widget->objectName().toStdString()) != names.end();
 }
-}  // namespace
+} // namespace
 
 ProgramWindows::ProgramWindows()
 {

@@ -11,7 +11,7 @@
 namespace {
 // Set in the process started again, so that it runs the test itself.
 constexpr const char* screenRun = "TAMSEVO_SCREEN_RUN";
-}
+} // namespace
 
 bool onOffscreenScreen(int width, int height)
 {

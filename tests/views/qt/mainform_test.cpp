@@ -31,8 +31,8 @@ constexpr Colour yellow = RGB(255, 255, 0);
 // back to the test, the screen is 1024 pixels wide at 15 twips per pixel,
 // its clock stands still, so a flat-out run yields at every 10th step as the
 // described loop does instead of once a millisecond, and a script runs its
-// next action inside the first yield whose condition holds. A run that outlasts its budget of yields or of time is ended and
-// reported, so no test hangs.
+// next action inside the first yield whose condition holds. A run that outlasts its budget of yields or of
+// time is ended and reported, so no test hangs.
 class RunWindowSystem : public QtWindowSystem {
 public:
     struct Step {

@@ -111,8 +111,11 @@ TEST_F(MainFormLab, ProbeHereThatWouldDoNothingIsGreyedAndSaysWhy)
         clickFieldView(Qt::RightButton, {250, 40});
         ASSERT_TRUE(QTest::qWaitFor([this] { return form().fieldMenu()->isVisible(); }));
         EXPECT_EQ(form().probeHereAction->isEnabled(), row.enabled);
-        EXPECT_TRUE(form().probeHereAction->text().endsWith(row.captionEnd)) << form().probeHereAction->text().toStdString();
-        if (!row.enabled) EXPECT_EQ(form().probeHereAction->toolTip(), instruments.probeRefusal(251));
+        EXPECT_TRUE(form().probeHereAction->text().endsWith(row.captionEnd))
+            << form().probeHereAction->text().toStdString();
+        if (!row.enabled) {
+            EXPECT_EQ(form().probeHereAction->toolTip(), instruments.probeRefusal(251));
+        }
         form().fieldMenu()->hide();
     }
 }

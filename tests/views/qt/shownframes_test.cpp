@@ -48,7 +48,10 @@ struct PaintCounter : QObject {
 // ended.
 class FrameCheckingSystem : public QtWindowSystem {
 public:
-    FrameCheckingSystem(int stopAt, int leastYields) : QtWindowSystem(false), stopAt(stopAt), leastYields(leastYields) {}
+    FrameCheckingSystem(int stopAt, int leastYields)
+        : QtWindowSystem(false), stopAt(stopAt), leastYields(leastYields)
+    {
+    }
 
     // The window to check, once it is loaded and shown.
     void watch(MainForm& shown)
@@ -135,8 +138,8 @@ private:
         QLabel& label = *form->timeLabel;
         if (label.text().toStdString() != caption) {
             failed = true;
-            ADD_FAILURE() << what << ": the label shows \"" << label.text().toStdString() << "\", not \"" << caption
-                          << "\"";
+            ADD_FAILURE() << what << ": the label shows \"" << label.text().toStdString() << "\", not \""
+                          << caption << "\"";
         }
         if (onScreen(&label) != visibleOf(&label, label.grab().toImage())) {
             failed = true;

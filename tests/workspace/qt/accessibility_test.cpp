@@ -1,5 +1,5 @@
-#include <QAccessible>
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QDockWidget>
 #include <QLabel>
@@ -21,12 +21,12 @@
 #include <string>
 #include <vector>
 
-#include "model/pacescale.h"
 #include "lab/qt/instrumentsform.h"
 #include "materials/qt/materialdesignform.h"
+#include "model/pacescale.h"
 #include "parameters/qt/paramform.h"
-#include "source/qt/wavegeneratorform.h"
 #include "platform/qt/picturebox.h"
+#include "source/qt/wavegeneratorform.h"
 #include "support/qt/labprogram.h"
 #include "support/scriptedwindowsystem.h"
 #include "views/qt/mainform.h"
@@ -136,20 +136,21 @@ protected:
     };
     std::vector<Window> windows()
     {
-        std::vector<Window> all = {
-            {"main window", [this] { return &program.form; }},
-            {"Wave Generator", [this] {
-                 program.form.showWaveGeneratorForm();
-                 return static_cast<QWidget*>(program.form.waveGeneratorForm());
-             }},
-            {"Materials Design", [this] {
-                 program.form.showMaterialDesign();
-                 return static_cast<QWidget*>(program.form.materialDesign());
-             }},
-            {"Problem parameters", [this] {
-                 program.form.showParamForm();
-                 return static_cast<QWidget*>(program.form.paramForm());
-             }}};
+        std::vector<Window> all = {{"main window", [this] { return &program.form; }},
+                                   {"Wave Generator",
+                                    [this] {
+                                        program.form.showWaveGeneratorForm();
+                                        return static_cast<QWidget*>(program.form.waveGeneratorForm());
+                                    }},
+                                   {"Materials Design",
+                                    [this] {
+                                        program.form.showMaterialDesign();
+                                        return static_cast<QWidget*>(program.form.materialDesign());
+                                    }},
+                                   {"Problem parameters", [this] {
+                                        program.form.showParamForm();
+                                        return static_cast<QWidget*>(program.form.paramForm());
+                                    }}};
         for (QDockWidget* dock : workspace->docks)
             all.push_back({"workspace with " + dock->objectName().toStdString() + " in front", [this, dock] {
                                front(dock);
@@ -214,7 +215,8 @@ TEST_F(Accessibility, AButtonsNameHoldsItsCaption)
         SCOPED_TRACE(row.name);
         for (const Control& c : shownControls(row.show()))
             EXPECT_TRUE(c.name.contains(c.caption, Qt::CaseInsensitive))
-                << describe(c) << " is called " << c.name.toStdString() << " but shows " << c.caption.toStdString();
+                << describe(c) << " is called " << c.name.toStdString() << " but shows "
+                << c.caption.toStdString();
     }
 }
 
@@ -228,7 +230,8 @@ TEST_F(Accessibility, NoTwoFocusableControlsOfAWindowShareAName)
         for (const Control& c : shownControls(row.show()))
             // A tab shares its name with its tab bar, a readout is its text.
             if (c.focusable && c.widget && c.role != QAccessible::StaticText) {
-                EXPECT_TRUE(names.insert(c.name).second) << describe(c) << " shares the name " << c.name.toStdString();
+                EXPECT_TRUE(names.insert(c.name).second)
+                    << describe(c) << " shares the name " << c.name.toStdString();
             }
     }
 }
@@ -239,10 +242,14 @@ TEST_F(Accessibility, TheMainWindowsViewsAndScrollBarAreNamedAndItsCaptionsKept)
     struct Row {
         QWidget* control;
         const char* name;
-    } rows[] = {{form.startCommand, "Start"},     {form.stopCommand, "Stop"},
-                {form.waveCommand, "Wave Generator"}, {form.exitCommand, "EXIT"},
-                {form.parametersCmd, "Problem parameters"}, {form.propagationHScroll, "First cell shown"},
-                {form.fieldMap(), "Field view"},  {form.materialsPlot(), "Dielectric strip"}};
+    } rows[] = {{form.startCommand, "Start"},
+                {form.stopCommand, "Stop"},
+                {form.waveCommand, "Wave Generator"},
+                {form.exitCommand, "EXIT"},
+                {form.parametersCmd, "Problem parameters"},
+                {form.propagationHScroll, "First cell shown"},
+                {form.fieldMap(), "Field view"},
+                {form.materialsPlot(), "Dielectric strip"}};
     for (const Row& row : rows) {
         QAccessibleInterface* item = QAccessible::queryAccessibleInterface(row.control);
         ASSERT_NE(item, nullptr);
@@ -252,7 +259,8 @@ TEST_F(Accessibility, TheMainWindowsViewsAndScrollBarAreNamedAndItsCaptionsKept)
     // keys away, as it always did.
     EXPECT_EQ(form.exitCommand->text(), "EXIT");
     EXPECT_EQ(form.propagationHScroll->focusPolicy(), Qt::NoFocus);
-    EXPECT_FALSE(QAccessible::queryAccessibleInterface(form.exitCommand)->text(QAccessible::Description).isEmpty());
+    EXPECT_FALSE(
+        QAccessible::queryAccessibleInterface(form.exitCommand)->text(QAccessible::Description).isEmpty());
 }
 
 // Qt moves a tabbed dock behind another off the window instead of hiding
@@ -260,16 +268,17 @@ TEST_F(Accessibility, TheMainWindowsViewsAndScrollBarAreNamedAndItsCaptionsKept)
 TEST_F(Accessibility, TabStopsOnlyOnShownControlsOfTheWorkspaceInReadingOrder)
 {
     QWidget* gain = workspace->findChild<QToolButton*>("gainButton");
-    const std::vector<QWidget*> toolbarThenView = {workspace->runCountBox, workspace->paceSlider, gain,
-                                                   workspace->constantBox, workspace->conductivityBox,
-                                                   workspace->view()};
+    const std::vector<QWidget*> toolbarThenView = {
+        workspace->runCountBox, workspace->paceSlider,      gain,
+        workspace->constantBox, workspace->conductivityBox, workspace->view()};
     for (QDockWidget* dock : workspace->docks) {
         SCOPED_TRACE(dock->objectName().toStdString());
         front(dock);
         const std::vector<QWidget*> stops = tabStops(workspace->runCountBox);
         ASSERT_GT(stops.size(), toolbarThenView.size());
         for (std::size_t k = 0; k < toolbarThenView.size(); ++k)
-            EXPECT_EQ(stops[k], toolbarThenView[k]) << "stop " << k << ": " << stops[k]->objectName().toStdString();
+            EXPECT_EQ(stops[k], toolbarThenView[k])
+                << "stop " << k << ": " << stops[k]->objectName().toStdString();
         const QRect window = workspace->rect();
         for (QWidget* stop : stops) {
             const QRect at(stop->mapTo(workspace.get(), QPoint(0, 0)), stop->size());
@@ -293,12 +302,14 @@ TEST_F(Accessibility, TabStopsOnlyOnShownControlsOfEveryWindow)
         QWidget* window = row.show();
         QWidget* first = nullptr;
         for (QWidget* w = window->nextInFocusChain(); w != window && !first; w = w->nextInFocusChain())
-            if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy()) first = w;
+            if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy())
+                first = w;
         ASSERT_NE(first, nullptr);
         const std::vector<QWidget*> stops = tabStops(first);
         EXPECT_GE(stops.size(), 3u);
         for (QWidget* stop : stops) {
-            ASSERT_EQ(stop->window(), window) << stop->objectName().toStdString() << " lies in another window";
+            ASSERT_EQ(stop->window(), window)
+                << stop->objectName().toStdString() << " lies in another window";
             const QRect at(stop->mapTo(window, QPoint(0, 0)), stop->size());
             EXPECT_TRUE(stop->isVisible() && window->rect().intersects(at))
                 << stop->objectName().toStdString() << " at " << at.x() << "," << at.y() << " is not seen";

@@ -137,7 +137,8 @@ TEST_F(AnimationExport, CancelStopsAndWritesNothing)
     EXPECT_TRUE(dialog->exportButton->isEnabled());
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_FALSE(QFile::exists(program.nextPath));
-    const QStringList left = QDir(folder.path()).entryList({QStringLiteral(".long.gif*")}, QDir::Files | QDir::Hidden);
+    const QStringList left =
+        QDir(folder.path()).entryList({QStringLiteral(".long.gif*")}, QDir::Files | QDir::Hidden);
     EXPECT_TRUE(left.isEmpty()) << left.join(' ').toStdString() << ": the frames written so far are gone";
     // Idle, Cancel closes the dialog.
     dialog->cancelButton->click();
@@ -168,7 +169,8 @@ TEST_F(AnimationExport, AFormatThatCannotBeWrittenIsRefused)
         qputenv("PATH", path);
         EXPECT_FALSE(dialog->exporting());
         ASSERT_EQ(program.failures.size(), 1u);
-        EXPECT_TRUE(program.failures[0].contains(QString::fromUtf8(row.said))) << program.failures[0].toStdString();
+        EXPECT_TRUE(program.failures[0].contains(QString::fromUtf8(row.said)))
+            << program.failures[0].toStdString();
         EXPECT_FALSE(QFile::exists(program.nextPath));
     }
 }

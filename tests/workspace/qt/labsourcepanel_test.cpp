@@ -118,8 +118,8 @@ TEST_F(LabSourcePanel, AToneBurstChosenInTheWorkspaceRunsAsTheRunnersTone)
     EXPECT_TRUE(lineOfTheRunner({"--setup", path("plain.json").toStdString(), "--tone", "0.05,4", "--steps",
                                  std::to_string(n)}) == ours);
     // The burst is seen: the table's pulse gives another line.
-    EXPECT_FALSE(lineOfTheRunner({"--setup", path("plain.json").toStdString(), "--steps", std::to_string(n)}) ==
-                 ours);
+    EXPECT_FALSE(
+        lineOfTheRunner({"--setup", path("plain.json").toStdString(), "--steps", std::to_string(n)}) == ours);
 
     // Each undo gives back the source before its step, and the boxes follow.
     setups().undoAction->trigger();
@@ -151,12 +151,10 @@ TEST_F(LabSourcePanel, ARefusedNumberLeavesTheBoxAsItWasAndSaysWhy)
         bool inFrequency;
         const char* typed;
         const char* why; // words of the refusal
-    } rows[] = {{"beyond the cutoff", true, "0.2", "cutoff"},
-                {"zero", true, "0", "cutoff"},
-                {"not a number", true, "0.0x", "not a number"},
-                {"empty", true, "", "not a number"},
-                {"half a period", false, "0.5", "1 to 10000"},
-                {"too many periods", false, "20000", "1 to 10000"}};
+    } rows[] = {
+        {"beyond the cutoff", true, "0.2", "cutoff"},   {"zero", true, "0", "cutoff"},
+        {"not a number", true, "0.0x", "not a number"}, {"empty", true, "", "not a number"},
+        {"half a period", false, "0.5", "1 to 10000"},  {"too many periods", false, "20000", "1 to 10000"}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         type(row.inFrequency ? frequency : periods, QString::fromLatin1(row.typed));
@@ -189,7 +187,8 @@ TEST_F(LabSourcePanel, TheChoiceIsSavedAndOpenedWithTheSetup)
     const int n = 1200;
     steps(n);
     const std::string ours = lineFileOf(sim());
-    EXPECT_TRUE(lineOfTheRunner({"--setup", path("sine.json").toStdString(), "--steps", std::to_string(n)}) == ours);
+    EXPECT_TRUE(lineOfTheRunner({"--setup", path("sine.json").toStdString(), "--steps", std::to_string(n)}) ==
+                ours);
     EXPECT_TRUE(lineOfTheRunner({"--setup", path("plain.json").toStdString(), "--sine", "0.03", "--steps",
                                  std::to_string(n)}) == ours);
 

@@ -64,7 +64,8 @@ protected:
     QString pointAt(LabChartView* view, const QLineSeries* series, QPointF value)
     {
         QChart* chart = view->chart();
-        const QPointF inScene = chart->mapToScene(chart->mapToPosition(value, const_cast<QLineSeries*>(series)));
+        const QPointF inScene =
+            chart->mapToScene(chart->mapToPosition(value, const_cast<QLineSeries*>(series)));
         const QPoint inViewport = view->mapFromScene(inScene);
         QTest::mouseMove(workspace->windowHandle(), view->viewport()->mapTo(workspace.get(), inViewport));
         QCoreApplication::processEvents();
@@ -133,7 +134,8 @@ TEST_F(LessonCharts, AMeasuredSpectrumHasRoundTicksWholeLabelsAndAReadout)
         EXPECT_EQ(values->tickAnchor(), 0);
         EXPECT_TRUE(roundStep(values->tickInterval())) << values->tickInterval();
         // At least three ticks in the band: a reader can tell its scale.
-        EXPECT_GE((values->max() - values->min()) / values->tickInterval(), 2) << values->titleText().toStdString();
+        EXPECT_GE((values->max() - values->min()) / values->tickInterval(), 2)
+            << values->titleText().toStdString();
     }
     EXPECT_EQ(valueAxes, 2);
     // Laid out as the events come: whole labels once they have.

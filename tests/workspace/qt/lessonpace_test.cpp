@@ -9,8 +9,8 @@
 #include <QTest>
 #include <algorithm>
 #include <cmath>
-#include <gtest/gtest.h>
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 #include <vector>
 
@@ -91,7 +91,8 @@ TEST_F(LessonPace, TheSliderMovesByAnEvenSmallFactorThroughRoundPaces)
         slider->setValue(position);
         paces.push_back(run().pace());
         EXPECT_TRUE(roundPace(run().pace())) << "position " << position << ": " << run().pace();
-        EXPECT_TRUE(workspace->paceLabel->text().startsWith(QString::number(std::lround(run().pace())) + " steps/s"))
+        EXPECT_TRUE(
+            workspace->paceLabel->text().startsWith(QString::number(std::lround(run().pace())) + " steps/s"))
             << workspace->paceLabel->text().toStdString();
     }
     ASSERT_GE(paces.size(), 2u);

@@ -29,8 +29,7 @@ namespace {
 // Generator never opened.
 class LessonReadouts : public ::testing::Test {
 protected:
-    LessonReadouts()
-        : form(sim, system), settings(folder.filePath("settings.ini"), QSettings::IniFormat)
+    LessonReadouts() : form(sim, system), settings(folder.filePath("settings.ini"), QSettings::IniFormat)
     {
         form.load();
         SetupDialogs& dialogs = form.setupActions()->dialogs;
@@ -121,7 +120,8 @@ TEST_P(LessonFieldReadouts, TheCellUnderThePointerReadsNoSubnormal)
     LineViewWidget& view = *workspace->view();
     view.showWholeLine();
     emit view.pointerCell(cell);
-    EXPECT_EQ(workspace->pointerLabel->text(), QString("cell 1200   ex %1   hy %2   eps 1").arg(row.shown, row.shown));
+    EXPECT_EQ(workspace->pointerLabel->text(),
+              QString("cell 1200   ex %1   hy %2   eps 1").arg(row.shown, row.shown));
 }
 
 INSTANTIATE_TEST_SUITE_P(Fields, LessonFieldReadouts,

@@ -5,9 +5,9 @@
 #include <QChartView>
 #include <QDockWidget>
 #include <QLabel>
-#include <QStatusBar>
 #include <QMenu>
 #include <QSettings>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QValueAxis>
@@ -94,10 +94,12 @@ TEST_P(LessonTextSizes, EverythingShownGrowsTogetherAndTheChoiceIsKept)
     EXPECT_GE(chosen.legendHeight, int(normal.legendHeight * (1 + (row.factor - 1) * 0.7)));
     EXPECT_EQ(settings.value("workspace/textSize").toString(), row.kept);
     // The menus and a panel floated off, windows of their own, too.
-    EXPECT_DOUBLE_EQ(workspace->findChild<QMenu*>("viewMenu")->font().pointSizeF(), normal.window * row.factor);
+    EXPECT_DOUBLE_EQ(workspace->findChild<QMenu*>("viewMenu")->font().pointSizeF(),
+                     normal.window * row.factor);
     workspace->docks[1]->setFloating(true);
     QCoreApplication::processEvents();
-    EXPECT_DOUBLE_EQ(program.form.instruments()->probesPanel()->font().pointSizeF(), normal.window * row.factor);
+    EXPECT_DOUBLE_EQ(program.form.instruments()->probesPanel()->font().pointSizeF(),
+                     normal.window * row.factor);
 
     // The next start opens at the size chosen.
     workspace->close();
@@ -117,7 +119,8 @@ INSTANTIATE_TEST_SUITE_P(Sizes, LessonTextSizes,
 TEST_F(LessonTextSize, NormalGivesTheProgramsOwnTypeBack)
 {
     const Type before = type();
-    const QFont chartFont = program.form.instruments()->traces().at(0).view->chart()->axes().at(0)->labelsFont();
+    const QFont chartFont =
+        program.form.instruments()->traces().at(0).view->chart()->axes().at(0)->labelsFont();
     action("textLargerAction")->trigger();
     action("textNormalAction")->trigger();
     const Type after = type();
@@ -126,7 +129,8 @@ TEST_F(LessonTextSize, NormalGivesTheProgramsOwnTypeBack)
     EXPECT_EQ(after.readoutHeight, before.readoutHeight);
     EXPECT_EQ(after.axisHeight, before.axisHeight);
     EXPECT_EQ(after.legendHeight, before.legendHeight);
-    EXPECT_EQ(program.form.instruments()->traces().at(0).view->chart()->axes().at(0)->labelsFont(), chartFont);
+    EXPECT_EQ(program.form.instruments()->traces().at(0).view->chart()->axes().at(0)->labelsFont(),
+              chartFont);
     EXPECT_EQ(settings.value("workspace/textSize").toString(), "normal");
 }
 

@@ -58,7 +58,8 @@ protected:
 
 TEST_F(ViewMenu, TheRightButtonOnTheFieldOrTheProfileOpensTheMenuAtTheCellUnderIt)
 {
-    for (QWidget* box : {static_cast<QWidget*>(view().fieldBox()), static_cast<QWidget*>(view().profileBox())}) {
+    for (QWidget* box :
+         {static_cast<QWidget*>(view().fieldBox()), static_cast<QWidget*>(view().profileBox())}) {
         SCOPED_TRACE(box->objectName().toStdString());
         const int x = box->width() / 3;
         rightClick(box, x);
@@ -108,8 +109,8 @@ TEST_F(ViewMenu, ProbeHereProbesTheCellAndAgainRemovesItEachOneStep)
 TEST_F(ViewMenu, TheChosenCellsEntriesNameTheCellsAndDoWhatTheySay)
 {
     menu().prepare(500);
-    for (QAction* action : {menu().applyConstantAction, menu().applyConductivityAction, menu().zoomToChoiceAction,
-                            menu().clearChoiceAction}) {
+    for (QAction* action : {menu().applyConstantAction, menu().applyConductivityAction,
+                            menu().zoomToChoiceAction, menu().clearChoiceAction}) {
         EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString() << ": no cells chosen";
         EXPECT_FALSE(action->toolTip().isEmpty());
     }

@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "files/csvwriter.h"
+#include "model/labmodel.h"
 #include "runner/runner.h"
 #include "runner/runneroptions.h"
-#include "model/labmodel.h"
 #include "setups/qt/setupactions.h"
 #include "setups/setupfile.h"
 #include "support/linefiles.h"
@@ -154,16 +154,21 @@ TEST_F(LossyEdit, ARefusedConductivityLeavesTheBoxAndTheLineAsTheyWere)
     const struct {
         const char* name;
         const char* typed;
-    } rows[] = {{"negative", "-0.25"}, {"beyond the largest", "1000001"}, {"not a number", "0.1x"},
-                {"empty", ""}, {"not finite", "inf"}};
+    } rows[] = {{"negative", "-0.25"},
+                {"beyond the largest", "1000001"},
+                {"not a number", "0.1x"},
+                {"empty", ""},
+                {"not finite", "inf"}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_FALSE(apply(100, 400, row.typed));
-        EXPECT_EQ(workspace->conductivityBox->text(), "0.5") << "the last conductivity taken, not what was typed";
+        EXPECT_EQ(workspace->conductivityBox->text(), "0.5")
+            << "the last conductivity taken, not what was typed";
         EXPECT_TRUE(sameBits(conductances(), before));
         EXPECT_EQ(lab().history().count(), stepsBefore);
         // The runner's words for the same number.
-        const RunnerParse runner = parseRunnerOptions({"--conductivity", std::string("100:400:") + row.typed});
+        const RunnerParse runner =
+            parseRunnerOptions({"--conductivity", std::string("100:400:") + row.typed});
         ASSERT_FALSE(runner.ok());
         const std::string why = runner.error.substr(runner.error.find("--conductivity: ") + 16);
         EXPECT_NE(workspace->statusBar()->currentMessage().toStdString().find(why), std::string::npos)
@@ -195,12 +200,12 @@ TEST_F(LossyEdit, MatchedEndsSetInTheWorkspaceRunAsTheRunnersOptions)
     steps(n);
     ASSERT_EQ(sim().run.stepCount, n);
     const std::string ours = lineOfTheProgram();
-    EXPECT_TRUE(lineOfTheRunner({"--setup", plain.toStdString(), "--matched-left", "20", "--matched-right", "35",
-                                 "--steps", std::to_string(n)}) == ours);
+    EXPECT_TRUE(lineOfTheRunner({"--setup", plain.toStdString(), "--matched-left", "20", "--matched-right",
+                                 "35", "--steps", std::to_string(n)}) == ours);
     // The ends are seen: the two-step ends give another line.
     EXPECT_FALSE(lineOfTheRunner({"--setup", plain.toStdString(), "--steps", std::to_string(n)}) == ours);
-    EXPECT_FALSE(lineOfTheRunner({"--setup", plain.toStdString(), "--matched-left", "35", "--matched-right", "20",
-                                  "--steps", std::to_string(n)}) == ours);
+    EXPECT_FALSE(lineOfTheRunner({"--setup", plain.toStdString(), "--matched-left", "35", "--matched-right",
+                                  "20", "--steps", std::to_string(n)}) == ours);
 
     setups().undoAction->trigger();
     EXPECT_EQ(sim().ends.matchedLeft, 0);
@@ -220,7 +225,8 @@ TEST_F(LossyEdit, SavingAfterTheEditsWritesTheLossesAndTheMatchedEnds)
     EXPECT_FALSE(lab().modified());
     const SetupRead read = readSetupFile(file.toStdString());
     ASSERT_TRUE(read.ok()) << read.error;
-    const std::vector<LossEntry> expected = {ConductivityRange{1200, 1249, 0.125}, ConductivityRange{1250, 1260, 2.5},
+    const std::vector<LossEntry> expected = {ConductivityRange{1200, 1249, 0.125},
+                                             ConductivityRange{1250, 1260, 2.5},
                                              ConductivityRange{1261, 1299, 0.125}};
     EXPECT_EQ(read.setup.losses, expected);
     EXPECT_EQ(read.setup.matchedLeft, 0);

@@ -47,7 +47,8 @@ TEST_P(EpsTicks, FourIsAlwaysNamedAndNoTwoNamesTouch)
     EXPECT_TRUE(named.count(4)) << "eps 4 is readable on every height";
     EXPECT_TRUE(std::includes(named.begin(), named.end(), row.labelled.begin(), row.labelled.end()));
     std::sort(namedRows.begin(), namedRows.end());
-    for (std::size_t k = 1; k < namedRows.size(); ++k) EXPECT_GE(namedRows[k] - namedRows[k - 1], row.textHeight);
+    for (std::size_t k = 1; k < namedRows.size(); ++k)
+        EXPECT_GE(namedRows[k] - namedRows[k - 1], row.textHeight);
     EXPECT_EQ(ticks.size() == 15, row.everyOne);
     // Higher eps, higher on the box.
     for (std::size_t k = 1; k < ticks.size(); ++k) EXPECT_LT(ticks[k].row, ticks[k - 1].row);
@@ -113,7 +114,9 @@ TEST_F(ProfileEditing, ADragReadsOutTheChosenCellsAndTheirConstants)
     EXPECT_EQ(view().profileBox()->readout(), QStringLiteral("cell %1, eps 1").arg(first));
     QTest::mouseMove(workspace->windowHandle(), inWindow(profile, {340, y}));
     const QString during = view().profileBox()->readout();
-    EXPECT_EQ(during, QStringLiteral("cells %1 to %2 (%3 cells), eps 1 to 4").arg(first).arg(last).arg(last - first + 1))
+    EXPECT_EQ(
+        during,
+        QStringLiteral("cells %1 to %2 (%3 cells), eps 1 to 4").arg(first).arg(last).arg(last - first + 1))
         << "read out while the drag goes on";
     QTest::mouseRelease(workspace->windowHandle(), Qt::LeftButton, {}, inWindow(profile, {340, y}));
     EXPECT_EQ(view().profileBox()->readout(), during);

@@ -11,9 +11,9 @@
 #include "lab/qt/checkedspinbox.h"
 #include "lab/qt/instrumentsform.h"
 #include "model/labmodel.h"
+#include "run/simulation.h"
 #include "support/qt/labprogram.h"
 #include "support/scriptedwindowsystem.h"
-#include "run/simulation.h"
 #include "views/qt/mainform.h"
 #include "workspace/qt/workspacewindow.h"
 
@@ -68,7 +68,8 @@ TEST_F(RefusedEntries, ARefusedCellIsNeitherKeptInTheBoxNorProbed)
     EXPECT_EQ(box->text(), "cell 500");
     EXPECT_TRUE(program.form.model().probes().empty()) << "no probe at a number nobody typed";
     EXPECT_TRUE(instruments().probesNote->isVisible());
-    EXPECT_TRUE(instruments().probesNote->text().contains("4000")) << instruments().probesNote->text().toStdString();
+    EXPECT_TRUE(instruments().probesNote->text().contains("4000"))
+        << instruments().probesNote->text().toStdString();
 
     // The same number typed again is taken: an entry with no refusal.
     typeOver(box, "500");

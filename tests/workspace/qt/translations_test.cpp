@@ -11,8 +11,8 @@
 #include <QSettings>
 #include <QSpinBox>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 #include <functional>
+#include <gtest/gtest.h>
 #include <map>
 #include <memory>
 #include <optional>
@@ -51,7 +51,8 @@ Texts textsOf(const QWidget* window, bool withActions = true)
     texts["title"] = window->windowTitle().toStdString();
     std::map<QString, int> seen;
     const auto key = [&seen](const QObject* object) {
-        QString name = QString::fromLatin1(object->metaObject()->className()) + QLatin1Char(' ') + object->objectName();
+        QString name =
+            QString::fromLatin1(object->metaObject()->className()) + QLatin1Char(' ') + object->objectName();
         return (name + QLatin1Char('#') + QString::number(seen[name]++)).toStdString();
     };
     for (const QWidget* widget : window->findChildren<QWidget*>()) {
@@ -60,7 +61,8 @@ Texts textsOf(const QWidget* window, bool withActions = true)
         if (auto* label = qobject_cast<const QLabel*>(widget)) shown << label->text();
         if (auto* button = qobject_cast<const QAbstractButton*>(widget)) shown << button->text();
         if (auto* group = qobject_cast<const QGroupBox*>(widget)) shown << group->title();
-        if (auto* edit = qobject_cast<const QLineEdit*>(widget)) shown << edit->text() << edit->placeholderText();
+        if (auto* edit = qobject_cast<const QLineEdit*>(widget))
+            shown << edit->text() << edit->placeholderText();
         if (auto* spin = qobject_cast<const QSpinBox*>(widget))
             shown << spin->prefix() << spin->suffix() << spin->specialValueText();
         if (auto* menu = qobject_cast<const QMenu*>(widget)) shown << menu->title();
@@ -110,7 +112,8 @@ struct Language {
 class Program {
 public:
     explicit Program(std::optional<QLocale> locale)
-        : language(std::move(locale)), settings(folder.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat),
+        : language(std::move(locale)),
+          settings(folder.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat),
           workspace(std::make_unique<WorkspaceWindow>(program.form, settings))
     {
         program.form.showMaterialDesign();
@@ -130,10 +133,11 @@ public:
     Texts describedTexts()
     {
         Texts texts;
-        const std::pair<const char*, QWidget*> windows[] = {{"Tamsevo", &program.form},
-                                                            {"Wave Generator", program.form.waveGeneratorForm()},
-                                                            {"Materials Design", program.form.materialDesign()},
-                                                            {"Problem parameters", program.form.paramForm()}};
+        const std::pair<const char*, QWidget*> windows[] = {
+            {"Tamsevo", &program.form},
+            {"Wave Generator", program.form.waveGeneratorForm()},
+            {"Materials Design", program.form.materialDesign()},
+            {"Problem parameters", program.form.paramForm()}};
         for (const auto& [name, window] : windows) {
             EXPECT_NE(window, nullptr) << name;
             if (!window) continue;
@@ -172,14 +176,16 @@ TEST(Translations, UnderGermanTheWorkspacesMenusAndActionsAreGerman)
         english = menuEntries(*untranslated.workspace);
     }
     Program program(german);
-    ASSERT_TRUE(program.language.installed) << "no tamsevo_de.qm beside the test programs (build the translations)";
+    ASSERT_TRUE(program.language.installed)
+        << "no tamsevo_de.qm beside the test programs (build the translations)";
     const WorkspaceWindow& workspace = *program.workspace;
 
     QStringList titles;
     for (const QAction* top : workspace.menuBar()->actions()) titles << top->text();
-    EXPECT_EQ(titles, (QStringList{QStringLiteral("&Datei"), QStringLiteral("&Bearbeiten"), QStringLiteral("&Aufbau"),
-                                   QStringLiteral("&Lauf"), QStringLiteral("An&sicht"), QStringLiteral("&Fenster"),
-                                   QStringLiteral("&Hilfe")}));
+    EXPECT_EQ(titles,
+              (QStringList{QStringLiteral("&Datei"), QStringLiteral("&Bearbeiten"), QStringLiteral("&Aufbau"),
+                           QStringLiteral("&Lauf"), QStringLiteral("An&sicht"), QStringLiteral("&Fenster"),
+                           QStringLiteral("&Hilfe")}));
 
     // A few entries as a German user reads them, from each of the faces
     // that build them: the workspace, the setups' actions, the animation.
@@ -205,9 +211,9 @@ TEST(Translations, UnderGermanTheWorkspacesMenusAndActionsAreGerman)
 
     // Every entry of every menu is German, but for the few words German
     // keeps: the described windows' own names, the gains, Start and Normal.
-    const std::set<std::string> kept{"Start", "Wave Generator", "Materials Design", "Problem parameters",
-                                     "x1",    "x2",             "x5",               "x10",
-                                     "Normal"};
+    const std::set<std::string> kept{
+        "Start", "Wave Generator", "Materials Design", "Problem parameters", "x1", "x2", "x5",
+        "x10",   "Normal"};
     const Texts entries = menuEntries(workspace);
     ASSERT_EQ(entries.size(), english.size());
     int translated = 0;
@@ -229,9 +235,11 @@ TEST(Translations, UnderGermanQtsOwnButtonsAndTheLabsPanelsAreGerman)
     AnimationDialog dialog(program.form().model(), program.form().exportDialogs, program.workspace.get());
     auto* cancel = dialog.findChild<QPushButton*>(QStringLiteral("cancelButton"));
     ASSERT_NE(cancel, nullptr);
-    EXPECT_EQ(cancel->text().remove(QLatin1Char('&')), QStringLiteral("Abbrechen")) << "Qt's own translation not loaded";
+    EXPECT_EQ(cancel->text().remove(QLatin1Char('&')), QStringLiteral("Abbrechen"))
+        << "Qt's own translation not loaded";
     QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Discard);
-    EXPECT_EQ(buttons.button(QDialogButtonBox::Discard)->text().remove(QLatin1Char('&')), QStringLiteral("Verwerfen"));
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Discard)->text().remove(QLatin1Char('&')),
+              QStringLiteral("Verwerfen"));
 
     // Instruments' panels, in the workspace's docks.
     InstrumentsForm& instruments = program.form().instrumentsCreated();
@@ -303,7 +311,8 @@ TEST(Translations, UnderGermanTheDescribedWindowsKeepTheirEnglishCaptions)
         ASSERT_TRUE(shown.count(key)) << key;
         if (shown.at(key) == text) continue;
         ++differing;
-        EXPECT_EQ(key.rfind("Tamsevo/PictureBox fieldMap#", 0), 0u) << key << ": " << text << " became " << shown.at(key);
+        EXPECT_EQ(key.rfind("Tamsevo/PictureBox fieldMap#", 0), 0u)
+            << key << ": " << text << " became " << shown.at(key);
     }
     EXPECT_EQ(differing, 1) << "the field view's hint";
     std::string joined;

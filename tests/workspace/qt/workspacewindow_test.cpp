@@ -7,15 +7,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPushButton>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPushButton>
 #include <QScrollBar>
+#include <QSettings>
 #include <QSlider>
 #include <QSpinBox>
 #include <QStatusBar>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
@@ -153,7 +153,8 @@ TEST_P(WorkspaceGain, TheLegendShowsTheColoursOfTheView)
     EXPECT_EQ(view().shownGain(), row.gain);
     const float level = gainLevel(2, row.gain);
     const int legendWidth = view().legendBox()->width();
-    for (const int legendColumn : {legendWidth / 8, legendWidth * 3 / 8, legendWidth * 5 / 8, legendWidth * 7 / 8}) {
+    for (const int legendColumn :
+         {legendWidth / 8, legendWidth * 3 / 8, legendWidth * 5 / 8, legendWidth * 7 / 8}) {
         ex()[1500] = legendValueAt(level, legendWidth, legendColumn);
         view().refresh(true);
         const int column = columnOfCell(view().span(), view().fieldBox()->width(), 1500);
@@ -169,7 +170,8 @@ TEST_P(WorkspaceGain, TheLegendShowsTheColoursOfTheView)
 
 INSTANTIATE_TEST_SUITE_P(Gains, WorkspaceGain,
                          ::testing::Values(GainRow{"x1", "gain1Action", 1}, GainRow{"x2", "gain2Action", 2},
-                                           GainRow{"x5", "gain5Action", 5}, GainRow{"x10", "gain10Action", 10}),
+                                           GainRow{"x5", "gain5Action", 5},
+                                           GainRow{"x10", "gain10Action", 10}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Workspace, TheAutomaticGainBrightensAWeakFieldAfterItsHold)
@@ -177,10 +179,12 @@ TEST_F(Workspace, TheAutomaticGainBrightensAWeakFieldAfterItsHold)
     ex()[1500] = 0.1;
     workspace->findChild<QAction*>("gainAutoAction")->trigger();
     EXPECT_EQ(view().shownGain(), 1) << "not before the hold";
-    ASSERT_TRUE(QTest::qWaitFor([this] {
-        workspace->refresh();
-        return view().shownGain() == 20;
-    }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] {
+            workspace->refresh();
+            return view().shownGain() == 20;
+        },
+        5000));
     const int column = columnOfCell(view().span(), view().fieldBox()->width(), 1500);
     EXPECT_EQ(view().fieldBox()->pixel(column, 1), fieldColour(0.1, 0.1f));
     EXPECT_EQ(view().legendBox()->labels()[3].text, "0.1");
@@ -224,7 +228,8 @@ TEST_F(Workspace, DotTakesOneStepWhileStopped)
     EXPECT_EQ(steps(), 2);
     workspace->refresh();
     EXPECT_EQ(workspace->stepLabel->text(), "step 2");
-    EXPECT_EQ(workspace->clockLabel->text(), "time label: " + QString::fromStdString(form().runLoop().timeLabelText()));
+    EXPECT_EQ(workspace->clockLabel->text(),
+              "time label: " + QString::fromStdString(form().runLoop().timeLabelText()));
     EXPECT_NE(form().runLoop().timeLabelText(), before);
 }
 
@@ -256,7 +261,8 @@ TEST_F(Workspace, ThePointerReadsTheCellUnderIt)
     const QPoint at(150, 20);
     QTest::mouseMove(workspace->windowHandle(), inWindow(view().fieldBox(), at));
     const int cell = cellAtPixel(view().span(), 600, at.x());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return workspace->pointerLabel->text().startsWith("cell " + QString::number(cell)); }));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return workspace->pointerLabel->text().startsWith("cell " + QString::number(cell)); }));
     const ConstCellRef read = std::as_const(sim().line.grid)(0, 0, cell);
     EXPECT_EQ(workspace->pointerLabel->text(), QString("cell %1   ex %2   hy %3   eps %4")
                                                    .arg(cell)
@@ -267,8 +273,9 @@ TEST_F(Workspace, ThePointerReadsTheCellUnderIt)
     EXPECT_EQ(workspace->stepLabel->text(), "step 200");
     const QString unit = form().timeUnitCaption();
     ASSERT_FALSE(unit.isEmpty());
-    EXPECT_EQ(workspace->waveClockLabel->text(),
-              QString("Wave Generator clock: %1 %2").arg(200.0 * sim().timeScale.timeStepInUnit, 0, 'g', 6).arg(unit));
+    EXPECT_EQ(workspace->waveClockLabel->text(), QString("Wave Generator clock: %1 %2")
+                                                     .arg(200.0 * sim().timeScale.timeStepInUnit, 0, 'g', 6)
+                                                     .arg(unit));
 }
 
 // A new step count is written in its label's place: the status bar is not
@@ -322,12 +329,9 @@ TEST_F(Workspace, ADragOnTheProfileAndApplyWriteTheConstantAsTheRunnersEpsDoes)
         bool taken;
         const char* shown;
         float stored;
-    } rows[] = {{"four", "4", true, "4", 4},
-                {"above 15", "20", false, "4", 4},
-                {"below 1", "0", false, "4", 4},
-                {"not a number", "4x", false, "4", 4},
-                {"empty", "", false, "4", 4},
-                {"a fraction", "2.25", true, "2.25", 2.25f}};
+    } rows[] = {{"four", "4", true, "4", 4},     {"above 15", "20", false, "4", 4},
+                {"below 1", "0", false, "4", 4}, {"not a number", "4x", false, "4", 4},
+                {"empty", "", false, "4", 4},    {"a fraction", "2.25", true, "2.25", 2.25f}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         workspace->constantBox->setText(row.typed);
@@ -481,9 +485,10 @@ TEST_F(Workspace, FileAndEditHoldTheSetupsActions)
             if (!action->isSeparator()) list << action->text();
         return list;
     };
-    EXPECT_EQ(captions("fileMenu"), (QStringList{"Open setup...", "Save setup", "Save setup as...", "Recent setups",
-                                                 "Examples", "Export line...", "Export frame...", "Export traces...",
-                                                 "Export spectrum...", "Export animation...", "Quit"}));
+    EXPECT_EQ(captions("fileMenu"),
+              (QStringList{"Open setup...", "Save setup", "Save setup as...", "Recent setups", "Examples",
+                           "Export line...", "Export frame...", "Export traces...", "Export spectrum...",
+                           "Export animation...", "Quit"}));
     const QStringList edit = captions("editMenu");
     ASSERT_EQ(edit.size(), 4);
     EXPECT_TRUE(edit[0].startsWith("Undo"));
@@ -539,7 +544,8 @@ TEST_F(Workspace, EveryActionHasATooltipAndTheMenusAreThere)
     for (QAction* action : workspace->findChildren<QAction*>()) {
         if (action->isSeparator() || action->menu() || action->text().isEmpty()) continue;
         if (action->parent() != workspace.get()) continue;
-        EXPECT_FALSE(action->toolTip().isEmpty() || action->toolTip() == action->text()) << action->text().toStdString();
+        EXPECT_FALSE(action->toolTip().isEmpty() || action->toolTip() == action->text())
+            << action->text().toStdString();
     }
     EXPECT_EQ(workspace->startStopAction->shortcut(), QKeySequence(Qt::Key_Space));
     EXPECT_EQ(workspace->stepAction->shortcut(), QKeySequence(Qt::Key_Period));
