@@ -305,9 +305,17 @@ void WorkspaceWindow::fitScreen()
         resize(preferredWidth, preferredHeight);
         return;
     }
+    // On a large screen four fifths of it, centred, so that the line is seen
+    // from the back of a room; on a small one as much as fits, from its corner.
     const QRect available = shown->availableGeometry();
-    resize(std::min(preferredWidth, available.width()), std::min(preferredHeight, available.height()));
-    move(available.topLeft());
+    const int width = std::min(std::max(preferredWidth, available.width() * 4 / 5), available.width());
+    const int height = std::min(std::max(preferredHeight, available.height() * 4 / 5), available.height());
+    resize(width, height);
+    if (width > preferredWidth || height > preferredHeight)
+        move(available.topLeft() +
+             QPoint((available.width() - width) / 2, (available.height() - height) / 2));
+    else
+        move(available.topLeft());
 }
 
 void WorkspaceWindow::buildActions()
