@@ -58,6 +58,17 @@ start_xvfb() {
     unset QT_QPA_PLATFORM
 }
 
+# A window manager (openbox) on the private server, as a user's session has,
+# ready once it has said so on the root window.
+start_openbox() {
+    openbox --sm-disable >"$work/openbox.log" 2>&1 &
+    for _ in $(seq 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+        sleep 0.1
+    done
+    fail "openbox did not start"
+}
+
 # Runs the program in the background with the arguments given, its output
 # kept in the work folder.
 # A sanitizer build runs without strict_string_checks here: under a real X

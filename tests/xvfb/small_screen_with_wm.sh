@@ -16,12 +16,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.bash"
 require Xvfb xdotool xprop xwininfo openbox
 start_xvfb 1024x768x24
 
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.1
-done
-xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || fail "openbox did not start"
+start_openbox
 
 # Places in the main window's client area, in pixels at Xvfb's 96 dpi: the
 # described twips over 15.

@@ -11,12 +11,7 @@ program=${1:?usage: workspace_fullscreen.sh path-to-tamsevo}
 source "$(dirname "${BASH_SOURCE[0]}")/common.bash"
 require Xvfb xdotool xwininfo xprop openbox
 start_xvfb 1024x768x24
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.1
-done
-xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || fail "openbox did not start"
+start_openbox
 
 # The client area of the window as WIDTHxHEIGHT+X+Y, as xwininfo reports it
 # (xdotool counts a reparented window's offset in its frame twice).

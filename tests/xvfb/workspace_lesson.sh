@@ -17,12 +17,7 @@ example=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../examples" && pwd)/05-bragg-mi
 [ -r "$example" ] || fail "no example at $example"
 require Xvfb xdotool xwininfo xprop openbox import
 start_xvfb 1024x768x24
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.1
-done
-xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || fail "openbox did not start"
+start_openbox
 
 # The window's frame, as LEFT TOP RIGHT BOTTOM on the screen: its client
 # area (xwininfo, since xdotool counts a reparented window's offset twice)
