@@ -58,6 +58,13 @@ start_xvfb() {
     unset QT_QPA_PLATFORM
 }
 
+# The client area of a window as WIDTHxHEIGHT+X+Y, as xwininfo reports it
+# (xdotool counts a reparented window's offset in its frame twice).
+place_of() {
+    xwininfo -id "$1" | awk '/Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF}
+        /^ *Width:/ {w = $NF} /^ *Height:/ {h = $NF} END {print w "x" h "+" x "+" y}'
+}
+
 # A window manager (openbox) on the private server, as a user's session has,
 # ready once it has said so on the root window.
 start_openbox() {

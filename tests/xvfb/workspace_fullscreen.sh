@@ -13,13 +13,6 @@ require Xvfb xdotool xwininfo xprop openbox
 start_xvfb 1024x768x24
 start_openbox
 
-# The client area of the window as WIDTHxHEIGHT+X+Y, as xwininfo reports it
-# (xdotool counts a reparented window's offset in its frame twice).
-place_of() {
-    xwininfo -id "$1" | awk '/Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF}
-        /^ *Width:/ {w = $NF} /^ *Height:/ {h = $NF} END {print w "x" h "+" x "+" y}'
-}
-
 title="Tamsevo workspace - untitled"
 start_program --lab
 workspace=$(window_named "$title") || fail "tamsevo --lab opened no workspace"

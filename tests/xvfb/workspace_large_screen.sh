@@ -15,13 +15,11 @@ title="Tamsevo workspace - untitled"
 start_program --lab
 workspace=$(window_named "$title") || fail "tamsevo --lab opened no workspace"
 sleep 0.5
-read -r width height x y < <(xwininfo -id "$workspace" | awk '/Absolute upper-left X/ {x = $NF}
-    /Absolute upper-left Y/ {y = $NF} /^ *Width:/ {w = $NF} /^ *Height:/ {h = $NF} END {print w, h, x, y}')
-((width == 1536 && height == 864)) || fail "the workspace opened at ${width}x${height}, not 1536x864"
-((x == 192 && y == 108)) || fail "the workspace opened at +$x+$y, not centred at +192+108"
+place=$(place_of "$workspace")
+[ "$place" = "1536x864+192+108" ] || fail "the workspace opened at $place, not 1536x864 centred at +192+108"
 
 kill "$app_pid"
 wait "$app_pid" 2>/dev/null || true
 app_pid=
 passed=true
-echo "PASS: the workspace opened at ${width}x${height}+$x+$y on the 1920x1080 screen"
+echo "PASS: the workspace opened at $place on the 1920x1080 screen"

@@ -28,6 +28,7 @@
 #include "platform/qt/picturebox.h"
 #include "source/qt/wavegeneratorform.h"
 #include "support/qt/labprogram.h"
+#include "support/qt/workspacetest.h"
 #include "support/scriptedwindowsystem.h"
 #include "views/qt/mainform.h"
 #include "workspace/qt/animationdialog.h"
@@ -110,17 +111,8 @@ std::string describe(const Control& c)
     return c.className + " '" + c.objectName + "' (role " + std::to_string(c.role) + ")";
 }
 
-class Accessibility : public ::testing::Test {
+class Accessibility : public WorkspaceTest {
 protected:
-    Accessibility()
-        : settings(folder.filePath("settings.ini"), QSettings::IniFormat),
-          workspace(std::make_unique<WorkspaceWindow>(program.form, settings))
-    {
-        workspace->open();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(workspace.get()));
-    }
-    ~Accessibility() override { workspace.reset(); }
-
     void front(QDockWidget* dock)
     {
         dock->show();
@@ -188,11 +180,6 @@ protected:
         }
         return stops;
     }
-
-    QTemporaryDir folder;
-    LabProgram<ScriptedWindowSystem> program;
-    QSettings settings;
-    std::unique_ptr<WorkspaceWindow> workspace;
 };
 
 TEST_F(Accessibility, NoShownControlLacksAName)

@@ -19,6 +19,7 @@
 #include "lab/qt/instrumentsform.h"
 #include "lab/qt/labchartview.h"
 #include "support/qt/labprogram.h"
+#include "support/qt/workspacetest.h"
 #include "support/scriptedwindowsystem.h"
 #include "views/readouts.h"
 #include "workspace/qt/lineviewwidget.h"
@@ -29,17 +30,8 @@
 // under the pointer, on the spectrum and on the traces.
 namespace {
 
-class LessonCharts : public ::testing::Test {
+class LessonCharts : public WorkspaceTest {
 protected:
-    LessonCharts()
-        : settings(folder.filePath("settings.ini"), QSettings::IniFormat),
-          workspace(std::make_unique<WorkspaceWindow>(program.form, settings))
-    {
-        workspace->open();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(workspace.get()));
-    }
-    ~LessonCharts() override { workspace.reset(); }
-
     InstrumentsForm& instruments() { return *program.form.instruments(); }
 
     // Shows the dock of that index and lets the layout settle.
@@ -81,11 +73,6 @@ protected:
                 if (text->isVisible()) texts << text->toPlainText();
         return texts;
     }
-
-    QTemporaryDir folder;
-    LabProgram<ScriptedWindowSystem> program;
-    QSettings settings;
-    std::unique_ptr<WorkspaceWindow> workspace;
 };
 
 bool roundStep(double step)

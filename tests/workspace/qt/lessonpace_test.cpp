@@ -17,6 +17,7 @@
 #include "model/pacescale.h"
 #include "run/runloop.h"
 #include "support/qt/labprogram.h"
+#include "support/qt/workspacetest.h"
 #include "support/scriptedwindowsystem.h"
 #include "views/qt/mainform.h"
 #include "workspace/qt/workspacewindow.h"
@@ -26,17 +27,8 @@
 // main window's goes flat out.
 namespace {
 
-class LessonPace : public ::testing::Test {
+class LessonPace : public WorkspaceTest {
 protected:
-    LessonPace()
-        : settings(folder.filePath("settings.ini"), QSettings::IniFormat),
-          workspace(std::make_unique<WorkspaceWindow>(program.form, settings))
-    {
-        workspace->open();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(workspace.get()));
-    }
-    ~LessonPace() override { workspace.reset(); }
-
     RunLoop& run() { return program.form.runLoop(); }
     LabModel& lab() { return program.form.model(); }
     QAction* preset(const char* name) { return workspace->findChild<QAction*>(name); }
@@ -64,11 +56,6 @@ protected:
         ASSERT_FALSE(program.system.watchdogFired);
     }
     void startInWorkspace() { workspace->startStopAction->trigger(); }
-
-    QTemporaryDir folder;
-    LabProgram<ScriptedWindowSystem> program;
-    QSettings settings;
-    std::unique_ptr<WorkspaceWindow> workspace;
 };
 
 // 1, 1.5, 2, 3, 4, 5 or 7 times a power of ten: a pace a teacher says.

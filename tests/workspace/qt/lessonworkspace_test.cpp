@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "support/qt/labprogram.h"
+#include "support/qt/workspacetest.h"
 #include "support/scriptedwindowsystem.h"
 #include "workspace/qt/workspacewindow.h"
 
@@ -15,21 +16,8 @@
 // back as it was.
 namespace {
 
-class LessonWorkspace : public ::testing::Test {
+class LessonWorkspace : public WorkspaceTest {
 protected:
-    LessonWorkspace()
-        : settings(folder.filePath("settings.ini"), QSettings::IniFormat),
-          workspace(std::make_unique<WorkspaceWindow>(program.form, settings))
-    {
-        workspace->open();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(workspace.get()));
-    }
-    ~LessonWorkspace() override { workspace.reset(); }
-
-    QTemporaryDir folder;
-    LabProgram<ScriptedWindowSystem> program;
-    QSettings settings;
-    std::unique_ptr<WorkspaceWindow> workspace;
 };
 
 TEST_F(LessonWorkspace, F11FillsTheScreenAndGivesTheWindowBack)

@@ -13,6 +13,7 @@
 #include "model/labmodel.h"
 #include "setups/qt/setupactions.h"
 #include "support/qt/labprogram.h"
+#include "support/qt/workspacetest.h"
 #include "support/scriptedwindowsystem.h"
 #include "views/lineview.h"
 #include "views/qt/mainform.h"
@@ -24,17 +25,8 @@
 // the chosen cells' entries, each doing what its caption says.
 namespace {
 
-class ViewMenu : public ::testing::Test {
+class ViewMenu : public WorkspaceTest {
 protected:
-    ViewMenu()
-        : settings(folder.filePath("settings.ini"), QSettings::IniFormat),
-          workspace(std::make_unique<WorkspaceWindow>(program.form, settings))
-    {
-        workspace->open();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(workspace.get()));
-    }
-    ~ViewMenu() override { workspace.reset(); }
-
     LabModel& lab() { return program.form.model(); }
     LineViewMenu& menu() { return *workspace->viewMenu; }
     LineViewWidget& view() { return *workspace->view(); }
@@ -49,11 +41,6 @@ protected:
         QContextMenuEvent request(QContextMenuEvent::Mouse, at, box->mapToGlobal(at));
         QApplication::sendEvent(box, &request);
     }
-
-    QTemporaryDir folder;
-    LabProgram<ScriptedWindowSystem> program;
-    QSettings settings;
-    std::unique_ptr<WorkspaceWindow> workspace;
 };
 
 TEST_F(ViewMenu, TheRightButtonOnTheFieldOrTheProfileOpensTheMenuAtTheCellUnderIt)

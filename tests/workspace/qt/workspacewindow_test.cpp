@@ -30,6 +30,7 @@
 #include "runner/runneroptions.h"
 #include "setups/qt/setupactions.h"
 #include "support/qt/labprogram.h"
+#include "support/qt/workspacetest.h"
 #include "support/scriptedwindowsystem.h"
 #include "views/animationframe.h"
 #include "views/colourmap.h"
@@ -45,17 +46,8 @@
 // editing on the profile, the exports, the readouts and what it remembers.
 namespace {
 
-class Workspace : public ::testing::Test {
+class Workspace : public WorkspaceTest {
 protected:
-    Workspace()
-        : settings(folder.filePath("settings.ini"), QSettings::IniFormat),
-          workspace(std::make_unique<WorkspaceWindow>(program.form, settings))
-    {
-        workspace->open();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(workspace.get()));
-    }
-    ~Workspace() override { workspace.reset(); }
-
     MainForm& form() { return program.form; }
     Simulation& sim() { return program.sim; }
     LineViewWidget& view() { return *workspace->view(); }
@@ -86,11 +78,6 @@ protected:
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
-
-    QTemporaryDir folder;
-    LabProgram<ScriptedWindowSystem> program;
-    QSettings settings;
-    std::unique_ptr<WorkspaceWindow> workspace;
 };
 
 TEST_F(Workspace, ShowsTheMainWindowsCellsInItsColoursAtGainOne)
